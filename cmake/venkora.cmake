@@ -1,0 +1,51 @@
+# Shared build helpers.
+
+# venkora_add_subdirs(<glob>): adds every folder below the current one whose
+# CMakeLists.txt matches the glob, so a new area or test folder needs no edit
+# of a shared list.
+function(venkora_add_subdirs pattern)
+  file(GLOB lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+  list(SORT lists)
+  foreach(list_file IN LISTS lists)
+    get_filename_component(dir ${list_file} DIRECTORY)
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
+
+# venkora_library(NAME n [APP] SOURCES ... LIBS ...)
+# A static library. With APP it is also linked into app.so.
+function(venkora_library)
+  cmake_parse_arguments(ARG "APP" "NAME" "SOURCES;LIBS;PUBLIC_INCLUDES" ${ARGN})
+  add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})
+  target_include_directories(${ARG_NAME} PUBLIC ${ARG_PUBLIC_INCLUDES})
+  if(ARG_APP)
+    set_property(GLOBAL APPEND PROPERTY VENKORA_APP_LIBS ${ARG_NAME})
+  endif()
+endfunction()
+
+# venkora_add_test(NAME n SOURCES ... LIBS ... [RESOURCE_LOCK r] [TIMEOUT s])
+# One QtTest executable registered with CTest, run offscreen in its own
+# scratch HOME so no test can touch the real user's files.
+function(venkora_add_test)
+  cmake_parse_arguments(ARG "" "NAME;RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_compile_definitions(${ARG_NAME} PRIVATE
+    VENKORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VENKORA_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    VENKORA_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  set(home ${CMAKE_BINARY_DIR}/test-home/${ARG_NAME})
+  file(MAKE_DIRECTORY ${home})
+  set_tests_properties(${ARG_NAME} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_DOCUMENTS_DIR=${home}/Documents;TMPDIR=${home}/tmp"
+    TIMEOUT 300)
+  file(MAKE_DIRECTORY ${home}/tmp)
+  if(ARG_TIMEOUT)
+    set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  if(ARG_RESOURCE_LOCK)
+    set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+endfunction()
