@@ -1,0 +1,55 @@
+#pragma once
+// Fire-and-forget coroutines. Nothing may throw into the Qt event loop, so
+// every task that nobody awaits goes through one of these: they run the task
+// to its end and write a failure to the debug log instead of rethrowing it.
+//
+//   state::fireAndForget(controller->load(), "load units");
+//   state::spawn([page = QPointer(this)]() -> QCoro::Task<> { ... }, "save");
+//
+// spawn() keeps the callable (and so a lambda's captures) alive until its
+// coroutine has finished; pass lambdas to spawn, never call a capturing
+// coroutine lambda temporary and drop it.
+
+#include <QCoro/QCoroTask>
+#include <QByteArray>
+
+#include <exception>
+#include <utility>
+
+namespace state {
+
+// Writes "task <what> failed: <message>" to the debug log.
+void logTaskFailure(const QByteArray& what, const std::exception_ptr& error);
+
+namespace detail {
+template <class T>
+QCoro::Task<> runDetached(QCoro::Task<T> task, QByteArray what) {
+    try {
+        co_await task;
+    } catch (...) {
+        logTaskFailure(what, std::current_exception());
+    }
+}
+template <class F>
+QCoro::Task<> runOwned(F fn, QByteArray what) {
+    try {
+        co_await fn();
+    } catch (...) {
+        logTaskFailure(what, std::current_exception());
+    }
+}
+}  // namespace detail
+
+template <class T>
+void fireAndForget(QCoro::Task<T>&& task, const char* what = "task") {
+    auto t = detail::runDetached(std::move(task), QByteArray(what));
+    (void)t;  // runs on; its frame frees itself when it ends
+}
+
+template <class F>
+void spawn(F&& fn, const char* what = "task") {
+    auto t = detail::runOwned(std::forward<F>(fn), QByteArray(what));
+    (void)t;
+}
+
+}  // namespace state

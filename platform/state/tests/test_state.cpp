@@ -1,0 +1,292 @@
+// Provider scope: lifetimes, families, invalidation, asynchronous notifiers.
+#include "state/scope.h"
+#include "state/task.h"
+
+#include <QCoro/QCoroTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Database {
+    explicit Database(int* alive) : alive(alive) { ++*alive; }
+    ~Database() { --*alive; }
+    int* alive;
+};
+struct Repository {
+    std::shared_ptr<Database> db;
+};
+
+int g_dbAlive = 0;
+int g_dbBuilds = 0;
+const state::Provider<Database> databaseP([](state::Ref&) {
+    ++g_dbBuilds;
+    return std::make_shared<Database>(&g_dbAlive);
+});
+const state::Provider<Repository> repositoryP([](state::Ref& ref) {
+    return std::make_shared<Repository>(Repository{ref.watch(databaseP)});
+});
+
+int g_disposed = 0;
+const state::AutoDisposeProvider<Database> tempDbP([](state::Ref& ref) {
+    ref.onDispose([] { ++g_disposed; });
+    return std::make_shared<Database>(&g_dbAlive);
+});
+const state::AutoDisposeProvider<Repository> tempRepoP([](state::Ref& ref) {
+    return std::make_shared<Repository>(Repository{ref.watch(tempDbP)});
+});
+
+struct Item {
+    int key;
+};
+const state::AutoDisposeFamily<Item, int> itemP([](state::Ref&, const int& k) { return std::make_shared<Item>(Item{k}); });
+const state::Family<Item, QString> namedP([](state::Ref&, const QString& k) { return std::make_shared<Item>(Item{int(k.size())}); });
+
+class Unlocked : public state::Notifier<bool> {
+public:
+    void unlock() { setState(true); }
+
+protected:
+    bool build() override { return false; }
+};
+const state::Provider<Unlocked> unlockedP([](state::Ref&) { return std::make_shared<Unlocked>(); });
+
+struct Router {
+    bool unlocked;
+};
+int g_routerBuilds = 0;
+const state::AutoDisposeProvider<Router> routerP([](state::Ref& ref) {
+    ++g_routerBuilds;
+    return std::make_shared<Router>(Router{ref.watch(unlockedP)->state()});
+});
+
+// Loads "value <n>" after a delay given per build, so a test can make an
+// older build finish after a newer one.
+class Loader : public state::AsyncNotifier<QString> {
+    Q_OBJECT  // controllers may declare signals of their own
+public:
+    std::vector<std::chrono::milliseconds> delays;
+    int builds = 0;
+    bool fail = false;
+    QCoro::Task<void> failingMutation() {
+        co_await guard([]() -> QCoro::Task<QString> {
+            co_await QCoro::sleepFor(1ms);
+            throw std::runtime_error("disk full");
+        });
+    }
+
+protected:
+    QCoro::Task<QString> build() override {
+        const int n = ++builds;
+        const auto d = n <= int(delays.size()) ? delays[n - 1] : 1ms;
+        co_await QCoro::sleepFor(d);
+        if (fail) throw std::runtime_error("no database");
+        co_return QStringLiteral("value %1").arg(n);
+    }
+};
+const state::AutoDisposeProvider<Loader> loaderP([](state::Ref&) { return std::make_shared<Loader>(); });
+
+}  // namespace
+
+namespace cycle {
+extern const state::Provider<int> selfP;
+const state::Provider<int> otherP([](state::Ref& ref) { return std::make_shared<int>(*ref.watch(selfP) + 1); });
+const state::Provider<int> selfP([](state::Ref& ref) { return std::make_shared<int>(*ref.watch(otherP) + 1); });
+}  // namespace cycle
+using cycle::selfP;
+using cycle::otherP;
+
+class TestState : public QObject {
+    Q_OBJECT
+private slots:
+    void keepAliveAndInvalidation();
+    void autoDisposeLifetime();
+    void familiesKeyedByValue();
+    void notifierChangeRebuildsDependentsLater();
+    void asyncReloadKeepsPreviousAndDropsSuperseded();
+    void asyncErrorsBecomeState();
+    void disposedWhileLoadingDoesNotCrash();
+    void overridesAndCycles();
+    void fireAndForgetLogsFailures();
+};
+
+void TestState::keepAliveAndInvalidation() {
+    g_dbBuilds = 0;
+    {
+        state::Scope scope;
+        auto repo = scope.read(repositoryP);
+        QCOMPARE(scope.read(repositoryP).get(), repo.get());
+        QCOMPARE(scope.read(databaseP).get(), repo->db.get());
+        QCOMPARE(g_dbBuilds, 1);
+
+        // Invalidating the database replaces it and, through the dependency,
+        // the repository; the old handles keep working objects.
+        scope.invalidate(databaseP);
+        auto repo2 = scope.read(repositoryP);
+        QVERIFY(repo2.get() != repo.get());
+        QVERIFY(repo2->db.get() != repo->db.get());
+        QCOMPARE(g_dbBuilds, 2);
+        QCOMPARE(g_dbAlive, 2);
+        repo.reset();
+        QCOMPARE(g_dbAlive, 1);
+    }
+    QCOMPARE(g_dbAlive, 0);
+}
+
+void TestState::autoDisposeLifetime() {
+    state::Scope scope;
+    g_disposed = 0;
+    auto repo = scope.read(tempRepoP);
+    QVERIFY(scope.isAlive(tempDbP));  // held by its dependent
+    auto again = scope.read(tempRepoP);
+    QCOMPARE(again.get(), repo.get());
+    again.reset();
+    repo.reset();
+    QVERIFY(!scope.isAlive(tempRepoP));
+    QVERIFY(!scope.isAlive(tempDbP));
+    QCOMPARE(g_disposed, 1);
+    QCOMPARE(g_dbAlive, 0);
+    auto fresh = scope.read(tempRepoP);
+    QVERIFY(fresh);
+    QCOMPARE(g_dbAlive, 1);
+}
+
+void TestState::familiesKeyedByValue() {
+    state::Scope scope;
+    auto a = scope.read(itemP(5));
+    QCOMPARE(scope.read(itemP(5)).get(), a.get());
+    auto b = scope.read(itemP(6));
+    QVERIFY(b.get() != a.get());
+    QCOMPARE(a->key, 5);
+    QCOMPARE(b->key, 6);
+    a.reset();
+    QVERIFY(!scope.isAlive(itemP(5)));
+    QVERIFY(scope.isAlive(itemP(6)));
+    QCOMPARE(scope.read(namedP(QStringLiteral("abc"))).get(), scope.read(namedP(QStringLiteral("abc"))).get());
+    QCOMPARE(scope.read(namedP(QStringLiteral("abcd")))->key, 4);
+}
+
+void TestState::notifierChangeRebuildsDependentsLater() {
+    state::Scope scope;
+    g_routerBuilds = 0;
+    std::shared_ptr<Router> installed;
+    int calls = 0;
+    QObject context;
+    installed = scope.listen(routerP, &context, [&](std::shared_ptr<Router> r) {
+        ++calls;
+        installed = std::move(r);
+    });
+    QVERIFY(!installed->unlocked);
+    auto unlocked = scope.read(unlockedP);
+    QSignalSpy changed(unlocked.get(), &state::NotifierBase::changed);
+    unlocked->unlock();
+    unlocked->unlock();  // same state: no second change
+    QCOMPARE(changed.count(), 1);
+    // Nothing is rebuilt inside the change itself...
+    QCOMPARE(calls, 0);
+    QCOMPARE(g_routerBuilds, 1);
+    // ...but on the next event-loop turn, once.
+    QTRY_COMPARE(calls, 1);
+    QVERIFY(installed->unlocked);
+    QCOMPARE(g_routerBuilds, 2);
+    QTest::qWait(10);
+    QCOMPARE(calls, 1);
+}
+
+void TestState::asyncReloadKeepsPreviousAndDropsSuperseded() {
+    state::Scope scope;
+    auto loader = scope.read(loaderP);
+    loader->delays = {1ms, 80ms, 5ms};
+    QVERIFY(loader->state().isLoading());
+    QVERIFY(!loader->state().isRefreshing());
+    QTRY_VERIFY(!loader->state().isLoading());
+    QCOMPARE(loader->state().value(), QStringLiteral("value 1"));
+
+    // A reload shows the previous value while it runs.
+    scope.invalidate(loaderP);
+    QCOMPARE(scope.read(loaderP).get(), loader.get());  // same object, rebuilt in place
+    QVERIFY(loader->state().isRefreshing());
+    QCOMPARE(loader->state().value(), QStringLiteral("value 1"));
+    // A second reload supersedes the slow first one: its later result is dropped.
+    loader->refresh();
+    QTRY_VERIFY(!loader->state().isLoading());
+    QCOMPARE(loader->state().value(), QStringLiteral("value 3"));
+    QTest::qWait(120);
+    QCOMPARE(loader->state().value(), QStringLiteral("value 3"));
+    QCOMPARE(loader->builds, 3);
+}
+
+void TestState::asyncErrorsBecomeState() {
+    state::Scope scope;
+    auto loader = scope.read(loaderP);
+    QTRY_VERIFY(loader->state().hasValue());
+    loader->fail = true;
+    loader->refresh();
+    QTRY_VERIFY(!loader->state().isLoading());
+    QVERIFY(loader->state().hasError());
+    QVERIFY(!loader->state().hasValue());
+    QCOMPARE(loader->state().errorMessage(), QStringLiteral("no database"));
+    const QString shown = loader->state().when([] { return QStringLiteral("spinner"); },
+                                               [](std::exception_ptr) { return QStringLiteral("error"); },
+                                               [](const QString& v) { return v; });
+    QCOMPARE(shown, QStringLiteral("error"));
+
+    // A mutation goes through loading (no previous value) to its outcome.
+    loader->fail = false;
+    loader->refresh();
+    QTRY_VERIFY(loader->state().hasValue());
+    bool done = false;
+    auto t = loader->failingMutation().then([&] { done = true; });
+    QVERIFY(loader->state().isLoading());
+    QVERIFY(!loader->state().hasValue());
+    QTRY_VERIFY(done);
+    QCOMPARE(loader->state().errorMessage(), QStringLiteral("disk full"));
+}
+
+void TestState::disposedWhileLoadingDoesNotCrash() {
+    state::Scope scope;
+    QPointer<Loader> watch;
+    {
+        auto loader = scope.read(loaderP);
+        loader->delays = {30ms};
+        watch = loader.get();
+    }
+    // The page let go mid-load: the controller stays until its build ends...
+    QVERIFY(watch);
+    QVERIFY(scope.isAlive(loaderP));
+    // ...and is released afterwards.
+    QTRY_VERIFY(!watch);
+    QVERIFY(!scope.isAlive(loaderP));
+}
+
+void TestState::overridesAndCycles() {
+    state::Scope scope;
+    int alive = 0;
+    auto fake = std::make_shared<Database>(&alive);
+    scope.overrideWithValue(databaseP, fake);
+    QCOMPARE(scope.read(repositoryP)->db.get(), fake.get());
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, scope.overrideWithValue(databaseP, fake));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, scope.read(selfP));
+    // The failed build leaves nothing half-built behind.
+    QVERIFY(!scope.isAlive(selfP));
+    QVERIFY(!scope.isAlive(otherP));
+}
+
+void TestState::fireAndForgetLogsFailures() {
+    bool ran = false;
+    QTest::ignoreMessage(QtWarningMsg, "task demo failed: boom");
+    state::spawn([&ran, text = QStringLiteral("kept")]() -> QCoro::Task<> {
+        co_await QCoro::sleepFor(1ms);
+        ran = (text == QStringLiteral("kept"));
+        throw std::runtime_error("boom");
+    }, "demo");
+    QTRY_VERIFY(ran);
+    QTest::qWait(5);
+}
+
+QTEST_GUILESS_MAIN(TestState)
+#include "test_state.moc"
