@@ -1,0 +1,391 @@
+#include "features/structural/presentation/structural_analysis_page.h"
+
+#include "features/structural/presentation/structural_style.h"
+
+#include <QEasingCurve>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+namespace venkora {
+
+namespace {
+
+constexpr int kGap = 16;
+constexpr int kSlide = 50;
+constexpr int kStaggerMs = 62;
+constexpr int kAnimationMs = 375;
+
+// One catalogue tile: a raised card that reacts to a tap anywhere on it,
+// with the information icon in its top-right corner.
+class Tile : public QFrame {
+public:
+    Tile(const CalculatorEntry &entry, int index, QWidget *parent) : QFrame(parent)
+    {
+        setObjectName(QStringLiteral("tile.%1").arg(index));
+        setProperty("entryTitle", entry.title);
+        setCursor(Qt::PointingHandCursor);
+        setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #dddddd; border-radius: 12px; }")
+                          .arg(objectName()));
+
+        auto *v = new QVBoxLayout(this);
+        v->setContentsMargins(8, 8, 8, 8);
+        v->addStretch();
+        auto *badge = new QLabel;
+        badge->setObjectName(QStringLiteral("tileBadge"));
+        badge->setFixedSize(72, 72);
+        badge->setAlignment(Qt::AlignCenter);
+        QColor tint = entry.color;
+        tint.setAlphaF(0.1);
+        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px; border: none;").arg(tint.name(QColor::HexArgb)));
+        badge->setPixmap(structural_style::icon(entry.icon, entry.color).pixmap(40, 40));
+        auto *badgeRow = new QHBoxLayout;
+        badgeRow->addStretch();
+        badgeRow->addWidget(badge);
+        badgeRow->addStretch();
+        v->addLayout(badgeRow);
+        auto *title = new QLabel(entry.title);
+        title->setObjectName(QStringLiteral("tileTitle"));
+        title->setAlignment(Qt::AlignCenter);
+        title->setWordWrap(true);
+        title->setStyleSheet(QStringLiteral("border: none;"));
+        QFont f = title->font();
+        f.setBold(true);
+        f.setPixelSize(16);
+        title->setFont(f);
+        v->addWidget(title);
+        v->addStretch();
+
+        info_ = new QToolButton(this);
+        info_->setObjectName(QStringLiteral("tileInfo"));
+        info_->setAutoRaise(true);
+        info_->setIcon(structural_style::icon(QStringLiteral("info"), QColor(0x9e, 0x9e, 0x9e)));
+        info_->setIconSize(QSize(20, 20));
+        info_->setStyleSheet(QStringLiteral("border: none;"));
+    }
+
+    QToolButton *infoButton() const { return info_; }
+    std::function<void()> onTap;
+
+    // Animation progress: 0 = transparent and 50 px low, 1 = in place.
+    qreal progress = 1.0;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QFrame::resizeEvent(e);
+        const QSize s = info_->sizeHint();
+        info_->setGeometry(width() - 8 - s.width(), 8, s.width(), s.height());
+    }
+
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap)
+            onTap();
+        QFrame::mouseReleaseEvent(e);
+    }
+
+private:
+    QToolButton *info_;
+};
+
+// Lays out the tiles in two columns of square cells, 16 px apart, and runs
+// the entry animation of the tiles visible in the first frame.
+class TileGrid : public QWidget {
+public:
+    explicit TileGrid(QWidget *parent) : QWidget(parent) {}
+
+    void addTile(Tile *t) { tiles_.push_back(t); }
+
+    int heightForWidth(int w) const override
+    {
+        const int cell = cellSize(w);
+        const int rows = (static_cast<int>(tiles_.size()) + 1) / 2;
+        return kGap + rows * cell + (rows - 1) * kGap + kGap;
+    }
+    bool hasHeightForWidth() const override { return true; }
+
+    void place()
+    {
+        const int cell = cellSize(width());
+        for (size_t i = 0; i < tiles_.size(); ++i) {
+            Tile *t = tiles_[i];
+            const int row = static_cast<int>(i) / 2;
+            const int col = static_cast<int>(i) % 2;
+            const int x = kGap + col * (cell + kGap);
+            const int y = kGap + row * (cell + kGap) + qRound(kSlide * (1.0 - t->progress));
+            t->setGeometry(x, y, cell, cell);
+        }
+        setMinimumHeight(heightForWidth(width()));
+    }
+
+    // Animates the tiles that the first frame shows; the others are left
+    // fully visible in place.
+    void animateFirstFrame(int visibleHeight)
+    {
+        const int cell = cellSize(width());
+        for (size_t i = 0; i < tiles_.size(); ++i) {
+            const int row = static_cast<int>(i) / 2;
+            const int col = static_cast<int>(i) % 2;
+            const int top = kGap + row * (cell + kGap);
+            if (top >= visibleHeight)
+                continue;
+            Tile *t = tiles_[i];
+            auto *effect = new QGraphicsOpacityEffect(t);
+            effect->setOpacity(0.0);
+            t->setGraphicsEffect(effect);
+            t->progress = 0.0;
+            auto *anim = new QVariantAnimation(t);
+            anim->setStartValue(0.0);
+            anim->setEndValue(1.0);
+            anim->setDuration(kAnimationMs);
+            anim->setEasingCurve(QEasingCurve::InOutCubic);
+            QPointer<Tile> tile(t);
+            connect(anim, &QVariantAnimation::valueChanged, this, [this, tile, effect](const QVariant &v) {
+                if (!tile)
+                    return;
+                tile->progress = v.toReal();
+                effect->setOpacity(tile->progress);
+                place();
+            });
+            connect(anim, &QVariantAnimation::finished, this, [tile] {
+                if (tile)
+                    tile->setGraphicsEffect(nullptr);
+            });
+            QTimer::singleShot(kStaggerMs * (row + col), anim, [anim] { anim->start(QAbstractAnimation::DeleteWhenStopped); });
+        }
+        place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        place();
+    }
+
+private:
+    static int cellSize(int w) { return qMax(1, (w - 3 * kGap) / 2); }
+
+    std::vector<Tile *> tiles_;
+};
+
+// The information dialog: over a scrim covering the window; the scrim or
+// "Tutup" closes it.
+void showInfoDialog(QWidget *anchor, const CalculatorEntry &entry)
+{
+    QWidget *host = anchor->window();
+    auto *scrim = new QWidget(host);
+    scrim->setObjectName(QStringLiteral("infoDialogScrim"));
+    scrim->setAttribute(Qt::WA_StyledBackground);
+    scrim->setStyleSheet(QStringLiteral("#infoDialogScrim { background: rgba(0, 0, 0, 0.54); }"));
+    scrim->setGeometry(host->rect());
+
+    auto *dialog = new QFrame(scrim);
+    dialog->setObjectName(QStringLiteral("infoDialog"));
+    dialog->setStyleSheet(QStringLiteral("#infoDialog { background: white; border-radius: 16px; }"));
+    auto *v = new QVBoxLayout(dialog);
+    v->setContentsMargins(24, 24, 24, 16);
+    auto *titleRow = new QHBoxLayout;
+    auto *icon = new QLabel;
+    icon->setPixmap(structural_style::icon(entry.icon, entry.color).pixmap(24, 24));
+    titleRow->addWidget(icon);
+    titleRow->addSpacing(8);
+    auto *title = new QLabel(entry.title);
+    title->setObjectName(QStringLiteral("infoDialogTitle"));
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    title->setFont(f);
+    titleRow->addWidget(title, 1);
+    v->addLayout(titleRow);
+    auto *desc = new QLabel(entry.desc);
+    desc->setObjectName(QStringLiteral("infoDialogText"));
+    desc->setWordWrap(true);
+    v->addWidget(desc);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *close = new QPushButton(QStringLiteral("Tutup"));
+    close->setObjectName(QStringLiteral("infoDialogClose"));
+    close->setFlat(true);
+    buttons->addWidget(close);
+    v->addLayout(buttons);
+
+    const QSize size(qMin(360, qMax(200, host->width() - 48)), dialog->sizeHint().height());
+    dialog->resize(size.width(), dialog->heightForWidth(size.width()) > 0 ? dialog->heightForWidth(size.width()) : size.height());
+    dialog->move((scrim->width() - dialog->width()) / 2, (scrim->height() - dialog->height()) / 2);
+
+    QObject::connect(close, &QPushButton::clicked, scrim, &QObject::deleteLater);
+    struct ScrimTap : QObject {
+        using QObject::QObject;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::MouseButtonRelease && o == parent())
+                static_cast<QWidget *>(o)->deleteLater();
+            return false;
+        }
+    };
+    scrim->installEventFilter(new ScrimTap(scrim));
+    scrim->show();
+    scrim->raise();
+    close->setFocus();
+}
+
+QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
+
+} // namespace
+
+const std::vector<CalculatorEntry> &StructuralAnalysisPage::calculators()
+{
+    static const std::vector<CalculatorEntry> entries = {
+        {QStringLiteral("dinding"), QStringLiteral("Dinding"), QStringLiteral("wall"), rgb(0xe5, 0x39, 0x35),
+         QStringLiteral("Hitung kebutuhan bata, semen, pasir untuk dinding."), {}},
+        {QStringLiteral("lantai"), QStringLiteral("Lantai"), QStringLiteral("floor"), rgb(0x1e, 0x88, 0xe5),
+         QStringLiteral("Hitung kebutuhan keramik, granit, dan spesi lantai."), {}},
+        {QStringLiteral("beton"), QStringLiteral("Beton"), QStringLiteral("concrete"), rgb(0x75, 0x75, 0x75),
+         QStringLiteral("Hitung volume beton cor dan campuran material (K225)."), {}},
+        {QStringLiteral("atap"), QStringLiteral("Atap"), QStringLiteral("roof"), rgb(0xd8, 0x43, 0x15),
+         QStringLiteral("Hitung luas atap, kebutuhan genteng dan rangka."), {}},
+        {QStringLiteral("besi"), QStringLiteral("Besi/Tulangan"), QStringLiteral("steel"), rgb(0x54, 0x6e, 0x7a),
+         QStringLiteral("Hitung berat besi beton (polos/ulir) dan konversi."), {}},
+        {QStringLiteral("pondasi"), QStringLiteral("Pondasi"), QStringLiteral("foundation"), rgb(0x6d, 0x4c, 0x41),
+         QStringLiteral("Hitung volume galian dan material pondasi batu kali."), {}},
+        {QStringLiteral("cat"), QStringLiteral("Cat Dinding"), QStringLiteral("paint"), rgb(0x8e, 0x24, 0xaa),
+         QStringLiteral("Hitung luas area cat dan kebutuhan kaleng/pail."), {}},
+        {QStringLiteral("plafond"), QStringLiteral("Plafond"), QStringLiteral("ceiling"), rgb(0x00, 0x89, 0x7b),
+         QStringLiteral("Hitung kebutuhan gypsum, GRC, dan rangka hollow."), {}},
+        {QStringLiteral("tangga"), QStringLiteral("Tangga"), QStringLiteral("stairs"), rgb(0xf4, 0x51, 0x1e),
+         QStringLiteral("Hitung anak tangga (optrade/antrade) dan volume."), {}},
+        {QStringLiteral("bekisting"), QStringLiteral("Bekisting"), QStringLiteral("formwork"), rgb(0xa1, 0x88, 0x7f),
+         QStringLiteral("Hitung kebutuhan plywood dan kayu kaso."), {}},
+        {QStringLiteral("galian"), QStringLiteral("Galian"), QStringLiteral("excavation"), rgb(0x79, 0x55, 0x48),
+         QStringLiteral("Hitung volume galian tanah dan urugan."), {}},
+        {QStringLiteral("konversi"), QStringLiteral("Konversi Sipil"), QStringLiteral("converter"), rgb(0x39, 0x49, 0xab),
+         QStringLiteral("Konversi satuan teknik (Tekanan, Berat Jenis, dll)."), {}},
+        {QStringLiteral("paving"), QStringLiteral("Paving Block"), QStringLiteral("paving"), rgb(0x43, 0xa0, 0x47),
+         QStringLiteral("Hitung kebutuhan paving block dan pasir alas."), {}},
+        {QStringLiteral("pagar"), QStringLiteral("Pagar"), QStringLiteral("fence"), rgb(0x5e, 0x35, 0xb1),
+         QStringLiteral("Estimasi pagar panel beton atau bata."), {}},
+        {QStringLiteral("septic"), QStringLiteral("Septic Tank"), QStringLiteral("septic"), rgb(0x00, 0x83, 0x8f),
+         QStringLiteral("Estimasi ukuran septic tank vs jumlah pengguna."), {}},
+        {QString(), QStringLiteral("Kolom Praktis"), QStringLiteral("column"), rgb(0x37, 0x47, 0x4f),
+         QStringLiteral("Paket hitung material kolom praktis 15x15."), {}},
+        {QStringLiteral("balok"), QStringLiteral("Balok/Sloof"), QStringLiteral("beam"), rgb(0x61, 0x61, 0x61),
+         QStringLiteral("Volume beton dan tulangan balok struktur."), [] { return createBeamCalculatorPage(); }},
+        {QStringLiteral("bata_rev"), QStringLiteral("Jml Bata (Rev)"), QStringLiteral("brick"), rgb(0xc6, 0x28, 0x28),
+         QStringLiteral("Punya X bata bisa buat dinding seluas apa?"), {}},
+        {QStringLiteral("kemiringan"), QStringLiteral("Kemiringan"), QStringLiteral("slope"), rgb(0xef, 0x6c, 0x00),
+         QStringLiteral("Hitung derajat kemiringan ramp/atap."), {}},
+        {QStringLiteral("air_beton"), QStringLiteral("Air Beton"), QStringLiteral("water"), rgb(0x03, 0x9b, 0xe5),
+         QStringLiteral("Rasio air semen untuk kualitas beton."), {}},
+    };
+    return entries;
+}
+
+StructuralAnalysisPage::StructuralAnalysisPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("structuralAnalysisPage"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("titleBar"));
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(8, 8, 8, 8);
+    auto *back = new QToolButton;
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setText(QStringLiteral("\u2190"));
+    back->setAutoRaise(true);
+    h->addWidget(back);
+    auto *title = new QLabel(QStringLiteral("Menu Kebutuhan Material & Tenaga Kerja"));
+    title->setObjectName(QStringLiteral("pageTitle"));
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    title->setFont(f);
+    title->setAlignment(Qt::AlignCenter);
+    h->addWidget(title, 1);
+    h->addSpacing(back->sizeHint().width());
+    v->addWidget(bar);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("catalogueScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *grid = new TileGrid(scroll);
+    grid->setObjectName(QStringLiteral("catalogueGrid"));
+    const auto &entries = calculators();
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        auto *tile = static_cast<Tile *>(buildTile(entries[static_cast<size_t>(i)], i));
+        tile->setParent(grid);
+        grid->addTile(tile);
+    }
+    scroll->setWidget(grid);
+    v->addWidget(scroll, 1);
+
+    // Only tiles that the first frame shows fade and slide in.
+    QTimer::singleShot(0, grid, [grid, scroll] { grid->animateFirstFrame(scroll->viewport()->height()); });
+}
+
+QWidget *StructuralAnalysisPage::buildTile(const CalculatorEntry &entry, int index)
+{
+    auto *tile = new Tile(entry, index, this);
+    tile->onTap = [this, index] { openEntry(index); };
+    connect(tile->infoButton(), &QToolButton::clicked, this, [this, index] { showInfo(index); });
+    return tile;
+}
+
+void StructuralAnalysisPage::setPagePusher(PagePusher pusher) { pusher_ = std::move(pusher); }
+
+void StructuralAnalysisPage::openEntry(int index)
+{
+    const auto &entries = calculators();
+    if (index < 0 || index >= static_cast<int>(entries.size()))
+        return;
+    const CalculatorEntry &entry = entries[static_cast<size_t>(index)];
+    if (!entry.page)
+        return;
+    QWidget *page = entry.page();
+    if (pusher_) {
+        pusher_(page);
+        return;
+    }
+    // Without a navigator the page covers the tools page in its parent and
+    // its back arrow removes it again.
+    QWidget *host = parentWidget() ? parentWidget() : this;
+    page->setParent(host);
+    page->setGeometry(host == this ? rect() : geometry());
+    page->show();
+    page->raise();
+}
+
+void StructuralAnalysisPage::showInfo(int index)
+{
+    const auto &entries = calculators();
+    if (index < 0 || index >= static_cast<int>(entries.size()))
+        return;
+    showInfoDialog(this, entries[static_cast<size_t>(index)]);
+}
+
+QWidget *createBeamCalculatorPage(QWidget *parent)
+{
+    auto *body = new QWidget;
+    auto *v = new QVBoxLayout(body);
+    auto *text = new QLabel(QStringLiteral("Coming Soon"));
+    text->setObjectName(QStringLiteral("comingSoon"));
+    text->setAlignment(Qt::AlignCenter);
+    v->addWidget(text, 1, Qt::AlignCenter);
+    return createTitledPage(QStringLiteral("Balok/Sloof"), body, parent);
+}
+
+} // namespace venkora

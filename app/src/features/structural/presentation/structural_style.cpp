@@ -1,0 +1,109 @@
+#include "features/structural/presentation/structural_style.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace venkora::structural_style {
+
+QColor accentColor() { return QColor(QString::fromLatin1(kAccent)); }
+
+namespace {
+
+// Glyphs standing for the catalogue's icons; drawn in the requested colour.
+QString glyphFor(const QString &name)
+{
+    static const QHash<QString, QString> glyphs = {
+        {QStringLiteral("wall"), QStringLiteral("\u25A6")},
+        {QStringLiteral("floor"), QStringLiteral("\u25A9")},
+        {QStringLiteral("concrete"), QStringLiteral("\u25A3")},
+        {QStringLiteral("roof"), QStringLiteral("\u2302")},
+        {QStringLiteral("steel"), QStringLiteral("\u2261")},
+        {QStringLiteral("foundation"), QStringLiteral("\u2583")},
+        {QStringLiteral("paint"), QStringLiteral("\u270E")},
+        {QStringLiteral("ceiling"), QStringLiteral("\u2594")},
+        {QStringLiteral("stairs"), QStringLiteral("\u2BB3")},
+        {QStringLiteral("formwork"), QStringLiteral("\u25A4")},
+        {QStringLiteral("excavation"), QStringLiteral("\u26CF")},
+        {QStringLiteral("converter"), QStringLiteral("\u21C4")},
+        {QStringLiteral("paving"), QStringLiteral("\u25A5")},
+        {QStringLiteral("fence"), QStringLiteral("\u2503")},
+        {QStringLiteral("septic"), QStringLiteral("\u25CD")},
+        {QStringLiteral("column"), QStringLiteral("\u25AE")},
+        {QStringLiteral("beam"), QStringLiteral("\u25AC")},
+        {QStringLiteral("brick"), QStringLiteral("\u25A7")},
+        {QStringLiteral("slope"), QStringLiteral("\u25FA")},
+        {QStringLiteral("water"), QStringLiteral("\u2248")},
+        {QStringLiteral("info"), QStringLiteral("\u24D8")},
+        {QStringLiteral("back"), QStringLiteral("\u2190")},
+    };
+    return glyphs.value(name, QStringLiteral("\u25CF"));
+}
+
+} // namespace
+
+QIcon icon(const QString &name, const QColor &color)
+{
+    QIcon result;
+    for (int size : {20, 40, 64}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QFont f = p.font();
+        f.setPixelSize(size * 4 / 5);
+        p.setFont(f);
+        p.setPen(color);
+        p.drawText(pm.rect(), Qt::AlignCenter, glyphFor(name));
+        p.end();
+        result.addPixmap(pm);
+    }
+    return result;
+}
+
+QWidget *titledPage(const QString &title, QWidget *content, QWidget *underTitle, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("calculatorPage"));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("titleBar"));
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(8, 8, 8, 8);
+    auto *back = new QToolButton;
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setText(QStringLiteral("\u2190"));
+    back->setAutoRaise(true);
+    h->addWidget(back);
+    auto *label = new QLabel(title);
+    label->setObjectName(QStringLiteral("pageTitle"));
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    label->setFont(f);
+    label->setAlignment(Qt::AlignCenter);
+    h->addWidget(label, 1);
+    h->addSpacing(back->sizeHint().width());
+    v->addWidget(bar);
+    QObject::connect(back, &QToolButton::clicked, page, [page] {
+        page->close();
+        page->deleteLater();
+    });
+
+    if (underTitle)
+        v->addWidget(underTitle);
+    v->addWidget(content, 1);
+    return page;
+}
+
+} // namespace venkora::structural_style
