@@ -1,0 +1,151 @@
+#include "orm/database.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+
+namespace orm {
+
+namespace {
+constexpr int kBusyTimeoutMs = 5000;
+}
+
+Database::Database(Opener opener, int schemaVersion, Migration migration)
+    : opener_(std::move(opener)), schemaVersion_(schemaVersion), migration_(std::move(migration)) {}
+
+Database::~Database() { shutdown(); }
+
+void Database::shutdown() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+bool Database::isClosed() const {
+  std::lock_guard lock(mutex_);
+  return closed_;
+}
+
+void Database::post(Job job) {
+  {
+    std::unique_lock lock(mutex_);
+    if (closed_) {
+      lock.unlock();
+      job(std::make_exception_ptr(ClosedError()));
+      return;
+    }
+    queue_.push_back(std::move(job));
+    if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+  }
+  wake_.notify_one();
+}
+
+void Database::workerLoop() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+      if (queue_.empty()) break;  // stopping and drained
+      job = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    job(nullptr);
+  }
+  session_.reset();
+}
+
+Session& Database::ensureOpen() {
+  if (sticky_) std::rethrow_exception(sticky_);
+  if (session_) return *session_;
+  if (!pathKnown_) {
+    try {
+      path_ = opener_();
+      pathKnown_ = true;
+    } catch (...) {
+      sticky_ = std::current_exception();
+      throw;
+    }
+  }
+  sqlite3* handle = nullptr;
+  const QByteArray file = QFile::encodeName(path_);
+  const int rc = sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    // Not sticky: the next request tries to open the file again.
+    const QString message =
+        handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(handle);
+    throw SqliteError(rc, message);
+  }
+  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+  auto session = std::make_unique<Session>(handle);
+  try {
+    migrate(*session);
+  } catch (...) {
+    sticky_ = std::current_exception();
+    throw;
+  }
+  session_ = std::move(session);
+  return *session_;
+}
+
+void Database::migrate(Session& s) {
+  if (s.userVersion() == schemaVersion_) return;
+  // The creation or upgrade and the new version commit together: a failure leaves the file as
+  // it was, so a later run can try again. IMMEDIATE takes the write lock first, so a second
+  // connection opening the same file waits and then finds the new version.
+  s.transaction([&] {
+    const int from = s.userVersion();
+    if (from == schemaVersion_) return;
+    if (from == 0) {
+      if (migration_.onCreate) migration_.onCreate(s);
+    } else if (migration_.onUpgrade) {
+      migration_.onUpgrade(s, from, schemaVersion_);
+    }
+    s.setUserVersion(schemaVersion_);
+  });
+}
+
+QFuture<void> Database::customStatement(const QString& sql, const QList<SqlValue>& params) {
+  return run([sql, params](Session& s) {
+    if (params.isEmpty())
+      s.executeScript(sql);
+    else
+      s.execute(sql, params);
+  });
+}
+
+QFuture<void> Database::close() {
+  QFutureInterface<void> fi(QFutureInterfaceBase::Pending);
+  fi.reportStarted();
+  QFuture<void> future = fi.future();
+  bool started;
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) {
+      fi.reportFinished();
+      return future;
+    }
+    started = worker_.joinable();
+    if (started) {
+      // The close job is the last one the queue accepts; the worker ends after it.
+      queue_.push_back([this, fi](std::exception_ptr) mutable {
+        session_.reset();
+        fi.reportFinished();
+      });
+    }
+    closed_ = true;
+    stopping_ = true;
+  }
+  if (started)
+    wake_.notify_one();
+  else
+    fi.reportFinished();
+  return future;
+}
+
+}  // namespace orm

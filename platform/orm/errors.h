@@ -1,0 +1,55 @@
+// Errors raised by the database layer. Each carries its text as what().
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+namespace orm {
+
+class DatabaseError : public std::runtime_error {
+ public:
+  explicit DatabaseError(const QString& message)
+      : std::runtime_error(message.toStdString()), message_(message) {}
+  const QString& message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// SQLite refused a statement or could not open the file; the text is SQLite's own.
+class SqliteError : public DatabaseError {
+ public:
+  SqliteError(int code, const QString& message) : DatabaseError(message), code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// A write refused by a table's integrity check before any statement was sent.
+class InvalidDataError : public DatabaseError {
+ public:
+  using DatabaseError::DatabaseError;
+};
+
+// A stored row that cannot become a record (a NULL or missing value in a required field).
+class MappingError : public DatabaseError {
+ public:
+  using DatabaseError::DatabaseError;
+};
+
+// A single-row read that found no row or more than one.
+class RowCountError : public DatabaseError {
+ public:
+  using DatabaseError::DatabaseError;
+};
+
+// A request to a database that was closed.
+class ClosedError : public DatabaseError {
+ public:
+  ClosedError() : DatabaseError(QStringLiteral("Koneksi database sudah ditutup")) {}
+};
+
+}  // namespace orm

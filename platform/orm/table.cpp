@@ -1,0 +1,12 @@
+#include "orm/table.h"
+
+#include <QDateTime>
+
+namespace orm {
+
+QVariant defaultJsonValue(const QVariant& v) {
+  if (v.metaType() == QMetaType::fromType<QDateTime>()) return QVariant(qint64(v.toDateTime().toMSecsSinceEpoch()));
+  return v;
+}
+
+}  // namespace orm
