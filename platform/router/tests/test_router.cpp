@@ -1,0 +1,231 @@
+// Router: push results, redirects, branches of the shell, disposal.
+#include "router/router.h"
+
+#include <QCoro/QCoroTimer>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+using router::RouteState;
+
+namespace {
+
+int g_built = 0;
+QWidget* page(const RouteState& s) {
+    ++g_built;
+    auto* l = new QLabel(s.location);
+    l->setObjectName(s.path);
+    return l;
+}
+
+router::RouterConfig config() {
+    router::RouterConfig c;
+    c.initialLocation = QStringLiteral("/start");
+    for (const char* p : {"/start", "/full", "/item/:id(int)", "/loop", "/away"})
+        c.routes.push_back({QString::fromLatin1(p), page});
+    router::ShellRoute shell;
+    shell.branches.push_back({QStringLiteral("a"), QStringLiteral("/a"), {{QStringLiteral("/a"), page}, {QStringLiteral("/a/more"), page}}});
+    shell.branches.push_back({QStringLiteral("b"), QStringLiteral("/b"), {{QStringLiteral("/b"), page}, {QStringLiteral("/b/more"), page}}});
+    c.shell = shell;
+    return c;
+}
+
+QString shownPath(router::Router& r) {
+    QWidget* w = r.currentNavigator() ? r.currentNavigator()->top() : nullptr;
+    return w ? w->objectName() : QString();
+}
+
+}  // namespace
+
+class TestRouter : public QObject {
+    Q_OBJECT
+private slots:
+    void pushCompletesWithPopResult();
+    void pushCompletesWithNoneAfterGo();
+    void redirectChainLimitAndErrors();
+    void redirectToCurrentKeepsPage();
+    void notFoundForUnmatched();
+    void branchesKeepStateAndReselectResets();
+    void popAsksInterceptorsFirst();
+    void disposedRouterIgnoresNavigation();
+};
+
+void TestRouter::pushCompletesWithPopResult() {
+    router::Router r(config());
+    r.start();
+    QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+    QVariant result;
+    bool done = false;
+    auto t = r.push(QStringLiteral("/item/7")).then([&](QVariant v) { result = v; done = true; });
+    QTRY_COMPARE(r.location(), QStringLiteral("/item/7"));
+    QCOMPARE(r.rootNavigator()->depth(), 2);
+    QVERIFY(r.canPop());
+    r.pop(QStringLiteral("saved"));
+    // Completion comes on a later turn, never inside pop().
+    QVERIFY(!done);
+    QTRY_VERIFY(done);
+    QCOMPARE(result.toString(), QStringLiteral("saved"));
+    QCOMPARE(r.location(), QStringLiteral("/start"));
+    QVERIFY(!r.canPop());
+}
+
+void TestRouter::pushCompletesWithNoneAfterGo() {
+    router::Router r(config());
+    r.start();
+    QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+    QVariant result = QStringLiteral("unset");
+    bool done = false;
+    auto t = r.push(QStringLiteral("/full")).then([&](QVariant v) { result = v; done = true; });
+    QTRY_COMPARE(r.location(), QStringLiteral("/full"));
+    QPointer<QWidget> pushed = r.rootNavigator()->top();
+    r.go(QStringLiteral("/a"));
+    QTRY_VERIFY(done);
+    QVERIFY(!result.isValid());
+    QCOMPARE(r.location(), QStringLiteral("/a"));
+    QCOMPARE(r.rootNavigator()->depth(), 1);  // the shell frame alone
+    QTRY_VERIFY(!pushed);                     // deleted on a later turn
+}
+
+void TestRouter::redirectChainLimitAndErrors() {
+    auto c = config();
+    c.redirect = [](const RouteState& s) -> QCoro::Task<std::optional<QString>> {
+        co_await QCoro::sleepFor(1ms);  // answers asynchronously, like a store read
+        if (s.path == QLatin1String("/loop")) co_return QStringLiteral("/loop?n=%1").arg(s.query.queryItemValue("n").toInt() + 1);
+        if (s.path == QLatin1String("/away")) co_return QStringLiteral("/item/1");
+        if (s.path == QLatin1String("/item/1")) co_return QStringLiteral("/full");
+        if (s.path == QLatin1String("/full") && s.query.hasQueryItem("boom")) throw std::runtime_error("baca gagal");
+        co_return std::nullopt;
+    };
+    router::Router r(c);
+    r.start();
+    QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+    r.go(QStringLiteral("/away"));  // two hops
+    QTRY_COMPARE(r.location(), QStringLiteral("/full"));
+    r.go(QStringLiteral("/loop"));  // endless: stops at the limit
+    QTRY_VERIFY(r.rootNavigator()->top()->objectName() == QLatin1String("routerErrorPage"));
+    QVERIFY(r.rootNavigator()->top()->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively));
+    r.go(QStringLiteral("/start"));
+    QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+    r.go(QStringLiteral("/full?boom=1"));
+    QTRY_VERIFY(r.rootNavigator()->top()->objectName() == QLatin1String("routerErrorPage"));
+    bool found = false;
+    for (auto* l : r.rootNavigator()->top()->findChildren<QLabel*>()) found |= l->text().contains("baca gagal");
+    QVERIFY(found);
+}
+
+void TestRouter::redirectToCurrentKeepsPage() {
+    auto c = config();
+    c.redirect = [](const RouteState& s) -> QCoro::Task<std::optional<QString>> {
+        if (s.path != QLatin1String("/start")) co_return QStringLiteral("/start");
+        co_return std::nullopt;
+    };
+    router::Router r(c);
+    r.start();
+    QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+    QPointer<QWidget> first = r.rootNavigator()->top();
+    const int built = g_built;
+    r.go(QStringLiteral("/full"));
+    bool done = false;
+    auto t = r.push(QStringLiteral("/a")).then([&](QVariant) { done = true; });
+    QTRY_VERIFY(done);
+    QTest::qWait(5);
+    QCOMPARE(g_built, built);  // no new page instance
+    QVERIFY(first);
+    QCOMPARE(r.rootNavigator()->top(), first.data());
+}
+
+void TestRouter::notFoundForUnmatched() {
+    router::Router r(config());
+    r.start();
+    for (const char* loc : {"/item/abc", "/", "/item/5/x"}) {
+        r.go(QString::fromLatin1(loc));
+        QTRY_COMPARE(r.location(), QString::fromLatin1(loc));
+        QCOMPARE(r.rootNavigator()->top()->objectName(), QStringLiteral("routerNotFoundPage"));
+    }
+    r.go(QStringLiteral("/item/5"));
+    QTRY_COMPARE(shownPath(r), QStringLiteral("/item/5"));
+}
+
+void TestRouter::branchesKeepStateAndReselectResets() {
+    router::Router r(config());
+    r.start();
+    r.go(QStringLiteral("/a"));
+    QTRY_VERIFY(r.shell());
+    auto* shell = r.shell();
+    auto t1 = r.push(QStringLiteral("/a/more"));
+    QTRY_COMPARE(r.location(), QStringLiteral("/a/more"));
+    QCOMPARE(shell->navigator(0)->depth(), 2);
+
+    shell->goBranch(1);
+    QTRY_COMPARE(r.location(), QStringLiteral("/b"));
+    QCOMPARE(shell->currentIndex(), 1);
+    QCOMPARE(shell->branchContainer()->currentWidget(), shell->navigator(1));
+    QPointer<QWidget> aTop = shell->navigator(0)->top();
+
+    // Back to branch a: exactly as it was left.
+    shell->goBranch(0);
+    QTRY_COMPARE(r.location(), QStringLiteral("/a/more"));
+    QCOMPARE(shell->navigator(0)->top(), aTop.data());
+    QCOMPARE(shell->navigator(0)->depth(), 2);
+
+    // Re-selecting the current branch returns it to its first page.
+    QPointer<QWidget> aFirst = shell->navigator(0)->pageAt(0);
+    shell->goBranch(0, true);
+    QTRY_COMPARE(r.location(), QStringLiteral("/a"));
+    QCOMPARE(shell->navigator(0)->depth(), 1);
+    QCOMPARE(shell->navigator(0)->top(), aFirst.data());
+    QCOMPARE(shell->navigator(1)->depth(), 1);
+
+    // A full page above the shell keeps the shell underneath.
+    auto t2 = r.push(QStringLiteral("/full"));
+    QTRY_COMPARE(r.location(), QStringLiteral("/full"));
+    r.pop();
+    QTRY_COMPARE(r.location(), QStringLiteral("/a"));
+    QCOMPARE(r.shell(), shell);
+}
+
+void TestRouter::popAsksInterceptorsFirst() {
+    router::Router r(config());
+    r.start();
+    auto t = r.push(QStringLiteral("/full"));
+    QTRY_COMPARE(r.location(), QStringLiteral("/full"));
+    QObject owner;
+    int dialogs = 1;
+    QVariant seen;
+    r.addPopInterceptor(&owner, [&](const QVariant& v) {
+        if (dialogs == 0) return false;
+        --dialogs;
+        seen = v;
+        return true;
+    });
+    r.pop(42);
+    QCOMPARE(seen.toInt(), 42);
+    QCOMPARE(r.location(), QStringLiteral("/full"));
+    r.pop();
+    QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+}
+
+void TestRouter::disposedRouterIgnoresNavigation() {
+    auto* r = new router::Router(config());
+    r->start();
+    QTRY_COMPARE(r->location(), QStringLiteral("/start"));
+    bool done = false;
+    QVariant result = 1;
+    auto t = r->push(QStringLiteral("/full")).then([&](QVariant v) { result = v; done = true; });
+    QTRY_COMPARE(r->location(), QStringLiteral("/full"));
+    r->dispose();
+    r->go(QStringLiteral("/a"));
+    r->pop(5);
+    QTest::qWait(5);
+    QCOMPARE(r->location(), QStringLiteral("/full"));
+    r->deleteLater();
+    QTRY_VERIFY(done);  // the page went with the router: none
+    QVERIFY(!result.isValid());
+}
+
+QTEST_MAIN(TestRouter)
+#include "test_router.moc"
