@@ -103,7 +103,7 @@ CalcResultView presentStandardBars(const StandardBarResults &r, const StandardBa
     view.below.push_back(calcHeading(QStringLiteral("Tabel Referensi Berat Besi (SNI 12m)")));
     view.below.push_back(calcTable({QStringLiteral("Diameter"), QStringLiteral("Berat/m"),
                                     QStringLiteral("Berat/Btg (12m)")},
-                                   std::move(rows), selected, 0));
+                                   std::move(rows), selected));
     return view;
 }
 

@@ -1,0 +1,171 @@
+// Opens every page of the tools page's catalogue offscreen, as a tap on its
+// tile does, and reads what it shows before any input: the title, the
+// initial field texts and selections, and the initial results.
+
+#include "features/structural/presentation/structural_analysis_page.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <memory>
+
+using namespace venkora;
+
+namespace {
+
+// Page titles in catalogue order.
+const QStringList kPageTitles = {
+    "Hitung Material Dinding", "Hitung Keramik Lantai", "Beton Cor", "Hitung Atap", "Hitung Berat Besi",
+    "Pondasi Batu Kali", "Hitung Cat Dinding", "Hitung Plafond", "Hitung Tangga", "Hitung Bekisting",
+    "Hitung Galian Tanah", "Konversi Satuan Sipil", "Hitung Paving Block", "Hitung Pagar", "Kapasitas Septic Tank",
+    "Hitung Kolom Praktis", "Balok/Sloof", "Hitung Jumlah Bata", "Hitung Kemiringan (Slope)", "Kebutuhan Air Beton",
+};
+
+QString shown(QWidget *page, const QString &name)
+{
+    QWidget *w = page->findChild<QWidget *>(name);
+    if (!w)
+        return QStringLiteral("<missing %1>").arg(name);
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    if (auto *r = qobject_cast<QRadioButton *>(w))
+        return r->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+    return QStringLiteral("<unreadable %1>").arg(name);
+}
+
+} // namespace
+
+class TestStructuralIiPages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensEveryEntry_data();
+    void opensEveryEntry();
+    void steelTabsStartAfresh();
+};
+
+void TestStructuralIiPages::opensEveryEntry_data()
+{
+    QTest::addColumn<int>("index");
+    // Initial texts "objectName=text" of the pages that show them; every other
+    // page is checked for its title and a readable result card.
+    QTest::addColumn<QStringList>("texts");
+    const auto &entries = StructuralAnalysisPage::calculators();
+    QCOMPARE(entries.size(), size_t(20));
+    const QHash<QString, QStringList> texts = {
+        {"atap",
+         {"selector.covering=Genteng Metal Pasir (2x4)", "field.length=", "field.width=", "field.overhang=0.0",
+          "field.angle=30", "result.area=0.00 m²", "result.quantity=0 lembar"}},
+        {"besi",
+         {"field.diameter=", "field.length=", "label.length=Total Panjang (m)", "result.weight=0.00 kg"}},
+        {"pondasi",
+         {"field.length=", "field.topWidth=0.3", "field.bottomWidth=0.6", "field.height=0.8",
+          "result.volume=0.00 m³", "result.stone=0.0 m³", "result.cement=0 kg (0 sak)", "result.sand=0.0 m³"}},
+        {"tangga",
+         {"field.height=300", "field.riser=18", "result.steps=0.0 (~0)", "result.status=Nyaman",
+          "result.tread=0 - 2 cm"}},
+        {"galian", {"field.bottomWidth=", "result.volume=0.00 m³", "result.backfill=0.00 m³", "result.spoil=0.00 m³"}},
+        {"konversi",
+         {"selector.category=Tekanan (Pressure)", "selector.from=MPa", "selector.to=kg/cm² (Bar)", "field.value=",
+          "result.result=0.0000"}},
+        {"paving",
+         {"selector.type=Bata / Persegi (21x10.5 cm)", "result.area=0.00 m²", "result.blocks=0 Pcs",
+          "result.sand=0.00 m³"}},
+        {"pagar", {"selector.type=Pagar BRC", "result.panels=0 Pcs", "result.posts=0 Batang",
+                   "result.clips=0 Set (Asumsi 3/tiang)"}},
+        {"septic",
+         {"field.occupants=5", "field.interval=3", "result.total=0.00 m³", "result.wet=(Vol. Basah: 0.00 m³)",
+          "result.dimensions=-"}},
+        {"bata_rev",
+         {"selector.mode=Hitung Kebutuhan Bata (Dari Luas)", "selector.kind=Bata Merah (Standard)",
+          "label.value=Total Luas Dinding", "result.result=0 Pcs", "result.coefficient=*Koefisien: 70.0 pcs/m²"}},
+        {"kemiringan", {"result.slope.0=0.0%", "result.slope.1=0.0°", "result.class=-"}},
+    };
+    for (int i = 0; i < 20; ++i) {
+        const CalculatorEntry &e = entries[static_cast<size_t>(i)];
+        QTest::addRow("%d %s", i + 1, qPrintable(e.title)) << i << texts.value(e.id);
+    }
+}
+
+void TestStructuralIiPages::opensEveryEntry()
+{
+    QFETCH(int, index);
+    QFETCH(QStringList, texts);
+    const CalculatorEntry &entry = StructuralAnalysisPage::calculators()[static_cast<size_t>(index)];
+    QVERIFY2(entry.page, "the tile has no page");
+    std::unique_ptr<QWidget> page(entry.page());
+    QVERIFY(page);
+    page->resize(420, 800);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+
+    QCOMPARE(shown(page.get(), QStringLiteral("pageTitle")), kPageTitles.at(index));
+    if (entry.id == QLatin1String("balok")) {
+        QCOMPARE(shown(page.get(), QStringLiteral("comingSoon")), QStringLiteral("Coming Soon"));
+        return;
+    }
+    QVERIFY(page->findChild<QWidget *>(QStringLiteral("resultCard")));
+    for (const QString &t : texts) {
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        QCOMPARE(shown(page.get(), t.left(eq)), t.mid(eq + 1));
+    }
+    // Whatever a page starts with is a readable figure.
+    for (const QLabel *l : page->findChildren<QLabel *>()) {
+        if (!l->objectName().startsWith(QLatin1String("result.")))
+            continue;
+        QVERIFY2(!l->text().contains(QLatin1String("nan"), Qt::CaseInsensitive)
+                     && !l->text().contains(QLatin1String("inf"), Qt::CaseInsensitive),
+                 qPrintable(l->objectName() + QStringLiteral(": ") + l->text()));
+    }
+}
+
+void TestStructuralIiPages::steelTabsStartAfresh()
+{
+    const auto &entries = StructuralAnalysisPage::calculators();
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [](const CalculatorEntry &e) { return e.id == QLatin1String("besi"); });
+    QVERIFY(it != entries.end() && it->page);
+    std::unique_ptr<QWidget> page(it->page());
+    page->show();
+    auto *tabs = page->findChild<QTabBar *>(QStringLiteral("calculatorTabs"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Manual / Custom"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Standar SNI (12m)"));
+    QCOMPARE(shown(page.get(), QStringLiteral("result.weight")), QStringLiteral("0.00 kg"));
+
+    // The standard-bar tab computes as it opens, also when it is opened again.
+    tabs->setCurrentIndex(1);
+    for (const QString &t : QStringList{"radio.kind.Besi Polos=checked", "radio.kind.Besi Ulir=unchecked",
+                             "selector.diameter=8 mm  (4.73 kg/btg)", "field.count=1", "result.total=4.73 kg"}) {
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        QCOMPARE(shown(page.get(), t.left(eq)), t.mid(eq + 1));
+    }
+    auto *count = page->findChild<QLineEdit *>(QStringLiteral("field.count"));
+    QVERIFY(count);
+    QTest::keyClicks(count, QStringLiteral("0"));
+    QCOMPARE(count->text(), QStringLiteral("10"));
+    QCOMPARE(shown(page.get(), QStringLiteral("result.total")), QStringLiteral("47.35 kg"));
+    tabs->setCurrentIndex(0);
+    tabs->setCurrentIndex(1);
+    QCOMPARE(shown(page.get(), QStringLiteral("field.count")), QStringLiteral("1"));
+    QCOMPARE(shown(page.get(), QStringLiteral("result.total")), QStringLiteral("4.73 kg"));
+
+    // Choosing the other kind through its radio button moves the diameter.
+    auto *deformed = page->findChild<QRadioButton *>(QStringLiteral("radio.kind.Besi Ulir"));
+    QVERIFY(deformed);
+    deformed->click();
+    QCOMPARE(shown(page.get(), QStringLiteral("selector.diameter")), QStringLiteral("10 mm  (7.40 kg/btg)"));
+    QCOMPARE(shown(page.get(), QStringLiteral("result.total")), QStringLiteral("7.40 kg"));
+}
+
+QTEST_MAIN(TestStructuralIiPages)
+#include "test_structural_ii_pages.moc"
