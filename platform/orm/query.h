@@ -33,9 +33,9 @@ struct OrderTerm {
 };
 
 struct Query {
-  std::optional<Condition> where;
-  QList<OrderTerm> orderBy;
-  std::optional<qint64> limit;
+  std::optional<Condition> where{};
+  QList<OrderTerm> orderBy{};
+  std::optional<qint64> limit{};
 };
 
 // A column of a table description, typed by its field's value type (without the optional).
