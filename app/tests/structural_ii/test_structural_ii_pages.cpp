@@ -41,6 +41,14 @@ QString shown(QWidget *page, const QString &name)
     return QStringLiteral("<unreadable %1>").arg(name);
 }
 
+QWidget *pageOf(const QString &id)
+{
+    for (const CalculatorEntry &e : StructuralAnalysisPage::calculators())
+        if (e.id == id && e.page)
+            return e.page();
+    return nullptr;
+}
+
 } // namespace
 
 class TestStructuralIiPages : public QObject {
@@ -50,6 +58,8 @@ private slots:
     void opensEveryEntry_data();
     void opensEveryEntry();
     void steelTabsStartAfresh();
+    void converterPageFollowsCategory();
+    void brickCountPageFollowsMode();
 };
 
 void TestStructuralIiPages::opensEveryEntry_data()
@@ -129,11 +139,8 @@ void TestStructuralIiPages::opensEveryEntry()
 
 void TestStructuralIiPages::steelTabsStartAfresh()
 {
-    const auto &entries = StructuralAnalysisPage::calculators();
-    const auto it = std::find_if(entries.begin(), entries.end(),
-                                 [](const CalculatorEntry &e) { return e.id == QLatin1String("besi"); });
-    QVERIFY(it != entries.end() && it->page);
-    std::unique_ptr<QWidget> page(it->page());
+    std::unique_ptr<QWidget> page(pageOf(QStringLiteral("besi")));
+    QVERIFY(page);
     page->show();
     auto *tabs = page->findChild<QTabBar *>(QStringLiteral("calculatorTabs"));
     QVERIFY(tabs);
@@ -165,6 +172,59 @@ void TestStructuralIiPages::steelTabsStartAfresh()
     deformed->click();
     QCOMPARE(shown(page.get(), QStringLiteral("selector.diameter")), QStringLiteral("10 mm  (7.40 kg/btg)"));
     QCOMPARE(shown(page.get(), QStringLiteral("result.total")), QStringLiteral("7.40 kg"));
+}
+
+void TestStructuralIiPages::converterPageFollowsCategory()
+{
+    std::unique_ptr<QWidget> page(pageOf(QStringLiteral("konversi")));
+    QVERIFY(page);
+    page->show();
+    auto *value = page->findChild<QLineEdit *>(QStringLiteral("field.value"));
+    auto *category = page->findChild<QComboBox *>(QStringLiteral("selector.category"));
+    auto *from = page->findChild<QComboBox *>(QStringLiteral("selector.from"));
+    auto *to = page->findChild<QComboBox *>(QStringLiteral("selector.to"));
+    QVERIFY(value && category && from && to);
+    QTest::keyClicks(value, QStringLiteral("12"));
+    QCOMPARE(shown(page.get(), QStringLiteral("result.result")), QStringLiteral("122.3640"));
+
+    category->setCurrentIndex(category->findText(QStringLiteral("Berat Besi (Rebar)")));
+    QCOMPARE(shown(page.get(), QStringLiteral("result.result")), QStringLiteral("0.888 kg/m"));
+    QCOMPARE(shown(page.get(), QStringLiteral("label.value")), QStringLiteral("Diameter Besi"));
+    QCOMPARE(shown(page.get(), QStringLiteral("suffix.value")), QStringLiteral("mm"));
+    QCOMPARE(value->text(), QStringLiteral("12"));
+    QVERIFY(!from->isVisible());
+    QVERIFY(!to->isVisible());
+
+    category->setCurrentIndex(category->findText(QStringLiteral("Daya (Power)")));
+    QVERIFY(from->isVisible() && to->isVisible());
+    QCOMPARE(from->currentText(), QStringLiteral("HP"));
+    QCOMPARE(to->currentText(), QStringLiteral("PK"));
+    QCOMPARE(from->count(), 4);
+    QCOMPARE(shown(page.get(), QStringLiteral("label.value")), QStringLiteral("Nilai"));
+    QCOMPARE(shown(page.get(), QStringLiteral("result.result")), QStringLiteral("12.1664"));
+
+    to->setCurrentIndex(to->findText(QStringLiteral("Watt")));
+    QCOMPARE(shown(page.get(), QStringLiteral("result.result")), QStringLiteral("8948.4000"));
+    category->setCurrentIndex(category->findText(QStringLiteral("Tekanan (Pressure)")));
+    QCOMPARE(from->currentText(), QStringLiteral("MPa"));
+    QCOMPARE(to->currentText(), QStringLiteral("kg/cm² (Bar)"));
+    QCOMPARE(shown(page.get(), QStringLiteral("result.result")), QStringLiteral("122.3640"));
+}
+
+void TestStructuralIiPages::brickCountPageFollowsMode()
+{
+    std::unique_ptr<QWidget> page(pageOf(QStringLiteral("bata_rev")));
+    QVERIFY(page);
+    page->show();
+    auto *value = page->findChild<QLineEdit *>(QStringLiteral("field.value"));
+    auto *mode = page->findChild<QComboBox *>(QStringLiteral("selector.mode"));
+    QVERIFY(value && mode);
+    QTest::keyClicks(value, QStringLiteral("10"));
+    QCOMPARE(shown(page.get(), QStringLiteral("result.result")), QStringLiteral("700 Pcs"));
+    mode->setCurrentIndex(1);
+    QCOMPARE(shown(page.get(), QStringLiteral("label.value")), QStringLiteral("Jumlah Bata Tersedia"));
+    QCOMPARE(shown(page.get(), QStringLiteral("suffix.value")), QStringLiteral("Pcs"));
+    QCOMPARE(shown(page.get(), QStringLiteral("result.result")), QStringLiteral("0.14 m²"));
 }
 
 QTEST_MAIN(TestStructuralIiPages)

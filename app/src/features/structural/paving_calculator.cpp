@@ -26,9 +26,9 @@ CalcResultView presentPaving(const PavingResults &r)
         calcBigValue(formatFixed(r.areaM2, 2) + QStringLiteral(" m²"), QStringLiteral("area")),
         calcDivider(),
         calcRow(QStringLiteral("Paving Block"), formatRoundedUp(r.blocks) + QStringLiteral(" Pcs"),
-                QStringLiteral("blocks"), QStringLiteral("grid")),
+                QStringLiteral("blocks"), QStringLiteral("paving")),
         calcRow(QStringLiteral("Pasir Alas (5cm)"), formatFixed(r.sandM3, 2) + QStringLiteral(" m³"),
-                QStringLiteral("sand"), QStringLiteral("terrain")),
+                QStringLiteral("sand"), QStringLiteral("foundation")),
         calcNote(QStringLiteral("*Estimasi belum termasuk kanstin/beton pembatas dan waste."), true),
     };
     return view;

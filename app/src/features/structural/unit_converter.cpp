@@ -113,6 +113,7 @@ CalcDefinition unitConverterDefinition()
             .inRow(0, 2)
             .visibleWhen(standardView)
             .optionsBy(unitOptions),
+        calcTextLine(QStringLiteral("↓")).visibleWhen(standardView),
         calcSelector(to, {}, calcOptions(converterUnitNames(firstCategory)), converterToUnitFor(firstCategory))
             .visibleWhen(standardView)
             .optionsBy(unitOptions),
