@@ -88,6 +88,8 @@ CalcInput calcInfo(const QString &text) { return makeInput(CalcInputKind::Info, 
 
 CalcInput calcTextLine(const QString &text) { return makeInput(CalcInputKind::Text, {}, text); }
 
+CalcInput calcInputHeading(const QString &text) { return makeInput(CalcInputKind::Heading, {}, text); }
+
 CalcSession::CalcSession(CalcDefinition definition)
     : definition_(std::move(definition))
 {
@@ -106,6 +108,7 @@ CalcSession::CalcSession(CalcDefinition definition)
             break;
         case CalcInputKind::Info:
         case CalcInputKind::Text:
+        case CalcInputKind::Heading:
             break;
         }
     }

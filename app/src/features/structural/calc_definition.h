@@ -66,6 +66,7 @@ enum class CalcInputKind {
     Switch,   // on/off switch; `help` is the line under it
     Info,     // information card (label is its text; may hold "\n")
     Text,     // a plain grey line among the inputs (label is its text)
+    Heading,  // a bold line among the inputs (label is its text)
 };
 
 struct CalcOption {
@@ -122,6 +123,7 @@ CalcInput calcRadio(const QString &key, std::vector<CalcOption> options, const Q
 CalcInput calcSwitch(const QString &key, const QString &label, bool initiallyOn = false);
 CalcInput calcInfo(const QString &text);
 CalcInput calcTextLine(const QString &text);
+CalcInput calcInputHeading(const QString &text);
 
 // ---------------------------------------------------------------------------
 // Model: the results a page shows, with the compute and presentation steps

@@ -380,9 +380,18 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget *parent)
             box->addWidget(b.label);
             break;
         }
+        case CalcInputKind::Heading: {
+            b.label = makeLabel({});
+            QFont f = b.label->font();
+            f.setBold(true);
+            f.setPointSizeF(f.pointSizeF() * 1.15);
+            b.label->setFont(f);
+            box->addWidget(b.label);
+            break;
+        }
         }
 
-        if (in.kind != CalcInputKind::Info && in.kind != CalcInputKind::Text) {
+        if (in.kind != CalcInputKind::Info && in.kind != CalcInputKind::Text && in.kind != CalcInputKind::Heading) {
             b.help = makeLabel({});
             b.help->setObjectName(QStringLiteral("help.") + key);
             b.help->setStyleSheet(QStringLiteral("color: %1;").arg(structural_style::kGrey));

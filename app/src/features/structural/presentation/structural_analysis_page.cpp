@@ -1,6 +1,25 @@
 #include "features/structural/presentation/structural_analysis_page.h"
 
+#include "features/structural/ceiling_calculator.h"
+#include "features/structural/concrete_calculator.h"
+#include "features/structural/floor_calculator.h"
+#include "features/structural/formwork_calculator.h"
+#include "features/structural/paint_calculator.h"
+#include "features/structural/practical_column_calculator.h"
 #include "features/structural/presentation/structural_style.h"
+#include "features/structural/wall_calculator.h"
+#include "features/structural/water_cement_calculator.h"
+#include "features/structural/brick_count_calculator.h"
+#include "features/structural/excavation_calculator.h"
+#include "features/structural/fence_calculator.h"
+#include "features/structural/foundation_calculator.h"
+#include "features/structural/paving_calculator.h"
+#include "features/structural/roof_calculator.h"
+#include "features/structural/septic_tank_calculator.h"
+#include "features/structural/slope_calculator.h"
+#include "features/structural/stairs_calculator.h"
+#include "features/structural/steel_calculator.h"
+#include "features/structural/unit_converter.h"
 
 #include <QEasingCurve>
 #include <QFrame>
@@ -248,45 +267,48 @@ const std::vector<CalculatorEntry> &StructuralAnalysisPage::calculators()
 {
     static const std::vector<CalculatorEntry> entries = {
         {QStringLiteral("dinding"), QStringLiteral("Dinding"), QStringLiteral("wall"), rgb(0xe5, 0x39, 0x35),
-         QStringLiteral("Hitung kebutuhan bata, semen, pasir untuk dinding."), {}},
+         QStringLiteral("Hitung kebutuhan bata, semen, pasir untuk dinding."), calculatorPage(wallCalculatorDefinition)},
         {QStringLiteral("lantai"), QStringLiteral("Lantai"), QStringLiteral("floor"), rgb(0x1e, 0x88, 0xe5),
-         QStringLiteral("Hitung kebutuhan keramik, granit, dan spesi lantai."), {}},
+         QStringLiteral("Hitung kebutuhan keramik, granit, dan spesi lantai."), calculatorPage(floorCalculatorDefinition)},
         {QStringLiteral("beton"), QStringLiteral("Beton"), QStringLiteral("concrete"), rgb(0x75, 0x75, 0x75),
-         QStringLiteral("Hitung volume beton cor dan campuran material (K225)."), {}},
+         QStringLiteral("Hitung volume beton cor dan campuran material (K225)."),
+         tabbedCalculatorPage(concreteCalculatorDefinition)},
         {QStringLiteral("atap"), QStringLiteral("Atap"), QStringLiteral("roof"), rgb(0xd8, 0x43, 0x15),
-         QStringLiteral("Hitung luas atap, kebutuhan genteng dan rangka."), {}},
+         QStringLiteral("Hitung luas atap, kebutuhan genteng dan rangka."), calculatorPage(roofCalculatorDefinition)},
         {QStringLiteral("besi"), QStringLiteral("Besi/Tulangan"), QStringLiteral("steel"), rgb(0x54, 0x6e, 0x7a),
-         QStringLiteral("Hitung berat besi beton (polos/ulir) dan konversi."), {}},
+         QStringLiteral("Hitung berat besi beton (polos/ulir) dan konversi."), tabbedCalculatorPage(steelCalculatorDefinition)},
         {QStringLiteral("pondasi"), QStringLiteral("Pondasi"), QStringLiteral("foundation"), rgb(0x6d, 0x4c, 0x41),
-         QStringLiteral("Hitung volume galian dan material pondasi batu kali."), {}},
+         QStringLiteral("Hitung volume galian dan material pondasi batu kali."), calculatorPage(foundationCalculatorDefinition)},
         {QStringLiteral("cat"), QStringLiteral("Cat Dinding"), QStringLiteral("paint"), rgb(0x8e, 0x24, 0xaa),
-         QStringLiteral("Hitung luas area cat dan kebutuhan kaleng/pail."), {}},
+         QStringLiteral("Hitung luas area cat dan kebutuhan kaleng/pail."), calculatorPage(paintCalculatorDefinition)},
         {QStringLiteral("plafond"), QStringLiteral("Plafond"), QStringLiteral("ceiling"), rgb(0x00, 0x89, 0x7b),
-         QStringLiteral("Hitung kebutuhan gypsum, GRC, dan rangka hollow."), {}},
+         QStringLiteral("Hitung kebutuhan gypsum, GRC, dan rangka hollow."), calculatorPage(ceilingCalculatorDefinition)},
         {QStringLiteral("tangga"), QStringLiteral("Tangga"), QStringLiteral("stairs"), rgb(0xf4, 0x51, 0x1e),
-         QStringLiteral("Hitung anak tangga (optrade/antrade) dan volume."), {}},
+         QStringLiteral("Hitung anak tangga (optrade/antrade) dan volume."), calculatorPage(stairsCalculatorDefinition)},
         {QStringLiteral("bekisting"), QStringLiteral("Bekisting"), QStringLiteral("formwork"), rgb(0xa1, 0x88, 0x7f),
-         QStringLiteral("Hitung kebutuhan plywood dan kayu kaso."), {}},
+         QStringLiteral("Hitung kebutuhan plywood dan kayu kaso."), calculatorPage(formworkCalculatorDefinition)},
         {QStringLiteral("galian"), QStringLiteral("Galian"), QStringLiteral("excavation"), rgb(0x79, 0x55, 0x48),
-         QStringLiteral("Hitung volume galian tanah dan urugan."), {}},
+         QStringLiteral("Hitung volume galian tanah dan urugan."), calculatorPage(excavationCalculatorDefinition)},
         {QStringLiteral("konversi"), QStringLiteral("Konversi Sipil"), QStringLiteral("converter"), rgb(0x39, 0x49, 0xab),
-         QStringLiteral("Konversi satuan teknik (Tekanan, Berat Jenis, dll)."), {}},
+         QStringLiteral("Konversi satuan teknik (Tekanan, Berat Jenis, dll)."), calculatorPage(unitConverterDefinition)},
         {QStringLiteral("paving"), QStringLiteral("Paving Block"), QStringLiteral("paving"), rgb(0x43, 0xa0, 0x47),
-         QStringLiteral("Hitung kebutuhan paving block dan pasir alas."), {}},
+         QStringLiteral("Hitung kebutuhan paving block dan pasir alas."), calculatorPage(pavingCalculatorDefinition)},
         {QStringLiteral("pagar"), QStringLiteral("Pagar"), QStringLiteral("fence"), rgb(0x5e, 0x35, 0xb1),
-         QStringLiteral("Estimasi pagar panel beton atau bata."), {}},
+         QStringLiteral("Estimasi pagar panel beton atau bata."), calculatorPage(fenceCalculatorDefinition)},
         {QStringLiteral("septic"), QStringLiteral("Septic Tank"), QStringLiteral("septic"), rgb(0x00, 0x83, 0x8f),
-         QStringLiteral("Estimasi ukuran septic tank vs jumlah pengguna."), {}},
+         QStringLiteral("Estimasi ukuran septic tank vs jumlah pengguna."), calculatorPage(septicTankCalculatorDefinition)},
         {QString(), QStringLiteral("Kolom Praktis"), QStringLiteral("column"), rgb(0x37, 0x47, 0x4f),
-         QStringLiteral("Paket hitung material kolom praktis 15x15."), {}},
+         QStringLiteral("Paket hitung material kolom praktis 15x15."),
+         calculatorPage(practicalColumnCalculatorDefinition)},
         {QStringLiteral("balok"), QStringLiteral("Balok/Sloof"), QStringLiteral("beam"), rgb(0x61, 0x61, 0x61),
          QStringLiteral("Volume beton dan tulangan balok struktur."), [] { return createBeamCalculatorPage(); }},
         {QStringLiteral("bata_rev"), QStringLiteral("Jml Bata (Rev)"), QStringLiteral("brick"), rgb(0xc6, 0x28, 0x28),
-         QStringLiteral("Punya X bata bisa buat dinding seluas apa?"), {}},
+         QStringLiteral("Punya X bata bisa buat dinding seluas apa?"), calculatorPage(brickCountCalculatorDefinition)},
         {QStringLiteral("kemiringan"), QStringLiteral("Kemiringan"), QStringLiteral("slope"), rgb(0xef, 0x6c, 0x00),
-         QStringLiteral("Hitung derajat kemiringan ramp/atap."), {}},
+         QStringLiteral("Hitung derajat kemiringan ramp/atap."), calculatorPage(slopeCalculatorDefinition)},
         {QStringLiteral("air_beton"), QStringLiteral("Air Beton"), QStringLiteral("water"), rgb(0x03, 0x9b, 0xe5),
-         QStringLiteral("Rasio air semen untuk kualitas beton."), {}},
+         QStringLiteral("Rasio air semen untuk kualitas beton."),
+         calculatorPage(waterCementCalculatorDefinition)},
     };
     return entries;
 }
