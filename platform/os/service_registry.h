@@ -4,7 +4,6 @@
 // application looks services up by name. Tests register fakes.
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -30,10 +29,13 @@ public:
     }
 
     // The registered service as T, or null when absent or of another type.
+    // dynamic_cast rather than qobject_cast: the service object is made in a
+    // plugin library and looked up from the application library, each with
+    // its own copy of the interface; RTTI matches the type by name.
     template <class T>
     T* lookup(const QString& name) const {
         for (const auto& entry : entries_) {
-            if (entry.first == name) return qobject_cast<T*>(entry.second.get());
+            if (entry.first == name) return dynamic_cast<T*>(entry.second.get());
         }
         return nullptr;
     }

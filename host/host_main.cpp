@@ -1,0 +1,42 @@
+#include "host_main.h"
+
+#include "engine_window.h"
+
+#include "engine/engine_project.h"
+
+#include <QApplication>
+#include <cstdio>
+
+namespace host {
+
+int run(const char* programName, const QStringList& arguments, const RunOptions& options) {
+    int qtArgc = 1;
+    char* qtArgv[] = {const_cast<char*>(programName), nullptr};
+    QApplication application(qtArgc, qtArgv);
+    // The program ends when its main window closes, not when some other
+    // top-level window of the application happens to be the last one.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    engine::EngineProject project = engine::EngineProject::fromFolder(QStringLiteral("data"));
+    project.entrypointArguments = arguments;
+
+    auto window = std::make_unique<EngineWindow>(project, QCoreApplication::applicationDirPath());
+    if (options.shown) {
+        EngineWindow* raw = window.get();
+        window->setShownCallback([raw, shown = options.shown] { shown(raw); });
+    }
+    if (!window->createNativeWindow(QStringLiteral("Venkora"), 10, 10, 1280, 720)) {
+        const QString reason =
+            window->errorString().isEmpty() ? QStringLiteral("jendela tidak dapat dibuat") : window->errorString();
+        std::fprintf(stderr, "Venkora: %s\n", reason.toLocal8Bit().constData());
+        std::fflush(stderr);
+        window.reset();
+        return 1;
+    }
+    window->setQuitWhenClosed(true);
+    QApplication::exec();
+    window.reset();
+    return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,47 @@
+#include "os/desktop_handoff.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace os {
+
+QString safePdfFileName(const QString& requested) {
+    QString name;
+    name.reserve(requested.size());
+    for (QChar c : requested) {
+        const bool forbidden = c.unicode() < 0x20 || c == u'/' || c == u'\\' || c == u':' ||
+                               c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' ||
+                               c == u'|';
+        name.append(forbidden ? QChar(u'_') : c);
+    }
+    name = name.trimmed();
+    while (name.startsWith(u'.')) name.remove(0, 1);
+    if (name.isEmpty()) name = QStringLiteral("dokumen.pdf");
+    if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name += QLatin1String(".pdf");
+    return name;
+}
+
+ServiceResult handPdfToDesktop(const QByteArray& pdf, const QString& fileName,
+                               const QString& folder) {
+    if (pdf.isEmpty()) return ServiceResult::failure(QStringLiteral("Dokumen PDF kosong."));
+
+    if (!QDir().mkpath(folder)) {
+        return ServiceResult::failure(
+            QStringLiteral("Folder sementara tidak dapat dibuat: %1").arg(QDir::toNativeSeparators(folder)));
+    }
+    const QString path = QDir(folder).filePath(safePdfFileName(fileName));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
+        return ServiceResult::failure(QStringLiteral("Berkas PDF tidak dapat ditulis (%1): %2")
+                                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        return ServiceResult::failure(
+            QStringLiteral("Tidak ada aplikasi untuk membuka berkas PDF: %1").arg(QDir::toNativeSeparators(path)));
+    }
+    return ServiceResult::success();
+}
+
+}  // namespace os
