@@ -279,6 +279,7 @@ void TestStructuralIiCalculators::roof_data()
                                             << QStringList{"area=92.38 m²"};
     QTest::newRow("angle 90 zeroes, unit stays")
         << plan + QStringList{"@covering=Genteng Keramik", "angle=90"} << QStringList{"area=0.00 m²", "quantity=0 pcs"};
+    QTest::newRow("angle 120 zeroes") << plan + QStringList{"angle=120"} << QStringList{"area=0.00 m²"};
     QTest::newRow("angle 89.95 zeroes") << plan + QStringList{"angle=89.95"} << QStringList{"area=0.00 m²"};
     QTest::newRow("angle 89.9 computes") << QStringList{"length=1", "width=1", "angle=89.9"}
                                          << QStringList{"area=572.96 m²"};
@@ -312,6 +313,8 @@ void TestStructuralIiCalculators::fence_data()
     QTest::newRow("wire mesh, field emptied")
         << QStringList{"@type=Kawat Harmonika", "length=25", "length="}
         << QStringList{"panels= m", "posts=12 Batang", "footings=12 Titik"};
+    QTest::newRow("wire mesh keeps the blanks typed")
+        << QStringList{"@type=Kawat Harmonika", "length= 25 "} << QStringList{"panels= 25  m", "posts=12 Batang"};
     QTest::newRow("cleared keeps") << QStringList{"length=24", "length="}
                                    << QStringList{"panels=10 Pcs", "posts=11 Batang", "clips=33 Set (Asumsi 3/tiang)"};
     QTest::newRow("negative keeps") << QStringList{"length=24", "length=-5"} << QStringList{"panels=10 Pcs"};
