@@ -1,0 +1,77 @@
+#pragma once
+// In-window dialogs and bottom sheets over a scrim.
+//
+// There is no nested event loop (no exec()): showDialog()/showBottomSheet()
+// put the content above everything in the window and return a task that
+// completes with the value given to close(), or with none (an invalid
+// QVariant) when the dialog was dismissed: a tap on the scrim or Escape
+// dismisses it unless it was shown as not dismissible. The task completes on
+// the event-loop turn after the dialog closed; the closed content is deleted
+// later, so a button may close its own dialog from its click handler.
+//
+//   auto* host = ui::OverlayHost::of(this);
+//   QVariant v = co_await host->showDialog(content);
+//   ui::OverlayHost::closeFor(button, true);   // from inside the content
+//
+// One host per window: the root view creates it (OverlayHost::install);
+// OverlayHost::of() finds it from any widget, and creates one on the
+// widget's window when there is none (pages tested on their own).
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace router::detail { struct Completion; }
+
+namespace ui {
+
+class OverlayHost : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { Dialog, BottomSheet };
+
+    // Covers `root` (following its size) and makes itself findable from it.
+    static OverlayHost* install(QWidget* root);
+    static OverlayHost* of(const QWidget* w);
+
+    QCoro::Task<QVariant> showDialog(QWidget* content, bool dismissible = true);
+    QCoro::Task<QVariant> showBottomSheet(QWidget* content, bool dismissible = true);
+
+    // Closes the top overlay with `result`; false when none is open.
+    bool closeTop(const QVariant& result = QVariant());
+    // Closes the overlay that contains `inside`; false when there is none.
+    static bool closeFor(const QWidget* inside, const QVariant& result = QVariant());
+
+    int count() const { return int(layers_.size()); }
+    QWidget* topContent() const;
+    // What a tap on the top overlay's scrim does (dismiss when allowed).
+    void tapScrim();
+
+signals:
+    void overlaysChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit OverlayHost(QWidget* root);
+    QCoro::Task<QVariant> open(QWidget* content, Kind kind, bool dismissible);
+    bool closeLayer(QWidget* layer, const QVariant& result);
+    void followRoot();
+
+    struct Layer {
+        QPointer<QWidget> layer;
+        QPointer<QWidget> content;
+        std::shared_ptr<router::detail::Completion> completion;
+        bool dismissible;
+    };
+    QPointer<QWidget> root_;
+    std::vector<Layer> layers_;
+    friend class OverlayLayer;
+};
+
+}  // namespace ui

@@ -1,0 +1,74 @@
+#pragma once
+// Scaffold: the frame of a page: an app bar (back button, title, actions),
+// the body, and an optional floating button at the bottom right.
+//
+// The back button shows itself when the page is not the first on its
+// navigator; it pops the router (or emits backRequested() when a handler
+// was connected with setBackHandler).
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QHBoxLayout;
+class QToolButton;
+#include <QPushButton>
+class QVBoxLayout;
+
+namespace ui {
+
+class Scaffold : public QWidget {
+    Q_OBJECT
+public:
+    explicit Scaffold(const QString& title = QString(), QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    QString title() const;
+    // Replaces the body (the scaffold takes ownership; the old body is deleted later).
+    void setBody(QWidget* body);
+    QWidget* body() const { return body_; }
+
+    QWidget* appBar() const { return appBar_; }
+    void setAppBarVisible(bool visible);
+    // An icon button at the right end of the app bar.
+    QToolButton* addAction(const QIcon& icon, const QString& toolTip, const QString& objectName = QString());
+    // Any widget at the right end of the app bar.
+    void addActionWidget(QWidget* w);
+
+    // A floating button above the body's bottom right corner; with a label it
+    // is an extended button. Replaces an earlier one.
+    QPushButton* setFloatingButton(const QIcon& icon, const QString& label = QString(),
+                                   const QString& objectName = QStringLiteral("floatingButton"));
+    QPushButton* floatingButton() const { return fab_; }
+
+    // Back button: automatic (shown when the page is not its navigator's
+    // first), or forced on/off.
+    enum class Back { Automatic, Shown, Hidden };
+    void setBackMode(Back mode);
+    // What the back button does instead of popping the router.
+    void setBackHandler(std::function<void()> handler);
+    QToolButton* backButton() const { return back_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void updateBack();
+    void placeFab();
+    void goBack();
+
+    QWidget* appBar_;
+    QToolButton* back_;
+    QLabel* title_;
+    QHBoxLayout* actions_;
+    QVBoxLayout* layout_;
+    QWidget* body_ = nullptr;
+    QPointer<QPushButton> fab_;
+    Back backMode_ = Back::Automatic;
+    std::function<void()> backHandler_;
+};
+
+}  // namespace ui

@@ -1,0 +1,103 @@
+#include "ui/snack_bar.h"
+
+#include "ui/theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace ui {
+
+namespace {
+const char kHostProperty[] = "_venkora_snack_host";
+
+QColor colorOf(SnackKind k) {
+    switch (k) {
+    case SnackKind::Success: return theme::kSnackSuccess;
+    case SnackKind::Error: return theme::kSnackError;
+    case SnackKind::Default: break;
+    }
+    return theme::kSnackDefault;
+}
+}  // namespace
+
+SnackBarHost::SnackBarHost(QWidget* root) : QWidget(root), root_(root) {
+    setObjectName(QStringLiteral("snackBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(16, 14, 16, 14);
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("snackBarText"));
+    label_->setWordWrap(true);
+    l->addWidget(label_);
+    root->setProperty(kHostProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+    root->installEventFilter(this);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &SnackBarHost::dismissCurrent);
+    hide();
+}
+
+SnackBarHost* SnackBarHost::install(QWidget* root) {
+    if (auto* existing = root->findChild<SnackBarHost*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
+    return new SnackBarHost(root);
+}
+
+SnackBarHost* SnackBarHost::of(const QWidget* w) {
+    if (!w) return nullptr;
+    for (const QObject* o = w; o; o = o->parent()) {
+        const QVariant v = o->property(kHostProperty);
+        if (v.isValid()) {
+            if (auto* h = qobject_cast<SnackBarHost*>(v.value<QObject*>())) return h;
+        }
+    }
+    return install(w->window());
+}
+
+void SnackBarHost::showMessage(const QWidget* from, const QString& text, SnackKind kind, int durationMs) {
+    if (auto* h = of(from)) h->showSnackBar(text, kind, durationMs);
+}
+
+void SnackBarHost::showSnackBar(const QString& text, SnackKind kind, int durationMs) {
+    queue_.push_back({text, kind, durationMs > 0 ? durationMs : kDefaultDurationMs});
+    if (!showing_) showNext();
+}
+
+QString SnackBarHost::currentText() const { return showing_ ? label_->text() : QString(); }
+
+void SnackBarHost::showNext() {
+    if (queue_.empty()) return;
+    Message m = std::move(queue_.front());
+    queue_.pop_front();
+    showing_ = true;
+    currentKind_ = m.kind;
+    label_->setText(m.text);
+    setStyleSheet(QStringLiteral("#snackBar{background:%1;border-radius:4px;} #snackBarText{color:white;}")
+                      .arg(colorOf(m.kind).name()));
+    place();
+    show();
+    raise();
+    timer_.start(m.durationMs);
+    emit messageShown(m.text);
+}
+
+void SnackBarHost::dismissCurrent() {
+    timer_.stop();
+    if (!showing_) return;
+    showing_ = false;
+    hide();
+    if (!queue_.empty()) QTimer::singleShot(0, this, &SnackBarHost::showNext);
+}
+
+void SnackBarHost::place() {
+    if (!root_) return;
+    const int w = std::min(root_->width() - 32, 600);
+    const int h = heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height();
+    setGeometry((root_->width() - w) / 2, root_->height() - h - 16, w, h);
+}
+
+bool SnackBarHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == root_ && event->type() == QEvent::Resize && showing_) place();
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace ui

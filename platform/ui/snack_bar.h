@@ -1,0 +1,70 @@
+#pragma once
+// Snack bars: short messages at the bottom of the window.
+//
+// One host per window, a child of the root view (not of any page), so a
+// message stays up across navigation and router rebuilds. Messages are
+// queued: one is shown at a time, each for its duration (4 s by default),
+// then the next one.
+//
+//   ui::SnackBarHost::showMessage(this, "Data berhasil disimpan", ui::SnackKind::Success);
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+
+class QLabel;
+
+namespace ui {
+
+enum class SnackKind { Default, Success, Error };
+
+class SnackBarHost : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultDurationMs = 4000;
+
+    // Creates the host on `root` (once) and makes it findable from it.
+    static SnackBarHost* install(QWidget* root);
+    // The host for `w`'s window; created on the window when there is none.
+    static SnackBarHost* of(const QWidget* w);
+    // Shortcut: of(from)->showSnackBar(...).
+    static void showMessage(const QWidget* from, const QString& text, SnackKind kind = SnackKind::Default,
+                            int durationMs = kDefaultDurationMs);
+
+    void showSnackBar(const QString& text, SnackKind kind = SnackKind::Default, int durationMs = kDefaultDurationMs);
+    // Hides the current message at once (the next queued one follows).
+    void dismissCurrent();
+
+    bool isShowing() const { return showing_; }
+    QString currentText() const;
+    SnackKind currentKind() const { return currentKind_; }
+    int pendingCount() const { return int(queue_.size()); }
+
+signals:
+    void messageShown(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit SnackBarHost(QWidget* root);
+    void showNext();
+    void place();
+
+    struct Message {
+        QString text;
+        SnackKind kind;
+        int durationMs;
+    };
+    QPointer<QWidget> root_;
+    std::deque<Message> queue_;
+    QLabel* label_;
+    QTimer timer_;
+    bool showing_ = false;
+    SnackKind currentKind_ = SnackKind::Default;
+};
+
+}  // namespace ui
