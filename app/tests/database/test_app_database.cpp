@@ -363,7 +363,10 @@ void TestAppDatabase::unawaitedWritesRunInOrder() {
     db.update(db.companies(), CompaniesCompanion{.ppnRate = double(i)}, db.companies().id.equals(id));
   // Awaited through a coroutine, as the pages do.
   auto read = [&]() -> QCoro::Task<double> {
-    const auto row = co_await db.getSingle(db.companies(), {.where = db.companies().id.equals(id)});
+    // The future is made outside the co_await: g++ 12 destroys temporaries of a co_await
+    // expression twice.
+    auto pending = db.getSingle(db.companies(), {.where = db.companies().id.equals(id)});
+    const auto row = co_await pending;
     co_return row.ppnRate;
   };
   QCOMPARE(QCoro::waitFor(read()), 500.0);
@@ -381,7 +384,8 @@ void TestAppDatabase::requestAfterCloseFails() {
   QCOMPARE(failureOf([&] { await(late); }), QString("Koneksi database sudah ditutup"));
   auto awaited = [&]() -> QCoro::Task<QString> {
     try {
-      co_await db.insert(db.units(), UnitsCompanion::insert({.name = "m"}));
+      auto pending = db.insert(db.units(), UnitsCompanion::insert({.name = "m"}));
+      co_await pending;
     } catch (const orm::ClosedError& e) {
       co_return QString::fromUtf8(e.what());
     }
