@@ -1,0 +1,187 @@
+// UI layer: overlays, snack bars, scaffold back button, spline, chart, icons.
+#include "router/navigator.h"
+#include "ui/chart_view.h"
+#include "ui/icons.h"
+#include "ui/overlay_host.h"
+#include "ui/scaffold.h"
+#include "ui/snack_bar.h"
+#include "ui/spline.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+class TestUi : public QObject {
+    Q_OBJECT
+private slots:
+    void dialogScrimAnswersNone();
+    void dialogClosedFromItsButton();
+    void snackBarsQueueAndColour();
+    void scaffoldBackFollowsNavigator();
+    void splineIsNaturalAndInterpolates();
+    void chartTooltipOnNearestPoint();
+    void iconsRender();
+};
+
+void TestUi::dialogScrimAnswersNone() {
+    QWidget root;
+    root.resize(800, 600);
+    root.show();
+    auto* host = ui::OverlayHost::install(&root);
+    QCOMPARE(ui::OverlayHost::of(&root), host);
+
+    QVariant answer = QStringLiteral("unset");
+    bool done = false;
+    auto t = host->showDialog(new QLabel("Hapus data?")).then([&](QVariant v) { answer = v; done = true; });
+    QCOMPARE(host->count(), 1);
+    QVERIFY(host->isVisible());
+    // A click beside the card, on the scrim.
+    QWidget* layer = host->findChild<QWidget*>(QStringLiteral("overlayDialog"));
+    QVERIFY(layer);
+    QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(host->count(), 0);
+    QVERIFY(!done);  // completes on the next turn, not inside the click
+    QTRY_VERIFY(done);
+    QVERIFY(!answer.isValid());
+    QVERIFY(!host->isVisible());
+
+    // Not dismissible: the scrim and Escape leave it open.
+    bool done2 = false;
+    auto t2 = host->showBottomSheet(new QLabel("Tunggu"), false).then([&](QVariant) { done2 = true; });
+    layer = host->findChild<QWidget*>(QStringLiteral("overlaySheet"));
+    QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(layer, Qt::Key_Escape);
+    QTest::qWait(5);
+    QCOMPARE(host->count(), 1);
+    QVERIFY(!done2);
+    QVERIFY(host->closeTop(7));
+    QTRY_VERIFY(done2);
+}
+
+void TestUi::dialogClosedFromItsButton() {
+    QWidget root;
+    root.resize(600, 400);
+    root.show();
+    auto* content = new QWidget;
+    auto* l = new QVBoxLayout(content);
+    auto* yes = new QPushButton("Ya", content);
+    l->addWidget(yes);
+    QObject::connect(yes, &QPushButton::clicked, yes, [yes] { ui::OverlayHost::closeFor(yes, true); });
+    // of() on a window without a host creates one.
+    auto* host = ui::OverlayHost::of(&root);
+    QVariant answer;
+    bool done = false;
+    auto t = host->showDialog(content).then([&](QVariant v) { answer = v; done = true; });
+    QPointer<QWidget> guard = content;
+    QTest::mouseClick(yes, Qt::LeftButton);
+    QTRY_VERIFY(done);
+    QCOMPARE(answer.toBool(), true);
+    QTRY_VERIFY(!guard);  // the content went later, not inside its own click
+}
+
+void TestUi::snackBarsQueueAndColour() {
+    QWidget root;
+    root.resize(800, 600);
+    root.show();
+    auto* snack = ui::SnackBarHost::install(&root);
+    QLabel page(&root);  // a page inside the window finds the same host
+    QCOMPARE(ui::SnackBarHost::of(&page), snack);
+    ui::SnackBarHost::showMessage(&page, "Tersimpan", ui::SnackKind::Success, 60);
+    ui::SnackBarHost::showMessage(&page, "Gagal menyimpan: disk penuh", ui::SnackKind::Error, 60);
+    QCOMPARE(snack->currentText(), QStringLiteral("Tersimpan"));
+    QCOMPARE(snack->currentKind(), ui::SnackKind::Success);
+    QVERIFY(snack->styleSheet().contains(QStringLiteral("#2e7d32")));
+    QCOMPARE(snack->pendingCount(), 1);
+    QVERIFY(snack->isVisible());
+    QTRY_COMPARE(snack->currentText(), QStringLiteral("Gagal menyimpan: disk penuh"));
+    QVERIFY(snack->styleSheet().contains(QStringLiteral("#c62828")));
+    QTRY_VERIFY(!snack->isShowing());
+    QVERIFY(!snack->isVisible());
+    // The default duration is the 4 s of a snack bar.
+    snack->showSnackBar("Info");
+    QTest::qWait(3500);
+    QVERIFY(snack->isShowing());
+    QTRY_VERIFY_WITH_TIMEOUT(!snack->isShowing(), 2000);
+}
+
+void TestUi::scaffoldBackFollowsNavigator() {
+    router::Navigator nav;
+    nav.resize(400, 300);
+    nav.show();
+    auto* first = new ui::Scaffold("Menu");
+    nav.resetTo(first, "/menu");
+    QVERIFY(!first->backButton()->isVisible());
+    auto* second = new ui::Scaffold("Pengaturan");
+    bool closed = false;
+    auto t = nav.push(second).then([&](QVariant) { closed = true; });
+    QTRY_VERIFY(second->isVisible());
+    QVERIFY(second->backButton()->isVisible());
+    QCOMPARE(second->title(), QStringLiteral("Pengaturan"));
+    QTest::mouseClick(second->backButton(), Qt::LeftButton);
+    QTRY_VERIFY(closed);
+    QCOMPARE(nav.depth(), 1);
+    auto* fab = first->setFloatingButton(ui::icon("add"), "Tambah");
+    QVERIFY(fab->isVisible());
+    QVERIFY(first->rect().contains(fab->geometry()));
+}
+
+void TestUi::splineIsNaturalAndInterpolates() {
+    ui::NaturalCubicSpline s({{0, 0}, {1, 1}, {2, 0}});
+    QCOMPARE(s.valueAt(0), 0.0);
+    QCOMPARE(s.valueAt(1), 1.0);
+    QCOMPARE(s.valueAt(2), 0.0);
+    // Hand-solved: inner second derivative -3, ends 0.
+    QVERIFY(qAbs(s.valueAt(0.5) - 0.6875) < 1e-12);
+    QVERIFY(qAbs(s.valueAt(1.5) - 0.6875) < 1e-12);
+    // Collinear knots stay a straight line.
+    ui::NaturalCubicSpline line({{0, 0}, {1, 2}, {3, 6}, {4, 8}});
+    for (double x : {0.3, 1.7, 2.5, 3.9}) QVERIFY(qAbs(line.valueAt(x) - 2 * x) < 1e-9);
+    const auto pts = line.sample(4);
+    QCOMPARE(int(pts.size()), 13);
+    QCOMPARE(pts.back(), QPointF(4, 8));
+    // A repeated x does not divide by zero.
+    ui::NaturalCubicSpline flat({{0, 0}, {1, 5}, {1, 7}, {2, 9}});
+    QVERIFY(std::isfinite(flat.valueAt(0.5)));
+    QVERIFY(std::isfinite(flat.valueAt(1.5)));
+}
+
+void TestUi::chartTooltipOnNearestPoint() {
+    ui::ChartView chart;
+    chart.resize(500, 320);
+    chart.setXAxis({1, 4, 4, "Minggu", {}});
+    chart.setYAxis({0, 100, 5, "%", [](double v) { return QString::number(v, 'f', 0) + "%"; }});
+    chart.setSeries({{"Rencana", Qt::blue, {{1, 10}, {2, 40}, {3, 70}, {4, 100}}, ui::ChartSeries::Type::Spline},
+                     {"Realisasi", Qt::red, {{1, 5}, {2, 30}, {3, 45}}, ui::ChartSeries::Type::SplineArea}});
+    chart.show();
+    const QPointF p = chart.toPixel({3, 45});
+    chart.hoverAt(p + QPointF(6, -4));
+    QCOMPARE(chart.tooltipText(), QStringLiteral("Realisasi: 45%"));
+    chart.hoverAt(chart.toPixel({3, 70}) + QPointF(-3, 3));
+    QCOMPARE(chart.tooltipText(), QStringLiteral("Rencana: 70%"));
+    chart.hoverAt(QPointF(chart.plotArea().center().x() + 200, 2));  // far from every point
+    QVERIFY(chart.tooltipText().isEmpty());
+    // The area of the second series is filled: a pixel below its curve takes its colour.
+    chart.hoverAt({-100, -100});
+    const QImage img = chart.grab().toImage();
+    const QPoint below = chart.toPixel({2, 10}).toPoint();
+    const QColor c = img.pixelColor(below);
+    QVERIFY2(c.red() > c.blue() + 20, qPrintable(c.name()));
+}
+
+void TestUi::iconsRender() {
+    const QStringList names = ui::iconNames();
+    QVERIFY(names.contains("dashboard") && names.contains("grid_filled") && names.contains("building"));
+    for (const QString& n : names) {
+        const QImage img = ui::iconPixmap(n, 24, Qt::black).toImage();
+        int inked = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) inked += img.pixelColor(x, y).alpha() > 100;
+        QVERIFY2(inked > 8, qPrintable(n));
+    }
+    QVERIFY(ui::icon("no-such-icon").isNull());
+}
+
+QTEST_MAIN(TestUi)
+#include "test_ui.moc"
