@@ -1,0 +1,66 @@
+# Checks of `venkora-db open` on real files. Run by CTest with TOOL, SQLITE, WORK and FIXTURES.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(expect what actual expected)
+  if(NOT "${actual}" STREQUAL "${expected}")
+    message(FATAL_ERROR "${what}: expected [${expected}], got [${actual}]")
+  endif()
+endfunction()
+
+function(sql file query out)
+  execute_process(COMMAND ${SQLITE} ${file} "${query}" OUTPUT_VARIABLE v OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE rc)
+  expect("sqlite3 ${query}" "${rc}" "0")
+  set(${out} "${v}" PARENT_SCOPE)
+endfunction()
+
+# 1. A fresh path gets the eleven tables in creation order at version 11.
+set(fresh ${WORK}/fresh.db)
+execute_process(COMMAND ${TOOL} open ${fresh} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+expect("open fresh: exit" "${rc}" "0")
+expect("open fresh: output" "${out}" "version 11\n")
+sql(${fresh} "PRAGMA user_version" v)
+expect("fresh user_version" "${v}" "11")
+sql(${fresh} "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence' ORDER BY rowid)" tables)
+expect("fresh tables" "${tables}"
+  "units categories materials analyses analysis_items clients projects project_groups project_tasks project_progress companies")
+# Opening it again changes nothing and still answers version 11.
+execute_process(COMMAND ${TOOL} open ${fresh} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+expect("reopen: exit" "${rc}" "0")
+expect("reopen: output" "${out}" "version 11\n")
+
+# 2. A version-5 file whose companies is a view: the upgrade fails as a whole.
+set(old ${WORK}/v5.db)
+execute_process(COMMAND ${SQLITE} ${old} INPUT_FILE ${FIXTURES}/version5_companies_view.sql RESULT_VARIABLE rc)
+expect("fixture" "${rc}" "0")
+execute_process(COMMAND ${TOOL} open ${old} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+expect("open view file: exit" "${rc}" "1")
+expect("open view file: output" "${out}" "")
+if(NOT err MATCHES "view")
+  message(FATAL_ERROR "open view file: the error should name the view, got [${err}]")
+endif()
+sql(${old} "PRAGMA user_version" v)
+expect("view file user_version" "${v}" "5")
+sql(${old} "SELECT count(*) FROM pragma_table_info('analyses') WHERE name = 'sni_code'" added)
+expect("view file: no column added" "${added}" "0")
+
+# 3. Once the view is a table the upgrade succeeds, and the analysis keeps its code as SNI code.
+sql(${old} "DROP VIEW companies; CREATE TABLE companies (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, address TEXT NULL, phone TEXT NULL, email TEXT NULL)" ignored)
+execute_process(COMMAND ${TOOL} open ${old} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+expect("open repaired file: exit" "${rc}" "0")
+expect("open repaired file: output" "${out}" "version 11\n")
+sql(${old} "PRAGMA user_version" v)
+expect("repaired user_version" "${v}" "11")
+sql(${old} "SELECT sni_code || '|' || is_new_update FROM analyses" a)
+expect("repaired analysis" "${a}" "A.1|0")
+sql(${old} "SELECT count(*) FROM pragma_table_info('companies') WHERE name IN ('ppn_rate', 'overhead_rate')" rates)
+expect("repaired company rates" "${rates}" "2")
+
+# 4. A path that cannot be opened fails with SQLite's text.
+execute_process(COMMAND ${TOOL} open ${WORK}/missing/dir/x.db OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+expect("open bad path: exit" "${rc}" "1")
+if(NOT err MATCHES "unable to open database file")
+  message(FATAL_ERROR "open bad path: got [${err}]")
+endif()
+message(STATUS "venkora-db open: all checks passed")
