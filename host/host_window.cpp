@@ -7,6 +7,10 @@
 #ifdef _WIN32
 #include "platform/win_dark_mode.h"
 #include "platform/win_dpi.h"
+#include "platform/win_icon.h"
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <windows.h>
 #endif
 
@@ -41,6 +45,10 @@ bool HostWindow::createNativeWindow(const QString& title, int x, int y, int widt
     const winlayer::WindowRect r = winlayer::WindowRectForMonitor(x, y, width, height);
     SetWindowPos(hwnd, nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
     winlayer::ApplyDarkModePreference(hwnd);
+    if (HICON icon = winlayer::LoadProgramIcon(48)) {
+        setWindowIcon(QIcon(QPixmap::fromImage(QImage::fromHICON(icon))));
+        DestroyIcon(icon);
+    }
 #endif
     created_ = true;
     return onWindowCreated();

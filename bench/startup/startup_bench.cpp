@@ -1,0 +1,180 @@
+// Start-up to the first shown frame: the venkora program with the bundle's
+// application code (on a seeded database) against a minimal Qt Widgets
+// window program, measured alternately in the same run.
+//
+// Usage: startup_bench [--runs N] [--app FILE]
+//   --app FILE  time with FILE as data/app.so instead of the bundle's own
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <vector>
+
+namespace {
+
+long long monotonicNanoseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+struct Timing {
+    std::optional<double> ms;  // start to first frame
+    int exitCode = -1;
+    QString standardError;
+};
+
+Timing timeProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                   const QString& workingDirectory) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(workingDirectory);
+    const long long started = monotonicNanoseconds();
+    process.start(program, arguments);
+    Timing timing;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        timing.standardError = QStringLiteral("timed out");
+        return timing;
+    }
+    timing.exitCode = process.exitCode();
+    timing.standardError = QString::fromLocal8Bit(process.readAllStandardError());
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("FIRST_FRAME ")) {
+            timing.ms = (line.mid(12).trimmed().toLongLong() - started) / 1e6;
+        }
+    }
+    return timing;
+}
+
+bool seeded(const QString& home) {
+    QDirIterator it(home, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.size() > 1 << 20 || !file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = file.readAll();
+        const int at = text.indexOf("sni_data_seeded_v6");
+        if (at >= 0 && text.mid(at, 40).contains("true")) return true;
+    }
+    return false;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int runs = 15;
+    QString appCode;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--runs") runs = std::max(1, args[i + 1].toInt());
+        if (args[i] == "--app") appCode = QFileInfo(args[i + 1]).absoluteFilePath();
+    }
+    QTextStream out(stdout);
+    const QString bundle = QStringLiteral(VENKORA_BUNDLE);
+
+    // The timed program sits in a folder of its own beside the bundle's
+    // plugin libraries and data/, as venkora does in the bundle.
+    QTemporaryDir root;
+    const QString bin = root.filePath("bin");
+    QDir().mkpath(bin);
+    QFile::copy(QStringLiteral(STARTUP_PROBE), bin + "/venkora_startup_probe");
+    QFile::setPermissions(bin + "/venkora_startup_probe", QFile::permissions(QStringLiteral(STARTUP_PROBE)));
+    for (const QString& lib : QDir(bundle).entryList({"lib*_plugin.so"}, QDir::Files)) {
+        QFile::link(bundle + "/" + lib, bin + "/" + lib);
+    }
+    if (appCode.isEmpty()) {
+        QFile::link(bundle + "/data", bin + "/data");
+        appCode = bundle + "/data/app.so";
+    } else {
+        QDir().mkpath(bin + "/data");
+        QFile::copy(appCode, bin + "/data/app.so");
+        QFile::link(bundle + "/data/app_assets", bin + "/data/app_assets");
+    }
+    if (!QFileInfo::exists(bin + "/data/app.so")) {
+        out << "startup: no application code at " << appCode
+            << " (build the bundle first, or pass --app FILE)\n";
+        return 2;
+    }
+
+    const QString home = root.filePath("home");
+    for (const char* sub : {"", "/.config", "/.local/share", "/.cache", "/Documents", "/tmp", "/runtime"}) {
+        QDir().mkpath(home + sub);
+    }
+    QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains("QT_QPA_PLATFORM") && !env.contains("DISPLAY") && !env.contains("WAYLAND_DISPLAY")) {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_DATA_HOME", home + "/.local/share");
+    env.insert("XDG_CACHE_HOME", home + "/.cache");
+    env.insert("XDG_DOCUMENTS_DIR", home + "/Documents");
+    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    env.insert("TMPDIR", home + "/tmp");
+
+    const QString probe = bin + "/venkora_startup_probe";
+    const QString baseline = QStringLiteral(STARTUP_BASELINE);
+
+    // Warm-up: the first starts seed the database; both programs' files are
+    // then in the page cache.
+    int warmups = 0;
+    bool isSeeded = false;
+    while (warmups < 5 && !isSeeded) {
+        ++warmups;
+        const Timing t = timeProgram(probe, {"--settle-ms", "3000"}, env, home);
+        if (t.exitCode != 0 || !t.ms) {
+            out << "startup: the program did not show a frame (exit " << t.exitCode << "):\n"
+                << t.standardError << "\n";
+            return 1;
+        }
+        isSeeded = seeded(home);
+    }
+    timeProgram(baseline, {}, env, home);
+
+    std::vector<double> host;
+    std::vector<double> plain;
+    for (int i = 0; i < runs; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const bool hostTurn = (i + k) % 2 == 0;
+            const Timing t = hostTurn ? timeProgram(probe, {}, env, home) : timeProgram(baseline, {}, env, home);
+            if (!t.ms) {
+                out << "startup: a run showed no frame (exit " << t.exitCode << "):\n" << t.standardError << "\n";
+                return 1;
+            }
+            (hostTurn ? host : plain).push_back(*t.ms);
+        }
+    }
+
+    const double hostMedian = median(host);
+    const double plainMedian = median(plain);
+    out << "startup to first shown frame, " << runs << " runs each, platform "
+        << env.value("QT_QPA_PLATFORM", "default") << "\n";
+    out << "  application code:   " << appCode << "\n";
+    out << "  database seeded:    " << (isSeeded ? "yes" : "no (no seeded flag found)") << " after "
+        << warmups << " warm-up start(s)\n";
+    out << QString("  venkora:            median %1 ms, min %2 ms\n")
+               .arg(hostMedian, 0, 'f', 1)
+               .arg(*std::min_element(host.begin(), host.end()), 0, 'f', 1);
+    out << QString("  minimal Qt window:  median %1 ms, min %2 ms\n")
+               .arg(plainMedian, 0, 'f', 1)
+               .arg(*std::min_element(plain.begin(), plain.end()), 0, 'f', 1);
+    out << QString("  ratio:              %1x (goal: within 2x)\n").arg(hostMedian / plainMedian, 0, 'f', 2);
+    return 0;
+}
