@@ -1,0 +1,94 @@
+#include "core/services/data_seeder_service.h"
+
+#include "core/services/app_paths.h"
+#include "prefs/preferences.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDebug>
+#include <QFile>
+#include <QHash>
+#include <QObject>
+
+#include <utility>
+
+namespace venkora {
+
+namespace {
+
+// One gate per preference file: at most one seeding of that store imports at a time.
+class SeedGate : public QObject {
+    Q_OBJECT
+public:
+    bool busy = false;
+signals:
+    void released();
+};
+
+SeedGate* gateFor(const QString& preferencesFile) {
+    static QHash<QString, SeedGate*> gates;  // live for the whole process
+    SeedGate*& gate = gates[preferencesFile];
+    if (!gate) gate = new SeedGate;
+    return gate;
+}
+
+void log(const QString& line) { qDebug().noquote() << line; }
+
+QString loadAsset(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error(
+            QStringLiteral("Tidak dapat membuka aset %1: %2").arg(path, file.errorString()).toStdString());
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+}  // namespace
+
+DataSeederService::DataSeederService(JsonImportService importer, std::shared_ptr<prefs::Preferences> preferences,
+                                     QString assetFile)
+    : importer_(importer), preferences_(std::move(preferences)), assetFile_(std::move(assetFile)) {}
+
+QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
+    const std::shared_ptr<prefs::Preferences> store = preferences_ ? preferences_ : prefs::Preferences::open();
+    const QString key = QString::fromLatin1(kSeededKey);
+    SeedGate* gate = gateFor(store->filePath());
+    while (gate->busy) co_await qCoro(gate, &SeedGate::released);
+
+    if (store->getBool(key).value_or(false)) {
+        if (onProgress) onProgress(1.0);
+        co_return QString();
+    }
+
+    gate->busy = true;
+    QString error;
+    try {
+        log(QStringLiteral("Loading SNI JSON data from assets..."));
+        const QString text =
+            loadAsset(assetFile_.isEmpty() ? AppPaths::assetFile(QString::fromLatin1(kAssetPath)) : assetFile_);
+        log(QStringLiteral("Seeding database..."));
+        co_await importer_.importFromJson(text, onProgress);
+        if (!store->setBool(key, true)) {
+            throw std::runtime_error(
+                QStringLiteral("Gagal menyimpan pengaturan: %1").arg(store->errorString()).toStdString());
+        }
+        log(QStringLiteral("SNI 2026 Data seeded successfully via JSON"));
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+        if (error.isEmpty()) error = QStringLiteral("Kesalahan tidak dikenal");
+    } catch (...) {
+        error = QStringLiteral("Kesalahan tidak dikenal");
+    }
+    gate->busy = false;
+    emit gate->released();
+
+    if (!error.isEmpty()) {
+        log(QStringLiteral("Error seeding SNI Data: ") + error);
+        co_return error;
+    }
+    if (onProgress) onProgress(1.0);
+    co_return QString();
+}
+
+}  // namespace venkora
+
+#include "data_seeder_service.moc"

@@ -1,0 +1,324 @@
+#include "core/services/json_import_service.h"
+
+#include "core/database/app_database.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QLocale>
+
+#include <initializer_list>
+
+namespace venkora {
+
+namespace {
+
+const QString kUpah = QStringLiteral("Upah");
+const QString kMaterial = QStringLiteral("Material");
+const QString kAlat = QStringLiteral("Alat");
+const QString kLainnya = QStringLiteral("Lainnya");
+
+// Deletes every material that no item uses and whose name (ASCII case ignored)
+// is the name of a material that some item uses: the leftovers of a material
+// imported once under another key.
+const QString kCleanupSql = QStringLiteral(
+    "DELETE FROM \"materials\" WHERE \"id\" NOT IN (SELECT \"material_id\" FROM \"analysis_items\") "
+    "AND LOWER(\"name\") IN (SELECT LOWER(\"m\".\"name\") FROM \"materials\" AS \"m\" "
+    "INNER JOIN \"analysis_items\" AS \"ai\" ON \"ai\".\"material_id\" = \"m\".\"id\")");
+
+QString typeName(const QJsonValue& v) {
+    switch (v.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: return QStringLiteral("null");
+    case QJsonValue::Bool: return QStringLiteral("boolean");
+    case QJsonValue::Double: return QStringLiteral("angka");
+    case QJsonValue::String: return QStringLiteral("teks");
+    case QJsonValue::Array: return QStringLiteral("daftar");
+    case QJsonValue::Object: return QStringLiteral("objek");
+    }
+    return QStringLiteral("nilai lain");
+}
+
+// The text form of any JSON value, trimmed; absent and null give "".
+QString textOf(const QJsonValue& v) {
+    QString out;
+    switch (v.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: return {};
+    case QJsonValue::Bool: out = v.toBool() ? QStringLiteral("true") : QStringLiteral("false"); break;
+    case QJsonValue::Double: out = QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest); break;
+    case QJsonValue::String: out = v.toString(); break;
+    case QJsonValue::Array: out = QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)); break;
+    case QJsonValue::Object: out = QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)); break;
+    }
+    return out.trimmed();
+}
+
+// A number field: a JSON number, or 0 when absent or null; anything else is refused.
+double numberOf(const QJsonValue& v, const QString& field, const QString& where) {
+    if (v.isNull() || v.isUndefined()) return 0.0;
+    if (v.isDouble()) return v.toDouble();
+    throw JsonImportError(QStringLiteral("\"%1\" pada %2 harus berupa angka, bukan %3")
+                              .arg(field, where, typeName(v)));
+}
+
+QJsonArray listOf(const QJsonValue& v, const QString& field, const QString& where) {
+    if (v.isNull() || v.isUndefined()) return {};
+    if (v.isArray()) return v.toArray();
+    throw JsonImportError(QStringLiteral("\"%1\" pada %2 harus berupa daftar, bukan %3")
+                              .arg(field, where, typeName(v)));
+}
+
+QJsonObject objectOf(const QJsonValue& v, const QString& where) {
+    if (v.isObject()) return v.toObject();
+    throw JsonImportError(QStringLiteral("%1 harus berupa objek, bukan %2").arg(where, typeName(v)));
+}
+
+bool containsAny(const QString& text, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (text.contains(QLatin1String(w))) return true;
+    return false;
+}
+
+// The unit a text resolves to: trimmed, "ls" when empty.
+QString resolvedUnit(const QString& unitText) {
+    const QString t = unitText.trimmed();
+    return t.isEmpty() ? QStringLiteral("ls") : t;
+}
+
+// The key of a material: lower-case name, "_", lower-case unit it resolves to. Using the
+// resolved unit (not the raw text) keeps a unit-less record on the same key as the stored
+// material, so importing it again updates instead of adding a copy.
+QString materialKey(const QString& name, const QString& unitText) {
+    return name.toLower() + QLatin1Char('_') + resolvedUnit(unitText).toLower();
+}
+
+}  // namespace
+
+QCoro::Task<JsonImportService::IdMap> JsonImportService::_getUnitsMap() {
+    orm::Query q;
+    q.orderBy = {db_->units().id.asc()};
+    const QList<Unit> rows = co_await db_->select(db_->units(), q);
+    IdMap map;
+    for (const Unit& u : rows) map.insert(u.name.toLower(), u.id);
+    co_return map;
+}
+
+QCoro::Task<JsonImportService::IdMap> JsonImportService::_getCategoriesMap() {
+    orm::Query q;
+    q.orderBy = {db_->categories().id.asc()};
+    const QList<Category> rows = co_await db_->select(db_->categories(), q);
+    IdMap map;
+    for (const Category& c : rows) map.insert(c.name.toLower(), c.id);
+    co_return map;
+}
+
+QCoro::Task<JsonImportService::IdMap> JsonImportService::_getMaterialsMap() {
+    orm::Query byUnitId;
+    byUnitId.orderBy = {db_->units().id.asc()};
+    const QList<Unit> units = co_await db_->select(db_->units(), byUnitId);
+    QHash<qint64, QString> unitNames;
+    for (const Unit& u : units) unitNames.insert(u.id, u.name);
+
+    orm::Query byId;
+    byId.orderBy = {db_->materials().id.asc()};
+    const QList<RabMaterial> rows = co_await db_->select(db_->materials(), byId);
+    IdMap map;
+    for (const RabMaterial& m : rows) {
+        const QString unit = unitNames.value(m.unitId, QStringLiteral("ls"));
+        map.insert(m.name.toLower() + QLatin1Char('_') + unit.toLower(), m.id);
+    }
+    co_return map;
+}
+
+QCoro::Task<qint64> JsonImportService::_getOrCreateUnit(QString name, IdMap* units) {
+    const QString unit = resolvedUnit(name);
+    const QString key = unit.toLower();
+    if (auto it = units->constFind(key); it != units->constEnd()) co_return it.value();
+    UnitsCompanion c;
+    c.name = unit;
+    const qint64 id = co_await db_->insert(db_->units(), c);
+    units->insert(key, id);
+    co_return id;
+}
+
+QCoro::Task<qint64> JsonImportService::_getOrCreateCategory(QString name, IdMap* categories) {
+    const QString key = name.toLower();
+    if (auto it = categories->constFind(key); it != categories->constEnd()) co_return it.value();
+    CategoriesCompanion c;
+    c.name = name;
+    const qint64 id = co_await db_->insert(db_->categories(), c);
+    categories->insert(key, id);
+    co_return id;
+}
+
+QCoro::Task<void> JsonImportService::importFromJson(QString jsonText, ProgressCallback onProgress) {
+    // 1. Decode and check the shape before anything is written.
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(jsonText.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        throw JsonImportError(QStringLiteral("Format JSON tidak valid: %1 (posisi %2)")
+                                  .arg(parseError.errorString())
+                                  .arg(parseError.offset));
+    }
+    if (!doc.isObject()) {
+        throw JsonImportError(QStringLiteral("Data JSON harus berupa objek, bukan %1")
+                                  .arg(doc.isArray() ? QStringLiteral("daftar") : QStringLiteral("nilai lain")));
+    }
+    const QJsonObject root = doc.object();
+    const QString top = QStringLiteral("data JSON");
+    const QJsonArray materials = listOf(root.value(QLatin1String("materials")), QStringLiteral("materials"), top);
+    const QJsonArray analyses = listOf(root.value(QLatin1String("analyses")), QStringLiteral("analyses"), top);
+
+    // 2.-4. Totals, look-up maps and the standard categories.
+    const qint64 total = materials.size() + analyses.size();
+    IdMap units = co_await _getUnitsMap();
+    IdMap categories = co_await _getCategoriesMap();
+    IdMap materialIds = co_await _getMaterialsMap();
+    const qint64 upahId = co_await _getOrCreateCategory(kUpah, &categories);
+    const qint64 materialId = co_await _getOrCreateCategory(kMaterial, &categories);
+    const qint64 alatId = co_await _getOrCreateCategory(kAlat, &categories);
+    const qint64 lainnyaId = co_await _getOrCreateCategory(kLainnya, &categories);
+
+    qint64 position = 0;
+    auto tick = [&] {
+        ++position;
+        if (onProgress && position % 50 == 0) onProgress(double(position) / double(total));
+    };
+
+    // Rule A: the category of a material record, from its name.
+    auto categoryOfMaterial = [&](const QString& name) {
+        const QString n = name.toLower();
+        if (containsAny(n, {"pekerja", "tukang", "mandor", "kepala"})) return upahId;
+        if (containsAny(n, {"sewa", "alat", "excavator", "molen", "vibro"})) return alatId;
+        return materialId;
+    };
+    // Rule B: the category of a material that an item creates, from its category text and name.
+    auto categoryOfItem = [&](const QString& categoryText, const QString& name) {
+        const QString c = categoryText.toLower();
+        const QString n = name.toLower();
+        if (c.contains(QLatin1String("upah"))) return upahId;
+        if (c.contains(QLatin1String("tenaga"))) return upahId;
+        if (containsAny(n, {"pekerja", "tukang", "mandor", "kepala"})) return upahId;
+        if (c.contains(QLatin1String("alat"))) return alatId;
+        if (containsAny(n, {"sewa", "excavator", "molen", "vibro"})) return alatId;
+        if (c.contains(QLatin1String("lain"))) return lainnyaId;
+        if (n.contains(QLatin1String("biaya umum"))) return lainnyaId;
+        if (n.contains(QLatin1String("keuntungan"))) return lainnyaId;
+        return materialId;
+    };
+
+    // 5.-6. Materials.
+    for (qsizetype i = 0; i < materials.size(); ++i) {
+        tick();
+        const QString where = QStringLiteral("material ke-%1").arg(i + 1);
+        const QJsonObject record = objectOf(materials.at(i), QStringLiteral("Data ") + where);
+        const QString name = textOf(record.value(QLatin1String("name")));
+        const QString unitText = textOf(record.value(QLatin1String("unit")));
+        const double price = numberOf(record.value(QLatin1String("price")), QStringLiteral("price"), where);
+        if (name.isEmpty()) continue;
+
+        const qint64 unitId = co_await _getOrCreateUnit(unitText, &units);
+        const qint64 categoryId = categoryOfMaterial(name);
+        const QString key = materialKey(name, unitText);
+        if (auto it = materialIds.constFind(key); it != materialIds.constEnd()) {
+            MaterialsCompanion changes;
+            changes.price = price;
+            changes.unitId = unitId;
+            changes.categoryId = categoryId;
+            co_await db_->update(db_->materials(), changes, db_->materials().id.equals(it.value()));
+        } else {
+            MaterialsCompanion row;
+            row.name = name;
+            row.price = price;
+            row.unitId = unitId;
+            row.categoryId = categoryId;
+            materialIds.insert(key, co_await db_->insert(db_->materials(), row));
+        }
+    }
+
+    // 7.-8. Analyses with their items.
+    for (qsizetype i = 0; i < analyses.size(); ++i) {
+        tick();
+        const QString where = QStringLiteral("analisa ke-%1").arg(i + 1);
+        const QJsonObject record = objectOf(analyses.at(i), QStringLiteral("Data ") + where);
+        const QString code = textOf(record.value(QLatin1String("code")));
+        const QString name = textOf(record.value(QLatin1String("name")));
+        const QString unitText = textOf(record.value(QLatin1String("unit")));
+        if (code.isEmpty() || name.isEmpty()) continue;
+        const QJsonArray items = listOf(record.value(QLatin1String("items")), QStringLiteral("items"), where);
+
+        const qint64 unitId = co_await _getOrCreateUnit(unitText, &units);
+        orm::Query byCode;
+        byCode.where = db_->analyses().code.equals(code);
+        const std::optional<RabAnalysis> existing = co_await db_->getSingleOrNull(db_->analyses(), byCode);
+        qint64 analysisId = 0;
+        if (!existing) {
+            AnalysesCompanion row;
+            row.code = code;
+            row.sniCode = code;
+            row.name = name;
+            row.unitId = std::optional<qint64>(unitId);
+            row.isNewUpdate = true;
+            analysisId = co_await db_->insert(db_->analyses(), row);
+        } else {
+            analysisId = existing->id;
+            AnalysesCompanion changes;
+            changes.sniCode = code;
+            changes.name = name;
+            changes.unitId = std::optional<qint64>(unitId);
+            changes.isNewUpdate = true;
+            co_await db_->update(db_->analyses(), changes, db_->analyses().id.equals(analysisId));
+            co_await db_->deleteWhere(db_->analysisItems(), db_->analysisItems().analysisId.equals(analysisId));
+        }
+
+        for (qsizetype j = 0; j < items.size(); ++j) {
+            const QString itemWhere = QStringLiteral("item ke-%1 dari %2").arg(j + 1).arg(where);
+            const QJsonObject item = objectOf(items.at(j), QStringLiteral("Data ") + itemWhere);
+            const QString itemName = textOf(item.value(QLatin1String("name")));
+            const QString itemUnit = textOf(item.value(QLatin1String("unit")));
+            const double coefficient =
+                numberOf(item.value(QLatin1String("coefficient")), QStringLiteral("coefficient"), itemWhere);
+            const double itemPrice = numberOf(item.value(QLatin1String("price")), QStringLiteral("price"), itemWhere);
+            const QString categoryText = textOf(item.value(QLatin1String("category")));
+            if (itemName.isEmpty()) continue;
+
+            const QString key = materialKey(itemName, itemUnit);
+            qint64 itemMaterialId = 0;
+            if (auto it = materialIds.constFind(key); it != materialIds.constEnd()) {
+                itemMaterialId = it.value();
+            } else {
+                const qint64 itemUnitId = co_await _getOrCreateUnit(itemUnit, &units);
+                MaterialsCompanion row;
+                row.name = itemName;
+                row.price = itemPrice;
+                row.unitId = itemUnitId;
+                row.categoryId = categoryOfItem(categoryText, itemName);
+                itemMaterialId = co_await db_->insert(db_->materials(), row);
+                materialIds.insert(key, itemMaterialId);
+            }
+            AnalysisItemsCompanion line;
+            line.analysisId = analysisId;
+            line.materialId = itemMaterialId;
+            line.coefficient = coefficient;
+            line.materialPriceSnapshot = itemPrice;
+            co_await db_->insert(db_->analysisItems(), line);
+        }
+    }
+
+    // 9. Clean-up; its failure is logged and ignored.
+    try {
+        co_await db_->customStatement(kCleanupSql);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("Failed to cleanup orphaned materials: ") + QString::fromUtf8(e.what());
+    }
+
+    // 10.
+    if (onProgress) onProgress(1.0);
+}
+
+}  // namespace venkora

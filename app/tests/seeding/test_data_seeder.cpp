@@ -1,0 +1,180 @@
+// First-run seeding over a real database file and preference file.
+
+#include "core/database/app_database.h"
+#include "core/services/data_seeder_service.h"
+#include "core/services/json_import_service.h"
+#include "prefs/preferences.h"
+#include "seeding_util.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace venkora;
+
+namespace {
+
+const QStringList kSeederLines{"Loading SNI JSON data from assets...", "Seeding database...",
+                               "SNI 2026 Data seeded successfully via JSON", "Error seeding SNI Data: "};
+
+const QByteArray kSmallAsset = R"({"materials": [
+    {"name": "Pekerja", "unit": "OH", "price": 120000},
+    {"name": "Mandor", "unit": "OH", "price": 185000},
+    {"name": "Semen Portland", "unit": "kg", "price": 1600}],
+  "analyses": [
+    {"code": "A.1", "name": "Galian Tanah Biasa", "unit": "m3", "items": [
+        {"name": "Pekerja", "unit": "OH", "coefficient": 0.75, "price": 120000, "category": "Upah"},
+        {"name": "Mandor", "unit": "OH", "coefficient": 0.025, "price": 185000, "category": "Upah"}]},
+    {"code": "A.2", "name": "Acian", "unit": "m2", "items": [
+        {"name": "Pekerja", "unit": "OH", "coefficient": 0.2, "price": 120000, "category": "Upah"},
+        {"name": "Semen Portland", "unit": "kg", "coefficient": 3.25, "price": 1600, "category": "Material"}]},
+    {"code": "A.3", "name": "Urugan Pasir", "unit": "m3", "items": [
+        {"name": "Pekerja", "unit": "OH", "coefficient": 0.3, "price": 120000, "category": "Upah"},
+        {"name": "Pasir Urug", "unit": "m3", "coefficient": 1.2, "price": 210000, "category": "Material"}]},
+    {"code": "A.4", "name": "Buang Tanah", "unit": "m3", "items": [
+        {"name": "Pekerja", "unit": "OH", "coefficient": 0.33, "price": 120000, "category": "Upah"}]}]})";
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString dbPath = dir.filePath("tarsimo.db");
+    QString prefsPath = dir.filePath("support/preferences.json");
+    std::shared_ptr<prefs::Preferences> prefs = prefs::Preferences::open(prefsPath);
+
+    QString asset(const QByteArray& text, const QString& name = "sni.json") {
+        const QString p = dir.filePath(name);
+        writeFile(p, text);
+        return p;
+    }
+    // One seeding through a database of its own, closed afterwards, as the splash page does.
+    QString seed(const QString& assetFile, QList<double>* progress = nullptr) {
+        AppDatabase db(dbPath);
+        DataSeederService seeder(JsonImportService(db), prefs, assetFile);
+        ProgressCallback cb;
+        if (progress) cb = [progress](double v) { progress->append(v); };
+        const QString error = QCoro::waitFor(seeder.seed(cb));
+        db.close().waitForFinished();
+        return error;
+    }
+    bool flag() const { return prefs::Preferences(prefsPath).getBool(DataSeederService::kSeededKey).value_or(false); }
+};
+
+QCoro::Task<QStringList> seedTogether(DataSeederService* a, DataSeederService* b) {
+    auto first = a->seed();
+    auto second = b->seed();
+    const QString e1 = co_await first;
+    const QString e2 = co_await second;
+    co_return QStringList{e1, e2};
+}
+
+}  // namespace
+
+class TestDataSeeder : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartSeedsTheDeliveredAsset() {
+        Fixture f;
+        DebugLines log;
+        QList<double> progress;
+        QCOMPARE(f.seed(referenceAsset(), &progress), QString());
+
+        QCOMPARE(DebugLines::matching(kSeederLines), kSeederLines.mid(0, 3));
+        QVERIFY(progress.size() > 2);
+        QCOMPARE(progress.mid(progress.size() - 2), (QList<double>{1.0, 1.0}));
+        for (int i = 1; i < progress.size() - 1; ++i) QVERIFY(progress[i - 1] < progress[i]);
+        QVERIFY(f.flag());
+
+        QFile file(referenceAsset());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject asset = QJsonDocument::fromJson(file.readAll()).object();
+        RawDb raw(f.dbPath);
+        QCOMPARE(raw.count("analyses"), asset.value("analyses").toArray().size());
+        QCOMPARE(raw.count("materials"), asset.value("materials").toArray().size());
+        qint64 items = 0;
+        for (const QJsonValue& a : asset.value("analyses").toArray()) items += a.toObject().value("items").toArray().size();
+        QCOMPARE(raw.count("analysis_items"), items);
+        QCOMPARE(raw.scalar("SELECT COUNT(*) FROM analyses a WHERE (SELECT SUM(i.coefficient * m.price) FROM analysis_items i "
+                            "JOIN materials m ON m.id = i.material_id WHERE i.analysis_id = a.id) > 0"),
+                 QString::number(raw.count("analyses")));
+        QCOMPARE(raw.rows("SELECT name FROM categories ORDER BY id"), (QStringList{"Upah", "Material", "Alat", "Lainnya"}));
+    }
+
+    void seededStartReadsNothing() {
+        Fixture f;
+        QVERIFY(f.prefs->setBool(DataSeederService::kSeededKey, true));
+        DebugLines log;
+        QList<double> progress;
+        QCOMPARE(f.seed(f.dir.filePath("missing.json"), &progress), QString());
+        QCOMPARE(progress, QList<double>{1.0});
+        QCOMPARE(DebugLines::matching(kSeederLines), QStringList());
+        QVERIFY2(!QFile::exists(f.dbPath), "a statement ran");
+    }
+
+    void missingAssetLeavesTheFlagUnsetAndTheNextStartSeeds() {
+        Fixture f;
+        DebugLines log;
+        QList<double> progress;
+        const QString error = f.seed(f.dir.filePath("missing.json"), &progress);
+        QVERIFY2(error.startsWith("Tidak dapat membuka aset"), qPrintable(error));
+        QCOMPARE(DebugLines::matching(kSeederLines),
+                 (QStringList{kSeederLines[0], kSeederLines[3] + error}));
+        QVERIFY(progress.isEmpty());
+        QVERIFY(!f.prefs->contains(DataSeederService::kSeededKey));
+
+        QCOMPARE(f.seed(f.asset(kSmallAsset)), QString());
+        QVERIFY(f.flag());
+        QCOMPARE(RawDb(f.dbPath).count("analyses"), 4);
+    }
+
+    void failedImportIsCompletedByTheNextSeedingWithoutDuplicates() {
+        Fixture f;
+        QByteArray broken = kSmallAsset;
+        broken.replace("\"coefficient\": 1.2,", "\"coefficient\": \"1,2\",");
+        const QString error = f.seed(f.asset(broken, "broken.json"));
+        QCOMPARE(error, QStringLiteral("\"coefficient\" pada item ke-2 dari analisa ke-3 harus berupa angka, bukan teks"));
+        QVERIFY(!f.prefs->contains(DataSeederService::kSeededKey));
+        RawDb raw(f.dbPath);
+        QCOMPARE(raw.rows("SELECT code FROM analyses ORDER BY id"), (QStringList{"A.1", "A.2", "A.3"}));
+
+        QCOMPARE(f.seed(f.asset(kSmallAsset)), QString());
+        QVERIFY(f.flag());
+        QCOMPARE(raw.rows("SELECT code FROM analyses ORDER BY id"), (QStringList{"A.1", "A.2", "A.3", "A.4"}));
+        QCOMPARE(raw.rows("SELECT name FROM materials ORDER BY id"),
+                 (QStringList{"Pekerja", "Mandor", "Semen Portland", "Pasir Urug"}));
+        QCOMPARE(raw.count("analysis_items"), 7);
+    }
+
+    void twoSeedingsAtOnceImportOnce() {
+        Fixture f;
+        const QString asset = f.asset(kSmallAsset);
+        AppDatabase db1(f.dbPath), db2(f.dbPath);
+        DataSeederService s1(JsonImportService(db1), f.prefs, asset);
+        DataSeederService s2(JsonImportService(db2), f.prefs, asset);
+        DebugLines log;
+        QCOMPARE(QCoro::waitFor(seedTogether(&s1, &s2)), (QStringList{"", ""}));
+        QCOMPARE(DebugLines::matching(kSeederLines), kSeederLines.mid(0, 3));
+        QCOMPARE(RawDb(f.dbPath).count("analysis_items"), 7);
+        db1.close().waitForFinished();
+        db2.close().waitForFinished();
+    }
+
+    void unwritableFlagIsReportedAndLeftUnset() {
+        Fixture f;
+        writeFile(f.dir.filePath("blocker"), "x");
+        f.prefs = prefs::Preferences::open(f.dir.filePath("blocker/preferences.json"));
+        DebugLines log;
+        QList<double> progress;
+        const QString error = f.seed(f.asset(kSmallAsset), &progress);
+        QVERIFY2(error.startsWith("Gagal menyimpan pengaturan"), qPrintable(error));
+        QCOMPARE(progress.last(), 1.0);  // the importer's own end; the seeder adds none
+        QCOMPARE(progress.count(1.0), 1);
+        QVERIFY(!f.prefs->contains(DataSeederService::kSeededKey));
+        QCOMPARE(DebugLines::matching(kSeederLines).last(), kSeederLines[3] + error);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataSeeder)
+#include "test_data_seeder.moc"
