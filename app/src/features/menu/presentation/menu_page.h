@@ -1,0 +1,42 @@
+#pragma once
+// The menu hub (branch 1 of the shell): eleven tiles in four sections; a tap
+// pushes the tile's route.
+
+#include "features/menu/menu_entries.h"
+
+#include <QFrame>
+#include <QWidget>
+
+namespace venkora {
+
+// The view of one entry: tinted icon square, title over subtitle, arrow.
+class MenuListTile : public QFrame {
+    Q_OBJECT
+public:
+    explicit MenuListTile(const MenuData& data, QWidget* parent = nullptr);
+    const MenuData& data() const { return data_; }
+
+signals:
+    void tapped(const QString& route);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    MenuData data_;
+};
+
+class MenuPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit MenuPage(QWidget* parent = nullptr);
+
+    // The tiles in display order.
+    QList<MenuListTile*> tiles() const;
+
+private:
+    void open(const QString& route);
+};
+
+}  // namespace venkora
