@@ -117,7 +117,7 @@ void TestStructuralIiPages::opensEveryEntry()
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
 
-    QCOMPARE(shown(page.get(), QStringLiteral("pageTitle")), kPageTitles.at(index));
+    QCOMPARE(shown(page.get(), QStringLiteral("appBarTitle")), kPageTitles.at(index));
     if (entry.id == QLatin1String("balok")) {
         QCOMPARE(shown(page.get(), QStringLiteral("comingSoon")), QStringLiteral("Coming Soon"));
         return;
