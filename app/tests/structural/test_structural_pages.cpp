@@ -3,6 +3,7 @@
 #include "features/structural/presentation/calculator_page.h"
 #include "features/structural/presentation/structural_analysis_page.h"
 #include "features/structural/wall_calculator.h"
+#include "router/navigator.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -50,10 +51,12 @@ class TestStructuralPages : public QObject {
 
 private slots:
     void showsTwentyTilesInOrder();
+    void onlyFirstFrameTilesAnimate();
     void tilesOpenTheirPages_data();
     void tilesOpenTheirPages();
     void infoIconOpensOnlyTheDialog();
     void beamTileOpensThePlaceholder();
+    void pushesOntoItsNavigatorAndBackReturns();
     void recomputesOnEveryKeystroke();
     void reopeningStartsAgain();
     void leavingATabDiscardsIt();
@@ -62,7 +65,7 @@ private slots:
 void TestStructuralPages::showsTwentyTilesInOrder()
 {
     ToolsFixture f;
-    QCOMPARE(textOf(&f.page, QStringLiteral("pageTitle")), QStringLiteral("Menu Kebutuhan Material & Tenaga Kerja"));
+    QCOMPARE(textOf(&f.page, QStringLiteral("appBarTitle")), QStringLiteral("Menu Kebutuhan Material & Tenaga Kerja"));
     const QStringList expected = {"Dinding",       "Lantai",       "Beton",         "Atap",           "Besi/Tulangan",
                                   "Pondasi",       "Cat Dinding",  "Plafond",       "Tangga",         "Bekisting",
                                   "Galian",        "Konversi Sipil", "Paving Block", "Pagar",         "Septic Tank",
@@ -83,6 +86,19 @@ void TestStructuralPages::showsTwentyTilesInOrder()
     QCOMPARE(entries.size(), size_t(20));
     QVERIFY(entries[15].id.isEmpty());
     QCOMPARE(entries[16].id, QStringLiteral("balok"));
+}
+
+void TestStructuralPages::onlyFirstFrameTilesAnimate()
+{
+    ToolsFixture f;
+    QVERIFY(QTest::qWaitFor([&] { return f.tile(0)->graphicsEffect() != nullptr; }, 1000));
+    QVERIFY(f.tile(1)->graphicsEffect());
+    // The last rows lie below the first frame: shown at once, in place.
+    QVERIFY(!f.tile(19)->graphicsEffect());
+    QVERIFY(!f.tile(18)->graphicsEffect());
+    QVERIFY(QTest::qWaitFor([&] { return f.tile(0)->graphicsEffect() == nullptr && f.tile(1)->graphicsEffect() == nullptr; },
+                            3000));
+    QCOMPARE(f.tile(2)->y(), f.tile(0)->y() + f.tile(0)->height() + 16);
 }
 
 void TestStructuralPages::tilesOpenTheirPages_data()
@@ -106,7 +122,7 @@ void TestStructuralPages::tilesOpenTheirPages()
     ToolsFixture f;
     QTest::mouseClick(f.tile(index), Qt::LeftButton);
     QCOMPARE(f.pushed.size(), size_t(1));
-    QCOMPARE(textOf(f.pushed[0].get(), QStringLiteral("pageTitle")), title);
+    QCOMPARE(textOf(f.pushed[0].get(), QStringLiteral("appBarTitle")), title);
 }
 
 void TestStructuralPages::infoIconOpensOnlyTheDialog()
@@ -135,9 +151,30 @@ void TestStructuralPages::beamTileOpensThePlaceholder()
     QTest::mouseClick(f.tile(16), Qt::LeftButton);
     QCOMPARE(f.pushed.size(), size_t(1));
     QWidget *page = f.pushed[0].get();
-    QCOMPARE(textOf(page, QStringLiteral("pageTitle")), QStringLiteral("Balok/Sloof"));
+    QCOMPARE(textOf(page, QStringLiteral("appBarTitle")), QStringLiteral("Balok/Sloof"));
     QCOMPARE(textOf(page, QStringLiteral("comingSoon")), QStringLiteral("Coming Soon"));
     QVERIFY(page->findChildren<QLineEdit *>().isEmpty());
+}
+
+void TestStructuralPages::pushesOntoItsNavigatorAndBackReturns()
+{
+    router::Navigator navigator(QStringLiteral("menu"));
+    navigator.resize(420, 800);
+    navigator.pushWith(new QWidget, QStringLiteral("/menu"), nullptr);
+    auto *tools = new StructuralAnalysisPage;
+    navigator.pushWith(tools, QStringLiteral("/structural"), nullptr);
+    navigator.show();
+    QCOMPARE(navigator.depth(), 2);
+
+    QTest::mouseClick(tools->findChild<QWidget *>(QStringLiteral("tile.7")), Qt::LeftButton);
+    QCOMPARE(navigator.depth(), 3);
+    QWidget *page = navigator.top();
+    QCOMPARE(textOf(page, QStringLiteral("appBarTitle")), QStringLiteral("Hitung Plafond"));
+    auto *back = page->findChild<QToolButton *>(QStringLiteral("backButton"));
+    QVERIFY(QTest::qWaitFor([&] { return back->isVisible(); }, 1000));
+    QTest::mouseClick(back, Qt::LeftButton);
+    QCOMPARE(navigator.depth(), 2);
+    QCOMPARE(navigator.top(), tools);
 }
 
 void TestStructuralPages::recomputesOnEveryKeystroke()

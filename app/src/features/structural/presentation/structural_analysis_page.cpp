@@ -21,6 +21,10 @@
 #include "features/structural/steel_calculator.h"
 #include "features/structural/unit_converter.h"
 
+#include "router/navigator.h"
+#include "state/task.h"
+#include "ui/overlay_host.h"
+
 #include <QEasingCurve>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -53,8 +57,9 @@ public:
         setObjectName(QStringLiteral("tile.%1").arg(index));
         setProperty("entryTitle", entry.title);
         setCursor(Qt::PointingHandCursor);
-        setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #dddddd; border-radius: 12px; }")
-                          .arg(objectName()));
+        setProperty("catalogueTile", true);
+        setStyleSheet(QStringLiteral(
+            "QFrame[catalogueTile=\"true\"] { background: white; border: 1px solid #dddddd; border-radius: 12px; }"));
 
         auto *v = new QVBoxLayout(this);
         v->setContentsMargins(8, 8, 8, 8);
@@ -198,22 +203,14 @@ private:
     std::vector<Tile *> tiles_;
 };
 
-// The information dialog: over a scrim covering the window; the scrim or
-// "Tutup" closes it.
-void showInfoDialog(QWidget *anchor, const CalculatorEntry &entry)
+// The information dialog's content: a title row of the entry's icon and
+// title, the description and the one button "Tutup".
+QWidget *buildInfoDialog(const CalculatorEntry &entry)
 {
-    QWidget *host = anchor->window();
-    auto *scrim = new QWidget(host);
-    scrim->setObjectName(QStringLiteral("infoDialogScrim"));
-    scrim->setAttribute(Qt::WA_StyledBackground);
-    scrim->setStyleSheet(QStringLiteral("#infoDialogScrim { background: rgba(0, 0, 0, 0.54); }"));
-    scrim->setGeometry(host->rect());
-
-    auto *dialog = new QFrame(scrim);
+    auto *dialog = new QWidget;
     dialog->setObjectName(QStringLiteral("infoDialog"));
-    dialog->setStyleSheet(QStringLiteral("#infoDialog { background: white; border-radius: 16px; }"));
     auto *v = new QVBoxLayout(dialog);
-    v->setContentsMargins(24, 24, 24, 16);
+    v->setContentsMargins(0, 0, 0, 0);
     auto *titleRow = new QHBoxLayout;
     auto *icon = new QLabel;
     icon->setPixmap(structural_style::icon(entry.icon, entry.color).pixmap(24, 24));
@@ -238,25 +235,8 @@ void showInfoDialog(QWidget *anchor, const CalculatorEntry &entry)
     close->setFlat(true);
     buttons->addWidget(close);
     v->addLayout(buttons);
-
-    const QSize size(qMin(360, qMax(200, host->width() - 48)), dialog->sizeHint().height());
-    dialog->resize(size.width(), dialog->heightForWidth(size.width()) > 0 ? dialog->heightForWidth(size.width()) : size.height());
-    dialog->move((scrim->width() - dialog->width()) / 2, (scrim->height() - dialog->height()) / 2);
-
-    QObject::connect(close, &QPushButton::clicked, scrim, &QObject::deleteLater);
-    struct ScrimTap : QObject {
-        using QObject::QObject;
-        bool eventFilter(QObject *o, QEvent *e) override
-        {
-            if (e->type() == QEvent::MouseButtonRelease && o == parent())
-                static_cast<QWidget *>(o)->deleteLater();
-            return false;
-        }
-    };
-    scrim->installEventFilter(new ScrimTap(scrim));
-    scrim->show();
-    scrim->raise();
-    close->setFocus();
+    QObject::connect(close, &QPushButton::clicked, dialog, [close] { ui::OverlayHost::closeFor(close); });
+    return dialog;
 }
 
 QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
@@ -313,32 +293,10 @@ const std::vector<CalculatorEntry> &StructuralAnalysisPage::calculators()
     return entries;
 }
 
-StructuralAnalysisPage::StructuralAnalysisPage(QWidget *parent) : QWidget(parent)
+StructuralAnalysisPage::StructuralAnalysisPage(QWidget *parent)
+    : ui::Scaffold(QStringLiteral("Menu Kebutuhan Material & Tenaga Kerja"), parent)
 {
     setObjectName(QStringLiteral("structuralAnalysisPage"));
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-
-    auto *bar = new QWidget;
-    bar->setObjectName(QStringLiteral("titleBar"));
-    auto *h = new QHBoxLayout(bar);
-    h->setContentsMargins(8, 8, 8, 8);
-    auto *back = new QToolButton;
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setText(QStringLiteral("\u2190"));
-    back->setAutoRaise(true);
-    h->addWidget(back);
-    auto *title = new QLabel(QStringLiteral("Menu Kebutuhan Material & Tenaga Kerja"));
-    title->setObjectName(QStringLiteral("pageTitle"));
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    title->setFont(f);
-    title->setAlignment(Qt::AlignCenter);
-    h->addWidget(title, 1);
-    h->addSpacing(back->sizeHint().width());
-    v->addWidget(bar);
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("catalogueScroll"));
@@ -353,7 +311,7 @@ StructuralAnalysisPage::StructuralAnalysisPage(QWidget *parent) : QWidget(parent
         grid->addTile(tile);
     }
     scroll->setWidget(grid);
-    v->addWidget(scroll, 1);
+    setBody(scroll);
 
     // Only tiles that the first frame shows fade and slide in.
     QTimer::singleShot(0, grid, [grid, scroll] { grid->animateFirstFrame(scroll->viewport()->height()); });
@@ -382,13 +340,14 @@ void StructuralAnalysisPage::openEntry(int index)
         pusher_(page);
         return;
     }
-    // Without a navigator the page covers the tools page in its parent and
-    // its back arrow removes it again.
-    QWidget *host = parentWidget() ? parentWidget() : this;
-    page->setParent(host);
-    page->setGeometry(host == this ? rect() : geometry());
+    if (router::Navigator *navigator = router::Navigator::of(this)) {
+        navigator->pushWith(page, QString(), nullptr);
+        return;
+    }
+    // Shown outside any navigator (a page on its own): the calculator opens
+    // as a window of its own.
+    page->setAttribute(Qt::WA_DeleteOnClose);
     page->show();
-    page->raise();
 }
 
 void StructuralAnalysisPage::showInfo(int index)
@@ -396,7 +355,8 @@ void StructuralAnalysisPage::showInfo(int index)
     const auto &entries = calculators();
     if (index < 0 || index >= static_cast<int>(entries.size()))
         return;
-    showInfoDialog(this, entries[static_cast<size_t>(index)]);
+    state::fireAndForget(ui::OverlayHost::of(this)->showDialog(buildInfoDialog(entries[static_cast<size_t>(index)])),
+                         "structural info dialog");
 }
 
 QWidget *createBeamCalculatorPage(QWidget *parent)

@@ -6,6 +6,7 @@
 // tile opens a dialog with the entry's description and nothing else.
 
 #include "features/structural/presentation/calculator_page.h"
+#include "ui/scaffold.h"
 
 #include <QColor>
 #include <QString>
@@ -25,11 +26,12 @@ struct CalculatorEntry {
     CalculatorPageBuilder page; // builds a fresh page; may be empty while a calculator is missing
 };
 
-class StructuralAnalysisPage : public QWidget {
+class StructuralAnalysisPage : public ui::Scaffold {
     Q_OBJECT
 public:
     // How a built page reaches the screen. By default it is pushed onto the
-    // branch navigator that shows this page.
+    // navigator that shows this page (the menu branch's), so the calculator
+    // opens above the tools page with a back arrow.
     using PagePusher = std::function<void(QWidget *page)>;
 
     explicit StructuralAnalysisPage(QWidget *parent = nullptr);

@@ -1,12 +1,13 @@
 #include "features/structural/presentation/structural_style.h"
 
+#include "ui/scaffold.h"
+
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -70,39 +71,18 @@ QIcon icon(const QString &name, const QColor &color)
 
 QWidget *titledPage(const QString &title, QWidget *content, QWidget *underTitle, QWidget *parent)
 {
-    auto *page = new QWidget(parent);
+    auto *page = new ui::Scaffold(title, parent);
     page->setObjectName(QStringLiteral("calculatorPage"));
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-
-    auto *bar = new QWidget;
-    bar->setObjectName(QStringLiteral("titleBar"));
-    auto *h = new QHBoxLayout(bar);
-    h->setContentsMargins(8, 8, 8, 8);
-    auto *back = new QToolButton;
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setText(QStringLiteral("\u2190"));
-    back->setAutoRaise(true);
-    h->addWidget(back);
-    auto *label = new QLabel(title);
-    label->setObjectName(QStringLiteral("pageTitle"));
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    label->setFont(f);
-    label->setAlignment(Qt::AlignCenter);
-    h->addWidget(label, 1);
-    h->addSpacing(back->sizeHint().width());
-    v->addWidget(bar);
-    QObject::connect(back, &QToolButton::clicked, page, [page] {
-        page->close();
-        page->deleteLater();
-    });
-
-    if (underTitle)
+    QWidget *body = content;
+    if (underTitle) {
+        body = new QWidget;
+        auto *v = new QVBoxLayout(body);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
         v->addWidget(underTitle);
-    v->addWidget(content, 1);
+        v->addWidget(content, 1);
+    }
+    page->setBody(body);
     return page;
 }
 
