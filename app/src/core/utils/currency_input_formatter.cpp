@@ -1,0 +1,96 @@
+#include "core/utils/currency_input_formatter.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace venkora {
+
+namespace {
+const QLocale& indonesian() {
+    static const QLocale l(QLocale::Indonesian, QLocale::Indonesia);
+    return l;
+}
+
+// Groups a run of decimal digits in threes with ".".
+QString groupDigits(const QString& digits) {
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += QLatin1Char('.');
+        out += digits[i];
+    }
+    return out;
+}
+}  // namespace
+
+CurrencyInputFormatter::CurrencyInputFormatter(int maxDigits, QObject* parent)
+    : QValidator(parent), maxDigits_(maxDigits) {}
+
+QString CurrencyInputFormatter::format(double value, int decimalDigits) {
+    if (!std::isfinite(value)) return QStringLiteral("0");
+    decimalDigits = std::max(0, decimalDigits);
+    QString s = indonesian().toString(value, 'f', decimalDigits);
+    // The locale's minus may be a typographic one; amounts use "-".
+    s.replace(QChar(0x2212), QLatin1Char('-'));
+    return s.trimmed();
+}
+
+double CurrencyInputFormatter::parse(const QString& text) {
+    QString s = text;
+    s.remove(QLatin1Char('.'));
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    qsizetype i = 0;
+    if (s.startsWith(QLatin1Char('-'))) i = 1;
+    int digits = 0;
+    int points = 0;
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ++digits;
+        else if (c == QLatin1Char('.') && ++points <= 1) continue;
+        else return 0.0;
+    }
+    if (digits == 0) return 0.0;
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+TextEditingValue CurrencyInputFormatter::formatEditUpdate(const TextEditingValue&, const TextEditingValue& newValue) const {
+    if (newValue.selectionBase == 0) return newValue;
+    if (newValue.text.isEmpty()) {
+        TextEditingValue v = newValue;
+        v.text = QString();
+        return v;
+    }
+    if (newValue.text.contains(QLatin1Char(','))) return newValue;
+
+    QString digits;
+    for (QChar c : newValue.text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+    }
+    if (maxDigits_ >= 0 && digits.size() > maxDigits_) digits.truncate(maxDigits_);
+    if (digits.isEmpty()) return newValue;
+    // Read as a number: leading zeros go (007 -> 7, 000 -> 0).
+    qsizetype lead = 0;
+    while (lead < digits.size() - 1 && digits[lead] == QLatin1Char('0')) ++lead;
+    const QString text = groupDigits(digits.mid(lead));
+
+    TextEditingValue v;
+    v.text = text;
+    v.selectionBase = v.selectionExtent = int(text.size());
+    v.downstream = true;
+    return v;
+}
+
+QValidator::State CurrencyInputFormatter::validate(QString& input, int& pos) const {
+    TextEditingValue next;
+    next.text = input;
+    next.selectionBase = next.selectionExtent = pos;
+    const TextEditingValue out = formatEditUpdate(TextEditingValue(), next);
+    input = out.text;
+    pos = std::clamp(out.selectionExtent, 0, int(input.size()));
+    return Acceptable;
+}
+
+}  // namespace venkora

@@ -1,0 +1,55 @@
+#pragma once
+// CurrencyInputFormatter: rupiah amounts as Indonesian-style text and back,
+// and the input rule that keeps a money or percentage field in grouped
+// digits while the user types.
+//
+//   format(1234567.5)      -> "1.234.567,50"   ("." groups, "," decimals, no symbol)
+//   format(1234567.6, 0)   -> "1.234.568"
+//   parse("1.234.567,50")  -> 1234567.5        (every "." dropped, "," -> ".")
+//
+// parse() accepts, after that rewriting, only an optional "-", digits and at
+// most one decimal point; anything else ("abc", "inf", "nan", "1e5", "+3")
+// gives 0, as does the empty text.
+//
+// As a QValidator on a QLineEdit it rewrites the text and the caret after
+// every edit (formatEditUpdate): edits leaving the caret at the very start
+// and texts holding "," are kept as typed; otherwise the digits (at most
+// maxDigits) are regrouped and the caret goes to the end.
+
+#include <QString>
+#include <QValidator>
+
+namespace venkora {
+
+// A text field's editing value: text, selection (base/extent), affinity and
+// composing range (-1/-1 when none).
+struct TextEditingValue {
+    QString text;
+    int selectionBase = 0;
+    int selectionExtent = 0;
+    bool downstream = true;
+    int composingStart = -1;
+    int composingEnd = -1;
+
+    bool operator==(const TextEditingValue&) const = default;
+};
+
+class CurrencyInputFormatter : public QValidator {
+    Q_OBJECT
+public:
+    explicit CurrencyInputFormatter(int maxDigits, QObject* parent = nullptr);
+
+    int maxDigits() const { return maxDigits_; }
+
+    static QString format(double value, int decimalDigits = 2);
+    static double parse(const QString& text);
+
+    TextEditingValue formatEditUpdate(const TextEditingValue& oldValue, const TextEditingValue& newValue) const;
+
+    State validate(QString& input, int& pos) const override;
+
+private:
+    int maxDigits_;
+};
+
+}  // namespace venkora
