@@ -220,7 +220,7 @@ void TestStructuralPages::leavingATabDiscardsIt()
     auto *tabs = page->findChild<QTabBar *>(QStringLiteral("calculatorTabs"));
     QVERIFY(tabs);
     QCOMPARE(tabs->count(), 2);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("Volume & Material"));
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Volume && Material")); // shown as "Volume & Material"
     QCOMPARE(tabs->tabText(1), QStringLiteral("Konversi Mutu"));
 
     QTest::keyClicks(field(page, QStringLiteral("length")), QStringLiteral("2"));

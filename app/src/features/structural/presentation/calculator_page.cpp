@@ -498,8 +498,9 @@ public:
     {
         layout_ = new QVBoxLayout(this);
         layout_->setContentsMargins(0, 0, 0, 0);
+        // A tab bar reads "&" as a shortcut marker; titles show it literally.
         for (const CalcDefinition &t : def_.tabs)
-            tabs_->addTab(t.title);
+            tabs_->addTab(QString(t.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
         connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { show(index); });
         show(tabs_->currentIndex());
     }

@@ -1,5 +1,6 @@
 #include "features/structural/presentation/structural_style.h"
 
+#include "ui/icons.h"
 #include "ui/scaffold.h"
 
 #include <QFont>
@@ -51,6 +52,10 @@ QString glyphFor(const QString &name)
 
 QIcon icon(const QString &name, const QColor &color)
 {
+    // The application's own vector icons where the set has one.
+    const QIcon shared = ui::icon(name, color);
+    if (!shared.isNull())
+        return shared;
     QIcon result;
     for (int size : {20, 40, 64}) {
         QPixmap pm(size, size);
