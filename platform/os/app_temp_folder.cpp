@@ -1,14 +1,12 @@
 #include "os/app_temp_folder.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 namespace os {
 
+// The same folder the application's reset removes.
 QString applicationTempFolder() {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    if (base.isEmpty()) base = QDir::tempPath();
-    return QDir(base).filePath(QStringLiteral("venkora"));
+    return QDir::temp().filePath(QStringLiteral("venkora"));
 }
 
 }  // namespace os

@@ -7,7 +7,7 @@ set -euo pipefail
 
 mode=$1
 if [ "$mode" = run ]; then
-  out=$2
+  out=$(cd "$2" && pwd)
   wine_cmd=$(command -v wine64 || command -v wine || true)
   if [ -z "$wine_cmd" ]; then
     echo "wine is not installed (scripts/setup --wine installs it): not run"
