@@ -64,7 +64,7 @@ QString TableInfo::dropStatement() const {
   return QLatin1String("DROP TABLE IF EXISTS ") + quoted(name_) + QLatin1Char(';');
 }
 
-void TableInfo::validate(const ColumnList& values, bool asInsert, const QString& subject) const {
+void TableInfo::validate(const ColumnList& values, bool asInsert, const std::function<QString()>& subject) const {
   QStringList failures;
   for (const auto& c : columns_) {
     const SqlValue* given = nullptr;
@@ -83,7 +83,7 @@ void TableInfo::validate(const ColumnList& values, bool asInsert, const QString&
     }
   }
   if (failures.isEmpty()) return;
-  QString message = QLatin1String("Sorry, ") + subject +
+  QString message = QLatin1String("Sorry, ") + subject() +
                     QLatin1String(" cannot be used for that because: \n");
   for (const auto& f : failures) message += QStringLiteral("• ") + f + QLatin1Char('\n');
   throw InvalidDataError(message);

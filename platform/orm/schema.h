@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace orm {
 
 // Pairs of SQL column name and value, in declared order.
@@ -53,8 +55,8 @@ class TableInfo {
 
   // The integrity check of a write. values: the columns the write gives (a companion's present
   // columns, a record's non-null ones); asInsert: inserts and whole-row replaces. Throws
-  // InvalidDataError naming `subject` (the text form of the companion or record) on failure.
-  void validate(const ColumnList& values, bool asInsert, const QString& subject) const;
+  // InvalidDataError naming `subject()` (the text form of the companion or record) on failure.
+  void validate(const ColumnList& values, bool asInsert, const std::function<QString()>& subject) const;
 
  private:
   QString name_;

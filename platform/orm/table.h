@@ -314,10 +314,12 @@ class Table {
 
   // The integrity check of a companion (present columns; asInsert for inserts).
   static void validate(const C& companion, bool asInsert) {
-    info().validate(companion.toColumns(), asInsert, companion.toString());
+    info().validate(companion.toColumns(), asInsert, [&] { return companion.toString(); });
   }
   // The integrity check of a record for a whole-row write (always as an insert).
-  static void validate(const R& record) { info().validate(record.toColumns(true), true, record.toString()); }
+  static void validate(const R& record) {
+    info().validate(record.toColumns(true), true, [&] { return record.toString(); });
+  }
 };
 
 }  // namespace orm
