@@ -3,9 +3,28 @@
 # (mingw-w64), then checks what went into the resource object.
 #   cross_build.sh build <host/platform folder> <output folder>
 #   cross_build.sh run   <output folder>      (exit 77 when wine is missing)
+#   cross_build.sh glue  <host folder> <platform folder> <Qt include folders, ':'-separated>
+#     checks that the program's Windows-only Qt code compiles (syntax and
+#     types, against this machine's Qt headers; nothing is linked)
 set -euo pipefail
 
 mode=$1
+if [ "$mode" = glue ]; then
+  host=$2
+  platform=$3
+  IFS=':' read -r -a qt_includes <<<"$4"
+  includes=(-I "$host" -I "$platform")
+  for dir in "${qt_includes[@]}"; do includes+=(-I "$dir"); done
+  cxx=${MINGW_CXX:-x86_64-w64-mingw32-g++-posix}
+  for file in main.cpp host_window.cpp engine_window.cpp host_main.cpp plugin_registration.cpp \
+              plugins/sqlite_library/sqlite_library_plugin.cpp; do
+    # -Wno-attributes: these headers were configured for Linux, not for DLL imports.
+    "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -Werror -Wno-attributes -DUNICODE -D_UNICODE \
+      "${includes[@]}" "$host/$file"
+  done
+  echo "Windows-only program code compiles"
+  exit 0
+fi
 if [ "$mode" = run ]; then
   out=$(cd "$2" && pwd)
   wine_cmd=$(command -v wine64 || command -v wine || true)
