@@ -64,6 +64,9 @@ protected:
                 report["framePosAtShow"] = QJsonObject{{"x", window_->frameGeometry().x()},
                                                        {"y", window_->frameGeometry().y()}};
                 report["viewFillsWindow"] = view_->geometry() == window_->rect();
+                const qreal ratio = window_->devicePixelRatioF();
+                report["deviceSizeAtShow"] = QJsonObject{{"width", qRound(window_->width() * ratio)},
+                                                         {"height", qRound(window_->height() * ratio)}};
                 report["viewHasFocus"] = view_->hasFocus();
                 writeReport();
                 window_->close();

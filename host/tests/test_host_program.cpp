@@ -46,13 +46,14 @@ public:
         copy(library, folder + "/data/app.so");
     }
 
-    Run run(const QStringList& arguments, const QString& mode = "close") const {
+    Run run(const QStringList& arguments, const QString& mode = "close", const QString& scale = {}) const {
         QFile::remove(reportPath());
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("VENKORA_PROBE_REPORT", reportPath());
         env.insert("VENKORA_PROBE_MODE", mode);
+        if (!scale.isEmpty()) env.insert("QT_SCALE_FACTOR", scale);
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(cwd_);
         QElapsedTimer timer;
@@ -148,6 +149,28 @@ private slots:
                                 "backendWithoutService", "wrongTypeRefused"}) {
             QVERIFY2(services[key].toBool(), key);
         }
+    }
+
+    // The window's size is given in 96-DPI units and scaled with the screen.
+    void scalesWithTheScreen_data() {
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("120 DPI") << "1.25" << 1600 << 900;
+        QTest::newRow("144 DPI") << "1.5" << 1920 << 1080;
+    }
+
+    void scalesWithTheScreen() {
+        QFETCH(QString, scale);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        Layout layout;
+        layout.installAppCode(layout.bin(), QStringLiteral(PROBE_APP));
+        const Run run = layout.run({}, "close", scale);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
+        const QJsonObject device = run.report["deviceSizeAtShow"].toObject();
+        QCOMPARE(device["width"].toInt(), width);
+        QCOMPARE(device["height"].toInt(), height);
     }
 
     void failsWithoutView_data() {
