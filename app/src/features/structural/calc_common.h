@@ -149,6 +149,7 @@ struct CalcResultItem {
     bool centred = false;    // Note, Text, BigValue
     bool good = true;        // Badge
     QString icon;            // Row: optional icon name for the row's badge
+    bool stacked = false;    // Row: the grey label above the bold value (beside the icon)
     std::vector<CalcStat> stats;           // Stats
     QStringList headers;                   // Table
     std::vector<QStringList> rows;         // Table

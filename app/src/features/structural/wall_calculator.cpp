@@ -72,6 +72,8 @@ CalcResultView presentWall(const WallResults &r, const QString &material)
         v.card.push_back(calcRow(QStringLiteral("Pasir Pasang"), formatFixed(r.sand, 2) + QStringLiteral(" m³"),
                                  QStringLiteral("sand"), QStringLiteral("sand")));
     }
+    for (CalcResultItem &item : v.card)
+        item.stacked = item.kind == CalcItemKind::Row;
     v.card.push_back(calcNote(QStringLiteral("*Estimasi belum termasuk waste (pecah/terbuang). Disarankan tambah 5-10%.")));
     return v;
 }

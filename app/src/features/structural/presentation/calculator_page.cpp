@@ -114,15 +114,23 @@ QWidget *renderItem(const CalcResultItem &item)
         }
         auto *label = makeLabel(item.label);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(structural_style::kGrey));
-        h->addWidget(label, 1);
         auto *value = new QLabel(item.text);
         value->setTextFormat(Qt::PlainText);
         QFont f = value->font();
         f.setBold(true);
         value->setFont(f);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         nameValue(value);
-        h->addWidget(value);
+        if (item.stacked) {
+            auto *column = new QVBoxLayout;
+            column->setSpacing(2);
+            column->addWidget(label);
+            column->addWidget(value);
+            h->addLayout(column, 1);
+        } else {
+            h->addWidget(label, 1);
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            h->addWidget(value);
+        }
         return w;
     }
     case CalcItemKind::Stats: {

@@ -40,6 +40,8 @@ QString glyphFor(const QString &name)
         {QStringLiteral("column"), QStringLiteral("\u25AE")},
         {QStringLiteral("beam"), QStringLiteral("\u25AC")},
         {QStringLiteral("brick"), QStringLiteral("\u25A7")},
+        {QStringLiteral("cement"), QStringLiteral("\u25BC")},
+        {QStringLiteral("sand"), QStringLiteral("\u2234")},
         {QStringLiteral("slope"), QStringLiteral("\u25FA")},
         {QStringLiteral("water"), QStringLiteral("\u2248")},
         {QStringLiteral("info"), QStringLiteral("\u24D8")},
