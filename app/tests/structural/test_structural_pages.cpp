@@ -5,6 +5,7 @@
 #include "features/structural/wall_calculator.h"
 #include "router/navigator.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -91,13 +92,13 @@ void TestStructuralPages::showsTwentyTilesInOrder()
 void TestStructuralPages::onlyFirstFrameTilesAnimate()
 {
     ToolsFixture f;
-    QVERIFY(QTest::qWaitFor([&] { return f.tile(0)->graphicsEffect() != nullptr; }, 1000));
-    QVERIFY(f.tile(1)->graphicsEffect());
+    const auto fading = [&f](int i) { return qobject_cast<QGraphicsOpacityEffect *>(f.tile(i)->graphicsEffect()) != nullptr; };
+    QVERIFY(QTest::qWaitFor([&] { return fading(0); }, 1000));
+    QVERIFY(fading(1));
     // The last rows lie below the first frame: shown at once, in place.
-    QVERIFY(!f.tile(19)->graphicsEffect());
-    QVERIFY(!f.tile(18)->graphicsEffect());
-    QVERIFY(QTest::qWaitFor([&] { return f.tile(0)->graphicsEffect() == nullptr && f.tile(1)->graphicsEffect() == nullptr; },
-                            3000));
+    QVERIFY(!fading(18));
+    QVERIFY(!fading(19));
+    QVERIFY(QTest::qWaitFor([&] { return !fading(0) && !fading(1); }, 3000));
     QCOMPARE(f.tile(2)->y(), f.tile(0)->y() + f.tile(0)->height() + 16);
 }
 

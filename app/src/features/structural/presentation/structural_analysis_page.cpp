@@ -27,6 +27,7 @@
 
 #include <QEasingCurve>
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,6 +99,17 @@ public:
     }
 
     QToolButton *infoButton() const { return info_; }
+
+    // The card's elevation: a soft shadow under it (a tile carries either
+    // this or the fade of its entry animation).
+    void raiseCard()
+    {
+        auto *shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setBlurRadius(8);
+        shadow->setOffset(0, 2);
+        shadow->setColor(QColor(0, 0, 0, 60));
+        setGraphicsEffect(shadow);
+    }
     std::function<void()> onTap;
 
     // Animation progress: 0 = transparent and 50 px low, 1 = in place.
@@ -128,7 +140,11 @@ class TileGrid : public QWidget {
 public:
     explicit TileGrid(QWidget *parent) : QWidget(parent) {}
 
-    void addTile(Tile *t) { tiles_.push_back(t); }
+    void addTile(Tile *t)
+    {
+        t->raiseCard();
+        tiles_.push_back(t);
+    }
 
     int heightForWidth(int w) const override
     {
@@ -183,7 +199,7 @@ public:
             });
             connect(anim, &QVariantAnimation::finished, this, [tile] {
                 if (tile)
-                    tile->setGraphicsEffect(nullptr);
+                    tile->raiseCard();
             });
             QTimer::singleShot(kStaggerMs * (row + col), anim, [anim] { anim->start(QAbstractAnimation::DeleteWhenStopped); });
         }
