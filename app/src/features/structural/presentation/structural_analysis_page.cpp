@@ -313,6 +313,13 @@ StructuralAnalysisPage::StructuralAnalysisPage(QWidget *parent)
     : ui::Scaffold(QStringLiteral("Menu Kebutuhan Material & Tenaga Kerja"), parent)
 {
     setObjectName(QStringLiteral("structuralAnalysisPage"));
+    // The tools page's title is bold and centred.
+    if (auto *title = appBar()->findChild<QLabel *>(QStringLiteral("appBarTitle"))) {
+        QFont f = title->font();
+        f.setBold(true);
+        title->setFont(f);
+        title->setAlignment(Qt::AlignCenter);
+    }
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("catalogueScroll"));
