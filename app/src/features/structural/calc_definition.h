@@ -176,6 +176,7 @@ struct CalcDefinition {
     std::vector<CalcInput> inputs; // screen order
     CalcModelFactory model;
     bool computeOnOpen = false;   // run the compute step once when the session starts
+    bool inputsInCard = false;    // show the inputs inside the result card, above its items
     // Runs after an input changed and before recomputing; may adjust other
     // inputs (reset a dependent selection). Optional.
     std::function<void(const QString &changedKey, CalcForm &form)> onChange;

@@ -136,6 +136,7 @@ CalcDefinition concreteGradeDefinition()
     };
     CalcDefinition def;
     def.title = QStringLiteral("Konversi Mutu");
+    def.inputsInCard = true;
     def.inputs = {
         calcInputHeading(QStringLiteral("Kalkulator Konversi Cepat")),
         calcSelector(kType, QStringLiteral("Tipe Konversi"),

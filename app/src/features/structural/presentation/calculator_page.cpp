@@ -276,9 +276,21 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
 
     d->content = new QWidget;
-    auto *column = new QVBoxLayout(d->content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    auto *page = new QVBoxLayout(d->content);
+    page->setContentsMargins(16, 16, 16, 16);
+    page->setSpacing(12);
+
+    d->resultCard = new QFrame;
+    d->resultCard->setObjectName(QStringLiteral("resultCard"));
+    d->resultCard->setStyleSheet(QStringLiteral("#resultCard { background: white; border: 1px solid #e0e0e0; border-radius: 12px; }"));
+    auto *card = new QVBoxLayout(d->resultCard);
+    card->setContentsMargins(16, 16, 16, 16);
+    card->setSpacing(12);
+    d->resultLayout = new QVBoxLayout;
+    d->resultLayout->setContentsMargins(0, 0, 0, 0);
+
+    // The inputs stand above the result card, or inside it at its top.
+    QVBoxLayout *column = d->session.definition().inputsInCard ? card : page;
 
     // Inputs, grouped into rows where consecutive inputs share a row number.
     const auto &inputs = d->session.definition().inputs;
@@ -422,18 +434,14 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget *parent)
         d->bound.push_back(b);
     }
 
-    d->resultCard = new QFrame;
-    d->resultCard->setObjectName(QStringLiteral("resultCard"));
-    d->resultCard->setStyleSheet(QStringLiteral("#resultCard { background: white; border: 1px solid #e0e0e0; border-radius: 12px; }"));
-    d->resultLayout = new QVBoxLayout(d->resultCard);
-    d->resultLayout->setContentsMargins(16, 16, 16, 16);
-    column->addWidget(d->resultCard);
+    card->addLayout(d->resultLayout);
+    page->addWidget(d->resultCard);
 
     d->below = new QWidget;
     d->belowLayout = new QVBoxLayout(d->below);
     d->belowLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(d->below);
-    column->addStretch();
+    page->addWidget(d->below);
+    page->addStretch();
 
     setWidget(d->content);
     refresh();
