@@ -76,12 +76,12 @@ void StatefulNavigationShell::goBranch(int index, bool initialLocation) {
 Router::Router(RouterConfig config, QObject* parent) : QObject(parent), config_(std::move(config)) {
     root_ = new Navigator(QStringLiteral("root"));
     root_->setObjectName(QStringLiteral("rootNavigator"));
-    attachTo(root_);
+    attachTo(root_.data());
 }
 
 Router::~Router() {
     disposed_ = true;
-    if (root_ && !root_->parent()) delete root_;
+    if (root_ && !root_->parent()) delete root_.data();
 }
 
 void Router::attachTo(QObject* obj) {
@@ -132,7 +132,7 @@ void Router::addPopInterceptor(QObject* owner, std::function<bool(const QVariant
 }
 
 void Router::pop(const QVariant& result) {
-    if (disposed_) return;
+    if (disposed_ || !root_) return;
     for (auto it = interceptors_.rbegin(); it != interceptors_.rend(); ++it) {
         if (it->owner && it->fn(result)) return;
     }
@@ -144,17 +144,20 @@ void Router::pop(const QVariant& result) {
 }
 
 bool Router::canPop() const {
+    if (!root_) return false;
     if (root_->depth() > 1) return true;
     if (Navigator* n = currentNavigator()) return n->depth() > 1;
     return false;
 }
 
 Navigator* Router::currentNavigator() const {
+    if (!root_) return nullptr;
     if (shell_ && shellFrame_ && root_->top() == shellFrame_) return shell_->navigator(shell_->currentIndex());
-    return root_;
+    return root_.data();
 }
 
 QString Router::location() const {
+    if (!root_) return {};
     if (shell_ && shellFrame_ && root_->top() == shellFrame_) return currentNavigator()->topLocation();
     return root_->topLocation();
 }
@@ -185,7 +188,7 @@ QCoro::Task<> Router::resolveAndApply(QPointer<Router> self, quint64 token, Pend
             if (!self) break;
             if (!target || *target == loc) break;
             if (++hops > self->config_.redirectLimit) {
-                if (token == self->token_ && !self->disposed_)
+                if (token == self->token_ && !self->disposed_ && self->root_)
                     self->showError(p.location, QStringLiteral("Terlalu banyak pengalihan halaman (lebih dari %1).")
                                                      .arg(self->config_.redirectLimit));
                 detail::complete(p.completion);
@@ -195,11 +198,11 @@ QCoro::Task<> Router::resolveAndApply(QPointer<Router> self, quint64 token, Pend
             redirected = true;
         }
     } catch (...) {
-        if (self && token == self->token_ && !self->disposed_) self->showError(p.location, state::exceptionMessage(std::current_exception()));
+        if (self && token == self->token_ && !self->disposed_ && self->root_) self->showError(p.location, state::exceptionMessage(std::current_exception()));
         detail::complete(p.completion);
         co_return;
     }
-    if (!self || token != self->token_ || self->disposed_) {
+    if (!self || token != self->token_ || self->disposed_ || !self->root_) {
         detail::complete(p.completion);
         co_return;
     }

@@ -95,7 +95,7 @@ public:
 
     // The root navigator; whoever shows the router parents it. When it has no
     // parent at the router's destruction, the router deletes it.
-    Navigator* view() const { return root_; }
+    Navigator* view() const { return root_.data(); }
 
     // Navigates to the initial location (once).
     void start();
@@ -110,7 +110,7 @@ public:
     QString location() const;
     // The navigator of the visible page (a branch navigator inside the shell).
     Navigator* currentNavigator() const;
-    Navigator* rootNavigator() const { return root_; }
+    Navigator* rootNavigator() const { return root_.data(); }
     // The shell while it is in the root stack, else null.
     StatefulNavigationShell* shell() const { return shell_; }
 
@@ -148,7 +148,7 @@ private:
     void emitLocation();
 
     RouterConfig config_;
-    Navigator* root_;
+    QPointer<Navigator> root_;
     QPointer<StatefulNavigationShell> shell_;
     QPointer<QWidget> shellFrame_;
     struct Interceptor {

@@ -1,5 +1,6 @@
 #include "core/providers/app_unlocked.h"
 #include "core/providers/package_info_provider.h"
+#include "core/providers/preferences_provider.h"
 #include "core/providers/service_registry_provider.h"
 
 namespace venkora {
@@ -17,6 +18,8 @@ const state::AutoDisposeProvider<state::FutureNotifier<PackageInfo>> packageInfo
 
 const state::Provider<os::ServiceRegistry> serviceRegistryProvider(
     [](state::Ref&) { return std::make_shared<os::ServiceRegistry>(); });
+
+const state::Provider<prefs::Preferences> preferencesProvider([](state::Ref&) { return prefs::Preferences::open(); });
 
 os::ServiceRegistry* serviceRegistryOf(const QObject* obj) {
     state::Scope* scope = state::Scope::of(obj);

@@ -1,0 +1,28 @@
+#pragma once
+// The gate in front of every location: the splash page until the reference
+// data is seeded, the lock pages while the app lock holds, and away from the
+// sign-in page once signed in. A pure function of its inputs.
+
+#include <QString>
+
+#include <optional>
+
+namespace prefs { class Preferences; }
+
+namespace venkora {
+
+struct RedirectInputs {
+    bool seeded = false;       // sni_data_seeded_v6
+    bool signedIn = false;     // the hosted backend has a current user
+    bool lockEnabled = false;  // app_lock_enabled
+    bool hasPin = false;       // app_pin holds a non-empty value
+    bool unlocked = false;     // AppUnlocked
+};
+
+// Where to go instead of `path` (a location without its query), or none.
+std::optional<QString> appRedirect(const RedirectInputs& in, const QString& path);
+
+// Reads the preference part of the inputs (absent keys count as false).
+RedirectInputs readRedirectInputs(const prefs::Preferences& store, bool signedIn, bool unlocked);
+
+}  // namespace venkora

@@ -1,0 +1,107 @@
+#include "core/router/app_router.h"
+
+#include "core/presentation/main_wrapper_page.h"
+#include "core/providers/app_unlocked.h"
+#include "core/providers/preferences_provider.h"
+#include "core/router/route_paths.h"
+#include "ui/scaffold.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace venkora {
+
+namespace {
+
+QWidget* messagePage(const QString& objectName, const QString& title, const QString& text, router::Router* r) {
+    auto* page = new ui::Scaffold(title);
+    page->setObjectName(objectName);
+    page->setBackMode(ui::Scaffold::Back::Hidden);
+    auto* body = new QWidget;
+    auto* l = new QVBoxLayout(body);
+    auto* label = new QLabel(text, body);
+    label->setObjectName(QStringLiteral("routerMessage"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    auto* home = new QPushButton(QStringLiteral("Kembali ke Dashboard"), body);
+    home->setObjectName(QStringLiteral("routerHomeButton"));
+    QPointer<router::Router> router(r);
+    QObject::connect(home, &QPushButton::clicked, home, [router, home] {
+        router::Router* rr = router ? router.data() : router::Router::of(home);
+        if (rr) rr->go(routes::dashboard);
+    });
+    l->addStretch();
+    l->addWidget(label);
+    l->addWidget(home, 0, Qt::AlignHCenter);
+    l->addStretch();
+    page->setBody(body);
+    return page;
+}
+
+}  // namespace
+
+QWidget* buildNotFoundPage(const router::RouteState& state) {
+    return messagePage(QStringLiteral("notFoundPage"), QStringLiteral("Halaman tidak ditemukan"),
+                       QStringLiteral("Halaman \"%1\" tidak ditemukan.").arg(state.path), state.router);
+}
+
+QWidget* buildRouterErrorPage(const QString& location, const QString& message) {
+    return messagePage(QStringLiteral("routerErrorPage"), QStringLiteral("Terjadi kesalahan"),
+                       QStringLiteral("Halaman \"%1\" tidak dapat dibuka: %2").arg(location, message), nullptr);
+}
+
+router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redirect) {
+    (void)scope;  // the page builders read their providers from it
+    router::RouterConfig c;
+    c.initialLocation = routes::splash;
+    c.redirect = std::move(redirect);
+    c.redirectLimit = 5;
+    c.notFound = &buildNotFoundPage;
+    c.error = &buildRouterErrorPage;
+
+    // Top-level routes, full pages on the root navigator, in matching order
+    // (see routes::topLevelPatterns()). A page whose issue has not landed yet
+    // has no row; its path shows the not-found page until it does:
+    //   /splash /google-login /auth /pin-setup /master/units /master/categories
+    //   /master/materials /master/materials/add /master/materials/edit/:id(int)
+    //   /analysis /analysis/add /analysis/edit/:id(int) /clients /clients/add
+    //   /projects /projects/add (?templateId) /projects/:id(int)
+    //   /projects/:id(int)/schedule /projects/edit/:id(int) /experts /templates
+    c.routes = {
+    };
+
+    // The shell: three branches, each with its own navigator; the first
+    // path of a branch is its initial location. Pages still to come:
+    //   dashboard: /dashboard
+    //   menu:      /menu /settings /backup
+    //   company:   /company-info
+    router::ShellRoute shell;
+    shell.branches = {
+        {QStringLiteral("dashboard"), routes::dashboard, {
+        }},
+        {QStringLiteral("menu"), routes::menu, {
+        }},
+        {QStringLiteral("company"), routes::companyInfo, {
+        }},
+    };
+    shell.build = [](router::StatefulNavigationShell* s) -> QWidget* { return new MainWrapperPage(s); };
+    c.shell = std::move(shell);
+    return c;
+}
+
+std::shared_ptr<router::Router> goRouter(state::Ref& ref) {
+    // Watched: a change of the unlock state builds a new router. The sign-in
+    // state joins these watches with the sign-in service.
+    std::shared_ptr<AppUnlocked> unlocked = ref.watch(appUnlockedProvider);
+    std::shared_ptr<prefs::Preferences> store = ref.read(preferencesProvider);
+    const bool isUnlocked = unlocked->state();
+    router::Redirect redirect = [store, isUnlocked](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
+        co_return appRedirect(readRedirectInputs(*store, /*signedIn=*/false, isUnlocked), s.path);
+    };
+    return std::make_shared<router::Router>(appRouterConfig(*ref.scope(), std::move(redirect)));
+}
+
+const state::AutoDisposeProvider<router::Router> goRouterProvider(&goRouter);
+
+}  // namespace venkora

@@ -1,0 +1,30 @@
+#pragma once
+// The application's router: the route table, the shell with its three
+// branches, the redirect gate and the provider that rebuilds the router when
+// the unlock (or sign-in) state changes.
+
+#include "core/router/app_redirect.h"
+#include "router/router.h"
+#include "state/scope.h"
+
+#include <functional>
+#include <memory>
+
+namespace venkora {
+
+// The route table over `scope`, with `redirect` run before every location.
+router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redirect);
+
+// A new router: initial location /splash, the table above, the redirect
+// reading the preference store and the unlock state, a redirect limit of 5.
+std::shared_ptr<router::Router> goRouter(state::Ref& ref);
+
+// Rebuilt (a new router starting again at /splash) whenever what it watches
+// changes. The root view listens to it.
+extern const state::AutoDisposeProvider<router::Router> goRouterProvider;
+
+// The router's own pages for an unmatched location and for a failure.
+QWidget* buildNotFoundPage(const router::RouteState& state);
+QWidget* buildRouterErrorPage(const QString& location, const QString& message);
+
+}  // namespace venkora
