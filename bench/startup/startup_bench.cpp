@@ -93,8 +93,10 @@ int main(int argc, char** argv) {
     QTemporaryDir root;
     const QString bin = root.filePath("bin");
     QDir().mkpath(bin);
-    QFile::copy(QStringLiteral(STARTUP_PROBE), bin + "/venkora_startup_probe");
-    QFile::setPermissions(bin + "/venkora_startup_probe", QFile::permissions(QStringLiteral(STARTUP_PROBE)));
+    // Named as the program itself, so the toolkit gives it the program's
+    // application name (and with it the same per-user folders).
+    QFile::copy(QStringLiteral(STARTUP_PROBE), bin + "/venkora");
+    QFile::setPermissions(bin + "/venkora", QFile::permissions(QStringLiteral(STARTUP_PROBE)));
     for (const QString& lib : QDir(bundle).entryList({"lib*_plugin.so"}, QDir::Files)) {
         QFile::link(bundle + "/" + lib, bin + "/" + lib);
     }
@@ -129,7 +131,7 @@ int main(int argc, char** argv) {
     env.insert("XDG_RUNTIME_DIR", home + "/runtime");
     env.insert("TMPDIR", home + "/tmp");
 
-    const QString probe = bin + "/venkora_startup_probe";
+    const QString probe = bin + "/venkora";
     const QString baseline = QStringLiteral(STARTUP_BASELINE);
 
     // Warm-up: the first starts seed the database; both programs' files are
