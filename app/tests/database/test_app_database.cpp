@@ -295,6 +295,14 @@ void TestAppDatabase::analysisPriceFollowsMaterialPrices() {
   QCOMPARE(await(db.calculateAnalysisPrice(999)), 0.0);
   await(db.deleteWhere(db.materials(), db.materials().id.equals(m2)));
   QCOMPARE(await(db.calculateAnalysisPrice(a)), 24000.0);
+  // The batched read gives the same prices, across more ids than one bound list holds.
+  QList<qint64> ids;
+  for (int i = 0; i < 1200; ++i) ids << (i % 3 == 0 ? a : i % 3 == 1 ? empty : 5000 + i);
+  const auto prices = await(db.run([&](orm::Session& s) { return db.calculateAnalysisPrices(s, ids); }));
+  QCOMPARE(prices.size(), 2 + 400);
+  QCOMPARE(prices.value(a), 24000.0);
+  QCOMPARE(prices.value(empty), 0.0);
+  QCOMPARE(prices.value(5002), 0.0);
 }
 
 void TestAppDatabase::clearAllDataKeepsVersionAndCounters() {

@@ -120,6 +120,34 @@ double AppDatabase::calculateAnalysisPrice(orm::Session& s, qint64 analysisId) c
   return total;
 }
 
+QHash<qint64, double> AppDatabase::calculateAnalysisPrices(orm::Session& s, const QList<qint64>& analysisIds) const {
+  const auto& items = analysisItems();
+  const auto& mats = materials();
+  QHash<qint64, double> prices;
+  QList<qint64> ids;
+  for (qint64 id : analysisIds)
+    if (!prices.contains(id)) {
+      prices.insert(id, 0.0);
+      ids << id;
+    }
+  // Bound in chunks well below SQLite's limit on host parameters.
+  constexpr qsizetype kChunk = 500;
+  for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+    const orm::Condition in = items.analysisId.isIn(ids.mid(from, kChunk));
+    const QString sql = QLatin1String("SELECT ") + items.analysisId.qualified() + QLatin1String(", ") +
+                        items.coefficient.qualified() + QLatin1String(", ") + mats.price.qualified() +
+                        QLatin1String(" FROM ") + orm::quoted(items.sqlName()) + QLatin1String(" INNER JOIN ") +
+                        orm::quoted(mats.sqlName()) + QLatin1String(" ON ") + mats.id.equalsColumn(items.materialId).sql +
+                        QLatin1String(" WHERE ") + in.sql + QLatin1String(" ORDER BY ") + items.id.qualified();
+    for (const auto& row : s.query(sql, in.params)) {
+      const auto& v = row.values();
+      prices[orm::FieldTraits<qint64>::fromSql(v[0]).value_or(0)] +=
+          orm::FieldTraits<double>::fromSql(v[1]).value_or(0.0) * orm::FieldTraits<double>::fromSql(v[2]).value_or(0.0);
+    }
+  }
+  return prices;
+}
+
 QFuture<double> AppDatabase::calculateAnalysisPrice(qint64 analysisId) {
   return run([this, analysisId](orm::Session& s) { return calculateAnalysisPrice(s, analysisId); });
 }

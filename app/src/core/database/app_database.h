@@ -6,6 +6,7 @@
 #include "orm/database.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -67,6 +68,9 @@ class AppDatabase : public AppDatabaseBase {
   QFuture<double> calculateAnalysisPrice(qint64 analysisId);
   // The same, inside a job already running on the worker.
   double calculateAnalysisPrice(orm::Session& s, qint64 analysisId) const;
+  // The prices of several analyses from one joined read, each summed over its lines in row
+  // order exactly as calculateAnalysisPrice does; an id without lines gives 0.0.
+  QHash<qint64, double> calculateAnalysisPrices(orm::Session& s, const QList<qint64>& analysisIds) const;
 
   // Empties every table in one transaction; the schema, version and id counters stay.
   QFuture<void> clearAllData();

@@ -219,11 +219,15 @@ QFuture<QList<ProjectTaskWithAnalysis>> RabRepositoryImpl::getProjectTasks(qint6
                        {.where = tasks.projectId.equals(projectId)});
     QList<ProjectTaskWithAnalysis> out;
     out.reserve(rows.size());
+    QList<qint64> analysisIds;
     for (const auto& row : rows) {
-      ProjectTaskWithAnalysis t{tasks.map(row, tasks.sqlName()), analyses.map(row, analyses.sqlName()), 0.0};
-      t.unitPrice = db_->calculateAnalysisPrice(s, t.analysis.id);
-      out.append(std::move(t));
+      out.append({tasks.map(row, tasks.sqlName()), analyses.map(row, analyses.sqlName()), 0.0});
+      analysisIds << out.last().analysis.id;
     }
+    // Every task gets its analysis's current price; the prices of all the project's analyses
+    // come from one read in the same job, in the tasks' row order.
+    const auto prices = db_->calculateAnalysisPrices(s, analysisIds);
+    for (auto& t : out) t.unitPrice = prices.value(t.analysis.id);
     return out;
   });
 }
