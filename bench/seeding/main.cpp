@@ -1,0 +1,198 @@
+// Seeding the reference asset (and a generated asset of many analyses) through the seeder,
+// against replaying the very statements it issued through the raw SQLite C API on a file with
+// the same settings (default journal, same busy timeout), one statement per transaction, in
+// the same run. Prints the median times and their ratio.
+//   bench_seeding [--dir FOLDER] [--analyses N] [--repeat R] [--asset FILE]
+#include "core/database/app_database.h"
+#include "core/services/data_seeder_service.h"
+#include "core/services/json_import_service.h"
+#include "prefs/preferences.h"
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+using namespace venkora;
+
+namespace {
+
+struct Trace {
+    std::mutex mutex;
+    std::vector<QByteArray> statements;
+};
+
+int traceStatement(unsigned type, void* context, void* p, void* x) {
+    if (type != SQLITE_TRACE_STMT) return 0;
+    const char* text = static_cast<const char*>(x);
+    if (text && text[0] == '-' && text[1] == '-') return 0;  // a trigger's sub-program
+    char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+    auto* trace = static_cast<Trace*>(context);
+    std::lock_guard lock(trace->mutex);
+    trace->statements.emplace_back(expanded ? expanded : text);
+    sqlite3_free(expanded);
+    return 0;
+}
+
+QString freshCopy(const QString& templateFile, const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + "-journal");
+    QFile::copy(templateFile, path);
+    return path;
+}
+
+// One first-run seeding of `assetFile` on a copy of the empty schema; returns milliseconds.
+double seederRun(const QString& file, const QString& assetFile, const QString& prefsFile, Trace* trace = nullptr) {
+    QFile::remove(prefsFile);
+    AppDatabase db(file);
+    db.customStatement("SELECT 1").waitForFinished();  // opening is not timed
+    if (trace) {
+        db.run([trace](orm::Session& s) {
+              sqlite3_trace_v2(s.handle(), SQLITE_TRACE_STMT, &traceStatement, trace);
+              return 0;
+          }).waitForFinished();
+    }
+    DataSeederService seeder(JsonImportService(db), prefs::Preferences::open(prefsFile), assetFile);
+    QElapsedTimer t;
+    t.start();
+    const QString error = QCoro::waitFor(seeder.seed());
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (!error.isEmpty()) std::fprintf(stderr, "seeding failed: %s\n", qPrintable(error));
+    db.close().waitForFinished();
+    return ms;
+}
+
+// The captured statements, each its own transaction, through the C API; returns milliseconds.
+double rawRun(const QString& file, const std::vector<QByteArray>& statements) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    sqlite3_busy_timeout(db, 5000);
+    QElapsedTimer t;
+    t.start();
+    qint64 sink = 0;
+    for (const QByteArray& sql : statements) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "raw prepare failed: %s\n", sqlite3_errmsg(db));
+            continue;
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) sink += sqlite3_column_bytes(st, c);
+        }
+        if (rc != SQLITE_DONE) std::fprintf(stderr, "raw step failed: %s\n", sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    sqlite3_close(db);
+    if (sink < 0) std::fprintf(stderr, "unreachable\n");
+    return ms;
+}
+
+// An asset in the reference format with `count` analyses over a few hundred materials.
+QByteArray generatedAsset(int count) {
+    QRandomGenerator rng(20260101);
+    struct Mat { QString name, unit, category; double price; };
+    std::vector<Mat> labour{{"Pekerja", "OH", "Upah", 120000}, {"Tukang Batu", "OH", "Upah", 150000},
+                            {"Kepala Tukang", "OH", "Upah", 175000}, {"Mandor", "OH", "Upah", 185000}};
+    std::vector<Mat> equipment, goods;
+    for (int i = 1; i <= 20; ++i) equipment.push_back({"Sewa Alat " + QString::number(i), "jam", "Alat", 50000.0 + i * 1000});
+    const char* units[] = {"kg", "m3", "m2", "bh", "m'", "lbr", "liter"};
+    for (int i = 1; i <= 480; ++i)
+        goods.push_back({"Bahan Uji " + QString::number(i), units[i % 7], "Material", 1000.0 + i * 37});
+    QJsonArray materials;
+    for (const auto* list : {&labour, &equipment, &goods})
+        for (const Mat& m : *list) materials.append(QJsonObject{{"name", m.name}, {"unit", m.unit}, {"price", m.price}});
+    QJsonArray analyses;
+    for (int a = 1; a <= count; ++a) {
+        QJsonArray items;
+        auto add = [&](const Mat& m) {
+            items.append(QJsonObject{{"name", m.name}, {"unit", m.unit}, {"coefficient", 0.01 + rng.bounded(1000) / 100.0},
+                                     {"price", m.price}, {"category", m.category}});
+        };
+        for (const Mat& m : labour) add(m);
+        const int n = 3 + int(rng.bounded(3));
+        const int first = int(rng.bounded(int(goods.size()) - n));
+        for (int k = 0; k < n; ++k) add(goods[size_t(first + k)]);
+        if (a % 3 == 0) add(equipment[size_t(a % 20)]);
+        analyses.append(QJsonObject{{"code", QStringLiteral("G.%1.%2").arg(a / 100).arg(a % 100)},
+                                    {"name", "Pekerjaan Uji " + QString::number(a)}, {"unit", units[a % 7]}, {"items", items}});
+    }
+    return QJsonDocument(QJsonObject{{"materials", materials}, {"analyses", analyses}}).toJson(QJsonDocument::Compact);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void measure(const char* label, const QString& folder, const QString& templateFile, const QString& assetFile, int repeat) {
+    const QString prefsFile = folder + "/preferences.json";
+    Trace trace;
+    seederRun(freshCopy(templateFile, folder + "/capture.db"), assetFile, prefsFile, &trace);
+    std::vector<double> seeded, raw;
+    for (int r = 0; r < repeat; ++r) {
+        seeded.push_back(seederRun(freshCopy(templateFile, folder + "/seeded.db"), assetFile, prefsFile));
+        raw.push_back(rawRun(freshCopy(templateFile, folder + "/raw.db"), trace.statements));
+    }
+    const double s = median(seeded), b = median(raw);
+    const size_t n = trace.statements.size();
+    std::printf("%s: %zu statements, median of %d runs\n", label, n, repeat);
+    std::printf("  raw SQLite C API, one statement per transaction  %10.1f ms  %8.1f us/statement\n", b, b * 1000 / double(n));
+    std::printf("  DataSeederService::seed                          %10.1f ms  %8.1f us/statement\n", s, s * 1000 / double(n));
+    std::printf("  ratio seeder / raw                                %9.2fx  (goal: within 1.30x)\n", s / b);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir scratch;
+    QString folder = scratch.path();
+    QString asset = QStringLiteral(VENKORA_SOURCE_DIR "/app/assets/data/sni_analysis.json");
+    int analyses = 5000;
+    int repeat = 3;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--dir") folder = args[i + 1];
+        else if (args[i] == "--analyses") analyses = args[i + 1].toInt();
+        else if (args[i] == "--repeat") repeat = std::max(1, args[i + 1].toInt());
+        else if (args[i] == "--asset") asset = args[i + 1];
+    }
+    QDir().mkpath(folder);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});  // the seeder's log lines
+
+    // The empty schema every run starts from.
+    const QString templateFile = folder + "/template.db";
+    QFile::remove(templateFile);
+    {
+        AppDatabase db(templateFile);
+        db.customStatement("SELECT 1").waitForFinished();
+        db.close().waitForFinished();
+    }
+    std::printf("folder: %s\n", qPrintable(folder));
+    measure("reference asset", folder, templateFile, asset, repeat);
+    if (analyses > 0) {
+        const QString generated = folder + "/generated.json";
+        QFile f(generated);
+        if (!f.open(QIODevice::WriteOnly)) return 1;
+        f.write(generatedAsset(analyses));
+        f.close();
+        measure(qPrintable(QStringLiteral("generated asset, %1 analyses").arg(analyses)), folder, templateFile, generated, repeat);
+    }
+    return 0;
+}
