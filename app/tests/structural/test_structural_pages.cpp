@@ -2,6 +2,7 @@
 
 #include "features/structural/presentation/calculator_page.h"
 #include "features/structural/presentation/structural_analysis_page.h"
+#include "core/router/app_router.h"
 #include "features/structural/wall_calculator.h"
 #include "router/navigator.h"
 
@@ -58,6 +59,7 @@ private slots:
     void infoIconOpensOnlyTheDialog();
     void beamTileOpensThePlaceholder();
     void pushesOntoItsNavigatorAndBackReturns();
+    void routeTableBuildsTheToolsPageInTheMenuBranch();
     void recomputesOnEveryKeystroke();
     void reopeningStartsAgain();
     void leavingATabDiscardsIt();
@@ -176,6 +178,25 @@ void TestStructuralPages::pushesOntoItsNavigatorAndBackReturns()
     QTest::mouseClick(back, Qt::LeftButton);
     QCOMPARE(navigator.depth(), 2);
     QCOMPARE(navigator.top(), tools);
+}
+
+void TestStructuralPages::routeTableBuildsTheToolsPageInTheMenuBranch()
+{
+    state::Scope scope;
+    const router::RouterConfig config = appRouterConfig(scope, {});
+    QVERIFY(config.shell.has_value());
+    const router::ShellBranch *menu = nullptr;
+    for (const router::ShellBranch &b : config.shell->branches)
+        if (b.initialLocation == QLatin1String("/menu"))
+            menu = &b;
+    QVERIFY(menu);
+    const router::Route *route = nullptr;
+    for (const router::Route &r : menu->routes)
+        if (r.pattern == QLatin1String("/structural"))
+            route = &r;
+    QVERIFY(route);
+    std::unique_ptr<QWidget> page(route->build(router::RouteState{}));
+    QVERIFY(qobject_cast<StructuralAnalysisPage *>(page.get()));
 }
 
 void TestStructuralPages::recomputesOnEveryKeystroke()

@@ -4,6 +4,7 @@
 #include "core/providers/app_unlocked.h"
 #include "core/providers/preferences_provider.h"
 #include "core/router/route_paths.h"
+#include "features/structural/presentation/structural_analysis_page.h"
 #include "ui/scaffold.h"
 
 #include <QLabel>
@@ -81,6 +82,7 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         {QStringLiteral("dashboard"), routes::dashboard, {
         }},
         {QStringLiteral("menu"), routes::menu, {
+            {routes::structural, [](const router::RouteState&) -> QWidget* { return new StructuralAnalysisPage; }},
         }},
         {QStringLiteral("company"), routes::companyInfo, {
         }},
