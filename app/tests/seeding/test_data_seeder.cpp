@@ -3,8 +3,11 @@
 #include "core/database/app_database.h"
 #include "core/services/data_seeder_service.h"
 #include "core/services/json_import_service.h"
+#include "features/projects/data/project_template.h"
+#include "features/rab/data/rab_repository.h"
 #include "prefs/preferences.h"
 #include "seeding_util.h"
+#include "template_targets.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
@@ -100,6 +103,25 @@ private slots:
                             "JOIN materials m ON m.id = i.material_id WHERE i.analysis_id = a.id) > 0"),
                  QString::number(raw.count("analyses")));
         QCOMPARE(raw.rows("SELECT name FROM categories ORDER BY id"), (QStringList{"Upah", "Material", "Alat", "Lainnya"}));
+
+        // Every task of the built-in templates finds its intended analysis, priced, in the seeded file.
+        auto db = std::make_shared<AppDatabase>(f.dbPath);
+        RabRepositoryImpl repository(db);
+        ClientsCompanion client;
+        client.name = QStringLiteral("PT Uji");
+        const qint64 clientId = repository.addClient(client).result();
+        QStringList found;
+        for (const ProjectTemplate& t : kDefaultTemplates) {
+            const qint64 projectId = repository.createProjectFromTemplate(clientId, t).result();
+            for (const ProjectTaskWithAnalysis& task : repository.getProjectTasks(projectId).result()) {
+                found << task.analysis.name;
+                QVERIFY2(task.unitPrice > 0 && task.task.unitPriceSnapshot == task.unitPrice, qPrintable(task.analysis.name));
+            }
+        }
+        QStringList expected;
+        for (const auto& [keyword, analysis] : templateTargets()) expected << analysis;
+        QCOMPARE(found, expected);
+        db->close().waitForFinished();
     }
 
     void seededStartReadsNothing() {

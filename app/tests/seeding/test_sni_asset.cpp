@@ -1,6 +1,9 @@
 // Checks the delivered reference asset itself: its shape, its codes and prices, and that
 // every keyword of the built-in project templates finds its intended analysis first.
 
+#include "features/projects/data/project_template.h"
+#include "template_targets.h"
+
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -118,33 +121,21 @@ private slots:
         QCOMPARE(usedKeys.size(), priceByKey.size());
     }
 
+    void everyTemplateKeywordHasATarget() {
+        QStringList keywords;
+        for (const auto& t : venkora::kDefaultTemplates)
+            for (const auto& g : t.groups)
+                for (const auto& task : g.tasks) keywords << task.keyword;
+        QStringList targets;
+        for (const auto& [keyword, expected] : templateTargets()) targets << keyword;
+        QCOMPARE(keywords, targets);
+    }
+
     void templateKeywordsFindTheirAnalysisFirst_data() {
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QString>("expected");
-        const char* rows[][2] = {
-            {"Galian Tanah Biasa", "Galian Tanah Biasa sedalam 1 m"},
-            {"Pondasi Batu Belah", "Pasang Pondasi Batu Belah 1 SP : 4 PP"},
-            {"Sloof", "Sloof Beton Bertulang 15/20 K-175 (Besi 150 kg + Bekisting)"},
-            {"Kolom Praktis", "Kolom Praktis Beton Bertulang 11/11 K-175 (Besi 120 kg + Bekisting)"},
-            {"Ring Balok", "Ring Balok Beton Bertulang 15/20 K-175 (Besi 150 kg + Bekisting)"},
-            {"Pasang Bata Merah", "Pasang Bata Merah tebal 1/2 Bata 1 SP : 4 PP"},
-            {"Plesteran 1 SP", "Plesteran 1 SP : 4 PP tebal 15 mm"},
-            {"Acian", "Acian Semen"},
-            {"Pengecatan Tembok", "Pengecatan Tembok Baru (1 Lapis Plamir, 1 Lapis Cat Dasar, 2 Lapis Cat Penutup)"},
-            {"Bongkaran Dinding Bata", "Bongkaran Dinding Bata"},
-            {"Bongkaran Keramik Lantai", "Bongkaran Keramik Lantai"},
-            {"Kedap", "Plesteran Dinding Kedap Air 1 SP : 2 PP tebal 15 mm"},
-            {"Keramik Lantai", "Pasang Keramik Lantai 40x40 cm"},
-            {"Keramik Dinding", "Pasang Keramik Dinding 20x25 cm"},
-            {"Kloset Duduk", "Pasang Kloset Duduk Monoblok"},
-            {"Kran", "Pasang Kran Air 1/2 inci"},
-            {"Floor Drain", "Pasang Floor Drain Stainless"},
-            {"Rangka Atap", "Pasang Rangka Atap Baja Ringan Kanal C 75"},
-            {"Genteng Metal", "Pasang Atap Genteng Metal Pasir"},
-            {"Bunbungan Genteng Metal", "Pasang Bunbungan Genteng Metal"},
-            {"Lisplank", "Pasang Lisplank Kayu 2/20"},
-        };
-        for (const auto& r : rows) QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]);
+        for (const auto& [keyword, expected] : templateTargets())
+            QTest::newRow(qPrintable(keyword)) << keyword << expected;
     }
 
     void templateKeywordsFindTheirAnalysisFirst() {
