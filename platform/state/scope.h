@@ -226,15 +226,16 @@ public:
     // Replaces a provider's (or a whole family's) recipe in this scope. Must
     // come before the first read of it.
     template <class T, bool AD>
-    void overrideWith(const BasicProvider<T, AD>& p, std::function<std::shared_ptr<T>(Ref&)> f) {
+    void overrideWith(const BasicProvider<T, AD>& p, std::type_identity_t<std::function<std::shared_ptr<T>(Ref&)>> f) {
         addOverride(p.identity(), [f](Ref& ref, const QVariant&) -> std::shared_ptr<void> { return f(ref); });
     }
     template <class T, bool AD>
-    void overrideWithValue(const BasicProvider<T, AD>& p, std::shared_ptr<T> value) {
+    void overrideWithValue(const BasicProvider<T, AD>& p, std::type_identity_t<std::shared_ptr<T>> value) {
         addOverride(p.identity(), [value](Ref&, const QVariant&) -> std::shared_ptr<void> { return value; });
     }
     template <class T, class Key, bool AD>
-    void overrideWith(const BasicFamily<T, Key, AD>& fam, std::function<std::shared_ptr<T>(Ref&, const Key&)> f) {
+    void overrideWith(const BasicFamily<T, Key, AD>& fam,
+                      std::type_identity_t<std::function<std::shared_ptr<T>(Ref&, const Key&)>> f) {
         addOverride(fam.identity(), [f](Ref& ref, const QVariant& k) -> std::shared_ptr<void> {
             return f(ref, k.template value<Key>());
         });

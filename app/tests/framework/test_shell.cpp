@@ -1,0 +1,281 @@
+// The application frame: rail and bar of the shell, branch state through the
+// destinations, the root view installing rebuilt routers (also from inside a
+// click handler), snack bars across navigation, dialogs popped by the router.
+#include "core/presentation/main_wrapper_page.h"
+#include "core/providers/app_unlocked.h"
+#include "core/providers/preferences_provider.h"
+#include "core/router/app_router.h"
+#include "ui/overlay_host.h"
+#include "ui/snack_bar.h"
+#include "venkora_app.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace venkora;
+
+namespace {
+
+QWidget* labelPage(const router::RouteState& s) {
+    auto* l = new QLabel(s.location);
+    l->setObjectName(s.path);
+    return l;
+}
+
+router::RouterConfig shellConfig() {
+    router::RouterConfig c;
+    c.initialLocation = "/start";
+    c.routes = {{"/start", labelPage}, {"/full", labelPage}};
+    router::ShellRoute shell;
+    shell.branches = {{"dashboard", "/dashboard", {{"/dashboard", labelPage}}},
+                      {"menu", "/menu", {{"/menu", labelPage}, {"/settings", labelPage}}},
+                      {"company", "/company-info", {{"/company-info", labelPage}}}};
+    shell.build = [](router::StatefulNavigationShell* s) -> QWidget* { return new MainWrapperPage(s); };
+    c.shell = shell;
+    return c;
+}
+
+QString topName(router::Router& r) {
+    QWidget* w = r.currentNavigator() ? r.currentNavigator()->top() : nullptr;
+    return w ? w->objectName() : QString();
+}
+
+void saveShot(QWidget* w, const QString& name) {
+    const QString dir = QStringLiteral(VENKORA_BINARY_DIR) + "/screenshots";
+    QDir().mkpath(dir);
+    QVERIFY(w->grab().save(dir + "/" + name));
+}
+
+std::unique_ptr<state::Scope> scopeWithPrefs(const QTemporaryDir& dir, std::shared_ptr<prefs::Preferences>* out) {
+    auto scope = std::make_unique<state::Scope>();
+    auto store = std::make_shared<prefs::Preferences>(dir.filePath("preferences.json"));
+    scope->overrideWithValue(preferencesProvider, store);
+    if (out) *out = store;
+    return scope;
+}
+
+}  // namespace
+
+class TestShell : public QObject {
+    Q_OBJECT
+private slots:
+    void railAbove800BarAtOrBelow();
+    void destinationsKeepAndResetBranches();
+    void rootViewFollowsTheRedirect();
+    void rebuildFromInsideAClickHandler();
+    void snackBarSurvivesNavigation();
+    void routerPopClosesDialogFirst();
+};
+
+void TestShell::railAbove800BarAtOrBelow() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    router::Router r(shellConfig());
+    layout->addWidget(r.view());
+    window.resize(801, 600);
+    window.show();
+    r.start();
+    r.go("/menu");
+    QTRY_VERIFY(r.shell());
+    auto* page = window.findChild<MainWrapperPage*>();
+    QVERIFY(page);
+    QTRY_COMPARE(page->width(), 801);
+    QVERIFY(page->railShown());
+    QVERIFY(page->findChild<QWidget*>("navigationRail")->isVisible());
+    QVERIFY(page->findChild<QWidget*>("railDivider")->isVisible());
+    QVERIFY(!page->findChild<QWidget*>("bottomNavigationBar")->isVisible());
+    auto* railMenu = page->findChild<QToolButton*>("rail_1");
+    QCOMPARE(railMenu->text(), QStringLiteral("Menu"));
+    QVERIFY(railMenu->font().bold());
+    QVERIFY(!page->findChild<QToolButton*>("rail_0")->font().bold());
+    QCOMPARE(page->findChild<QToolButton*>("rail_2")->text(), QStringLiteral("Perusahaan"));
+    saveShot(&window, "shell_rail_801.png");
+
+    window.resize(800, 600);
+    QTRY_COMPARE(page->width(), 800);
+    QVERIFY(!page->railShown());
+    QVERIFY(!page->findChild<QWidget*>("navigationRail")->isVisible());
+    QVERIFY(page->findChild<QWidget*>("bottomNavigationBar")->isVisible());
+    QCOMPARE(page->findChild<QToolButton*>("bar_2")->text(), QStringLiteral("Info"));
+    QVERIFY(page->findChild<QToolButton*>("bar_1")->font().bold());
+    saveShot(&window, "shell_bar_800.png");
+
+    // Wide windows centre the branch at most 1200 wide.
+    window.resize(1600, 600);
+    QTRY_VERIFY(page->railShown());
+    QTRY_COMPARE(r.shell()->branchContainer()->width(), 1200);
+}
+
+void TestShell::destinationsKeepAndResetBranches() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    router::Router r(shellConfig());
+    layout->addWidget(r.view());
+    window.resize(1000, 600);
+    window.show();
+    r.start();
+    r.go("/dashboard");
+    QTRY_VERIFY(r.shell());
+    auto* page = window.findChild<MainWrapperPage*>();
+    QTest::mouseClick(page->findChild<QToolButton*>("rail_1"), Qt::LeftButton);
+    QTRY_COMPARE(r.location(), QStringLiteral("/menu"));
+    auto t = r.push("/settings");
+    QTRY_COMPARE(topName(r), QStringLiteral("/settings"));
+
+    QTest::mouseClick(page->findChild<QToolButton*>("rail_2"), Qt::LeftButton);
+    QTRY_COMPARE(r.location(), QStringLiteral("/company-info"));
+    QCOMPARE(r.shell()->currentIndex(), 2);
+    QVERIFY(page->findChild<QToolButton*>("rail_2")->font().bold());
+
+    // Back to the menu branch: as the user left it.
+    QTest::mouseClick(page->findChild<QToolButton*>("rail_1"), Qt::LeftButton);
+    QTRY_COMPARE(r.location(), QStringLiteral("/settings"));
+    QCOMPARE(r.shell()->navigator(1)->depth(), 2);
+    // Selected again: back to its first page.
+    QTest::mouseClick(page->findChild<QToolButton*>("rail_1"), Qt::LeftButton);
+    QTRY_COMPARE(r.location(), QStringLiteral("/menu"));
+    QCOMPARE(r.shell()->navigator(1)->depth(), 1);
+}
+
+void TestShell::rootViewFollowsTheRedirect() {
+    QTemporaryDir dir;
+    std::shared_ptr<prefs::Preferences> store;
+    VenkoraApp app(scopeWithPrefs(dir, &store));
+    app.resize(1000, 700);
+    app.show();
+    QCOMPARE(app.windowTitle(), QStringLiteral("Venkora - DIV Irirudadizi"));
+    QVERIFY(app.router());
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    // Not seeded yet: everything leads back to the splash page.
+    app.router()->go("/projects/5");
+    QTest::qWait(20);
+    QCOMPARE(app.router()->location(), QStringLiteral("/splash"));
+
+    store->setBool("sni_data_seeded_v6", true);
+    app.router()->go("/no-such-page");
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/no-such-page"));
+    QCOMPARE(app.router()->rootNavigator()->top()->objectName(), QStringLiteral("notFoundPage"));
+    QVERIFY(app.router()->rootNavigator()->top()->findChild<QLabel*>("routerMessage")->text().contains("/no-such-page"));
+
+    // Lock on with a PIN, still locked: the PIN page.
+    store->setBool("app_lock_enabled", true);
+    store->setString("app_pin", "hash");
+    app.router()->go("/dashboard");
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/auth"));
+
+    // Unlocking builds a new router, which starts again at /splash and is no
+    // longer sent to the PIN page.
+    router::Router* first = app.router();
+    app.scope().read(appUnlockedProvider)->unlock();
+    QTRY_COMPARE(app.routerGeneration(), 2);
+    QVERIFY(app.router() != first);
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    app.router()->go("/auth");
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/dashboard"));
+}
+
+void TestShell::rebuildFromInsideAClickHandler() {
+    QTemporaryDir dir;
+    auto scope = scopeWithPrefs(dir, nullptr);
+    int built = 0;
+    scope->overrideWith(goRouterProvider, [&built](state::Ref& ref) {
+        ref.watch(appUnlockedProvider);
+        ++built;
+        router::RouterConfig c = shellConfig();
+        c.initialLocation = "/splash";
+        c.routes.push_back({"/splash", [](const router::RouteState& s) -> QWidget* {
+            auto* page = new QWidget;
+            page->setObjectName("unlockPage");
+            auto* b = new QPushButton("Buka", page);
+            b->setObjectName("unlockButton");
+            router::Router* r = s.router;
+            QObject::connect(b, &QPushButton::clicked, page, [page, r] {
+                // What the PIN page does after a correct PIN, then navigates on.
+                state::Scope::of(page)->read(appUnlockedProvider)->unlock();
+                page->setProperty("stillHere", true);
+                r->go("/full");
+            });
+            return page;
+        }});
+        return std::make_shared<router::Router>(c);
+    });
+    VenkoraApp app(std::move(scope));
+    app.resize(900, 600);
+    app.show();
+    QTRY_VERIFY(app.findChild<QPushButton*>("unlockButton"));
+    QPointer<QWidget> oldPage = app.findChild<QWidget*>("unlockPage");
+    QPointer<router::Router> oldRouter = app.router();
+    QTest::mouseClick(app.findChild<QPushButton*>("unlockButton"), Qt::LeftButton);
+    QVERIFY(oldPage && oldPage->property("stillHere").toBool());
+    QCOMPARE(app.routerGeneration(), 1);  // nothing replaced inside the handler
+    QTRY_COMPARE(app.routerGeneration(), 2);
+    QCOMPARE(built, 2);
+    QTRY_VERIFY(!oldPage);     // deleted on a later turn
+    QTRY_VERIFY(!oldRouter);
+    // The new router started again at /splash; the old one's go was dropped.
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    QTest::qWait(20);
+    QCOMPARE(app.router()->location(), QStringLiteral("/splash"));
+}
+
+void TestShell::snackBarSurvivesNavigation() {
+    QTemporaryDir dir;
+    std::shared_ptr<prefs::Preferences> store;
+    VenkoraApp app(scopeWithPrefs(dir, &store));
+    store->setBool("sni_data_seeded_v6", true);
+    app.resize(900, 600);
+    app.show();
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    QWidget* page = app.router()->rootNavigator()->top();
+    ui::SnackBarHost::showMessage(page, "Proyek berhasil dihapus", ui::SnackKind::Success);
+    QCOMPARE(ui::SnackBarHost::of(page), app.snackBars());
+    app.router()->go("/somewhere-else");
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/somewhere-else"));
+    QTest::qWait(50);  // the old page is gone by now
+    QVERIFY(app.snackBars()->isVisible());
+    QCOMPARE(app.snackBars()->currentText(), QStringLiteral("Proyek berhasil dihapus"));
+    // Above the new page.
+    const QPoint centre = app.snackBars()->geometry().center();
+    QCOMPARE(app.childAt(centre)->window(), &app);
+    QVERIFY(app.snackBars() == app.childAt(centre) || app.snackBars()->isAncestorOf(app.childAt(centre)));
+    // And across a router rebuild.
+    app.scope().read(appUnlockedProvider)->unlock();
+    QTRY_COMPARE(app.routerGeneration(), 2);
+    QCOMPARE(app.snackBars()->currentText(), QStringLiteral("Proyek berhasil dihapus"));
+}
+
+void TestShell::routerPopClosesDialogFirst() {
+    QTemporaryDir dir;
+    std::shared_ptr<prefs::Preferences> store;
+    VenkoraApp app(scopeWithPrefs(dir, &store));
+    store->setBool("sni_data_seeded_v6", true);
+    app.resize(900, 600);
+    app.show();
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    auto t0 = app.router()->push("/elsewhere");
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/elsewhere"));
+    QWidget* page = app.router()->rootNavigator()->top();
+    QVariant answer = "unset";
+    bool done = false;
+    auto t = ui::OverlayHost::of(page)->showDialog(new QLabel("Yakin?")).then([&](QVariant v) {
+        answer = v;
+        done = true;
+    });
+    QCOMPARE(app.overlays()->count(), 1);
+    app.router()->pop();  // a dialog's cancel button
+    QTRY_VERIFY(done);
+    QVERIFY(!answer.isValid());
+    QCOMPARE(app.router()->location(), QStringLiteral("/elsewhere"));
+    app.router()->pop();
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+}
+
+QTEST_MAIN(TestShell)
+#include "test_shell.moc"
