@@ -44,6 +44,8 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   // Runs job(Session&) on the worker; the future carries its result or its exception.
+  // A job runs its statements through the Session it is given; it must not wait for another
+  // request of the same database (that request queues behind it).
   template <class F>
   auto run(F job) -> QFuture<std::invoke_result_t<F&, Session&>>;
 

@@ -74,6 +74,10 @@ void Session::fail(int rc) {
 Session::Cached& Session::prepare(const QString& sql) {
   auto it = cache_.find(sql);
   if (it != cache_.end()) return **it;
+  // Texts that vary (lists of different lengths, raw statements) must not grow the cache
+  // without bound. No statement is in use here: every use ends before the next prepare.
+  constexpr qsizetype kMaxCached = 512;
+  if (cache_.size() >= kMaxCached) cache_.clear();
   auto cached = std::make_shared<Cached>();
   const QByteArray utf8 = sql.toUtf8();
   const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,

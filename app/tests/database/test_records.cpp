@@ -100,6 +100,13 @@ void TestRecords::equalityAndCopyWith() {
   QCOMPARE(t.copyWith({.unitPriceSnapshot = 5.0}), ProjectTasksCompanion::insert({.projectId = 1, .analysisId = 2, .volume = 1.0, .unitPriceSnapshot = 5.0}));
   QCOMPARE(qHash(t.copyWith()), qHash(t));
   QVERIFY(!(t == t.copyWith({.volume = orm::ColumnValue<double>::absent()})));
+
+  // The key-value form: field names, date-times as milliseconds since 1970.
+  const auto json = p.toJson();
+  QCOMPARE(json.size(), 6);
+  QCOMPARE(json[3].first, QString("createdAt"));
+  QCOMPARE(json[3].second, QVariant(qint64(1000000)));
+  QVERIFY(json[4].second.isNull());
   QCOMPARE(t.copyWith({.volume = orm::ColumnValue<double>::absent()}).toColumns().size(), 2);
 }
 
