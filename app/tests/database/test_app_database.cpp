@@ -354,7 +354,11 @@ void TestAppDatabase::commitSeenBySecondDatabase() {
   const QString path = file("shared.db");
   AppDatabase first(path);
   AppDatabase second(path);
-  QCOMPARE(await(second.select(second.clients())).size(), 0);
+  // Both open the new file at once: one creates the schema, the other waits and finds it.
+  auto a = first.select(first.clients());
+  auto b = second.select(second.clients());
+  QCOMPARE(await(a).size(), 0);
+  QCOMPARE(await(b).size(), 0);
   await(first.transaction([&](orm::Session& s) {
     s.insert(first.clients(), ClientsCompanion::insert({.name = "Ani"}));
     s.insert(first.clients(), ClientsCompanion::insert({.name = "Budi"}));
