@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
@@ -262,6 +263,13 @@ void TestStructuralPages::leavingATabDiscardsIt()
     tabs->setCurrentIndex(1);
     QCOMPARE(field(page, QStringLiteral("value"))->text(), QString());
     QCOMPARE(textOf(page, QStringLiteral("result.result")), QStringLiteral("0.00 MPa"));
+
+    // A swipe to the right goes back to the first tab, a fresh one.
+    QWidget *viewport = page->findChild<QScrollArea *>(QStringLiteral("calculatorView"))->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(50, 300));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(250, 310));
+    QTRY_COMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(textOf(page, QStringLiteral("result.volume")), QStringLiteral("0.000 m³"));
 }
 
 QTEST_MAIN(TestStructuralPages)

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabBar>
@@ -531,10 +532,39 @@ private:
         if (index < 0 || index >= static_cast<int>(def_.tabs.size()))
             return;
         current_ = new CalculatorView(def_.tabs[static_cast<size_t>(index)], this);
+        current_->viewport()->installEventFilter(this);
         layout_->addWidget(current_);
     }
 
+    // A horizontal swipe (a drag with the mouse) over the body moves to the
+    // neighbouring tab, as a tap on its caption does.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!current_ || watched != current_->viewport())
+            return QWidget::eventFilter(watched, event);
+        if (event->type() == QEvent::MouseButtonPress) {
+            swipeStart_ = static_cast<QMouseEvent *>(event)->position().toPoint();
+            swiping_ = true;
+        } else if (event->type() == QEvent::MouseButtonRelease && swiping_) {
+            swiping_ = false;
+            const QPoint delta = static_cast<QMouseEvent *>(event)->position().toPoint() - swipeStart_;
+            if (qAbs(delta.x()) >= kSwipeDistance && qAbs(delta.x()) > 2 * qAbs(delta.y())) {
+                const int next = tabs_->currentIndex() + (delta.x() < 0 ? 1 : -1);
+                if (next >= 0 && next < tabs_->count()) {
+                    // Switched after this event: the view receiving it is replaced.
+                    QMetaObject::invokeMethod(tabs_, [tabs = tabs_, next] { tabs->setCurrentIndex(next); },
+                                              Qt::QueuedConnection);
+                }
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    static constexpr int kSwipeDistance = 80;
+
     CalcTabbedDefinition def_;
+    QPoint swipeStart_;
+    bool swiping_ = false;
     QTabBar *tabs_;
     QVBoxLayout *layout_;
     QPointer<CalculatorView> current_;
