@@ -1,6 +1,12 @@
 // A database: one SQLite connection on its own worker thread. Requests are jobs served first in,
 // first out; each returns a QFuture that a coroutine can co_await. A job of several statements
 // runs as one unit, so nothing else interleaves with it.
+//
+// With g++ 12, never brace-initialise an argument inside a co_await expression
+// (co_await db.select(t, {.where = ...}), co_await db.insert(t, X::insert({...}))): the compiler
+// destroys such temporaries twice. Make the future, or the argument, in a statement before:
+//   auto rows = db.select(t, {.where = t.id.equals(id)});
+//   const auto list = co_await rows;
 #pragma once
 
 #include "orm/errors.h"
