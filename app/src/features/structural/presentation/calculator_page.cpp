@@ -511,6 +511,12 @@ namespace {
 // time its tab is selected.
 class TabbedBody : public QWidget {
 public:
+    ~TabbedBody() override
+    {
+        if (viewport_)
+            viewport_->removeEventFilter(this);
+    }
+
     TabbedBody(CalcTabbedDefinition def, QTabBar *tabs) : def_(std::move(def)), tabs_(tabs)
     {
         layout_ = new QVBoxLayout(this);
@@ -526,13 +532,16 @@ private:
     void show(int index)
     {
         if (current_) {
+            current_->viewport()->removeEventFilter(this);
+            viewport_ = nullptr;
             layout_->removeWidget(current_);
             delete current_.data();
         }
         if (index < 0 || index >= static_cast<int>(def_.tabs.size()))
             return;
         current_ = new CalculatorView(def_.tabs[static_cast<size_t>(index)], this);
-        current_->viewport()->installEventFilter(this);
+        viewport_ = current_->viewport();
+        viewport_->installEventFilter(this);
         layout_->addWidget(current_);
     }
 
@@ -540,7 +549,7 @@ private:
     // neighbouring tab, as a tap on its caption does.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!current_ || watched != current_->viewport())
+        if (!viewport_ || watched != viewport_)
             return QWidget::eventFilter(watched, event);
         if (event->type() == QEvent::MouseButtonPress) {
             swipeStart_ = static_cast<QMouseEvent *>(event)->position().toPoint();
@@ -563,6 +572,7 @@ private:
     static constexpr int kSwipeDistance = 80;
 
     CalcTabbedDefinition def_;
+    QWidget *viewport_ = nullptr; // the current view's viewport, watched for swipes
     QPoint swipeStart_;
     bool swiping_ = false;
     QTabBar *tabs_;
