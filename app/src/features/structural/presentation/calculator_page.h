@@ -9,6 +9,7 @@
 //   "field.<key>"          QLineEdit of a number / whole-number field
 //   "label.<key>"          QLabel above an input (its current label)
 //   "help.<key>"           QLabel under an input or switch (its help line)
+//   "suffix.<key>"         QLabel of a field's unit at its right end
 //   "selector.<key>"       QComboBox of a selector (item data = option value)
 //   "radio.<key>.<value>"  QRadioButton of a radio group
 //   "switch.<key>"         QCheckBox of a switch
@@ -17,6 +18,9 @@
 //   "result.<id>"          QLabel of a result item that has an id
 //   "calculatorTabs"       QTabBar of a tabbed page
 //   "calculatorView"       the scrolling body of one calculator
+//
+// A tabbed page also changes tab on a horizontal swipe (mouse drag) over its
+// body; the tab that is left is destroyed with its inputs and results.
 
 #include "features/structural/calc_definition.h"
 
