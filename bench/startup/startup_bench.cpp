@@ -57,7 +57,7 @@ Timing timeProgram(const QString& program, const QStringList& arguments, const Q
 }
 
 bool seeded(const QString& home) {
-    QDirIterator it(home, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(home, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
         if (file.size() > 1 << 20 || !file.open(QIODevice::ReadOnly)) continue;
@@ -134,11 +134,30 @@ int main(int argc, char** argv) {
     const QString probe = bin + "/venkora";
     const QString baseline = QStringLiteral(STARTUP_BASELINE);
 
-    // Warm-up: the first starts seed the database; both programs' files are
-    // then in the page cache.
-    int warmups = 0;
+    // The database is seeded before the first start where the support tool
+    // is built: the file in the user's documents and the preference store in
+    // the per-user data folder of a program named venkora, as the
+    // application finds them.
     bool isSeeded = false;
-    while (warmups < 5 && !isSeeded) {
+    QString seedNote;
+#ifdef VENKORA_DB_TOOL
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(VENKORA_DB_TOOL),
+                   {"seed", home + "/Documents/tarsimo.db", "--prefs", home + "/.local/share/venkora/preferences.json"});
+        tool.waitForFinished(120000);
+        if (tool.exitCode() != 0) {
+            seedNote = QString::fromLocal8Bit(tool.readAllStandardError()).trimmed();
+        }
+        isSeeded = seeded(home);
+    }
+#endif
+
+    // Warm-up: a first start seeds the database when it is not seeded yet;
+    // both programs' files are then in the page cache.
+    int warmups = 0;
+    while (warmups < 1 || (warmups < 5 && !isSeeded)) {
         ++warmups;
         const Timing t = timeProgram(probe, {"--settle-ms", "3000"}, env, home);
         if (t.exitCode != 0 || !t.ms) {
@@ -166,11 +185,14 @@ int main(int argc, char** argv) {
 
     const double hostMedian = median(host);
     const double plainMedian = median(plain);
-    out << "startup to first shown frame, " << runs << " runs each, platform "
-        << env.value("QT_QPA_PLATFORM", "default") << "\n";
+    out << "startup to first shown frame, " << runs << " runs each, "
+        << (env.contains("QT_QPA_PLATFORM") ? "platform " + env.value("QT_QPA_PLATFORM")
+                                             : "display " + env.value("DISPLAY", env.value("WAYLAND_DISPLAY")))
+        << "\n";
     out << "  application code:   " << appCode << "\n";
-    out << "  database seeded:    " << (isSeeded ? "yes" : "no (no seeded flag found)") << " after "
-        << warmups << " warm-up start(s)\n";
+    out << "  database seeded:    " << (isSeeded ? "yes" : "no (no seeded flag found)") << ", "
+        << warmups << " warm-up start(s)" << (seedNote.isEmpty() ? QString() : "; seeding tool: " + seedNote)
+        << "\n";
     out << QString("  venkora:            median %1 ms, min %2 ms\n")
                .arg(hostMedian, 0, 'f', 1)
                .arg(*std::min_element(host.begin(), host.end()), 0, 'f', 1);
