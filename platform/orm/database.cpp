@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <chrono>
+
 namespace orm {
 
 namespace {
@@ -39,6 +41,7 @@ void Database::post(Job job) {
       return;
     }
     queue_.push_back(std::move(job));
+    queued_.store(queue_.size(), std::memory_order_release);
     if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
   }
   wake_.notify_one();
@@ -47,12 +50,18 @@ void Database::post(Job job) {
 void Database::workerLoop() {
   for (;;) {
     Job job;
+    // A caller that awaits each request issues the next one right after the answer: look for
+    // it briefly before sleeping, which saves a thread wake-up per request.
+    const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+    while (queued_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < spinUntil)
+      std::this_thread::yield();
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return !queue_.empty() || stopping_; });
       if (queue_.empty()) break;  // stopping and drained
       job = std::move(queue_.front());
       queue_.pop_front();
+      queued_.store(queue_.size(), std::memory_order_release);
     }
     job(nullptr);
   }
@@ -137,6 +146,7 @@ QFuture<void> Database::close() {
         session_.reset();
         fi.reportFinished();
       });
+      queued_.store(queue_.size(), std::memory_order_release);
     }
     closed_ = true;
     stopping_ = true;

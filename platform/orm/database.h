@@ -19,6 +19,7 @@
 #include <QFutureInterface>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -124,6 +125,7 @@ class Database {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> queue_;
+  std::atomic<size_t> queued_ = 0;  // queue_.size(), readable without the lock
   std::thread worker_;
   bool closed_ = false;   // no request is accepted any more
   bool stopping_ = false;  // the worker ends once the queue is empty
