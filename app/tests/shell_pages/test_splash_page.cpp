@@ -1,0 +1,220 @@
+// The splash page: seeding progress, the pause before /dashboard, failures
+// shown on the page, its own database closed in every case, and two pages at
+// once importing the reference data only once.
+#include "core/database/app_database.h"
+#include "core/services/app_paths.h"
+#include "features/splash/presentation/splash_loading_page.h"
+#include "features/splash/splash_seeding.h"
+#include "prefs/preferences.h"
+#include "router/router.h"
+#include "state/scope.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+
+using namespace venkora;
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList g_log;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& msg) { g_log << msg; }
+
+const QByteArray kAsset = R"({"materials": [
+    {"name": "Pekerja", "unit": "OH", "price": 120000},
+    {"name": "Semen Portland", "unit": "kg", "price": 1600}],
+  "analyses": [
+    {"code": "A.1", "name": "Galian Tanah Biasa", "unit": "m3", "items": [
+        {"name": "Pekerja", "unit": "OH", "coefficient": 0.75, "price": 120000}]},
+    {"code": "A.2", "name": "Acian", "unit": "m2", "items": [
+        {"name": "Pekerja", "unit": "OH", "coefficient": 0.2, "price": 120000},
+        {"name": "Semen Portland", "unit": "kg", "coefficient": 3.25, "price": 1600}]}]})";
+
+QString percentOf(QWidget* page) { return page->findChild<QLabel*>(QStringLiteral("splashPercent"))->text(); }
+
+struct Fixture {
+    QTemporaryDir dir;
+    state::Scope scope;
+    QList<std::shared_ptr<AppDatabase>> opened;
+    SplashSeeding seeding;
+
+    Fixture() {
+        seeding.openDatabase = [this] {
+            auto db = std::make_shared<AppDatabase>(dir.filePath(QStringLiteral("tarsimo.db")));
+            opened << db;
+            return db;
+        };
+    }
+    void install() { scope.overrideWithValue(splashSeedingProvider, std::make_shared<SplashSeeding>(seeding)); }
+
+    std::unique_ptr<router::Router> router() {
+        router::RouterConfig c;
+        c.initialLocation = QStringLiteral("/splash");
+        c.routes.push_back({QStringLiteral("/splash"),
+                            [this](const router::RouteState&) { return new SplashLoadingPage(scope); }});
+        c.routes.push_back({QStringLiteral("/dashboard"), [](const router::RouteState&) {
+                                auto* l = new QLabel(QStringLiteral("dashboard"));
+                                l->setObjectName(QStringLiteral("dashboard"));
+                                return l;
+                            }});
+        auto r = std::make_unique<router::Router>(c);
+        r->view()->resize(500, 800);
+        r->view()->show();
+        r->start();
+        return r;
+    }
+};
+
+}  // namespace
+
+class TestSplashPage : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void progressThenDashboardAfterPause();
+    void alreadySeededShowsFullAtOnce();
+    void failedSeedingStaysWithMessage_data();
+    void failedSeedingStaysWithMessage();
+    void twoPagesImportOnce();
+    void percentDropsTheFraction_data();
+    void percentDropsTheFraction();
+};
+
+void TestSplashPage::init() {
+    prefs::Preferences::open()->clear();
+    g_log.clear();
+}
+
+void TestSplashPage::progressThenDashboardAfterPause() {
+    Fixture f;
+    QStringList shown;
+    QElapsedTimer sinceLast;
+    QPointer<QWidget> page;
+    f.seeding.seed = [&](std::shared_ptr<AppDatabase>, SplashSeeding::Progress report)
+        -> QCoro::Task<std::optional<QString>> {
+        for (double p : {0.3, 0.6, 1.0}) {
+            co_await QCoro::sleepFor(30ms);
+            report(p);
+            shown << percentOf(page);
+        }
+        sinceLast.start();
+        co_return std::nullopt;
+    };
+    f.install();
+    auto r = f.router();
+    QTRY_COMPARE(r->location(), QStringLiteral("/splash"));
+    page = r->rootNavigator()->top();
+    QCOMPARE(percentOf(page), QStringLiteral("0%"));
+    QCOMPARE(page->findChild<QLabel*>(QStringLiteral("splashStatus"))->text(), QStringLiteral("Menyiapkan database..."));
+
+    QTRY_COMPARE(r->location(), QStringLiteral("/dashboard"));
+    QVERIFY2(sinceLast.elapsed() >= 500, qPrintable(QString::number(sinceLast.elapsed())));
+    QCOMPARE(shown, (QStringList{"30%", "60%", "100%"}));
+    QCOMPARE(f.opened.size(), 1);
+    QTRY_VERIFY(f.opened[0]->isClosed());
+}
+
+// The real seeder with the flag already set: 100 % and the sync text at once.
+void TestSplashPage::alreadySeededShowsFullAtOnce() {
+    prefs::Preferences::open()->setBool(QStringLiteral("sni_data_seeded_v6"), true);
+    Fixture f;
+    f.seeding.seed = seedThroughDataSeeder;
+    f.install();
+    auto r = f.router();
+    QTRY_COMPARE(r->location(), QStringLiteral("/splash"));
+    auto* page = qobject_cast<SplashLoadingPage*>(r->rootNavigator()->top());
+    QVERIFY(page);
+    QTRY_COMPARE(percentOf(page), QStringLiteral("100%"));
+    QCOMPARE(page->status(), QStringLiteral("Sedang mensinkronkan data Analisa SNI..."));
+    QCOMPARE(r->location(), QStringLiteral("/splash"));  // still pausing
+    QTRY_COMPARE(r->location(), QStringLiteral("/dashboard"));
+    QVERIFY(!g_log.contains(QStringLiteral("Loading SNI JSON data from assets...")));
+    QTRY_VERIFY(f.opened[0]->isClosed());
+}
+
+void TestSplashPage::failedSeedingStaysWithMessage_data() {
+    QTest::addColumn<bool>("throws");
+    QTest::newRow("seeder reports its failure") << false;
+    QTest::newRow("error escapes the seeder") << true;
+}
+
+void TestSplashPage::failedSeedingStaysWithMessage() {
+    QFETCH(bool, throws);
+    Fixture f;
+    f.seeding.seed = [throws](std::shared_ptr<AppDatabase>, SplashSeeding::Progress report)
+        -> QCoro::Task<std::optional<QString>> {
+        co_await QCoro::sleepFor(10ms);
+        report(0.4);
+        if (throws) throw std::runtime_error("berkas preferensi tidak terbaca");
+        co_return QStringLiteral("berkas preferensi tidak terbaca");
+    };
+    f.install();
+    auto r = f.router();
+    QTRY_COMPARE(r->location(), QStringLiteral("/splash"));
+    auto* page = qobject_cast<SplashLoadingPage*>(r->rootNavigator()->top());
+    QTRY_COMPARE(page->status(), QStringLiteral("Gagal memuat data: berkas preferensi tidak terbaca"));
+    QTRY_VERIFY(f.opened[0]->isClosed());
+    QTest::qWait(700);
+    QCOMPARE(r->location(), QStringLiteral("/splash"));
+    QCOMPARE(page->status(), QStringLiteral("Gagal memuat data: berkas preferensi tidak terbaca"));
+    QCOMPARE(percentOf(page), QStringLiteral("40%"));  // the last progress stays
+}
+
+// Two splash pages in quick succession (a rebuilt router) over the real
+// seeder: the reference data is imported once and both pages finish.
+void TestSplashPage::twoPagesImportOnce() {
+    QTemporaryDir assets;
+    QDir().mkpath(assets.filePath(QStringLiteral("assets/data")));
+    QFile file(assets.filePath(QStringLiteral("assets/data/sni_analysis.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kAsset);
+    file.close();
+    AppPaths::setAssetFolder(assets.path());
+
+    Fixture f;
+    f.seeding.seed = seedThroughDataSeeder;
+    f.install();
+    auto previous = qInstallMessageHandler(captureLog);
+    SplashLoadingPage first(f.scope);
+    SplashLoadingPage second(f.scope);
+    QTRY_VERIFY2(percentOf(&first) == QStringLiteral("100%"), qPrintable(first.status()));
+    QTRY_VERIFY2(percentOf(&second) == QStringLiteral("100%"), qPrintable(second.status()));
+    QCOMPARE(f.opened.size(), 2);
+    QTRY_VERIFY(f.opened[0]->isClosed() && f.opened[1]->isClosed());
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(g_log.count(QStringLiteral("Loading SNI JSON data from assets...")), 1);
+    QCOMPARE(g_log.count(QStringLiteral("SNI 2026 Data seeded successfully via JSON")), 1);
+    QCOMPARE(prefs::Preferences::open()->getBool(QStringLiteral("sni_data_seeded_v6")), std::optional<bool>(true));
+    AppDatabase check(f.dir.filePath(QStringLiteral("tarsimo.db")));
+    QCOMPARE(check.select(check.analyses()).result().size(), 2);
+    QCOMPARE(check.select(check.materials()).result().size(), 2);
+    check.close().waitForFinished();
+}
+
+void TestSplashPage::percentDropsTheFraction_data() {
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("0") << 0.0 << 0;
+    QTest::newRow("50/120") << 50.0 / 120.0 << 41;
+    QTest::newRow("0.57") << 0.57 << 57;
+    QTest::newRow("0.999") << 0.999 << 99;
+    QTest::newRow("1.0") << 1.0 << 100;
+}
+
+void TestSplashPage::percentDropsTheFraction() {
+    QFETCH(double, progress);
+    QFETCH(int, percent);
+    QCOMPARE(splashPercent(progress), percent);
+}
+
+QTEST_MAIN(TestSplashPage)
+#include "test_splash_page.moc"
