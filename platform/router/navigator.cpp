@@ -32,7 +32,11 @@ struct CompletionAwaiter {
 }  // namespace
 
 QCoro::Task<QVariant> awaitCompletion(std::shared_ptr<Completion> c) {
-    co_return co_await CompletionAwaiter{c};
+    // A named awaiter: g++ 12 destroys a braced temporary in a co_await
+    // operand twice.
+    CompletionAwaiter awaiter{c};
+    QVariant result = co_await awaiter;
+    co_return result;
 }
 
 }  // namespace detail

@@ -184,7 +184,8 @@ QCoro::Task<> Router::resolveAndApply(QPointer<Router> self, quint64 token, Pend
                                          loc).state;
             s.router = self.data();
             Redirect redirect = self->config_.redirect;  // kept alive across the wait
-            const std::optional<QString> target = co_await redirect(s);
+            QCoro::Task<std::optional<QString>> asked = redirect(s);
+            const std::optional<QString> target = co_await asked;
             if (!self) break;
             if (!target || *target == loc) break;
             if (++hops > self->config_.redirectLimit) {

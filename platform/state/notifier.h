@@ -139,7 +139,8 @@ protected:
     QCoro::Task<> guard(std::function<QCoro::Task<T>()> op, bool keepPrevious = false) {
         const quint64 gen = ++generation_;
         setState(keepPrevious ? state_.reloading() : AsyncValue<T>::loading());
-        co_await detail_runTask(gen, std::move(op));
+        QCoro::Task<> run = detail_runTask(gen, std::move(op));
+        co_await run;
     }
 
 private:
@@ -155,7 +156,9 @@ private:
         auto keep = keepAlive();
         AsyncValue<T> result;
         try {
-            result = AsyncValue<T>::data(co_await op());
+            QCoro::Task<T> task = op();
+            T value = co_await task;
+            result = AsyncValue<T>::data(std::move(value));
         } catch (...) {
             result = AsyncValue<T>::error(std::current_exception());
         }

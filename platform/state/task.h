@@ -33,7 +33,8 @@ QCoro::Task<> runDetached(QCoro::Task<T> task, QByteArray what) {
 template <class F>
 QCoro::Task<> runOwned(F fn, QByteArray what) {
     try {
-        co_await fn();
+        auto task = fn();
+        co_await task;
     } catch (...) {
         logTaskFailure(what, std::current_exception());
     }

@@ -259,7 +259,8 @@ void TestShell::routerPopClosesDialogFirst() {
     app.resize(900, 600);
     app.show();
     QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
-    auto t0 = app.router()->push("/elsewhere");
+    bool pushDone = false;
+    auto t0 = app.router()->push("/elsewhere").then([&](QVariant) { pushDone = true; });
     QTRY_COMPARE(app.router()->location(), QStringLiteral("/elsewhere"));
     QWidget* page = app.router()->rootNavigator()->top();
     QVariant answer = "unset";
@@ -273,8 +274,10 @@ void TestShell::routerPopClosesDialogFirst() {
     QTRY_VERIFY(done);
     QVERIFY(!answer.isValid());
     QCOMPARE(app.router()->location(), QStringLiteral("/elsewhere"));
+    QVERIFY(!pushDone);
     app.router()->pop();
     QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    QTRY_VERIFY(pushDone);
 }
 
 QTEST_MAIN(TestShell)
