@@ -17,10 +17,31 @@ constexpr double kLeft = 56, kRight = 16, kTop = 16, kBottom = 40, kLegend = 28;
 }  // namespace
 
 QString ValueAxis::label(double v) const {
+    if (!categories.isEmpty()) {
+        const long long i = std::llround(v);
+        return i >= 0 && i < categories.size() ? categories[int(i)] : QString();
+    }
     if (format) return format(v);
     QString s = QString::number(v, 'f', 2);
     while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) s.chop(1);
     return s;
+}
+
+std::vector<double> ValueAxis::ticks() const {
+    std::vector<double> t;
+    if (!categories.isEmpty()) {
+        for (int i = 0; i < categories.size(); ++i) t.push_back(i);
+        return t;
+    }
+    if (max < min) return t;
+    if (interval > 0) {
+        const int n = int(std::floor((max - min) / interval + 1e-9));
+        for (int i = 0; i <= n && i < 10000; ++i) t.push_back(min + i * interval);
+        return t;
+    }
+    const int n = std::max(2, tickCount);
+    for (int i = 0; i < n; ++i) t.push_back(min + (max - min) * i / (n - 1));
+    return t;
 }
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent) {
@@ -49,14 +70,21 @@ void ChartView::setLegendVisible(bool visible) {
     update();
 }
 
+void ChartView::setLegendPosition(LegendPosition position) {
+    legendPosition_ = position;
+    update();
+}
+
 void ChartView::setTooltipFormatter(std::function<QString(const ChartSeries&, const QPointF&)> f) {
     tooltipFormat_ = std::move(f);
 }
 
 QRectF ChartView::plotArea() const {
-    const double top = kTop + (legend_ && !series_.empty() ? kLegend : 0);
-    const double bottom = kBottom + (x_.title.isEmpty() ? 0 : 16);
-    const double left = kLeft + (y_.title.isEmpty() ? 0 : 16);
+    const bool legend = legend_ && !series_.empty();
+    const double top = kTop + (legend && legendPosition_ == LegendPosition::Top ? kLegend : 0);
+    double bottom = (x_.visible ? kBottom + (x_.title.isEmpty() ? 0 : 16) : 12) +
+                    (legend && legendPosition_ == LegendPosition::Bottom ? kLegend : 0);
+    const double left = y_.visible ? kLeft + (y_.title.isEmpty() ? 0 : 16) : 12;
     return QRectF(left, top, std::max(1.0, width() - left - kRight), std::max(1.0, height() - top - bottom));
 }
 
@@ -104,6 +132,11 @@ void ChartView::mouseMoveEvent(QMouseEvent* e) {
     QWidget::mouseMoveEvent(e);
 }
 
+void ChartView::mousePressEvent(QMouseEvent* e) {
+    hoverAt(e->position());
+    QWidget::mousePressEvent(e);
+}
+
 void ChartView::leaveEvent(QEvent* e) {
     hover_.reset();
     update();
@@ -118,34 +151,43 @@ void ChartView::paintEvent(QPaintEvent*) {
     const QFontMetricsF fm(font());
 
     // Grid and axes.
-    p.setPen(QPen(theme::kOutlineVariant, 1));
-    const int yt = std::max(2, y_.tickCount);
-    for (int i = 0; i < yt; ++i) {
-        const double v = y_.min + (y_.max - y_.min) * i / (yt - 1);
+    for (double v : y_.ticks()) {
         const double py = toPixel({x_.min, v}).y();
-        p.setPen(QPen(theme::kOutlineVariant, 1, i == 0 ? Qt::SolidLine : Qt::DashLine));
-        p.drawLine(QPointF(area.left(), py), QPointF(area.right(), py));
-        p.setPen(theme::kOnSurfaceVariant);
-        const QString t = y_.label(v);
-        p.drawText(QRectF(0, py - fm.height() / 2, area.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter, t);
+        if (y_.showGrid) {
+            p.setPen(QPen(theme::kOutlineVariant, 1, Qt::DashLine));
+            p.drawLine(QPointF(area.left(), py), QPointF(area.right(), py));
+        }
+        if (y_.visible) {
+            p.setPen(theme::kOnSurfaceVariant);
+            p.drawText(QRectF(0, py - fm.height() / 2, area.left() - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                       y_.label(v));
+        }
     }
-    const int xt = std::max(2, x_.tickCount);
-    for (int i = 0; i < xt; ++i) {
-        const double v = x_.min + (x_.max - x_.min) * i / (xt - 1);
+    double lastRight = -1e9;
+    for (double v : x_.ticks()) {
         const double px = toPixel({v, y_.min}).x();
-        p.setPen(QPen(theme::kOutlineVariant, 1));
-        p.drawLine(QPointF(px, area.bottom()), QPointF(px, area.bottom() + 4));
-        p.setPen(theme::kOnSurfaceVariant);
-        p.drawText(QRectF(px - 40, area.bottom() + 6, 80, fm.height()), Qt::AlignHCenter | Qt::AlignTop, x_.label(v));
+        if (x_.showGrid) {
+            p.setPen(QPen(theme::kOutlineVariant, 1, Qt::DashLine));
+            p.drawLine(QPointF(px, area.top()), QPointF(px, area.bottom()));
+        }
+        if (x_.visible) {
+            const QString t = x_.label(v);
+            const double w = fm.horizontalAdvance(t);
+            if (px - w / 2 <= lastRight + 4) continue;  // would overlap the previous label
+            lastRight = px + w / 2;
+            p.setPen(theme::kOnSurfaceVariant);
+            p.drawText(QRectF(px - w / 2 - 2, area.bottom() + 6, w + 4, fm.height()), Qt::AlignHCenter | Qt::AlignTop, t);
+        }
     }
     p.setPen(QPen(theme::kOutline, 1));
-    p.drawLine(area.bottomLeft(), area.bottomRight());
-    p.drawLine(area.bottomLeft(), area.topLeft());
-    if (!x_.title.isEmpty()) {
+    if (x_.showLine) p.drawLine(area.bottomLeft(), area.bottomRight());
+    if (y_.showLine) p.drawLine(area.bottomLeft(), area.topLeft());
+    if (x_.visible && !x_.title.isEmpty()) {
         p.setPen(theme::kOnSurface);
-        p.drawText(QRectF(area.left(), height() - fm.height() - 4, area.width(), fm.height()), Qt::AlignCenter, x_.title);
+        p.drawText(QRectF(area.left(), area.bottom() + 8 + fm.height(), area.width(), fm.height() + 4), Qt::AlignCenter,
+                   x_.title);
     }
-    if (!y_.title.isEmpty()) {
+    if (y_.visible && !y_.title.isEmpty()) {
         p.save();
         p.setPen(theme::kOnSurface);
         p.translate(4 + fm.height() / 2, area.center().y());
@@ -176,13 +218,18 @@ void ChartView::paintEvent(QPaintEvent*) {
         p.setPen(QPen(s.color, 2.5));
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);
+        if (s.markers) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(s.color);
+            for (const QPointF& pt : s.points) p.drawEllipse(toPixel(pt), s.markerSize / 2, s.markerSize / 2);
+        }
     }
     p.restore();
 
     // Legend.
     if (legend_ && !series_.empty()) {
         double x = area.left();
-        const double y = kTop;
+        const double y = legendPosition_ == LegendPosition::Top ? kTop : height() - kLegend + 4;
         for (const auto& s : series_) {
             p.setPen(Qt::NoPen);
             p.setBrush(s.color);

@@ -2,13 +2,17 @@
 // ChartView: a cartesian chart drawn with QPainter.
 //
 // Series are drawn as natural cubic splines through their points, optionally
-// with the area down to the x axis filled (spline area). Two value axes with
-// evenly spaced ticks and labels, a legend with one entry per series, and a
-// tooltip for the point nearest to the mouse (within 24 px).
+// with the area down to the x axis filled (spline area) and with round point
+// markers. Two axes: numeric (ticks by count or by interval) or, for x,
+// categories at x = 0, 1, 2...; each may hide its line, grid or itself.
+// Labels of the x axis that would overlap the previous one are skipped. A
+// legend above or below the plot with one entry per series, and a tooltip
+// for the point nearest to the mouse or tap (within 24 px).
 
 #include <QColor>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -23,6 +27,8 @@ struct ChartSeries {
     QColor color;
     std::vector<QPointF> points;  // sorted by x
     Type type = Type::Spline;
+    bool markers = false;      // a filled circle on every point
+    double markerSize = 8.0;   // its diameter in logical pixels
 };
 
 struct ValueAxis {
@@ -31,7 +37,13 @@ struct ValueAxis {
     int tickCount = 5;  // labelled ticks, both ends included
     QString title;
     std::function<QString(double)> format;  // default: up to two decimals
+    double interval = 0.0;    // > 0: a tick every `interval` from min (instead of tickCount)
+    QStringList categories;   // x only: names of the points at x = 0, 1, 2...
+    bool visible = true;      // labels and title
+    bool showLine = true;
+    bool showGrid = true;
     QString label(double v) const;
+    std::vector<double> ticks() const;
 };
 
 class ChartView : public QWidget {
@@ -46,6 +58,8 @@ public:
     const ValueAxis& xAxis() const { return x_; }
     const ValueAxis& yAxis() const { return y_; }
     void setLegendVisible(bool visible);
+    enum class LegendPosition { Top, Bottom };
+    void setLegendPosition(LegendPosition position);
     // Text of the tooltip for a point; default "<series>: <y label>".
     void setTooltipFormatter(std::function<QString(const ChartSeries&, const QPointF&)> f);
 
@@ -69,6 +83,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
 
 private:
@@ -76,6 +91,7 @@ private:
     ValueAxis x_;
     ValueAxis y_;
     bool legend_ = true;
+    LegendPosition legendPosition_ = LegendPosition::Top;
     std::function<QString(const ChartSeries&, const QPointF&)> tooltipFormat_;
     std::optional<Hit> hover_;
 };

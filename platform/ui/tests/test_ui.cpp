@@ -150,8 +150,20 @@ void TestUi::splineIsNaturalAndInterpolates() {
 void TestUi::chartTooltipOnNearestPoint() {
     ui::ChartView chart;
     chart.resize(500, 320);
-    chart.setXAxis({1, 4, 4, "Minggu", {}});
-    chart.setYAxis({0, 100, 5, "%", [](double v) { return QString::number(v, 'f', 0) + "%"; }});
+    ui::ValueAxis x;
+    x.min = 1;
+    x.max = 4;
+    x.interval = 1;
+    x.title = "Minggu Ke-";
+    ui::ValueAxis y;
+    y.min = 0;
+    y.max = 100;
+    y.interval = 10;
+    y.format = [](double v) { return QString::number(v, 'f', 0) + "%"; };
+    QCOMPARE(int(y.ticks().size()), 11);
+    QCOMPARE(y.ticks().back(), 100.0);
+    chart.setXAxis(x);
+    chart.setYAxis(y);
     chart.setSeries({{"Rencana", Qt::blue, {{1, 10}, {2, 40}, {3, 70}, {4, 100}}, ui::ChartSeries::Type::Spline},
                      {"Realisasi", Qt::red, {{1, 5}, {2, 30}, {3, 45}}, ui::ChartSeries::Type::SplineArea}});
     chart.show();
@@ -162,12 +174,23 @@ void TestUi::chartTooltipOnNearestPoint() {
     QCOMPARE(chart.tooltipText(), QStringLiteral("Rencana: 70%"));
     chart.hoverAt(QPointF(chart.plotArea().center().x() + 200, 2));  // far from every point
     QVERIFY(chart.tooltipText().isEmpty());
+    // A tap on a point shows its tooltip too.
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, chart.toPixel({2, 40}).toPoint());
+    QCOMPARE(chart.tooltipText(), QStringLiteral("Rencana: 40%"));
     // The area of the second series is filled: a pixel below its curve takes its colour.
     chart.hoverAt({-100, -100});
     const QImage img = chart.grab().toImage();
     const QPoint below = chart.toPixel({2, 10}).toPoint();
     const QColor c = img.pixelColor(below);
     QVERIFY2(c.red() > c.blue() + 20, qPrintable(c.name()));
+
+    // Category axis: month names at x = 0..n-1.
+    ui::ValueAxis months;
+    months.categories = {"Jan", "Feb", "Mar"};
+    months.max = 2;
+    QCOMPARE(months.label(1), QStringLiteral("Feb"));
+    QCOMPARE(int(months.ticks().size()), 3);
+    QVERIFY(months.label(7).isEmpty());
 }
 
 void TestUi::iconsRender() {
