@@ -72,7 +72,8 @@ QPixmap thumbsUp(int size, const QColor& colour) {
 
 }  // namespace
 
-SmartRatingDialog::SmartRatingDialog(QWidget* parent) : QWidget(parent) {
+SmartRatingDialog::SmartRatingDialog(QWidget* parent)
+    : QWidget(parent), chatEndpoint_(AppConfig::whatsappEndpoint()), chatNumber_(AppConfig::supportChatNumber()) {
     setObjectName(QStringLiteral("SmartRatingDialog"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(8, 8, 8, 8);
@@ -145,11 +146,12 @@ void SmartRatingDialog::_handleNegativeFeedback() {
     auto store = store_;
     QPointer<QObject> launcherObj(launcher_);
     os::UrlLauncher* launcher = launcher_;
-    const QUrl url = rating::supportChatUrl(AppConfig::whatsappEndpoint(), AppConfig::supportChatNumber());
+    // Without a support number in the build there is no chat to open.
+    const QUrl url = chatNumber_.isEmpty() ? QUrl() : rating::supportChatUrl(chatEndpoint_, chatNumber_);
     QTimer::singleShot(0, [store, launcherObj, launcher, url] {
         // A failed write only means the question comes again next time.
         store->setBool(QString::fromLatin1(rating::kAnsweredKey), true);
-        if (launcherObj && url.isValid() && !AppConfig::supportChatNumber().isEmpty()) launcher->openUrl(url);
+        if (launcherObj && url.isValid() && !url.isEmpty()) launcher->openUrl(url);
     });
 }
 

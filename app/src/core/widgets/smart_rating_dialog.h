@@ -40,6 +40,11 @@ public:
     // url_opening plugin's service.
     void setPreferences(std::shared_ptr<prefs::Preferences> store) { store_ = std::move(store); }
     void setUrlLauncher(os::UrlLauncher* launcher) { launcher_ = launcher; }
+    // The click-to-chat endpoint and the support number (the build's settings by default).
+    void setSupportChat(QString endpoint, QString number) {
+        chatEndpoint_ = std::move(endpoint);
+        chatNumber_ = std::move(number);
+    }
 
 private:
     void answer(bool positive);
@@ -48,6 +53,8 @@ private:
 
     std::shared_ptr<prefs::Preferences> store_;
     os::UrlLauncher* launcher_ = nullptr;
+    QString chatEndpoint_;
+    QString chatNumber_;
 };
 
 }  // namespace venkora

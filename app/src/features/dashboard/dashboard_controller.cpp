@@ -1,0 +1,74 @@
+#include "features/dashboard/dashboard_controller.h"
+
+#include "core/utils/currency_input_formatter.h"
+#include "features/rab/data/rab_repository_provider.h"
+
+#include <QCoro/QCoroFuture>
+
+#include <QHash>
+#include <QPair>
+
+#include <cmath>
+
+namespace venkora {
+
+QString monthShortName(int month) {
+    static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (month < 1 || month > 12) return QString();
+    return QString::fromLatin1(names[month - 1]);
+}
+
+QCoro::Task<DashboardStats> computeDashboardStats(std::shared_ptr<RabRepository> repo, QDate today) {
+    const auto projects = co_await repo->getAllProjects();
+    const auto clients = co_await repo->getAllClients();
+
+    // Keyed by (year, month): the same month of another year is another point.
+    QHash<QPair<int, int>, double> byMonth;
+    double total = 0.0;
+    for (const auto& p : projects) {
+        const auto tasks = co_await repo->getProjectTasks(p.project.id);
+        double projectTotal = 0.0;
+        for (const auto& t : tasks) projectTotal += t.task.volume * t.task.unitPriceSnapshot;
+        const QDate created = p.project.createdAt.toLocalTime().date();
+        byMonth[{created.year(), created.month()}] += projectTotal;
+        total += projectTotal;
+    }
+
+    DashboardStats stats;
+    stats.totalProjects = int(projects.size());
+    stats.totalEstimate = total;
+    stats.clientCount = int(clients.size());
+    const QDate first(today.year(), today.month(), 1);
+    for (int n = 5; n >= 0; --n) {
+        const QDate m = first.addMonths(-n);
+        stats.monthlyCosts.append({monthShortName(m.month()), byMonth.value({m.year(), m.month()}, 0.0)});
+    }
+    co_return stats;
+}
+
+QString formatCompactCurrency(double amount) {
+    if (amount >= 1000000000.0)
+        return QString::number(amount / 1000000000.0, 'f', 1) + QStringLiteral(" M");
+    if (amount >= 1000000.0)
+        return QString::number(amount / 1000000.0, 'f', 1) + QStringLiteral(" jt");
+    return CurrencyInputFormatter::format(amount, 0);
+}
+
+const state::Provider<DashboardClock> dashboardClockProvider([](state::Ref&) {
+    return std::make_shared<DashboardClock>(DashboardClock{[] { return QDate::currentDate(); }});
+});
+
+QCoro::Task<DashboardStats> DashboardController::build() {
+    auto repo = ref_.watch(rabRepositoryProvider);
+    const QDate today = ref_.read(dashboardClockProvider)->today();
+    // Made in a statement of its own: no temporary of the call (the copied
+    // repository handle) lives across the suspension.
+    auto task = computeDashboardStats(std::move(repo), today);
+    co_return co_await std::move(task);
+}
+
+const state::AutoDisposeProvider<DashboardController> dashboardControllerProvider(
+    [](state::Ref& ref) { return std::make_shared<DashboardController>(ref); });
+
+}  // namespace venkora

@@ -1,0 +1,317 @@
+#include "features/dashboard/presentation/dashboard_page.h"
+
+#include "core/providers/package_info_provider.h"
+#include "core/widgets/smart_rating_dialog.h"
+#include "prefs/preferences.h"
+#include "state/scope.h"
+#include "state/task.h"
+#include "ui/chart_view.h"
+#include "ui/icons.h"
+#include "ui/overlay_host.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace venkora {
+
+namespace {
+
+constexpr int kHeaderExpanded = 120;
+constexpr int kHeaderCollapsed = 56;
+
+// The app bar's light blue-to-white gradient.
+class GradientHeader : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QLinearGradient g(0, 0, width(), height());
+        g.setColorAt(0, QColor(0xE3, 0xF2, 0xFD));
+        g.setColorAt(1, Qt::white);
+        p.fillRect(rect(), g);
+    }
+};
+
+QWidget* card(QWidget* parent, const QString& name) {
+    auto* w = new QFrame(parent);
+    w->setObjectName(name);
+    w->setAttribute(Qt::WA_StyledBackground, true);
+    w->setStyleSheet(QStringLiteral("#%1{background:white;border-radius:16px;}").arg(name));
+    auto* shadow = new QGraphicsDropShadowEffect(w);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(0, 0, 0, 20));
+    w->setGraphicsEffect(shadow);
+    return w;
+}
+
+struct CardSpec {
+    QString title;
+    QString icon;   // or empty with a label
+    QString label;  // the small leading label ("Rp")
+    QColor accent;
+    QString trend;
+    bool smaller;
+};
+
+QWidget* statCard(QWidget* parent, const CardSpec& spec) {
+    const QString key = QString(spec.title).remove(QLatin1Char(' '));
+    auto* w = card(parent, QStringLiteral("statCard") + key);
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(20, 16, 20, 16);
+    col->setSpacing(10);
+
+    auto* top = new QHBoxLayout;
+    auto* badge = new QLabel(w);
+    badge->setFixedSize(40, 40);
+    badge->setAlignment(Qt::AlignCenter);
+    QColor tint = spec.accent;
+    tint.setAlphaF(0.12);
+    badge->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;color:%2;font-weight:bold;")
+                             .arg(tint.name(QColor::HexArgb), spec.accent.name()));
+    if (!spec.icon.isEmpty()) badge->setPixmap(ui::iconPixmap(spec.icon, 22, spec.accent, w->devicePixelRatioF()));
+    else badge->setText(spec.label);
+    top->addWidget(badge);
+    top->addStretch(1);
+    auto* trend = new QLabel(spec.trend, w);
+    trend->setObjectName(QStringLiteral("statTrend"));
+    trend->setStyleSheet(QStringLiteral("background:#E8F5E9;color:#2E7D32;border-radius:9px;padding:2px 8px;"));
+    top->addWidget(trend);
+    col->addLayout(top);
+
+    auto* value = new QLabel(w);
+    value->setObjectName(QStringLiteral("statValue:") + spec.title);
+    QFont vf = value->font();
+    vf.setPointSize(spec.smaller ? 18 : 24);
+    vf.setBold(true);
+    value->setFont(vf);
+    col->addWidget(value);
+    auto* title = new QLabel(spec.title, w);
+    title->setObjectName(QStringLiteral("statTitle"));
+    title->setStyleSheet(QStringLiteral("color:#757575;"));
+    col->addWidget(title);
+    return w;
+}
+
+QString pointText(double y) {
+    return QStringLiteral("Rp ") + QString::number(y, 'f', y == double(qint64(y)) ? 0 : 2);
+}
+
+}  // namespace
+
+DashboardPage::DashboardPage(state::Scope& scope, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("DashboardPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    stack_ = new QStackedWidget(this);
+    outer->addWidget(stack_);
+
+    auto* loading = new QWidget(stack_);
+    loading->setObjectName(QStringLiteral("dashboardLoading"));
+    auto* ll = new QVBoxLayout(loading);
+    auto* spinner = new QProgressBar(loading);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(120);
+    ll->addWidget(spinner, 0, Qt::AlignCenter);
+    stack_->addWidget(loading);
+
+    error_ = new QLabel(stack_);
+    error_->setObjectName(QStringLiteral("dashboardError"));
+    error_->setAlignment(Qt::AlignCenter);
+    error_->setWordWrap(true);
+    stack_->addWidget(error_);
+
+    stack_->addWidget(buildContent());
+
+    auto info = scope.read(packageInfoProvider);
+    packageInfo_ = info;
+    auto showVersion = [this, weak = std::weak_ptr(info)] {
+        auto i = weak.lock();
+        if (!i) return;
+        const auto& s = i->state();
+        version_->setVisible(s.hasValue() && !s.hasError());
+        if (s.hasValue()) version_->setText(QStringLiteral("v") + s.value().version);
+    };
+    connect(info.get(), &state::NotifierBase::changed, this, showVersion);
+    showVersion();
+
+    controller_ = scope.read(dashboardControllerProvider);
+    connect(controller_.get(), &state::NotifierBase::changed, this, &DashboardPage::render);
+    render();
+
+    _checkRatingPrompt();
+}
+
+DashboardPage::~DashboardPage() = default;
+
+QWidget* DashboardPage::buildContent() {
+    auto* content = new QWidget(stack_);
+    content->setObjectName(QStringLiteral("dashboardContent"));
+    content->setStyleSheet(QStringLiteral("#dashboardContent{background:#F5F7FA;}"));
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    // The app bar stays at the top and shrinks from 120 to a toolbar as the
+    // content scrolls up; it grows again as soon as the user scrolls back.
+    header_ = new GradientHeader(content);
+    header_->setObjectName(QStringLiteral("dashboardAppBar"));
+    header_->setFixedHeight(kHeaderExpanded);
+    auto* hl = new QHBoxLayout(header_);
+    hl->setContentsMargins(20, 8, 20, 12);
+    auto* title = new QLabel(QStringLiteral("Dashboard"), header_);
+    title->setObjectName(QStringLiteral("dashboardTitle"));
+    QFont f = title->font();
+    f.setPointSize(22);
+    f.setBold(true);
+    title->setFont(f);
+    hl->addWidget(title, 0, Qt::AlignBottom | Qt::AlignLeft);
+    hl->addStretch(1);
+    version_ = new QLabel(header_);
+    version_->setObjectName(QStringLiteral("versionBadge"));
+    version_->setStyleSheet(
+        QStringLiteral("background:#E0F2F1;color:#00695C;border-radius:10px;padding:3px 10px;font-size:11px;"));
+    version_->hide();
+    hl->addWidget(version_, 0, Qt::AlignBottom | Qt::AlignRight);
+    col->addWidget(header_);
+
+    scroll_ = new QScrollArea(content);
+    scroll_->setObjectName(QStringLiteral("dashboardScroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("dashboardBody"));
+    body->setStyleSheet(QStringLiteral("#dashboardBody{background:#F5F7FA;}"));
+    auto* bl = new QVBoxLayout(body);
+    bl->setContentsMargins(16, 16, 16, 24);
+    bl->setSpacing(16);
+
+    const CardSpec specs[] = {
+        {QStringLiteral("Total Proyek"), QStringLiteral("folder"), QString(), QColor(0x21, 0x96, 0xF3),
+         QStringLiteral("+2 bulan ini"), false},
+        {QStringLiteral("Total Estimasi"), QString(), QStringLiteral("Rp"), QColor(0x4C, 0xAF, 0x50),
+         QStringLiteral("+12% naik"), true},
+        {QStringLiteral("Klien Aktif"), QStringLiteral("people"), QString(), QColor(0xFF, 0x98, 0x00),
+         QStringLiteral("Stabil"), false},
+    };
+    for (const auto& s : specs) bl->addWidget(statCard(body, s));
+
+    auto* heading = new QHBoxLayout;
+    auto* hIcon = new QLabel(body);
+    hIcon->setPixmap(ui::iconPixmap(QStringLiteral("chart"), 22, QColor(0x42, 0x42, 0x42), devicePixelRatioF()));
+    heading->addWidget(hIcon);
+    auto* hText = new QLabel(QStringLiteral("Statistik Biaya Proyek"), body);
+    hText->setObjectName(QStringLiteral("chartHeading"));
+    QFont hf = hText->font();
+    hf.setBold(true);
+    hf.setPointSizeF(hf.pointSizeF() * 1.2);
+    hText->setFont(hf);
+    heading->addWidget(hText);
+    heading->addStretch(1);
+    bl->addLayout(heading);
+
+    auto* chartCard = card(body, QStringLiteral("chartCard"));
+    chartCard->setFixedHeight(300);
+    auto* cl = new QVBoxLayout(chartCard);
+    cl->setContentsMargins(12, 16, 12, 8);
+    chart_ = new ui::ChartView(chartCard);
+    chart_->setObjectName(QStringLiteral("costChart"));
+    chart_->setLegendVisible(false);
+    chart_->setTooltipFormatter([](const ui::ChartSeries&, const QPointF& p) { return pointText(p.y()); });
+    cl->addWidget(chart_);
+    bl->addWidget(chartCard);
+    bl->addStretch(1);
+
+    scroll_->setWidget(body);
+    col->addWidget(scroll_, 1);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &DashboardPage::updateHeader);
+    return content;
+}
+
+void DashboardPage::updateHeader() {
+    const int v = scroll_->verticalScrollBar()->value();
+    header_->setFixedHeight(std::clamp(kHeaderExpanded - v, kHeaderCollapsed, kHeaderExpanded));
+}
+
+QString DashboardPage::cardValue(const QString& title) const {
+    auto* l = findChild<QLabel*>(QStringLiteral("statValue:") + title);
+    return l ? l->text() : QString();
+}
+
+void DashboardPage::render() {
+    const auto& s = controller_->state();
+    s.when(
+        [&] { stack_->setCurrentIndex(0); },
+        [&](const std::exception_ptr&) {
+            error_->setText(QStringLiteral("Error: ") + s.errorMessage());
+            stack_->setCurrentIndex(1);
+        },
+        [&](const DashboardStats& stats) {
+            findChild<QLabel*>(QStringLiteral("statValue:Total Proyek"))->setText(QString::number(stats.totalProjects));
+            findChild<QLabel*>(QStringLiteral("statValue:Total Estimasi"))
+                ->setText(formatCompactCurrency(stats.totalEstimate));
+            findChild<QLabel*>(QStringLiteral("statValue:Klien Aktif"))->setText(QString::number(stats.clientCount));
+
+            ui::ChartSeries series;
+            series.name = QStringLiteral("Biaya");
+            series.color = QColor(0x21, 0x96, 0xF3);
+            series.type = ui::ChartSeries::Type::SplineArea;
+            double maxCost = 0.0;
+            QStringList months;
+            for (int i = 0; i < stats.monthlyCosts.size(); ++i) {
+                series.points.emplace_back(i, stats.monthlyCosts[i].cost);
+                maxCost = std::max(maxCost, stats.monthlyCosts[i].cost);
+                months << stats.monthlyCosts[i].month;
+            }
+            ui::ValueAxis x;
+            x.min = 0;
+            x.max = std::max<qsizetype>(1, months.size() - 1);
+            x.tickCount = int(std::max<qsizetype>(2, months.size()));
+            x.format = [months](double v) {
+                const int i = int(std::lround(v));
+                return i >= 0 && i < months.size() ? months[i] : QString();
+            };
+            ui::ValueAxis y;
+            y.min = 0;
+            y.max = maxCost > 0 ? maxCost * 1.15 : 1.0;
+            y.format = [](double) { return QString(); };  // the value axis is not shown
+            chart_->setXAxis(x);
+            chart_->setYAxis(y);
+            chart_->setSeries({series});
+            stack_->setCurrentIndex(2);
+        });
+}
+
+void DashboardPage::_checkRatingPrompt() {
+    state::spawn(
+        [page = QPointer<DashboardPage>(this)]() -> QCoro::Task<> {
+            auto store = prefs::Preferences::open();
+            if (!rating::countOpeningAndCheck(*store)) co_return;
+            // After the current frame, so the dashboard shows behind the dialog.
+            QTimer::singleShot(0, [page] {
+                if (!page) return;
+                state::fireAndForget(ui::OverlayHost::of(page)->showDialog(new SmartRatingDialog, false),
+                                     "rating dialog");
+            });
+            co_return;
+        },
+        "rating check");
+}
+
+}  // namespace venkora

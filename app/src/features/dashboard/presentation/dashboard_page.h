@@ -1,0 +1,46 @@
+#pragma once
+// The dashboard (branch 0 of the shell): three figures and the project costs of
+// the last six months; runs the rating check once per creation.
+
+#include "features/dashboard/dashboard_controller.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+
+namespace state { class Scope; }
+namespace ui { class ChartView; }
+
+namespace venkora {
+
+class DashboardPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DashboardPage(state::Scope& scope, QWidget* parent = nullptr);
+    ~DashboardPage() override;
+
+    // The text of a card's value ("Total Proyek", "Total Estimasi", "Klien Aktif").
+    QString cardValue(const QString& title) const;
+    ui::ChartView* chart() const { return chart_; }
+
+private:
+    void render();
+    void _checkRatingPrompt();
+    QWidget* buildContent();
+    void updateHeader();
+
+    std::shared_ptr<DashboardController> controller_;
+    std::shared_ptr<void> packageInfo_;
+    QStackedWidget* stack_ = nullptr;
+    QLabel* error_ = nullptr;
+    QWidget* header_ = nullptr;
+    QLabel* version_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    ui::ChartView* chart_ = nullptr;
+};
+
+}  // namespace venkora
