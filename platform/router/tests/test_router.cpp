@@ -46,6 +46,7 @@ class TestRouter : public QObject {
 private slots:
     void pushCompletesWithPopResult();
     void pushCompletesWithNoneAfterGo();
+    void replaceSwapsTheTopPage();
     void redirectChainLimitAndErrors();
     void redirectToCurrentKeepsPage();
     void notFoundForUnmatched();
@@ -88,6 +89,29 @@ void TestRouter::pushCompletesWithNoneAfterGo() {
     QCOMPARE(r.location(), QStringLiteral("/a"));
     QCOMPARE(r.rootNavigator()->depth(), 1);  // the shell frame alone
     QTRY_VERIFY(!pushed);                     // deleted on a later turn
+}
+
+void TestRouter::replaceSwapsTheTopPage() {
+    router::Router r(config());
+    r.start();
+    QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+    bool done = false;
+    QVariant result = 1;
+    auto t = r.push(QStringLiteral("/full")).then([&](QVariant v) { result = v; done = true; });
+    QTRY_COMPARE(r.location(), QStringLiteral("/full"));
+    r.replace(QStringLiteral("/item/3"));
+    QTRY_COMPARE(r.location(), QStringLiteral("/item/3"));
+    QCOMPARE(r.rootNavigator()->depth(), 2);  // same depth, new top
+    QTRY_VERIFY(done);                         // the replaced page left without a result
+    QVERIFY(!result.isValid());
+    // Inside a branch the branch's top page is replaced.
+    r.go(QStringLiteral("/a"));
+    QTRY_VERIFY(r.shell());
+    auto t2 = r.push(QStringLiteral("/a/more"));
+    QTRY_COMPARE(r.location(), QStringLiteral("/a/more"));
+    r.replace(QStringLiteral("/a"));
+    QTRY_COMPARE(r.shell()->navigator(0)->depth(), 2);
+    QCOMPARE(r.location(), QStringLiteral("/a"));
 }
 
 void TestRouter::redirectChainLimitAndErrors() {

@@ -7,6 +7,7 @@
 #include "ui/snack_bar.h"
 #include "ui/spline.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -180,6 +181,8 @@ void TestUi::chartTooltipOnNearestPoint() {
     // The area of the second series is filled: a pixel below its curve takes its colour.
     chart.hoverAt({-100, -100});
     const QImage img = chart.grab().toImage();
+    QDir().mkpath(QStringLiteral(VENKORA_BINARY_DIR "/screenshots"));
+    img.save(QStringLiteral(VENKORA_BINARY_DIR "/screenshots/chart_view.png"));
     const QPoint below = chart.toPixel({2, 10}).toPoint();
     const QColor c = img.pixelColor(below);
     QVERIFY2(c.red() > c.blue() + 20, qPrintable(c.name()));
