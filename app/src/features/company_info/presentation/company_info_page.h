@@ -1,0 +1,52 @@
+#pragma once
+// The company profile page (branch 2 of the shell): name, address, phone and
+// e-mail of the user's company. The rates are set on the settings page.
+
+#include "features/company_info/company_info_controller.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+
+namespace state { class Scope; }
+
+namespace venkora {
+
+class CompanyInfoPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CompanyInfoPage(state::Scope& scope, QWidget* parent = nullptr);
+    ~CompanyInfoPage() override;
+
+private:
+    void render();
+    void fillFrom(const CompanyProfile& p);
+    void _save();
+    QWidget* _buildInfoCard(const QString& title, const QList<QWidget*>& fields);
+    QWidget* _buildTextField(QWidget* editor, const QString& icon, const QString& label, QLabel** errorOut = nullptr);
+    void updateHeader();
+
+    std::shared_ptr<CompanyInfoController> controller_;
+    QStackedWidget* stack_ = nullptr;
+    QLabel* error_ = nullptr;
+    QWidget* header_ = nullptr;
+    QLabel* headerName_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QPlainTextEdit* address_ = nullptr;
+    QLineEdit* phone_ = nullptr;
+    QLineEdit* email_ = nullptr;
+    QLabel* nameError_ = nullptr;
+    QPushButton* save_ = nullptr;
+    bool filled_ = false;
+    bool saving_ = false;
+};
+
+}  // namespace venkora

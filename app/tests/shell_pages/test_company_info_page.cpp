@@ -1,0 +1,164 @@
+// The company page over a real database file: defaults, one profile row with
+// a new id per save, rates kept, the filled fields, and a failed save.
+#include "features/company_info/company_info_controller.h"
+#include "features/company_info/presentation/company_info_page.h"
+#include "shell_fixture.h"
+#include "ui/snack_bar.h"
+
+#include <QCoro/QCoroTask>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace venkora;
+using venkora::testing::ShellFixture;
+using venkora::testing::wait;
+
+namespace {
+
+struct Shown {
+    QWidget window;
+    QPointer<CompanyInfoPage> page;
+    explicit Shown(state::Scope& scope) {
+        window.resize(700, 900);
+        auto* l = new QVBoxLayout(&window);
+        page = new CompanyInfoPage(scope, &window);
+        l->addWidget(page);
+        window.show();
+    }
+    template <class T>
+    T* field(const char* name) const { return page->findChild<T*>(QString::fromLatin1(name)); }
+    QLineEdit* name() const { return field<QLineEdit>("companyName"); }
+    QPushButton* save() const { return field<QPushButton>("companySave"); }
+    QString header() const { return field<QLabel>("companyHeaderName")->text(); }
+    bool formShown() const { return field<QWidget>("companyContent")->isVisible(); }
+    ui::SnackBarHost* snacks() const { return ui::SnackBarHost::of(page); }
+};
+
+QList<CompanyProfile> rows(ShellFixture& f) { return wait(f.db->select(f.db->companies())); }
+
+}  // namespace
+
+class TestCompanyInfoPage : public QObject {
+    Q_OBJECT
+private slots:
+    void firstSaveUsesDefaultRates();
+    void eachSaveReplacesTheRowAndKeepsRates();
+    void storedProfileFillsTheFieldsOnce();
+    void emptyNameIsRequired();
+    void failedSaveKeepsTheForm();
+};
+
+void TestCompanyInfoPage::firstSaveUsesDefaultRates() {
+    ShellFixture f;
+    Shown s(f.scope);
+    QTRY_VERIFY(s.formShown());
+    QCOMPARE(s.header(), QStringLiteral("Nama Perusahaan"));
+    QVERIFY(s.name()->text().isEmpty());
+
+    s.name()->setText(QStringLiteral("CV Maju"));
+    QTest::mouseClick(s.save(), Qt::LeftButton);
+    QVERIFY(!s.save()->isEnabled());  // no second save while this one runs
+    QTRY_COMPARE(s.snacks()->currentText(), QStringLiteral("Data perusahaan tersimpan!"));
+    QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Default);
+    QVERIFY(s.save()->isEnabled());
+
+    const auto stored = rows(f);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].name, QStringLiteral("CV Maju"));
+    QCOMPARE(stored[0].address, std::optional<QString>(QString()));
+    QCOMPARE(stored[0].phone, std::optional<QString>(QString()));
+    QCOMPARE(stored[0].email, std::optional<QString>(QString()));
+    QCOMPARE(stored[0].ppnRate, 11.0);
+    QCOMPARE(stored[0].overheadRate, 10.0);
+    QTRY_COMPARE(s.header(), QStringLiteral("CV Maju"));
+}
+
+// The settings page set 12 / 15; a save here keeps them, under a new id.
+void TestCompanyInfoPage::eachSaveReplacesTheRowAndKeepsRates() {
+    ShellFixture f;
+    auto controller = f.scope.read(companyInfoControllerProvider);
+    QVERIFY(QCoro::waitFor(controller->saveProfile(QStringLiteral("PT Lama"), QStringLiteral("Jl. A"), QString(),
+                                                   std::nullopt, 12.0, 15.0)));
+    const qint64 firstId = rows(f).at(0).id;
+
+    Shown s(f.scope);
+    QTRY_COMPARE(s.name()->text(), QStringLiteral("PT Lama"));
+    s.name()->setText(QStringLiteral("PT Baru"));
+    s.field<QLineEdit>("companyEmail")->setText(QStringLiteral("info@baru.id"));
+    QTest::mouseClick(s.save(), Qt::LeftButton);
+    QTRY_COMPARE(s.snacks()->currentText(), QStringLiteral("Data perusahaan tersimpan!"));
+
+    const auto stored = rows(f);
+    QCOMPARE(stored.size(), 1);
+    QVERIFY(stored[0].id != firstId);
+    QCOMPARE(stored[0].name, QStringLiteral("PT Baru"));
+    QCOMPARE(stored[0].address, std::optional<QString>(QStringLiteral("Jl. A")));
+    QCOMPARE(stored[0].email, std::optional<QString>(QStringLiteral("info@baru.id")));
+    QCOMPARE(stored[0].ppnRate, 12.0);
+    QCOMPARE(stored[0].overheadRate, 15.0);
+    QTRY_COMPARE(s.header(), QStringLiteral("PT Baru"));
+    QCOMPARE(s.name()->text(), QStringLiteral("PT Baru"));
+    QCOMPARE(s.field<QPlainTextEdit>("companyAddress")->toPlainText(), QStringLiteral("Jl. A"));
+}
+
+// A save from elsewhere after the fields were filled leaves the typed texts.
+void TestCompanyInfoPage::storedProfileFillsTheFieldsOnce() {
+    ShellFixture f;
+    auto controller = f.scope.read(companyInfoControllerProvider);
+    QVERIFY(QCoro::waitFor(controller->saveProfile(QStringLiteral("PT Satu"), std::nullopt, QStringLiteral("021"),
+                                                   std::nullopt)));
+    Shown s(f.scope);
+    QTRY_COMPARE(s.name()->text(), QStringLiteral("PT Satu"));
+    QCOMPARE(s.field<QLineEdit>("companyPhone")->text(), QStringLiteral("021"));
+    s.name()->setText(QStringLiteral("sedang diketik"));
+    QVERIFY(QCoro::waitFor(controller->saveProfile(QStringLiteral("PT Dua"), std::nullopt, std::nullopt,
+                                                   std::nullopt, 11.0, 10.0)));
+    QTRY_COMPARE(s.header(), QStringLiteral("PT Dua"));
+    QCOMPARE(s.name()->text(), QStringLiteral("sedang diketik"));
+}
+
+void TestCompanyInfoPage::emptyNameIsRequired() {
+    ShellFixture f;
+    Shown s(f.scope);
+    QTRY_VERIFY(s.formShown());
+    QTest::mouseClick(s.save(), Qt::LeftButton);
+    auto* error = s.field<QLabel>("companyNameError");
+    QVERIFY(error->isVisible());
+    QCOMPARE(error->text(), QStringLiteral("Wajib diisi"));
+    QTest::qWait(50);
+    QVERIFY(rows(f).isEmpty());
+    QVERIFY(!s.snacks()->isShowing());
+}
+
+// The store refuses the write: the red failure text, the form back with what
+// was typed, and the earlier profile still stored.
+void TestCompanyInfoPage::failedSaveKeepsTheForm() {
+    ShellFixture f;
+    auto controller = f.scope.read(companyInfoControllerProvider);
+    QVERIFY(QCoro::waitFor(controller->saveProfile(QStringLiteral("PT Tetap"), std::nullopt, std::nullopt,
+                                                   std::nullopt)));
+    Shown s(f.scope);
+    QTRY_COMPARE(s.name()->text(), QStringLiteral("PT Tetap"));
+    // Every write to the table now fails inside the store.
+    wait(f.db->customStatement(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON companies BEGIN SELECT RAISE(ABORT, 'penyimpanan ditolak'); END")));
+    s.name()->setText(QStringLiteral("PT Gagal"));
+    QTest::mouseClick(s.save(), Qt::LeftButton);
+    QTRY_VERIFY(s.snacks()->isShowing());
+    QCOMPARE(s.snacks()->currentText(), QStringLiteral("Gagal menyimpan: penyimpanan ditolak"));
+    QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Error);
+    QVERIFY(s.formShown());
+    QCOMPARE(s.name()->text(), QStringLiteral("PT Gagal"));
+    QCOMPARE(s.header(), QStringLiteral("PT Tetap"));
+    QVERIFY(s.save()->isEnabled());
+    const auto stored = rows(f);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].name, QStringLiteral("PT Tetap"));
+}
+
+QTEST_MAIN(TestCompanyInfoPage)
+#include "test_company_info_page.moc"
