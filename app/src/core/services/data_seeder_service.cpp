@@ -6,9 +6,10 @@
 #include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QFile>
-#include <QHash>
 #include <QObject>
 
+#include <map>
+#include <memory>
 #include <utility>
 
 namespace venkora {
@@ -25,10 +26,10 @@ signals:
 };
 
 SeedGate* gateFor(const QString& preferencesFile) {
-    static QHash<QString, SeedGate*> gates;  // live for the whole process
-    SeedGate*& gate = gates[preferencesFile];
-    if (!gate) gate = new SeedGate;
-    return gate;
+    static std::map<QString, std::unique_ptr<SeedGate>> gates;  // live for the whole process
+    std::unique_ptr<SeedGate>& gate = gates[preferencesFile];
+    if (!gate) gate = std::make_unique<SeedGate>();
+    return gate.get();
 }
 
 void log(const QString& line) { qDebug().noquote() << line; }
