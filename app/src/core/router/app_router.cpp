@@ -4,6 +4,10 @@
 #include "core/providers/app_unlocked.h"
 #include "core/providers/preferences_provider.h"
 #include "core/router/route_paths.h"
+#include "features/company_info/presentation/company_info_page.h"
+#include "features/dashboard/presentation/dashboard_page.h"
+#include "features/menu/presentation/menu_page.h"
+#include "features/splash/presentation/splash_loading_page.h"
 #include "features/structural/presentation/structural_analysis_page.h"
 #include "ui/scaffold.h"
 
@@ -53,7 +57,6 @@ QWidget* buildRouterErrorPage(const QString& location, const QString& message) {
 }
 
 router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redirect) {
-    (void)scope;  // the page builders read their providers from it
     router::RouterConfig c;
     c.initialLocation = routes::splash;
     c.redirect = std::move(redirect);
@@ -69,7 +72,9 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
     //   /analysis /analysis/add /analysis/edit/:id(int) /clients /clients/add
     //   /projects /projects/add (?templateId) /projects/:id(int)
     //   /projects/:id(int)/schedule /projects/edit/:id(int) /experts /templates
+    state::Scope* sc = &scope;
     c.routes = {
+        {routes::splash, [sc](const router::RouteState&) -> QWidget* { return new SplashLoadingPage(*sc); }},
     };
 
     // The shell: three branches, each with its own navigator; the first
@@ -80,11 +85,14 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
     router::ShellRoute shell;
     shell.branches = {
         {QStringLiteral("dashboard"), routes::dashboard, {
+            {routes::dashboard, [sc](const router::RouteState&) -> QWidget* { return new DashboardPage(*sc); }},
         }},
         {QStringLiteral("menu"), routes::menu, {
+            {routes::menu, [](const router::RouteState&) -> QWidget* { return new MenuPage; }},
             {routes::structural, [](const router::RouteState&) -> QWidget* { return new StructuralAnalysisPage; }},
         }},
         {QStringLiteral("company"), routes::companyInfo, {
+            {routes::companyInfo, [sc](const router::RouteState&) -> QWidget* { return new CompanyInfoPage(*sc); }},
         }},
     };
     shell.build = [](router::StatefulNavigationShell* s) -> QWidget* { return new MainWrapperPage(s); };
