@@ -126,7 +126,7 @@ void TestSplashPage::progressThenDashboardAfterPause() {
 void TestSplashPage::alreadySeededShowsFullAtOnce() {
     prefs::Preferences::open()->setBool(QStringLiteral("sni_data_seeded_v6"), true);
     Fixture f;
-    f.seeding.seed = seedThroughDataSeeder;
+    f.seeding.seed = dataSeederFor(prefs::Preferences::open());
     f.install();
     auto r = f.router();
     QTRY_COMPARE(r->location(), QStringLiteral("/splash"));
@@ -180,7 +180,7 @@ void TestSplashPage::twoPagesImportOnce() {
     AppPaths::setAssetFolder(assets.path());
 
     Fixture f;
-    f.seeding.seed = seedThroughDataSeeder;
+    f.seeding.seed = dataSeederFor(prefs::Preferences::open());
     f.install();
     auto previous = qInstallMessageHandler(captureLog);
     SplashLoadingPage first(f.scope);

@@ -1,6 +1,7 @@
 #include "core/widgets/smart_rating_dialog.h"
 
 #include "core/config/app_config.h"
+#include "core/providers/preferences_provider.h"
 #include "core/providers/service_registry_provider.h"
 #include "os/plugin_names.h"
 #include "os/plugin_services.h"
@@ -126,7 +127,10 @@ SmartRatingDialog::SmartRatingDialog(QWidget* parent)
 void SmartRatingDialog::answer(bool positive) {
     // The dialog closes first; the answer then runs on its own, with what it
     // needs taken from here, since the dialog is deleted soon after.
-    if (!store_) store_ = prefs::Preferences::open();
+    if (!store_) {
+        state::Scope* scope = state::Scope::of(this);
+        store_ = scope ? scope->read(preferencesProvider) : prefs::Preferences::open();
+    }
     if (!launcher_ && !positive) {
         if (auto* registry = serviceRegistryOf(this))
             launcher_ = registry->lookup<os::UrlLauncher>(QString::fromLatin1(os::plugins::kUrlOpening));

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+namespace prefs { class Preferences; }
+
 namespace venkora {
 
 class AppDatabase;
@@ -24,10 +26,11 @@ struct SplashSeeding {
     std::function<QCoro::Task<std::optional<QString>>(std::shared_ptr<AppDatabase> db, Progress onProgress)> seed;
 };
 
-// The first-run seeder (the JSON importer over `db`, the application's
-// preference store and asset folder): what splashSeedingProvider runs.
-QCoro::Task<std::optional<QString>> seedThroughDataSeeder(std::shared_ptr<AppDatabase> db,
-                                                          SplashSeeding::Progress onProgress);
+// The first-run seeder over `store` (the JSON importer over the given
+// database, the delivered asset): what splashSeedingProvider runs, with the
+// store of preferencesProvider, the one the start-up redirect reads.
+std::function<QCoro::Task<std::optional<QString>>(std::shared_ptr<AppDatabase>, SplashSeeding::Progress)>
+dataSeederFor(std::shared_ptr<prefs::Preferences> store);
 
 // The application's file and its seeder (JSON importer over the given
 // database); tests override it with fakes.

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/dashboard_page.h"
 
 #include "core/providers/package_info_provider.h"
+#include "core/providers/preferences_provider.h"
 #include "core/widgets/smart_rating_dialog.h"
 #include "prefs/preferences.h"
 #include "state/scope.h"
@@ -154,6 +155,7 @@ DashboardPage::DashboardPage(state::Scope& scope, QWidget* parent) : QWidget(par
     connect(controller_.get(), &state::NotifierBase::changed, this, &DashboardPage::render);
     render();
 
+    store_ = scope.read(preferencesProvider);
     _checkRatingPrompt();
 }
 
@@ -300,14 +302,14 @@ void DashboardPage::render() {
 
 void DashboardPage::_checkRatingPrompt() {
     state::spawn(
-        [page = QPointer<DashboardPage>(this)]() -> QCoro::Task<> {
-            auto store = prefs::Preferences::open();
+        [page = QPointer<DashboardPage>(this), store = store_]() -> QCoro::Task<> {
             if (!rating::countOpeningAndCheck(*store)) co_return;
             // After the current frame, so the dashboard shows behind the dialog.
-            QTimer::singleShot(0, [page] {
+            QTimer::singleShot(0, [page, store] {
                 if (!page) return;
-                state::fireAndForget(ui::OverlayHost::of(page)->showDialog(new SmartRatingDialog, false),
-                                     "rating dialog");
+                auto* dialog = new SmartRatingDialog;
+                dialog->setPreferences(store);
+                state::fireAndForget(ui::OverlayHost::of(page)->showDialog(dialog, false), "rating dialog");
             });
             co_return;
         },

@@ -12,6 +12,7 @@ class QLabel;
 class QScrollArea;
 class QStackedWidget;
 
+namespace prefs { class Preferences; }
 namespace state { class Scope; }
 namespace ui { class ChartView; }
 
@@ -35,6 +36,7 @@ private:
 
     std::shared_ptr<DashboardController> controller_;
     std::shared_ptr<void> packageInfo_;
+    std::shared_ptr<prefs::Preferences> store_;
     QStackedWidget* stack_ = nullptr;
     QLabel* error_ = nullptr;
     QWidget* header_ = nullptr;
