@@ -3,6 +3,7 @@
 // click handler), snack bars across navigation, dialogs popped by the router.
 #include "core/presentation/main_wrapper_page.h"
 #include "core/providers/app_unlocked.h"
+#include "core/providers/package_info_provider.h"
 #include "core/providers/preferences_provider.h"
 #include "core/router/app_router.h"
 #include "ui/overlay_host.h"
@@ -71,6 +72,7 @@ private slots:
     void rebuildFromInsideAClickHandler();
     void snackBarSurvivesNavigation();
     void routerPopClosesDialogFirst();
+    void packageInfoCarriesTheBuildVersion();
 };
 
 void TestShell::railAbove800BarAtOrBelow() {
@@ -278,6 +280,16 @@ void TestShell::routerPopClosesDialogFirst() {
     app.router()->pop();
     QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
     QTRY_VERIFY(pushDone);
+}
+
+void TestShell::packageInfoCarriesTheBuildVersion() {
+    state::Scope scope;
+    auto info = scope.read(packageInfoProvider);
+    QTRY_VERIFY(info->state().hasValue());
+    QCOMPARE(info->state().value().version, QStringLiteral(EXPECTED_VERSION));
+    QCOMPARE(info->state().value().appName, QStringLiteral("Venkora"));
+    info.reset();
+    QVERIFY(!scope.isAlive(packageInfoProvider));
 }
 
 QTEST_MAIN(TestShell)
