@@ -84,6 +84,7 @@ private slots:
     void failedSeedingStaysWithMessage_data();
     void failedSeedingStaysWithMessage();
     void twoPagesImportOnce();
+    void replacedPageStillClosesItsDatabase();
     void percentDropsTheFraction_data();
     void percentDropsTheFraction();
 };
@@ -185,6 +186,8 @@ void TestSplashPage::twoPagesImportOnce() {
     auto previous = qInstallMessageHandler(captureLog);
     SplashLoadingPage first(f.scope);
     SplashLoadingPage second(f.scope);
+    // This asset folder holds no logo: the calculator glyph stands in.
+    QCOMPARE(first.findChild<QLabel*>(QStringLiteral("app_logo"))->property("logoLoaded"), QVariant(false));
     QTRY_VERIFY2(percentOf(&first) == QStringLiteral("100%"), qPrintable(first.status()));
     QTRY_VERIFY2(percentOf(&second) == QStringLiteral("100%"), qPrintable(second.status()));
     QCOMPARE(f.opened.size(), 2);
@@ -198,6 +201,30 @@ void TestSplashPage::twoPagesImportOnce() {
     QCOMPARE(check.select(check.analyses()).result().size(), 2);
     QCOMPARE(check.select(check.materials()).result().size(), 2);
     check.close().waitForFinished();
+}
+
+// The router moves on while the seeding runs: the seeding ends unseen, the
+// page neither reports nor navigates, and its database is closed.
+void TestSplashPage::replacedPageStillClosesItsDatabase() {
+    Fixture f;
+    bool finished = false;
+    f.seeding.seed = [&](std::shared_ptr<AppDatabase>, SplashSeeding::Progress report)
+        -> QCoro::Task<std::optional<QString>> {
+        co_await QCoro::sleepFor(150ms);
+        report(0.5);
+        finished = true;
+        co_return QStringLiteral("gagal");
+    };
+    f.install();
+    auto r = f.router();
+    QTRY_COMPARE(r->location(), QStringLiteral("/splash"));
+    QPointer<QWidget> page = r->rootNavigator()->top();
+    r->go(QStringLiteral("/dashboard"));
+    QTRY_VERIFY(!page);  // deleted while its seeding still runs
+    QVERIFY(!finished);
+    QTRY_VERIFY(finished);
+    QTRY_VERIFY(f.opened[0]->isClosed());
+    QCOMPARE(r->location(), QStringLiteral("/dashboard"));
 }
 
 void TestSplashPage::percentDropsTheFraction_data() {
