@@ -75,6 +75,7 @@ void TestCompanyInfoPage::firstSaveUsesDefaultRates() {
     QCOMPARE(stored[0].ppnRate, 11.0);
     QCOMPARE(stored[0].overheadRate, 10.0);
     QTRY_COMPARE(s.header(), QStringLiteral("CV Maju"));
+    QVERIFY(s.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/shell_company_info.png")));
 }
 
 // The settings page set 12 / 15; a save here keeps them, under a new id.

@@ -203,6 +203,7 @@ void TestDashboardPage::ratingQuestionAtFifthCreation() {
     auto* dialog = qobject_cast<SmartRatingDialog*>(host->topContent());
     QVERIFY(dialog);
     dialog->setSupportChat(QStringLiteral("https://wa.me"), QStringLiteral("6281234567890"));
+    if (positive) QVERIFY(s.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/shell_rating_dialog.png")));
     host->tapScrim();  // not dismissible
     QTest::qWait(20);
     QCOMPARE(host->count(), 1);

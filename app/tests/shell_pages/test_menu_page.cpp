@@ -97,6 +97,9 @@ void TestMenuPage::tilesInOrderPushTheirRoute() {
 
 void TestMenuPage::sectionsInOrder() {
     MenuPage page;
+    page.resize(420, 1000);
+    page.show();
+    QVERIFY(page.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/shell_menu.png")));
     QStringList headers;
     for (auto* l : page.findChildren<QLabel*>(QStringLiteral("menuSection"))) headers << l->text();
     QCOMPARE(headers, (QStringList{"UTAMA", "MASTER DATA", "ALAT BANTU", "LAINNYA"}));

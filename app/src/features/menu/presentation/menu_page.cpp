@@ -42,8 +42,8 @@ MenuListTile::MenuListTile(const MenuData& data, QWidget* parent) : QFrame(paren
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("MenuListTile{background:white;border-radius:12px;}"
-                                 "MenuListTile:focus{border:1px solid #80CBC4;}"));
+    setStyleSheet(QStringLiteral("venkora--MenuListTile{background:white;border-radius:12px;}"
+                                 "venkora--MenuListTile:focus{border:1px solid #80CBC4;}"));
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(10);
     shadow->setOffset(0, 2);
