@@ -281,18 +281,20 @@ void DashboardPage::render() {
                 maxCost = std::max(maxCost, stats.monthlyCosts[i].cost);
                 months << stats.monthlyCosts[i].month;
             }
+            // Month names on a category axis without its line or grid; the
+            // value axis is not shown at all.
             ui::ValueAxis x;
+            x.categories = months;
             x.min = 0;
             x.max = std::max<qsizetype>(1, months.size() - 1);
-            x.tickCount = int(std::max<qsizetype>(2, months.size()));
-            x.format = [months](double v) {
-                const int i = int(std::lround(v));
-                return i >= 0 && i < months.size() ? months[i] : QString();
-            };
+            x.showLine = false;
+            x.showGrid = false;
             ui::ValueAxis y;
             y.min = 0;
             y.max = maxCost > 0 ? maxCost * 1.15 : 1.0;
-            y.format = [](double) { return QString(); };  // the value axis is not shown
+            y.visible = false;
+            y.showLine = false;
+            y.showGrid = false;
             chart_->setXAxis(x);
             chart_->setYAxis(y);
             chart_->setSeries({series});
