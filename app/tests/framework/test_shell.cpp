@@ -6,6 +6,7 @@
 #include "core/providers/package_info_provider.h"
 #include "core/providers/preferences_provider.h"
 #include "core/router/app_router.h"
+#include "core/router/route_paths.h"
 #include "ui/overlay_host.h"
 #include "ui/snack_bar.h"
 #include "venkora_app.h"
@@ -53,8 +54,23 @@ void saveShot(QWidget* w, const QString& name) {
     QVERIFY(w->grab().save(dir + "/" + name));
 }
 
+// The application's router and redirect over a table of plain pages, so the
+// frame is tested without the pages of the features.
+router::RouterConfig plainTable(state::Scope&, router::Redirect redirect) {
+    router::RouterConfig c = shellConfig();
+    c.initialLocation = "/splash";
+    c.routes.push_back({"/splash", labelPage});
+    c.routes.push_back({"/auth", labelPage});
+    c.routes.push_back({"/elsewhere", labelPage});
+    c.redirect = std::move(redirect);
+    c.notFound = &buildNotFoundPage;
+    c.error = &buildRouterErrorPage;
+    return c;
+}
+
 std::unique_ptr<state::Scope> scopeWithPrefs(const QTemporaryDir& dir, std::shared_ptr<prefs::Preferences>* out) {
     auto scope = std::make_unique<state::Scope>();
+    scope->overrideWith(goRouterProvider, [](state::Ref& ref) { return makeAppRouter(ref, &plainTable); });
     auto store = std::make_shared<prefs::Preferences>(dir.filePath("preferences.json"));
     scope->overrideWithValue(preferencesProvider, store);
     if (out) *out = store;
@@ -73,6 +89,7 @@ private slots:
     void snackBarSurvivesNavigation();
     void routerPopClosesDialogFirst();
     void packageInfoCarriesTheBuildVersion();
+    void tableRowsFollowTheRouteOrder();
 };
 
 void TestShell::railAbove800BarAtOrBelow() {
@@ -238,8 +255,8 @@ void TestShell::snackBarSurvivesNavigation() {
     QWidget* page = app.router()->rootNavigator()->top();
     ui::SnackBarHost::showMessage(page, "Proyek berhasil dihapus", ui::SnackKind::Success);
     QCOMPARE(ui::SnackBarHost::of(page), app.snackBars());
-    app.router()->go("/somewhere-else");
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/somewhere-else"));
+    app.router()->go("/full");
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/full"));
     QTest::qWait(50);  // the old page is gone by now
     QVERIFY(app.snackBars()->isVisible());
     QCOMPARE(app.snackBars()->currentText(), QStringLiteral("Proyek berhasil dihapus"));
@@ -290,6 +307,30 @@ void TestShell::packageInfoCarriesTheBuildVersion() {
     QCOMPARE(info->state().value().appName, QStringLiteral("Venkora"));
     info.reset();
     QVERIFY(!scope.isAlive(packageInfoProvider));
+}
+
+void TestShell::tableRowsFollowTheRouteOrder() {
+    // Rows join the table as their pages land; whichever are there keep the
+    // matching order of the full route list and sit in their own branch.
+    state::Scope scope;
+    const router::RouterConfig c = appRouterConfig(scope, {});
+    QCOMPARE(c.initialLocation, QStringLiteral("/splash"));
+    QCOMPARE(c.redirectLimit, 5);
+    const QStringList order = routes::topLevelPatterns();
+    int last = -1;
+    for (const auto& r : c.routes) {
+        const int at = order.indexOf(r.pattern);
+        QVERIFY2(at > last, qPrintable(r.pattern));
+        last = at;
+    }
+    QVERIFY(c.shell);
+    QCOMPARE(int(c.shell->branches.size()), 3);
+    const auto branches = routes::shellBranchPatterns();
+    for (int b = 0; b < 3; ++b) {
+        QCOMPARE(c.shell->branches[b].label, routes::shellBranchLabels()[b]);
+        QCOMPARE(c.shell->branches[b].initialLocation, branches[b].first());
+        for (const auto& r : c.shell->branches[b].routes) QVERIFY2(branches[b].contains(r.pattern), qPrintable(r.pattern));
+    }
 }
 
 QTEST_MAIN(TestShell)

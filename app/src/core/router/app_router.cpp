@@ -100,7 +100,9 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
     return c;
 }
 
-std::shared_ptr<router::Router> goRouter(state::Ref& ref) {
+std::shared_ptr<router::Router> goRouter(state::Ref& ref) { return makeAppRouter(ref, &appRouterConfig); }
+
+std::shared_ptr<router::Router> makeAppRouter(state::Ref& ref, const RouteTable& table) {
     // Watched: a change of the unlock state builds a new router. The sign-in
     // state joins these watches with the sign-in service.
     std::shared_ptr<AppUnlocked> unlocked = ref.watch(appUnlockedProvider);
@@ -109,7 +111,7 @@ std::shared_ptr<router::Router> goRouter(state::Ref& ref) {
     router::Redirect redirect = [store, isUnlocked](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
         co_return appRedirect(readRedirectInputs(*store, /*signedIn=*/false, isUnlocked), s.path);
     };
-    return std::make_shared<router::Router>(appRouterConfig(*ref.scope(), std::move(redirect)));
+    return std::make_shared<router::Router>(table(*ref.scope(), std::move(redirect)));
 }
 
 const state::AutoDisposeProvider<router::Router> goRouterProvider(&goRouter);

@@ -19,6 +19,10 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
 // reading the preference store and the unlock state, a redirect limit of 5.
 std::shared_ptr<router::Router> goRouter(state::Ref& ref);
 
+// goRouter over another table (tests give a table of their own pages).
+using RouteTable = std::function<router::RouterConfig(state::Scope&, router::Redirect)>;
+std::shared_ptr<router::Router> makeAppRouter(state::Ref& ref, const RouteTable& table);
+
 // Rebuilt (a new router starting again at /splash) whenever what it watches
 // changes. The root view listens to it.
 extern const state::AutoDisposeProvider<router::Router> goRouterProvider;
