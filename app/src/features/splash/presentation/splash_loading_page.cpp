@@ -229,7 +229,12 @@ void SplashLoadingPage::startSeeding(state::Scope& scope) {
                 if (failure) {
                     if (page) page->showFailure(*failure);
                 } else {
-                    co_await QCoro::sleepFor(500ms);
+                    // A precise timer: a coarse one may fire a few percent early.
+                    QTimer pause;
+                    pause.setTimerType(Qt::PreciseTimer);
+                    pause.setSingleShot(true);
+                    pause.start(500ms);
+                    co_await pause;
                     if (page) {
                         if (auto* r = router::Router::of(page)) r->go(QStringLiteral("/dashboard"));
                     }
