@@ -1,5 +1,6 @@
 #include "ui/snack_bar.h"
 
+#include "ui/overlay_host.h"
 #include "ui/theme.h"
 
 #include <QEvent>
@@ -76,6 +77,11 @@ void SnackBarHost::showNext() {
     place();
     show();
     raise();
+    // Open dialogs stay above the message, as over the rest of the window.
+    if (root_) {
+        if (auto* overlays = root_->findChild<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly); overlays && overlays->isVisible())
+            overlays->raise();
+    }
     timer_.start(m.durationMs);
     emit messageShown(m.text);
 }
