@@ -3,6 +3,7 @@
 
 #include "core/config/app_config.h"
 #include "core/providers/service_registry_provider.h"
+#include "core/services/app_paths.h"
 #include "engine/engine_api.h"
 #include "venkora_app.h"
 
@@ -19,6 +20,8 @@ extern "C" Q_DECL_EXPORT QWidget* venkora_app_main(const engine::EntryContext* c
         // Dates follow the default English (United States) locale; every
         // user text is an Indonesian literal.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // The splash page and the seeder read the delivered assets from here.
+        if (!context->assetFolder.isEmpty()) AppPaths::setAssetFolder(context->assetFolder);
 
         // The hosted backend's options come from the user's configuration;
         // without them the features that need the backend say so themselves.
