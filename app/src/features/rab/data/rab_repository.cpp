@@ -64,10 +64,10 @@ QFuture<void> RabRepositoryImpl::saveCompanyProfile(const CompaniesCompanion& pr
 
 QFuture<QList<RabAnalysis>> RabRepositoryImpl::getAllAnalyses() { return db_->select(db_->analyses()); }
 
-AnalysisDetailWithItems RabRepositoryImpl::analysisDetail(orm::Session& s, qint64 analysisId) const {
-  const auto& analyses = db_->analyses();
-  const auto& items = db_->analysisItems();
-  const auto& materials = db_->materials();
+AnalysisDetailWithItems RabRepositoryImpl::analysisDetail(const AppDatabase& db, orm::Session& s, qint64 analysisId) {
+  const auto& analyses = db.analyses();
+  const auto& items = db.analysisItems();
+  const auto& materials = db.materials();
   AnalysisDetailWithItems detail;
   detail.analysis = s.getSingle(analyses, {.where = analyses.id.equals(analysisId)});
   const auto rows = s.selectJoined(AnalysisItemsTable::info(),
@@ -83,27 +83,29 @@ AnalysisDetailWithItems RabRepositoryImpl::analysisDetail(orm::Session& s, qint6
 }
 
 QFuture<AnalysisDetailWithItems> RabRepositoryImpl::getAnalysisDetail(qint64 analysisId) {
-  return db_->run([this, analysisId](orm::Session& s) { return analysisDetail(s, analysisId); });
+  AppDatabase* db = db_.get();
+  return db->run([db, analysisId](orm::Session& s) { return analysisDetail(*db, s, analysisId); });
 }
 
 QFuture<QList<AnalysisDetailWithItems>> RabRepositoryImpl::getAllAnalysisDetails() {
-  return db_->run([this](orm::Session& s) {
+  AppDatabase* db = db_.get();
+  return db->run([db](orm::Session& s) {
     QList<AnalysisDetailWithItems> out;
-    for (const auto& analysis : s.select(db_->analyses())) out.append(analysisDetail(s, analysis.id));
+    for (const auto& analysis : s.select(db->analyses())) out.append(analysisDetail(*db, s, analysis.id));
     return out;
   });
 }
 
-void RabRepositoryImpl::insertAnalysisItems(orm::Session& s, qint64 analysisId,
-                                            const QList<AnalysisItemsCompanion>& items) const {
-  const auto& materials = db_->materials();
+void RabRepositoryImpl::insertAnalysisItems(const AppDatabase& db, orm::Session& s, qint64 analysisId,
+                                            const QList<AnalysisItemsCompanion>& items) {
+  const auto& materials = db.materials();
   for (const auto& item : items) {
     if (!item.materialId.present())
       throw orm::InvalidDataError(QStringLiteral("Baris analisa tanpa material: ") + item.toString());
     const RabMaterial material = s.getSingle(materials, {.where = materials.id.equals(item.materialId.value())});
     // The line's own id, analysis and snapshot give way: a new row of this analysis that
     // records the material's price of this moment.
-    s.insert(db_->analysisItems(), item.copyWith({.id = ColumnValue<qint64>::absent(),
+    s.insert(db.analysisItems(), item.copyWith({.id = ColumnValue<qint64>::absent(),
                                                   .analysisId = analysisId,
                                                   .materialPriceSnapshot = material.price}));
   }
@@ -111,29 +113,32 @@ void RabRepositoryImpl::insertAnalysisItems(orm::Session& s, qint64 analysisId,
 
 QFuture<qint64> RabRepositoryImpl::createAnalysis(const AnalysesCompanion& analysis,
                                                   const QList<AnalysisItemsCompanion>& items) {
-  return db_->transaction([this, analysis, items](orm::Session& s) {
-    const qint64 id = s.insert(db_->analyses(), analysis);
-    insertAnalysisItems(s, id, items);
+  AppDatabase* db = db_.get();
+  return db->transaction([db, analysis, items](orm::Session& s) {
+    const qint64 id = s.insert(db->analyses(), analysis);
+    insertAnalysisItems(*db, s, id, items);
     return id;
   });
 }
 
 QFuture<void> RabRepositoryImpl::updateAnalysis(qint64 analysisId, const AnalysesCompanion& analysis,
                                                 const QList<AnalysisItemsCompanion>& items) {
-  return db_->transaction([this, analysisId, analysis, items](orm::Session& s) {
-    const auto& analyses = db_->analyses();
+  AppDatabase* db = db_.get();
+  return db->transaction([db, analysisId, analysis, items](orm::Session& s) {
+    const auto& analyses = db->analyses();
     // An analysis deleted meanwhile fails here, before its items could be written.
     s.getSingle(analyses, {.where = analyses.id.equals(analysisId)});
     s.update(analyses, analysis, analyses.id.equals(analysisId));
-    s.deleteWhere(db_->analysisItems(), db_->analysisItems().analysisId.equals(analysisId));
-    insertAnalysisItems(s, analysisId, items);
+    s.deleteWhere(db->analysisItems(), db->analysisItems().analysisId.equals(analysisId));
+    insertAnalysisItems(*db, s, analysisId, items);
   });
 }
 
 QFuture<void> RabRepositoryImpl::deleteAnalysis(qint64 analysisId) {
-  return db_->transaction([this, analysisId](orm::Session& s) {
-    s.deleteWhere(db_->analysisItems(), db_->analysisItems().analysisId.equals(analysisId));
-    s.deleteWhere(db_->analyses(), db_->analyses().id.equals(analysisId));
+  AppDatabase* db = db_.get();
+  return db->transaction([db, analysisId](orm::Session& s) {
+    s.deleteWhere(db->analysisItems(), db->analysisItems().analysisId.equals(analysisId));
+    s.deleteWhere(db->analyses(), db->analyses().id.equals(analysisId));
   });
 }
 
@@ -144,9 +149,10 @@ QFuture<double> RabRepositoryImpl::getAnalysisPrice(qint64 analysisId) {
 // ---- projects ----
 
 QFuture<QList<ProjectWithClient>> RabRepositoryImpl::getAllProjects() {
-  return db_->run([this](orm::Session& s) {
-    const auto& projects = db_->projects();
-    const auto& clients = db_->clients();
+  AppDatabase* db = db_.get();
+  return db->run([db](orm::Session& s) {
+    const auto& projects = db->projects();
+    const auto& clients = db->clients();
     QList<ProjectWithClient> out;
     const auto rows = s.selectJoined(ProjectsTable::info(),
                                      {{orm::Join::Inner, &ClientsTable::info(), clients.id.equalsColumn(projects.clientId)}}, {});
@@ -157,9 +163,10 @@ QFuture<QList<ProjectWithClient>> RabRepositoryImpl::getAllProjects() {
 }
 
 QFuture<ProjectWithClient> RabRepositoryImpl::getProjectWithClient(qint64 projectId) {
-  return db_->run([this, projectId](orm::Session& s) {
-    const auto& projects = db_->projects();
-    const auto& clients = db_->clients();
+  AppDatabase* db = db_.get();
+  return db->run([db, projectId](orm::Session& s) {
+    const auto& projects = db->projects();
+    const auto& clients = db->clients();
     const auto rows =
         s.selectJoined(ProjectsTable::info(),
                        {{orm::Join::LeftOuter, &ClientsTable::info(), clients.id.equalsColumn(projects.clientId)}},
@@ -180,10 +187,11 @@ QFuture<qint64> RabRepositoryImpl::createProject(const ProjectsCompanion& projec
 QFuture<bool> RabRepositoryImpl::updateProject(const Project& project) { return db_->replace(db_->projects(), project); }
 
 QFuture<void> RabRepositoryImpl::deleteProject(qint64 projectId) {
-  return db_->transaction([this, projectId](orm::Session& s) {
+  AppDatabase* db = db_.get();
+  return db->transaction([db, projectId](orm::Session& s) {
     // Sections and progress rows stay; ids are never reused, so nothing meets them again.
-    s.deleteWhere(db_->projectTasks(), db_->projectTasks().projectId.equals(projectId));
-    s.deleteWhere(db_->projects(), db_->projects().id.equals(projectId));
+    s.deleteWhere(db->projectTasks(), db->projectTasks().projectId.equals(projectId));
+    s.deleteWhere(db->projects(), db->projects().id.equals(projectId));
   });
 }
 
@@ -202,17 +210,19 @@ QFuture<bool> RabRepositoryImpl::updateProjectGroup(const ProjectGroup& group) {
 }
 
 QFuture<void> RabRepositoryImpl::deleteProjectGroup(qint64 groupId) {
-  return db_->transaction([this, groupId](orm::Session& s) {
-    const auto& tasks = db_->projectTasks();
+  AppDatabase* db = db_.get();
+  return db->transaction([db, groupId](orm::Session& s) {
+    const auto& tasks = db->projectTasks();
     s.update(tasks, ProjectTasksCompanion{.groupId = std::optional<qint64>()}, tasks.groupId.equals(groupId));
-    s.deleteWhere(db_->projectGroups(), db_->projectGroups().id.equals(groupId));
+    s.deleteWhere(db->projectGroups(), db->projectGroups().id.equals(groupId));
   });
 }
 
 QFuture<QList<ProjectTaskWithAnalysis>> RabRepositoryImpl::getProjectTasks(qint64 projectId) {
-  return db_->run([this, projectId](orm::Session& s) {
-    const auto& tasks = db_->projectTasks();
-    const auto& analyses = db_->analyses();
+  AppDatabase* db = db_.get();
+  return db->run([db, projectId](orm::Session& s) {
+    const auto& tasks = db->projectTasks();
+    const auto& analyses = db->analyses();
     const auto rows =
         s.selectJoined(ProjectTasksTable::info(),
                        {{orm::Join::Inner, &AnalysesTable::info(), analyses.id.equalsColumn(tasks.analysisId)}},
@@ -226,7 +236,7 @@ QFuture<QList<ProjectTaskWithAnalysis>> RabRepositoryImpl::getProjectTasks(qint6
     }
     // Every task gets its analysis's current price; the prices of all the project's analyses
     // come from one read in the same job, in the tasks' row order.
-    const auto prices = db_->calculateAnalysisPrices(s, analysisIds);
+    const auto prices = db->calculateAnalysisPrices(s, analysisIds);
     for (auto& t : out) t.unitPrice = prices.value(t.analysis.id);
     return out;
   });
@@ -236,9 +246,10 @@ QFuture<qint64> RabRepositoryImpl::addProjectTask(const ProjectTasksCompanion& t
   if (!task.analysisId.present())
     return orm::failedFuture<qint64>(std::make_exception_ptr(
         orm::InvalidDataError(QStringLiteral("Tugas proyek harus memakai analisa (analysisId kosong)"))));
-  return db_->run([this, task](orm::Session& s) {
-    const double price = db_->calculateAnalysisPrice(s, task.analysisId.value());
-    return s.insert(db_->projectTasks(), task.copyWith({.unitPriceSnapshot = price}));
+  AppDatabase* db = db_.get();
+  return db->run([db, task](orm::Session& s) {
+    const double price = db->calculateAnalysisPrice(s, task.analysisId.value());
+    return s.insert(db->projectTasks(), task.copyWith({.unitPriceSnapshot = price}));
   });
 }
 
@@ -255,8 +266,9 @@ QFuture<qint64> RabRepositoryImpl::moveTaskToGroup(qint64 taskId, std::optional<
   return db_->update(tasks, ProjectTasksCompanion{.groupId = groupId}, tasks.id.equals(taskId));
 }
 
-std::optional<RabAnalysis> RabRepositoryImpl::analysisByKeyword(orm::Session& s, const QString& keyword) const {
-  const auto& analyses = db_->analyses();
+std::optional<RabAnalysis> RabRepositoryImpl::analysisByKeyword(const AppDatabase& db, orm::Session& s,
+                                                                const QString& keyword) {
+  const auto& analyses = db.analyses();
   // The pattern is a bound value; % and _ inside the keyword act as wildcards, as LIKE has it.
   const auto rows = s.select(analyses, {.where = analyses.name.like(QLatin1Char('%') + keyword + QLatin1Char('%')), .limit = 1});
   if (rows.isEmpty()) return std::nullopt;
@@ -264,22 +276,24 @@ std::optional<RabAnalysis> RabRepositoryImpl::analysisByKeyword(orm::Session& s,
 }
 
 QFuture<std::optional<RabAnalysis>> RabRepositoryImpl::findAnalysisByKeyword(const QString& keyword) {
-  return db_->run([this, keyword](orm::Session& s) { return analysisByKeyword(s, keyword); });
+  AppDatabase* db = db_.get();
+  return db->run([db, keyword](orm::Session& s) { return analysisByKeyword(*db, s, keyword); });
 }
 
 QFuture<qint64> RabRepositoryImpl::createProjectFromTemplate(qint64 clientId, const ProjectTemplate& projectTemplate) {
-  return db_->transaction([this, clientId, projectTemplate](orm::Session& s) {
+  AppDatabase* db = db_.get();
+  return db->transaction([db, clientId, projectTemplate](orm::Session& s) {
     const qint64 projectId = s.insert(
-        db_->projects(), ProjectsCompanion::insert({.name = QStringLiteral("Template: ") + projectTemplate.name, .clientId = clientId}));
+        db->projects(), ProjectsCompanion::insert({.name = QStringLiteral("Template: ") + projectTemplate.name, .clientId = clientId}));
     qint64 order = 0;
     for (const auto& group : projectTemplate.groups) {
-      const qint64 groupId = s.insert(db_->projectGroups(),
+      const qint64 groupId = s.insert(db->projectGroups(),
                                       ProjectGroupsCompanion::insert({.projectId = projectId, .name = group.name, .order = order++}));
       for (const auto& task : group.tasks) {
-        const auto analysis = analysisByKeyword(s, task.keyword);
+        const auto analysis = analysisByKeyword(*db, s, task.keyword);
         if (!analysis) continue;  // no matching analysis: the task is left out
-        const double price = db_->calculateAnalysisPrice(s, analysis->id);
-        s.insert(db_->projectTasks(), ProjectTasksCompanion::insert({.projectId = projectId,
+        const double price = db->calculateAnalysisPrice(s, analysis->id);
+        s.insert(db->projectTasks(), ProjectTasksCompanion::insert({.projectId = projectId,
                                                                      .analysisId = analysis->id,
                                                                      .groupId = std::optional<qint64>(groupId),
                                                                      .volume = task.volume,

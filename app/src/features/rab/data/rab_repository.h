@@ -116,10 +116,13 @@ class RabRepositoryImpl : public RabRepository {
   QFuture<std::optional<RabAnalysis>> findAnalysisByKeyword(const QString& keyword);
 
  private:
-  // Inside a job: write the items of an analysis, each with its material's current price.
-  void insertAnalysisItems(orm::Session& s, qint64 analysisId, const QList<AnalysisItemsCompanion>& items) const;
-  AnalysisDetailWithItems analysisDetail(orm::Session& s, qint64 analysisId) const;
-  std::optional<RabAnalysis> analysisByKeyword(orm::Session& s, const QString& keyword) const;
+  // Inside a job. Jobs hold the database, never the repository: a request still queued when
+  // the repository goes away runs against the database, which outlives its queue.
+  // Writes the items of an analysis, each with its material's current price.
+  static void insertAnalysisItems(const AppDatabase& db, orm::Session& s, qint64 analysisId,
+                                  const QList<AnalysisItemsCompanion>& items);
+  static AnalysisDetailWithItems analysisDetail(const AppDatabase& db, orm::Session& s, qint64 analysisId);
+  static std::optional<RabAnalysis> analysisByKeyword(const AppDatabase& db, orm::Session& s, const QString& keyword);
 
   std::shared_ptr<AppDatabase> db_;
 };
