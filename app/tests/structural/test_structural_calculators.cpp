@@ -14,6 +14,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -72,13 +73,17 @@ void run(CalcSession &session, const QStringList &steps)
     }
 }
 
-// Checks "id=text" (the item shows text), "!id" (no such item) and
-// "~line" (calcViewLines holds the line).
+// Checks "id=text" (the item shows text), "!id" (no such item), "*id" (the
+// item's row carries an icon) and "~line" (calcViewLines holds the line).
 void check(const CalcResultView &view, const QStringList &expected)
 {
     const QStringList lines = calcViewLines(view);
     for (const QString &e : expected) {
-        if (e.startsWith(QLatin1Char('!'))) {
+        if (e.startsWith(QLatin1Char('*'))) {
+            const auto item = std::find_if(view.card.begin(), view.card.end(),
+                                           [id = e.mid(1)](const CalcResultItem &i) { return i.id == id; });
+            QVERIFY2(item != view.card.end() && !item->icon.isEmpty(), qPrintable(e));
+        } else if (e.startsWith(QLatin1Char('!'))) {
             QVERIFY2(valueOf(view, e.mid(1)).isNull(), qPrintable(e));
         } else if (e.startsWith(QLatin1Char('~'))) {
             QVERIFY2(lines.contains(e.mid(1)), qPrintable(e + QStringLiteral("\n in \n") + lines.join(u'\n')));
@@ -165,6 +170,9 @@ void TestStructuralCalculators::sequences_data()
         << "ceiling" << QStringList{"set|length|5", "set|width|4"}
         << QStringList{"area=20.00 m²", "boards=7 Lembar", "main=14 Batang", "cross=40 Batang", "screws=360 Pcs",
                        "compound=12.0 Kg", "~Papan Gypsum (120x240): 7 Lembar"};
+    QTest::newRow("ceiling rows carry their icons")
+        << "ceiling" << QStringList{"set|length|5", "set|width|4"}
+        << QStringList{"*boards", "*main", "*cross", "*screws", "*compound"};
     QTest::newRow("ceiling GRC boards")
         << "ceiling" << QStringList{"pick|covering|GRC (122x244)", "set|length|5", "set|width|4"}
         << QStringList{"~Papan GRC (122x244): 7 Lembar"};

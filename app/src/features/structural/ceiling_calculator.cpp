@@ -45,15 +45,17 @@ CalcResultView presentCeiling(const CeilingResults &r, const QString &covering)
         return v;
     }
     v.card.push_back(calcRow(QStringLiteral("Papan ") + covering, formatRoundedUp(r.boards) + QStringLiteral(" Lembar"),
-                             QStringLiteral("boards")));
+                             QStringLiteral("boards"), QStringLiteral("ceiling")));
     v.card.push_back(calcRow(QStringLiteral("Hollow 4x4 (Induk)"),
-                             formatRoundedUp(r.mainRunners) + QStringLiteral(" Batang"), QStringLiteral("main")));
+                             formatRoundedUp(r.mainRunners) + QStringLiteral(" Batang"), QStringLiteral("main"),
+                             QStringLiteral("grid")));
     v.card.push_back(calcRow(QStringLiteral("Hollow 2x4 (Anak)"),
-                             formatRoundedUp(r.crossRunners) + QStringLiteral(" Batang"), QStringLiteral("cross")));
+                             formatRoundedUp(r.crossRunners) + QStringLiteral(" Batang"), QStringLiteral("cross"),
+                             QStringLiteral("grid")));
     v.card.push_back(calcRow(QStringLiteral("Sekrup/Skrup"), formatRoundedUp(r.screws) + QStringLiteral(" Pcs"),
-                             QStringLiteral("screws")));
+                             QStringLiteral("screws"), QStringLiteral("construction")));
     v.card.push_back(calcRow(QStringLiteral("Compound/Kompon"), formatFixed(r.compound, 1) + QStringLiteral(" Kg"),
-                             QStringLiteral("compound")));
+                             QStringLiteral("compound"), QStringLiteral("cement")));
     v.card.push_back(
         calcNote(QStringLiteral("*Estimasi rangka 60x60, tanpa drop ceiling. Disarankan lebihkan 5-10% material."), true));
     return v;
