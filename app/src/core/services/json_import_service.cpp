@@ -10,7 +10,9 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QLocale>
+#include <QVariant>
 
+#include <cmath>
 #include <initializer_list>
 
 namespace venkora {
@@ -43,6 +45,18 @@ QString typeName(const QJsonValue& v) {
     return QStringLiteral("nilai lain");
 }
 
+// The text of a JSON number: a whole number in plain digits (1000000, never
+// 1e+06), other values in their shortest form without an exponent unless they
+// are very large or very small.
+QString numberText(const QJsonValue& v) {
+    const QVariant n = v.toVariant();
+    if (n.typeId() == QMetaType::LongLong) return QString::number(n.toLongLong());
+    const double d = v.toDouble();
+    const double a = std::fabs(d);
+    if (a != 0.0 && (a >= 1e21 || a < 1e-6)) return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    return QString::number(d, 'f', QLocale::FloatingPointShortest);
+}
+
 // The text form of any JSON value, trimmed; absent and null give "".
 QString textOf(const QJsonValue& v) {
     QString out;
@@ -50,7 +64,7 @@ QString textOf(const QJsonValue& v) {
     case QJsonValue::Null:
     case QJsonValue::Undefined: return {};
     case QJsonValue::Bool: out = v.toBool() ? QStringLiteral("true") : QStringLiteral("false"); break;
-    case QJsonValue::Double: out = QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest); break;
+    case QJsonValue::Double: out = numberText(v); break;
     case QJsonValue::String: out = v.toString(); break;
     case QJsonValue::Array: out = QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)); break;
     case QJsonValue::Object: out = QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)); break;
