@@ -2,6 +2,7 @@
 
 #include "state/scope.h"
 #include "state/task.h"
+#include "ui/async_view.h"
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
 
@@ -13,11 +14,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -51,27 +50,11 @@ CompanyInfoPage::CompanyInfoPage(state::Scope& scope, QWidget* parent) : QWidget
     setObjectName(QStringLiteral("CompanyInfoPage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    stack_ = new QStackedWidget(this);
-    outer->addWidget(stack_);
-
-    auto* loading = new QWidget(stack_);
-    loading->setObjectName(QStringLiteral("companyLoading"));
-    auto* ll = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(120);
-    ll->addWidget(spinner, 0, Qt::AlignCenter);
-    stack_->addWidget(loading);
-
-    error_ = new QLabel(stack_);
-    error_->setObjectName(QStringLiteral("companyError"));
-    error_->setAlignment(Qt::AlignCenter);
-    error_->setWordWrap(true);
-    stack_->addWidget(error_);
+    view_ = new ui::AsyncView(QStringLiteral("companyLoading"), QStringLiteral("companyError"), this);
+    outer->addWidget(view_);
 
     // The form.
-    auto* content = new QWidget(stack_);
+    auto* content = new QWidget;
     content->setObjectName(QStringLiteral("companyContent"));
     content->setStyleSheet(QStringLiteral("#companyContent{background:#F5F7FA;}"));
     auto* col = new QVBoxLayout(content);
@@ -151,7 +134,7 @@ CompanyInfoPage::CompanyInfoPage(state::Scope& scope, QWidget* parent) : QWidget
     scroll_->setWidget(body);
     col->addWidget(scroll_, 1);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &CompanyInfoPage::updateHeader);
-    stack_->addWidget(content);
+    view_->setContent(content);
 
     controller_ = scope.read(companyInfoControllerProvider);
     connect(controller_.get(), &state::NotifierBase::changed, this, [this] {
@@ -254,17 +237,16 @@ void CompanyInfoPage::fillFrom(const CompanyProfile& p) {
 void CompanyInfoPage::render() {
     const auto& s = controller_->state();
     if (s.isLoading()) {
-        stack_->setCurrentIndex(0);
+        view_->showLoading();
         return;
     }
     if (s.hasError()) {
-        error_->setText(QStringLiteral("Error: ") + s.errorMessage());
-        stack_->setCurrentIndex(1);
+        view_->showError(QStringLiteral("Error: ") + s.errorMessage());
         return;
     }
     const auto& profile = s.value();
     headerName_->setText(profile ? profile->name : QStringLiteral("Nama Perusahaan"));
-    stack_->setCurrentIndex(2);
+    view_->showContent();
 }
 
 void CompanyInfoPage::_save() {

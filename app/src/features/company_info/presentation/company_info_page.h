@@ -13,9 +13,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 
 namespace state { class Scope; }
+namespace ui { class AsyncView; }
 
 namespace venkora {
 
@@ -34,8 +34,7 @@ private:
     void updateHeader();
 
     std::shared_ptr<CompanyInfoController> controller_;
-    QStackedWidget* stack_ = nullptr;
-    QLabel* error_ = nullptr;
+    ui::AsyncView* view_ = nullptr;
     QWidget* header_ = nullptr;
     QLabel* headerName_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -6,6 +6,7 @@
 #include "prefs/preferences.h"
 #include "state/scope.h"
 #include "state/task.h"
+#include "ui/async_view.h"
 #include "ui/chart_view.h"
 #include "ui/icons.h"
 #include "ui/overlay_host.h"
@@ -16,10 +17,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -118,26 +117,9 @@ DashboardPage::DashboardPage(state::Scope& scope, QWidget* parent) : QWidget(par
     setObjectName(QStringLiteral("DashboardPage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    stack_ = new QStackedWidget(this);
-    outer->addWidget(stack_);
-
-    auto* loading = new QWidget(stack_);
-    loading->setObjectName(QStringLiteral("dashboardLoading"));
-    auto* ll = new QVBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(120);
-    ll->addWidget(spinner, 0, Qt::AlignCenter);
-    stack_->addWidget(loading);
-
-    error_ = new QLabel(stack_);
-    error_->setObjectName(QStringLiteral("dashboardError"));
-    error_->setAlignment(Qt::AlignCenter);
-    error_->setWordWrap(true);
-    stack_->addWidget(error_);
-
-    stack_->addWidget(buildContent());
+    view_ = new ui::AsyncView(QStringLiteral("dashboardLoading"), QStringLiteral("dashboardError"), this);
+    outer->addWidget(view_);
+    view_->setContent(buildContent());
 
     auto info = scope.read(packageInfoProvider);
     packageInfo_ = info;
@@ -162,7 +144,7 @@ DashboardPage::DashboardPage(state::Scope& scope, QWidget* parent) : QWidget(par
 DashboardPage::~DashboardPage() = default;
 
 QWidget* DashboardPage::buildContent() {
-    auto* content = new QWidget(stack_);
+    auto* content = new QWidget;
     content->setObjectName(QStringLiteral("dashboardContent"));
     content->setStyleSheet(QStringLiteral("#dashboardContent{background:#F5F7FA;}"));
     auto* col = new QVBoxLayout(content);
@@ -259,11 +241,8 @@ QString DashboardPage::cardValue(const QString& title) const {
 void DashboardPage::render() {
     const auto& s = controller_->state();
     s.when(
-        [&] { stack_->setCurrentIndex(0); },
-        [&](const std::exception_ptr&) {
-            error_->setText(QStringLiteral("Error: ") + s.errorMessage());
-            stack_->setCurrentIndex(1);
-        },
+        [&] { view_->showLoading(); },
+        [&](const std::exception_ptr&) { view_->showError(QStringLiteral("Error: ") + s.errorMessage()); },
         [&](const DashboardStats& stats) {
             findChild<QLabel*>(QStringLiteral("statValue:Total Proyek"))->setText(QString::number(stats.totalProjects));
             findChild<QLabel*>(QStringLiteral("statValue:Total Estimasi"))
@@ -298,7 +277,7 @@ void DashboardPage::render() {
             chart_->setXAxis(x);
             chart_->setYAxis(y);
             chart_->setSeries({series});
-            stack_->setCurrentIndex(2);
+            view_->showContent();
         });
 }
 

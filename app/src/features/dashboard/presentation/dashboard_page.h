@@ -10,11 +10,13 @@
 
 class QLabel;
 class QScrollArea;
-class QStackedWidget;
 
 namespace prefs { class Preferences; }
 namespace state { class Scope; }
-namespace ui { class ChartView; }
+namespace ui {
+class AsyncView;
+class ChartView;
+}  // namespace ui
 
 namespace venkora {
 
@@ -37,8 +39,7 @@ private:
     std::shared_ptr<DashboardController> controller_;
     std::shared_ptr<void> packageInfo_;
     std::shared_ptr<prefs::Preferences> store_;
-    QStackedWidget* stack_ = nullptr;
-    QLabel* error_ = nullptr;
+    ui::AsyncView* view_ = nullptr;
     QWidget* header_ = nullptr;
     QLabel* version_ = nullptr;
     QScrollArea* scroll_ = nullptr;
