@@ -3,10 +3,10 @@
 #include "state/scope.h"
 #include "state/task.h"
 #include "ui/async_view.h"
+#include "ui/card.h"
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,15 +156,7 @@ CompanyInfoPage::CompanyInfoPage(state::Scope& scope, QWidget* parent) : QWidget
 CompanyInfoPage::~CompanyInfoPage() = default;
 
 QWidget* CompanyInfoPage::_buildInfoCard(const QString& title, const QList<QWidget*>& fields) {
-    auto* card = new QFrame;
-    card->setObjectName(QStringLiteral("infoCard"));
-    card->setAttribute(Qt::WA_StyledBackground, true);
-    card->setStyleSheet(QStringLiteral("#infoCard{background:white;border-radius:16px;}"));
-    auto* shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 20));
-    card->setGraphicsEffect(shadow);
+    auto* card = ui::whiteCard(QStringLiteral("infoCard"));
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(20, 16, 20, 20);
     col->setSpacing(12);

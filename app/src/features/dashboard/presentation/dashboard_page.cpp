@@ -7,11 +7,11 @@
 #include "state/scope.h"
 #include "state/task.h"
 #include "ui/async_view.h"
+#include "ui/card.h"
 #include "ui/chart_view.h"
 #include "ui/icons.h"
 #include "ui/overlay_host.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -46,19 +46,6 @@ protected:
     }
 };
 
-QWidget* card(QWidget* parent, const QString& name) {
-    auto* w = new QFrame(parent);
-    w->setObjectName(name);
-    w->setAttribute(Qt::WA_StyledBackground, true);
-    w->setStyleSheet(QStringLiteral("#%1{background:white;border-radius:16px;}").arg(name));
-    auto* shadow = new QGraphicsDropShadowEffect(w);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 20));
-    w->setGraphicsEffect(shadow);
-    return w;
-}
-
 struct CardSpec {
     QString title;
     QString icon;   // or empty with a label
@@ -70,7 +57,7 @@ struct CardSpec {
 
 QWidget* statCard(QWidget* parent, const CardSpec& spec) {
     const QString key = QString(spec.title).remove(QLatin1Char(' '));
-    auto* w = card(parent, QStringLiteral("statCard") + key);
+    auto* w = ui::whiteCard(QStringLiteral("statCard") + key, parent);
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(20, 16, 20, 16);
     col->setSpacing(10);
@@ -210,7 +197,7 @@ QWidget* DashboardPage::buildContent() {
     heading->addStretch(1);
     bl->addLayout(heading);
 
-    auto* chartCard = card(body, QStringLiteral("chartCard"));
+    auto* chartCard = ui::whiteCard(QStringLiteral("chartCard"), body);
     chartCard->setFixedHeight(300);
     auto* cl = new QVBoxLayout(chartCard);
     cl->setContentsMargins(12, 16, 12, 8);

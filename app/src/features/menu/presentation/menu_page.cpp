@@ -2,10 +2,10 @@
 
 #include "router/router.h"
 #include "state/task.h"
+#include "ui/card.h"
 #include "ui/icons.h"
 #include "ui/scaffold.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,11 +44,7 @@ MenuListTile::MenuListTile(const MenuData& data, QWidget* parent) : QFrame(paren
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("venkora--MenuListTile{background:white;border-radius:12px;}"
                                  "venkora--MenuListTile:focus{border:1px solid #80CBC4;}"));
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(10);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 25));
-    setGraphicsEffect(shadow);
+    ui::applySoftShadow(this, 10, 2, 25);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);

@@ -8,10 +8,10 @@
 #include "router/router.h"
 #include "state/scope.h"
 #include "state/task.h"
+#include "ui/card.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -89,11 +89,7 @@ QWidget* buildLogo(QWidget* parent) {
         circle->setPixmap(icon);
         circle->setProperty("logoLoaded", false);
     }
-    auto* shadow = new QGraphicsDropShadowEffect(circle);
-    shadow->setBlurRadius(20);
-    shadow->setOffset(0, 5);
-    shadow->setColor(QColor(0, 0, 0, 60));
-    circle->setGraphicsEffect(shadow);
+    ui::applySoftShadow(circle, 20, 5, 60);
     return circle;
 }
 

@@ -23,11 +23,11 @@
 
 #include "router/navigator.h"
 #include "state/task.h"
+#include "ui/card.h"
 #include "ui/overlay_host.h"
 
 #include <QEasingCurve>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,11 +104,7 @@ public:
     // this or the fade of its entry animation).
     void raiseCard()
     {
-        auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(8);
-        shadow->setOffset(0, 2);
-        shadow->setColor(QColor(0, 0, 0, 60));
-        setGraphicsEffect(shadow);
+        ui::applySoftShadow(this, 8, 2, 60);
     }
     std::function<void()> onTap;
 
