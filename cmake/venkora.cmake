@@ -31,6 +31,8 @@ function(venkora_add_test)
   cmake_parse_arguments(ARG "" "NAME;RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE Qt6::Test ${ARG_LIBS})
+  # Shared test helpers: #include "common/test_support.h".
+  target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/app/tests)
   target_compile_definitions(${ARG_NAME} PRIVATE
     VENKORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VENKORA_BINARY_DIR="${PROJECT_BINARY_DIR}"

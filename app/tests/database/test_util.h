@@ -1,29 +1,13 @@
 // Small helpers shared by the database tests.
 #pragma once
 
-#include <QFuture>
+#include "common/test_support.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sqlite3.h>
-
-template <class T>
-T await(QFuture<T> f) {
-  return f.result();
-}
-inline void await(QFuture<void> f) { f.waitForFinished(); }
-
-// The text of the exception a future fails with, or "" when it succeeds.
-template <class F>
-QString failureOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  }
-  return {};
-}
 
 // Raw access to a file, beside the layer under test.
 class RawFile {

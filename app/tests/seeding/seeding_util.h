@@ -2,6 +2,7 @@
 // fixture texts.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -75,6 +76,16 @@ private:
     }
     QtMessageHandler previous_ = nullptr;
 };
+
+// The text of the exception `task` ends with, or "" when it completes.
+inline QCoro::Task<QString> errorOf(QCoro::Task<void> task) {
+    try {
+        co_await task;
+    } catch (const std::exception& e) {
+        co_return QString::fromUtf8(e.what());
+    }
+    co_return QString();
+}
 
 inline bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);

@@ -1,5 +1,6 @@
 // The application reset over a real database file, preference file and temporary folder.
 
+#include "common/test_support.h"
 #include "core/database/app_database.h"
 #include "core/services/app_reset_service.h"
 #include "core/services/data_seeder_service.h"
@@ -16,25 +17,6 @@
 using namespace venkora;
 
 namespace {
-
-const QByteArray kAsset = R"({"materials": [
-    {"name": "Pekerja", "unit": "OH", "price": 120000},
-    {"name": "Semen Portland", "unit": "kg", "price": 1600}],
-  "analyses": [
-    {"code": "A.1", "name": "Galian Tanah Biasa", "unit": "m3", "items": [
-        {"name": "Pekerja", "unit": "OH", "coefficient": 0.75, "price": 120000}]},
-    {"code": "A.2", "name": "Acian", "unit": "m2", "items": [
-        {"name": "Pekerja", "unit": "OH", "coefficient": 0.2, "price": 120000},
-        {"name": "Semen Portland", "unit": "kg", "coefficient": 3.25, "price": 1600}]}]})";
-
-QCoro::Task<QString> errorOf(QCoro::Task<void> task) {
-    try {
-        co_await task;
-    } catch (const std::exception& e) {
-        co_return QString::fromUtf8(e.what());
-    }
-    co_return QString();
-}
 
 // The reference content without ids, to compare two states of the file.
 QStringList content(RawDb& raw) {
@@ -56,7 +38,7 @@ struct Fixture {
     Fixture() {
         QDir().mkpath(dir.filePath("Documents"));
         QDir().mkpath(appTemp + "/pdf");
-        writeFile(assetPath, kAsset);
+        writeFile(assetPath, kSmallReferenceJson);
         writeFile(appTemp + "/pdf/report.pdf", "%PDF");
         writeFile(tempRoot + "/other-program.tmp", "keep");
     }

@@ -14,15 +14,6 @@ using namespace venkora;
 
 namespace {
 
-QCoro::Task<QString> errorOf(QCoro::Task<void> task) {
-    try {
-        co_await task;
-    } catch (const std::exception& e) {
-        co_return QString::fromUtf8(e.what());
-    }
-    co_return QString();
-}
-
 // A fresh database file and an importer over it.
 struct Fixture {
     QTemporaryDir dir;

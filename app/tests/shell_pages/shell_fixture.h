@@ -7,8 +7,12 @@
 #include "state/scope.h"
 
 #include <QDateTime>
+#include <QPointer>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <memory>
 
@@ -50,6 +54,20 @@ struct ShellFixture {
     qint64 task(qint64 projectId, qint64 analysisId, double volume) {
         return wait(repo()->addProjectTask(
             ProjectTasksCompanion::insert({.projectId = projectId, .analysisId = analysisId, .volume = volume})));
+    }
+};
+
+// A shown window of `size` holding one page over `scope`, as the shell would.
+template <class Page>
+struct PageWindow {
+    QWidget window;
+    QPointer<Page> page;
+    PageWindow(state::Scope& scope, QSize size) {
+        window.resize(size);
+        auto* l = new QVBoxLayout(&window);
+        page = new Page(scope, &window);
+        l->addWidget(page);
+        window.show();
     }
 };
 

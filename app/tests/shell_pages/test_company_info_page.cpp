@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace venkora;
 using venkora::testing::ShellFixture;
@@ -19,16 +18,8 @@ using venkora::testing::wait;
 
 namespace {
 
-struct Shown {
-    QWidget window;
-    QPointer<CompanyInfoPage> page;
-    explicit Shown(state::Scope& scope) {
-        window.resize(700, 900);
-        auto* l = new QVBoxLayout(&window);
-        page = new CompanyInfoPage(scope, &window);
-        l->addWidget(page);
-        window.show();
-    }
+struct Shown : venkora::testing::PageWindow<CompanyInfoPage> {
+    explicit Shown(state::Scope& scope) : PageWindow(scope, QSize(700, 900)) {}
     template <class T>
     T* field(const char* name) const { return page->findChild<T*>(QString::fromLatin1(name)); }
     QLineEdit* name() const { return field<QLineEdit>("companyName"); }

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace venkora;
 using venkora::testing::ShellFixture;
@@ -40,16 +39,8 @@ public:
 };
 
 // A window holding one dashboard page, as the shell would.
-struct Shown {
-    QWidget window;
-    QPointer<DashboardPage> page;
-    explicit Shown(state::Scope& scope) {
-        window.resize(900, 900);
-        auto* l = new QVBoxLayout(&window);
-        page = new DashboardPage(scope, &window);
-        l->addWidget(page);
-        window.show();
-    }
+struct Shown : venkora::testing::PageWindow<DashboardPage> {
+    explicit Shown(state::Scope& scope) : PageWindow(scope, QSize(900, 900)) {}
 };
 
 }  // namespace

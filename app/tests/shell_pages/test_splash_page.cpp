@@ -1,6 +1,7 @@
 // The splash page: seeding progress, the pause before /dashboard, failures
 // shown on the page, its own database closed in every case, and two pages at
 // once importing the reference data only once.
+#include "common/test_support.h"
 #include "core/database/app_database.h"
 #include "core/services/app_paths.h"
 #include "features/splash/presentation/splash_loading_page.h"
@@ -27,16 +28,6 @@ namespace {
 
 QStringList g_log;
 void captureLog(QtMsgType, const QMessageLogContext&, const QString& msg) { g_log << msg; }
-
-const QByteArray kAsset = R"({"materials": [
-    {"name": "Pekerja", "unit": "OH", "price": 120000},
-    {"name": "Semen Portland", "unit": "kg", "price": 1600}],
-  "analyses": [
-    {"code": "A.1", "name": "Galian Tanah Biasa", "unit": "m3", "items": [
-        {"name": "Pekerja", "unit": "OH", "coefficient": 0.75, "price": 120000}]},
-    {"code": "A.2", "name": "Acian", "unit": "m2", "items": [
-        {"name": "Pekerja", "unit": "OH", "coefficient": 0.2, "price": 120000},
-        {"name": "Semen Portland", "unit": "kg", "coefficient": 3.25, "price": 1600}]}]})";
 
 QString percentOf(QWidget* page) { return page->findChild<QLabel*>(QStringLiteral("splashPercent"))->text(); }
 
@@ -176,7 +167,7 @@ void TestSplashPage::twoPagesImportOnce() {
     QDir().mkpath(assets.filePath(QStringLiteral("assets/data")));
     QFile file(assets.filePath(QStringLiteral("assets/data/sni_analysis.json")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(kAsset);
+    file.write(kSmallReferenceJson);
     file.close();
     AppPaths::setAssetFolder(assets.path());
 

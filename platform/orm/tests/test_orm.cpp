@@ -1,6 +1,7 @@
 // The SQLite layer on its own: how opening fails, transactions, conditions and single-row reads.
 #include "orm/database.h"
 #include "orm/table.h"
+#include "common/test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,21 +36,6 @@ class TestDb : public orm::Database {
   ItemsTable items;
   OwnersTable owners;
 };
-
-template <class T>
-T await(QFuture<T> f) {
-  return f.result();
-}
-inline void await(QFuture<void> f) { f.waitForFinished(); }
-template <class F>
-QString failureOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  }
-  return {};
-}
 
 }  // namespace
 
