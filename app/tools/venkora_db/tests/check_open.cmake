@@ -2,18 +2,7 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
-function(expect what actual expected)
-  if(NOT "${actual}" STREQUAL "${expected}")
-    message(FATAL_ERROR "${what}: expected [${expected}], got [${actual}]")
-  endif()
-endfunction()
-
-function(sql file query out)
-  execute_process(COMMAND ${SQLITE} ${file} "${query}" OUTPUT_VARIABLE v OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE rc)
-  expect("sqlite3 ${query}" "${rc}" "0")
-  set(${out} "${v}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/check_support.cmake)
 
 # 1. A fresh path gets the eleven tables in creation order at version 11.
 set(fresh ${WORK}/fresh.db)

@@ -3,18 +3,7 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/tmp)
 
-function(expect what actual expected)
-  if(NOT "${actual}" STREQUAL "${expected}")
-    message(FATAL_ERROR "${what}: expected [${expected}], got [${actual}]")
-  endif()
-endfunction()
-
-function(sql file query out)
-  execute_process(COMMAND ${SQLITE} ${file} "${query}" OUTPUT_VARIABLE v OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE rc)
-  expect("sqlite3 ${query}" "${rc}" "0")
-  set(${out} "${v}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/check_support.cmake)
 
 # Everything the file holds, in a fixed order, to compare two runs.
 function(dump file out)
