@@ -6,7 +6,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/check_support.cmake)
 
 # 1. A fresh path gets the eleven tables in creation order at version 11.
 set(fresh ${WORK}/fresh.db)
-execute_process(COMMAND ${TOOL} open ${fresh} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+tool(open ${fresh})
 expect("open fresh: exit" "${rc}" "0")
 expect("open fresh: output" "${out}" "version 11\n")
 sql(${fresh} "PRAGMA user_version" v)
@@ -15,7 +15,7 @@ sql(${fresh} "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_maste
 expect("fresh tables" "${tables}"
   "units categories materials analyses analysis_items clients projects project_groups project_tasks project_progress companies")
 # Opening it again changes nothing and still answers version 11.
-execute_process(COMMAND ${TOOL} open ${fresh} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+tool(open ${fresh})
 expect("reopen: exit" "${rc}" "0")
 expect("reopen: output" "${out}" "version 11\n")
 
@@ -23,7 +23,7 @@ expect("reopen: output" "${out}" "version 11\n")
 set(old ${WORK}/v5.db)
 execute_process(COMMAND ${SQLITE} ${old} INPUT_FILE ${FIXTURES}/version5_companies_view.sql RESULT_VARIABLE rc)
 expect("fixture" "${rc}" "0")
-execute_process(COMMAND ${TOOL} open ${old} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+tool(open ${old})
 expect("open view file: exit" "${rc}" "1")
 expect("open view file: output" "${out}" "")
 if(NOT err MATCHES "view")
@@ -36,7 +36,7 @@ expect("view file: no column added" "${added}" "0")
 
 # 3. Once the view is a table the upgrade succeeds, and the analysis keeps its code as SNI code.
 sql(${old} "DROP VIEW companies; CREATE TABLE companies (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, address TEXT NULL, phone TEXT NULL, email TEXT NULL)" ignored)
-execute_process(COMMAND ${TOOL} open ${old} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+tool(open ${old})
 expect("open repaired file: exit" "${rc}" "0")
 expect("open repaired file: output" "${out}" "version 11\n")
 sql(${old} "PRAGMA user_version" v)
@@ -47,7 +47,7 @@ sql(${old} "SELECT count(*) FROM pragma_table_info('companies') WHERE name IN ('
 expect("repaired company rates" "${rates}" "2")
 
 # 4. A path that cannot be opened fails with SQLite's text.
-execute_process(COMMAND ${TOOL} open ${WORK}/missing/dir/x.db OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+tool(open ${WORK}/missing/dir/x.db)
 expect("open bad path: exit" "${rc}" "1")
 if(NOT err MATCHES "unable to open database file")
   message(FATAL_ERROR "open bad path: got [${err}]")

@@ -1,5 +1,5 @@
 # Helpers of the venkora-db checks (included by the check_*.cmake scripts).
-# SQLITE is the sqlite3 command line program.
+# SQLITE is the sqlite3 command line program, TOOL the venkora-db program.
 
 # Stops the check with `what` when `actual` is not `expected`.
 function(expect what actual expected)
@@ -14,4 +14,13 @@ function(sql file query out)
                   RESULT_VARIABLE rc)
   expect("sqlite3 ${query}" "${rc}" "0")
   set(${out} "${v}" PARENT_SCOPE)
+endfunction()
+
+# Runs venkora-db (TOOL) with the arguments given; its standard output, error
+# output and exit code go to `out`, `err` and `rc` of the caller.
+function(tool)
+  execute_process(COMMAND ${TOOL} ${ARGN} OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE r)
+  set(out "${o}" PARENT_SCOPE)
+  set(err "${e}" PARENT_SCOPE)
+  set(rc "${r}" PARENT_SCOPE)
 endfunction()
