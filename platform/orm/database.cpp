@@ -92,12 +92,10 @@ Session& Database::ensureOpen() {
   }
   sqlite3_busy_timeout(handle, kBusyTimeoutMs);
   auto session = std::make_unique<Session>(handle);
-  try {
-    migrate(*session);
-  } catch (...) {
-    sticky_ = std::current_exception();
-    throw;
-  }
+  // A failing creation or upgrade step sticks (migrate records it); anything else that stops
+  // the opening here (a file that is no database, a lock held too long) closes the connection
+  // again, and the next request tries anew.
+  migrate(*session);
   session_ = std::move(session);
   return *session_;
 }
@@ -107,16 +105,27 @@ void Database::migrate(Session& s) {
   // The creation or upgrade and the new version commit together: a failure leaves the file as
   // it was, so a later run can try again. IMMEDIATE takes the write lock first, so a second
   // connection opening the same file waits and then finds the new version.
-  s.transaction([&] {
-    const int from = s.userVersion();
-    if (from == schemaVersion_) return;
-    if (from == 0) {
-      if (migration_.onCreate) migration_.onCreate(s);
-    } else if (migration_.onUpgrade) {
-      migration_.onUpgrade(s, from, schemaVersion_);
-    }
-    s.setUserVersion(schemaVersion_);
-  });
+  bool stepFailed = false;
+  try {
+    s.transaction([&] {
+      const int from = s.userVersion();
+      if (from == schemaVersion_) return;
+      try {
+        if (from == 0) {
+          if (migration_.onCreate) migration_.onCreate(s);
+        } else if (migration_.onUpgrade) {
+          migration_.onUpgrade(s, from, schemaVersion_);
+        }
+        s.setUserVersion(schemaVersion_);
+      } catch (...) {
+        stepFailed = true;
+        throw;
+      }
+    });
+  } catch (...) {
+    if (stepFailed) sticky_ = std::current_exception();
+    throw;
+  }
 }
 
 QFuture<void> Database::customStatement(const QString& sql, const QList<SqlValue>& params) {
