@@ -152,7 +152,8 @@ void TestStructuralIiPages::steelTabsStartAfresh()
     // The standard-bar tab computes as it opens, also when it is opened again.
     tabs->setCurrentIndex(1);
     for (const QString &t : QStringList{"radio.kind.Besi Polos=checked", "radio.kind.Besi Ulir=unchecked",
-                             "selector.diameter=8 mm  (4.73 kg/btg)", "field.count=1", "result.total=4.73 kg"}) {
+                             "selector.diameter=8 mm  (4.73 kg/btg)", "suffix.diameter=mm", "field.count=1",
+                             "suffix.count=btg", "result.total=4.73 kg"}) {
         const qsizetype eq = t.indexOf(QLatin1Char('='));
         QCOMPARE(shown(page.get(), t.left(eq)), t.mid(eq + 1));
     }

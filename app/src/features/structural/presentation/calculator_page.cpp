@@ -230,7 +230,9 @@ QWidget *renderItem(const CalcResultItem &item)
             const QStringList &row = item.rows[static_cast<size_t>(r)];
             for (int c = 0; c < row.size() && c < item.headers.size(); ++c) {
                 auto *cell = new QTableWidgetItem(row[c]);
-                if (c == item.boldColumn || r == item.selectedRow) {
+                // The chosen row is tinted; of its cells only the first (the
+                // row's key, e.g. the diameter) is bold.
+                if (c == item.boldColumn || (r == item.selectedRow && c == 0)) {
                     QFont f = cell->font();
                     f.setBold(true);
                     cell->setFont(f);
@@ -334,9 +336,14 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget *parent)
             b.label = makeLabel({});
             b.label->setObjectName(QStringLiteral("label.") + key);
             box->addWidget(b.label);
+            auto *line = new QHBoxLayout;
             b.combo = new QComboBox;
             b.combo->setObjectName(QStringLiteral("selector.") + key);
-            box->addWidget(b.combo);
+            line->addWidget(b.combo, 1);
+            b.suffix = new QLabel;
+            b.suffix->setObjectName(QStringLiteral("suffix.") + key);
+            line->addWidget(b.suffix);
+            box->addLayout(line);
             connect(b.combo, &QComboBox::currentIndexChanged, this, [this, combo = b.combo, key](int index) {
                 if (d->syncing || index < 0)
                     return;
