@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
+
+#include <algorithm>
 #include <QTest>
 
 #include <memory>
@@ -58,6 +60,7 @@ private slots:
     void opensEveryEntry_data();
     void opensEveryEntry();
     void steelTabsStartAfresh();
+    void slopeCaptionsStandAboveFigures();
     void converterPageFollowsCategory();
     void brickCountPageFollowsMode();
 };
@@ -173,6 +176,24 @@ void TestStructuralIiPages::steelTabsStartAfresh()
     deformed->click();
     QCOMPARE(shown(page.get(), QStringLiteral("selector.diameter")), QStringLiteral("10 mm  (7.40 kg/btg)"));
     QCOMPARE(shown(page.get(), QStringLiteral("result.total")), QStringLiteral("7.40 kg"));
+}
+
+void TestStructuralIiPages::slopeCaptionsStandAboveFigures()
+{
+    std::unique_ptr<QWidget> page(pageOf(QStringLiteral("kemiringan")));
+    QVERIFY(page);
+    page->resize(400, 800);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    const QList<QLabel *> labels = page->findChildren<QLabel *>();
+    for (int n = 0; n < 2; ++n) {
+        auto *value = page->findChild<QLabel *>(QStringLiteral("result.slope.%1").arg(n));
+        QVERIFY(value);
+        const QString caption = n == 0 ? QStringLiteral("Kemiringan (%)") : QStringLiteral("Sudut (°)");
+        auto it = std::find_if(labels.begin(), labels.end(), [&](QLabel *l) { return l->text() == caption; });
+        QVERIFY(it != labels.end());
+        QVERIFY((*it)->mapTo(page.get(), QPoint()).y() < value->mapTo(page.get(), QPoint()).y());
+    }
 }
 
 void TestStructuralIiPages::converterPageFollowsCategory()

@@ -151,6 +151,7 @@ struct CalcResultItem {
     QString icon;            // Row: optional icon name for the row's badge
     bool stacked = false;    // Row: the grey label above the bold value (beside the icon)
     std::vector<CalcStat> stats;           // Stats
+    bool captionAbove = false;             // Stats: each caption stands above its value
     QStringList headers;                   // Table
     std::vector<QStringList> rows;         // Table
     int selectedRow = -1;                  // Table

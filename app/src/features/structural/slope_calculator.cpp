@@ -44,6 +44,7 @@ CalcResultView presentSlope(const SlopeResults &r)
         calcHeading(r.slopeClass),
     };
     view.card[0].id = QStringLiteral("slope");
+    view.card[0].captionAbove = true;
     view.card[2].id = QStringLiteral("class");
     return view;
 }

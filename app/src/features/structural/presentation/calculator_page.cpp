@@ -158,7 +158,10 @@ QWidget *renderItem(const CalcResultItem &item)
                 auto *c = new QLabel(s.caption);
                 c->setAlignment(Qt::AlignHCenter);
                 c->setStyleSheet(QStringLiteral("color: %1;").arg(structural_style::kGrey));
-                col->addWidget(c);
+                if (item.captionAbove)
+                    col->insertWidget(0, c);
+                else
+                    col->addWidget(c);
             }
             h->addLayout(col, 1);
             ++n;
