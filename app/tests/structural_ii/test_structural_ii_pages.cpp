@@ -5,6 +5,7 @@
 #include "features/structural/presentation/structural_analysis_page.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -160,6 +161,15 @@ void TestStructuralIiPages::steelTabsStartAfresh()
         const qsizetype eq = t.indexOf(QLatin1Char('='));
         QCOMPARE(shown(page.get(), t.left(eq)), t.mid(eq + 1));
     }
+    // A divider stands between the kind's radio buttons and the diameter list.
+    auto *divider = page->findChild<QFrame *>(QStringLiteral("inputDivider"));
+    QVERIFY(divider);
+    QTRY_VERIFY(divider->isVisible());
+    auto *radio = page->findChild<QRadioButton *>(QStringLiteral("radio.kind.Besi Polos"));
+    auto *diameter = page->findChild<QComboBox *>(QStringLiteral("selector.diameter"));
+    QVERIFY(radio && diameter);
+    const auto yOf = [&](QWidget *w) { return w->mapTo(page.get(), QPoint()).y(); };
+    QTRY_VERIFY(yOf(radio) < yOf(divider) && yOf(divider) < yOf(diameter));
     auto *count = page->findChild<QLineEdit *>(QStringLiteral("field.count"));
     QVERIFY(count);
     QTest::keyClicks(count, QStringLiteral("0"));

@@ -90,6 +90,8 @@ CalcInput calcTextLine(const QString &text) { return makeInput(CalcInputKind::Te
 
 CalcInput calcInputHeading(const QString &text) { return makeInput(CalcInputKind::Heading, {}, text); }
 
+CalcInput calcInputDivider() { return makeInput(CalcInputKind::Divider, {}, {}); }
+
 CalcSession::CalcSession(CalcDefinition definition)
     : definition_(std::move(definition))
 {
@@ -109,6 +111,7 @@ CalcSession::CalcSession(CalcDefinition definition)
         case CalcInputKind::Info:
         case CalcInputKind::Text:
         case CalcInputKind::Heading:
+        case CalcInputKind::Divider:
             break;
         }
     }

@@ -67,6 +67,7 @@ enum class CalcInputKind {
     Info,     // information card (label is its text; may hold "\n")
     Text,     // a plain grey line among the inputs (label is its text)
     Heading,  // a bold line among the inputs (label is its text)
+    Divider,  // a thin horizontal line between inputs
 };
 
 struct CalcOption {
@@ -124,6 +125,7 @@ CalcInput calcSwitch(const QString &key, const QString &label, bool initiallyOn 
 CalcInput calcInfo(const QString &text);
 CalcInput calcTextLine(const QString &text);
 CalcInput calcInputHeading(const QString &text);
+CalcInput calcInputDivider();
 
 // ---------------------------------------------------------------------------
 // Model: the results a page shows, with the compute and presentation steps

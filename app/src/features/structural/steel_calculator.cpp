@@ -141,13 +141,14 @@ CalcDefinition standardBarDefinition()
     def.title = QStringLiteral("Standar SNI (12m)");
     def.inputs = {
         calcRadio(steel_keys::kind, calcOptions({kBarKindPlain, kBarKindDeformed}), kBarKindPlain),
+        calcInputDivider(),
         calcSelector(steel_keys::diameter, QStringLiteral("Ukuran Diameter"), diameterOptions(true),
                      formatWhole(8))
             .optionsBy([](const CalcForm &f) { return diameterOptions(isPlain(f)); }),
         calcWholeField(steel_keys::count, QStringLiteral("Jumlah Batang (12m)"), QStringLiteral("btg"),
                        QStringLiteral("1")),
     };
-    def.inputs[1].suffix = QStringLiteral("mm");
+    def.inputs[2].suffix = QStringLiteral("mm");
     def.computeOnOpen = true;
     def.onChange = [](const QString &key, CalcForm &f) {
         if (key != steel_keys::kind)

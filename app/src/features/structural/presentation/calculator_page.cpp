@@ -420,9 +420,18 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget *parent)
             box->addWidget(b.label);
             break;
         }
+        case CalcInputKind::Divider: {
+            auto *line = new QFrame;
+            line->setFrameShape(QFrame::HLine);
+            line->setObjectName(QStringLiteral("inputDivider"));
+            line->setStyleSheet(QStringLiteral("color: #e0e0e0;"));
+            box->addWidget(line);
+            break;
+        }
         }
 
-        if (in.kind != CalcInputKind::Info && in.kind != CalcInputKind::Text && in.kind != CalcInputKind::Heading) {
+        if (in.kind != CalcInputKind::Info && in.kind != CalcInputKind::Text && in.kind != CalcInputKind::Heading
+            && in.kind != CalcInputKind::Divider) {
             b.help = makeLabel({});
             b.help->setObjectName(QStringLiteral("help.") + key);
             b.help->setStyleSheet(QStringLiteral("color: %1;").arg(structural_style::kGrey));
