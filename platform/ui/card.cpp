@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
+#include <QLinearGradient>
+#include <QPainter>
 
 namespace ui {
 
@@ -22,6 +24,17 @@ QFrame* whiteCard(const QString& objectName, QWidget* parent, int radius) {
     card->setStyleSheet(QStringLiteral("#%1{background:white;border-radius:%2px;}").arg(objectName).arg(radius));
     applySoftShadow(card, 12, 2, 20);
     return card;
+}
+
+GradientBand::GradientBand(const QColor& from, const QColor& to, QWidget* parent)
+    : QWidget(parent), from_(from), to_(to) {}
+
+void GradientBand::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QLinearGradient g(0, 0, width(), height());
+    g.setColorAt(0, from_);
+    g.setColorAt(1, to_);
+    p.fillRect(rect(), g);
 }
 
 }  // namespace ui

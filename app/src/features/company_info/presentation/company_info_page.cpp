@@ -10,8 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -29,20 +27,6 @@ namespace {
 constexpr int kHeaderExpanded = 200;
 constexpr int kHeaderCollapsed = 56;
 
-// The diagonal blue gradient behind the header.
-class BlueHeader : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QLinearGradient g(0, 0, width(), height());
-        g.setColorAt(0, QColor(0x0D, 0x47, 0xA1));
-        g.setColorAt(1, QColor(0x64, 0xB5, 0xF6));
-        p.fillRect(rect(), g);
-    }
-};
 
 }  // namespace
 
@@ -61,7 +45,8 @@ CompanyInfoPage::CompanyInfoPage(state::Scope& scope, QWidget* parent) : QWidget
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    header_ = new BlueHeader(content);
+    // The diagonal blue gradient behind the header.
+    header_ = new ui::GradientBand(QColor(0x0D, 0x47, 0xA1), QColor(0x64, 0xB5, 0xF6), content);
     header_->setObjectName(QStringLiteral("companyHeader"));
     header_->setFixedHeight(kHeaderExpanded);
     auto* hl = new QVBoxLayout(header_);

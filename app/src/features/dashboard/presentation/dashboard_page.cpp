@@ -14,8 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,21 +28,6 @@ namespace {
 
 constexpr int kHeaderExpanded = 120;
 constexpr int kHeaderCollapsed = 56;
-
-// The app bar's light blue-to-white gradient.
-class GradientHeader : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QLinearGradient g(0, 0, width(), height());
-        g.setColorAt(0, QColor(0xE3, 0xF2, 0xFD));
-        g.setColorAt(1, Qt::white);
-        p.fillRect(rect(), g);
-    }
-};
 
 struct CardSpec {
     QString title;
@@ -140,7 +123,8 @@ QWidget* DashboardPage::buildContent() {
 
     // The app bar stays at the top and shrinks from 120 to a toolbar as the
     // content scrolls up; it grows again as soon as the user scrolls back.
-    header_ = new GradientHeader(content);
+    // The app bar's light blue-to-white gradient.
+    header_ = new ui::GradientBand(QColor(0xE3, 0xF2, 0xFD), Qt::white, content);
     header_->setObjectName(QStringLiteral("dashboardAppBar"));
     header_->setFixedHeight(kHeaderExpanded);
     auto* hl = new QHBoxLayout(header_);
