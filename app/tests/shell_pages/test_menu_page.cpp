@@ -2,6 +2,7 @@
 #include "features/menu/presentation/menu_page.h"
 #include "router/router.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -31,6 +32,9 @@ private slots:
     void tilesInOrderPushTheirRoute_data();
     void tilesInOrderPushTheirRoute();
     void sectionsInOrder();
+    // A router that goes away completes its pending pushes on the next turn
+    // of the event loop: let that turn run so no awaiting task outlives the test.
+    void cleanup() { QCoreApplication::sendPostedEvents(); }
 };
 
 void TestMenuPage::tilesInOrderPushTheirRoute_data() {
