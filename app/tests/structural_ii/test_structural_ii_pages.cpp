@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QHeaderView>
 #include <QTabBar>
+#include <QTableWidget>
 
 #include <algorithm>
 #include <QTest>
@@ -161,6 +163,17 @@ void TestStructuralIiPages::steelTabsStartAfresh()
         const qsizetype eq = t.indexOf(QLatin1Char('='));
         QCOMPARE(shown(page.get(), t.left(eq)), t.mid(eq + 1));
     }
+    // The reference table: a 40 px heading row, each column its widest text
+    // plus a 20 px gap.
+    auto *table = page->findChild<QTableWidget *>();
+    QVERIFY(table);
+    QCOMPARE(table->horizontalHeader()->height(), 40);
+    const QFontMetrics metrics(table->horizontalHeader()->font());
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const QString heading = table->horizontalHeaderItem(c)->text();
+        QVERIFY2(table->columnWidth(c) >= metrics.horizontalAdvance(heading) + 20, qPrintable(heading));
+    }
+    QVERIFY(table->columnWidth(0) < table->columnWidth(2));  // "Diameter" is narrower than "Berat/Btg (12m)"
     // A divider stands between the kind's radio buttons and the diameter list.
     auto *divider = page->findChild<QFrame *>(QStringLiteral("inputDivider"));
     QVERIFY(divider);

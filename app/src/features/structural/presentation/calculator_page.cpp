@@ -21,6 +21,11 @@ namespace venkora {
 
 namespace {
 
+// Reference tables: heading row, data rows and the gap between columns.
+constexpr int kTableHeadingHeight = 40;
+constexpr int kTableRowHeight = 30;
+constexpr int kTableColumnGap = 20;
+
 QLabel *makeLabel(const QString &text, QWidget *parent = nullptr)
 {
     auto *l = new QLabel(text, parent);
@@ -225,8 +230,8 @@ QWidget *renderItem(const CalcResultItem &item)
         t->setSelectionMode(QAbstractItemView::NoSelection);
         t->setFocusPolicy(Qt::NoFocus);
         t->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: #eeeeee; }"));
-        t->horizontalHeader()->setDefaultSectionSize(140);
-        t->verticalHeader()->setDefaultSectionSize(30);
+        t->horizontalHeader()->setFixedHeight(kTableHeadingHeight);
+        t->verticalHeader()->setDefaultSectionSize(kTableRowHeight);
         t->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         for (int r = 0; r < static_cast<int>(item.rows.size()); ++r) {
@@ -245,7 +250,11 @@ QWidget *renderItem(const CalcResultItem &item)
                 t->setItem(r, c, cell);
             }
         }
-        const int height = t->horizontalHeader()->sizeHint().height() + 30 * t->rowCount() + 2 * t->frameWidth() + 18;
+        // Each column is as wide as its widest text plus the gap between columns.
+        t->resizeColumnsToContents();
+        for (int c = 0; c < t->columnCount(); ++c)
+            t->setColumnWidth(c, t->columnWidth(c) + kTableColumnGap);
+        const int height = kTableHeadingHeight + kTableRowHeight * t->rowCount() + 2 * t->frameWidth() + 18;
         t->setMinimumHeight(height);
         t->setMaximumHeight(height);
         nameValue(t);
