@@ -13,33 +13,23 @@ namespace host {
 
 void registerPluginLibraries(engine::Engine& engine) {
     using namespace os::plugins;
-    {
-        auto registrar = engine.pluginRegistrar(QString::fromLatin1(kBackendAuth));
-        registerBackendAuthPlugin(registrar);
-    }
-    {
-        auto registrar = engine.pluginRegistrar(QString::fromLatin1(kBackendCore));
-        registerBackendCorePlugin(registrar);
-    }
-    {
-        auto registrar = engine.pluginRegistrar(QString::fromLatin1(kUserVerification));
-        registerUserVerificationPlugin(registrar);
-    }
-    {
-        auto registrar = engine.pluginRegistrar(QString::fromLatin1(kPrinting));
-        registerPrintingPlugin(registrar);
-    }
-    {
-        auto registrar = engine.pluginRegistrar(QString::fromLatin1(kSharing));
-        registerSharingPlugin(registrar);
-    }
-    {
-        auto registrar = engine.pluginRegistrar(QString::fromLatin1(kSqliteLibrary));
-        registerSqliteLibraryPlugin(registrar);
-    }
-    {
-        auto registrar = engine.pluginRegistrar(QString::fromLatin1(kUrlOpening));
-        registerUrlOpeningPlugin(registrar);
+    // In registration order: the application may rely on it.
+    struct Plugin {
+        const char* name;
+        void (*registerWith)(engine::PluginRegistrar&);
+    };
+    static constexpr Plugin kPlugins[] = {
+        {kBackendAuth, registerBackendAuthPlugin},
+        {kBackendCore, registerBackendCorePlugin},
+        {kUserVerification, registerUserVerificationPlugin},
+        {kPrinting, registerPrintingPlugin},
+        {kSharing, registerSharingPlugin},
+        {kSqliteLibrary, registerSqliteLibraryPlugin},
+        {kUrlOpening, registerUrlOpeningPlugin},
+    };
+    for (const Plugin& plugin : kPlugins) {
+        auto registrar = engine.pluginRegistrar(QString::fromLatin1(plugin.name));
+        plugin.registerWith(registrar);
     }
 }
 

@@ -113,22 +113,30 @@ QString materialKey(const QString& name, const QString& unitText) {
 
 }  // namespace
 
-QCoro::Task<JsonImportService::IdMap> JsonImportService::_getUnitsMap() {
+namespace {
+
+// Lower-case name to id over a table of named rows (units, categories), read
+// in id order so a later row of the same lower-case name wins.
+template <class Table>
+QCoro::Task<QHash<QString, qint64>> lowerNameIds(AppDatabase* db, const Table& table) {
     orm::Query q;
-    q.orderBy = {db_->units().id.asc()};
-    const QList<Unit> rows = co_await db_->select(db_->units(), q);
-    IdMap map;
-    for (const Unit& u : rows) map.insert(u.name.toLower(), u.id);
+    q.orderBy = {table.id.asc()};
+    const auto rows = co_await db->select(table, q);
+    QHash<QString, qint64> map;
+    for (const auto& row : rows) map.insert(row.name.toLower(), row.id);
     co_return map;
 }
 
+}  // namespace
+
+QCoro::Task<JsonImportService::IdMap> JsonImportService::_getUnitsMap() {
+    auto read = lowerNameIds(db_, db_->units());
+    co_return co_await std::move(read);
+}
+
 QCoro::Task<JsonImportService::IdMap> JsonImportService::_getCategoriesMap() {
-    orm::Query q;
-    q.orderBy = {db_->categories().id.asc()};
-    const QList<Category> rows = co_await db_->select(db_->categories(), q);
-    IdMap map;
-    for (const Category& c : rows) map.insert(c.name.toLower(), c.id);
-    co_return map;
+    auto read = lowerNameIds(db_, db_->categories());
+    co_return co_await std::move(read);
 }
 
 QCoro::Task<JsonImportService::IdMap> JsonImportService::_getMaterialsMap() {
