@@ -1,0 +1,48 @@
+// A project's cost plan as the pages, the schedule and the reports read it: sections of task lines,
+// each line priced at its analysis's current unit price, and the grand total. Plain values, built by
+// the project detail controller from the repository's rows.
+#pragma once
+
+#include "core/database/tables.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace venkora {
+
+// One task line: total = task.volume x unitPrice (the current unit price, not the snapshot).
+struct ProjectTaskItemView {
+  ProjectTask task;
+  RabAnalysis analysis;
+  double unitPrice = 0.0;
+  double total = 0.0;
+};
+
+// One section; group is empty for the lines that belong to no section.
+struct ProjectSectionView {
+  std::optional<ProjectGroup> group;
+  QList<ProjectTaskItemView> tasks;
+
+  // Sum of the lines' totals in list order, computed on each read.
+  double totalCost() const {
+    double sum = 0.0;
+    for (const ProjectTaskItemView& t : tasks) sum += t.total;
+    return sum;
+  }
+};
+
+struct ProjectDetailState {
+  Project project;
+  QList<ProjectSectionView> sections;
+  double grandTotal = 0.0;
+
+  // Every task line, section by section in display order.
+  QList<ProjectTaskItemView> tasks() const {
+    QList<ProjectTaskItemView> all;
+    for (const ProjectSectionView& s : sections) all += s.tasks;
+    return all;
+  }
+};
+
+}  // namespace venkora
