@@ -270,6 +270,111 @@ QHash<qint64, QString> namesById(const QList<Row>& rows) {
   return out;
 }
 
+
+// ---- analysis, material and resource helpers ----
+
+QString unitName(const QHash<qint64, QString>& units, qint64 id) {
+  const auto it = units.constFind(id);
+  return it == units.constEnd() ? QStringLiteral("-") : *it;
+}
+
+// Groups of the detailed analysis report, in their print order.
+enum class AnalysisGroup { Material = 0, Labour = 1, Equipment = 2 };
+
+AnalysisGroup analysisGroup(const RabMaterial& material, const QHash<qint64, QString>& categories) {
+  if (material.categoryId == 0) return AnalysisGroup::Material;
+  const QString name = categories.value(material.categoryId).toLower();
+  if (name.contains(QLatin1String("upah")) || name.contains(QLatin1String("tenaga")) || name.contains(QLatin1String("worker")))
+    return AnalysisGroup::Labour;
+  if (name.contains(QLatin1String("alat"))) return AnalysisGroup::Equipment;
+  if (name.contains(QLatin1String("equipment")) || name.contains(QLatin1String("sewa"))) return AnalysisGroup::Equipment;
+  return AnalysisGroup::Material;
+}
+
+// Groups of the resource recap; its labour words differ from the analysis report's.
+AnalysisGroup resourceGroup(const RabMaterial& material, const QHash<qint64, QString>& categories) {
+  if (material.categoryId == 0) return AnalysisGroup::Material;
+  const QString name = categories.value(material.categoryId).toLower();
+  for (const char* word : {"upah", "tenaga", "tukang", "pekerja", "mandor"})
+    if (name.contains(QLatin1String(word))) return AnalysisGroup::Labour;
+  if (name.contains(QLatin1String("alat"))) return AnalysisGroup::Equipment;
+  if (name.contains(QLatin1String("sewa")) || name.contains(QLatin1String("equipment"))) return AnalysisGroup::Equipment;
+  return AnalysisGroup::Material;
+}
+
+BlockPtr titleBlock(const QString& heading, double size, const QString& subtitle) {
+  auto box = std::make_shared<pdf::Box>();
+  box->children = {title(heading, size), pdf::text(subtitle, style(10), Align::Center)};
+  return box;
+}
+
+QString overheadSubtitle(double rate) {
+  return QStringLiteral("(Termasuk Overhead & Profit ") + PdfReportService::formatFixed(rate, 1) + QStringLiteral("%)");
+}
+
+Cell styledCell(const QString& text, Align align, const TextStyle& s) { return _buildTableCell(text, align, false, s); }
+
+BlockPtr analysisTable(const AnalysisDetailWithItems& detail, const QHash<qint64, QString>& categories,
+                       const QHash<qint64, QString>& units, double overheadRate) {
+  auto t = std::make_shared<pdf::Table>();
+  t->columns = {Column{80, 0}, Column{0, 1}, Column{50, 0}, Column{50, 0}, Column{80, 0}, Column{80, 0}};
+  t->gridWidth = 0.5;
+  t->gridColor = pdf::kBlack;
+  t->keepTogether = true;
+  t->tooTallMessage = QStringLiteral("Tabel analisa %1 terlalu panjang untuk satu halaman").arg(detail.analysis.sniCode);
+  const TextStyle head = style(10, true);
+  t->rows.append(Row{{styledCell(detail.analysis.sniCode, Align::Left, head),
+                      styledCell(detail.analysis.name.toUpper(), Align::Left, head), emptyCell(), emptyCell(),
+                      emptyCell(), emptyCell()},
+                     kLightYellow});
+  static const char* const kGroupNames[] = {"Bahan", "Tenaga Kerja", "Peralatan"};
+  QList<AnalysisItemWithMaterial> groups[3];
+  for (const AnalysisItemWithMaterial& it : detail.items)
+    groups[static_cast<int>(analysisGroup(it.material, categories))].append(it);
+  for (int g = 0; g < 3; ++g) {
+    if (groups[g].isEmpty()) continue;
+    t->rows.append(Row{{emptyCell(), styledCell(QLatin1String(kGroupNames[g]), Align::Left, style(9, true)), emptyCell(),
+                        emptyCell(), emptyCell(), emptyCell()},
+                       {}});
+    for (const AnalysisItemWithMaterial& it : groups[g]) {
+      Cell name = _buildTableCell(it.material.name);
+      name.indent = 12;
+      t->rows.append(Row{{emptyCell(), name, _buildTableCell(unitName(units, it.material.unitId), Align::Center),
+                          _buildTableCell(PdfReportService::formatFixed(it.item.coefficient, 3), Align::Center),
+                          _buildTableCell(money(it.item.materialPriceSnapshot), Align::Right),
+                          _buildTableCell(money(it.subtotal), Align::Right)},
+                         {}});
+    }
+  }
+  const double base = detail.total;
+  t->rows.append(Row{{emptyCell(), _buildTableCell(QStringLiteral("Jumlah Harga per Satuan Pekerjaan")), emptyCell(),
+                      emptyCell(), emptyCell(), styledCell(money(base), Align::Right, style(9, true))},
+                     {}});
+  t->rows.append(Row{{emptyCell(), _buildTableCell(QStringLiteral("Overhead & Profit")), emptyCell(),
+                      _buildTableCell(QString::number(overheadRate, 'f', 0) + QLatin1Char('%'), Align::Center),
+                      emptyCell(), styledCell(money(overheadRate * base / 100), Align::Right, style(9, false, kMidGrey))},
+                     {}});
+  t->rows.append(Row{{emptyCell(), styledCell(QStringLiteral("Harga Satuan Pekerjaan"), Align::Left, style(9, true)),
+                      emptyCell(), emptyCell(), emptyCell(),
+                      styledCell(money(base * (overheadRate / 100 + 1)), Align::Right, style(10, true))},
+                     {}});
+  return t;
+}
+
+// The running total of one material within one category of the material needs report.
+struct _MaterialSummary {
+  double quantity = 0;
+  double price = 0;
+  qint64 unitId = 0;
+};
+
+Row _buildResourceRow(const QString& label, double sum, double subtotal) {
+  const double share = subtotal == 0 ? 0.0 : sum / subtotal * 100;
+  return Row{{_buildTableCell(label), _buildTableCell(money(sum), Align::Right),
+              _buildTableCell(PdfReportService::formatFixed(share, 1) + QLatin1Char('%'), Align::Center)},
+             {}};
+}
+
 }  // namespace
 
 // ---- number texts ----
@@ -393,6 +498,278 @@ QCoro::Task<QByteArray> PdfReportService::generateRecapReport(Client client, std
       .add(_buildRecapTable(state))
       .add(_buildSummaryTable(grandTotal, overhead, overheadRate, ppn, ppnRate, subtotal))
       .add(_buildTerbilang(roundedTotal));
+  co_return flow.bytes();
+}
+
+// ---- analysis reports ----
+
+QCoro::Task<QByteArray> PdfReportService::generateDetailedAnalysisReport(QList<AnalysisDetailWithItems> details,
+                                                                         std::optional<CompanyProfile> profile,
+                                                                         std::shared_ptr<RabRepository> repository,
+                                                                         double overheadRate) {
+  auto categoriesFuture = repository->getAllCategories();
+  const QHash<qint64, QString> categories = namesById(co_await categoriesFuture);
+  auto unitsFuture = repository->getAllUnits();
+  const QHash<qint64, QString> units = namesById(co_await unitsFuture);
+
+  Flow flow(32);
+  flow.add(_buildHeader(profile))
+      .add(titleBlock(QStringLiteral("DAFTAR RINCIAN ANALISA SATUAN PEKERJAAN"), 14, overheadSubtitle(overheadRate)));
+  for (qsizetype i = 0; i < details.size(); ++i) {
+    flow.add(analysisTable(details[i], categories, units, overheadRate), i == 0 ? kBlockGap : 0);
+    flow.add(pdf::gap(20), 0);
+  }
+  co_return flow.bytes();
+}
+
+QCoro::Task<QByteArray> PdfReportService::generateAnalysisListWithOverheadReport(
+    QList<AnalysisDetailWithItems> details, std::optional<CompanyProfile> profile, double overheadRate) {
+  Flow flow(40);
+  flow.add(_buildHeader(profile))
+      .add(titleBlock(QStringLiteral("DAFTAR ANALISA HARGA SATUAN"), 16, overheadSubtitle(overheadRate)));
+  auto t = bandTable({Column{30, 0}, Column{60, 0}, Column{0, 1}, Column{80, 0}, Column{60, 0}, Column{85, 0}},
+                     {QStringLiteral("NO"), QStringLiteral("KODE"), QStringLiteral("URAIAN"), QStringLiteral("DASAR"),
+                      QStringLiteral("OVH"), QStringLiteral("TOTAL")},
+                     {Align::Center, Align::Center, Align::Center, Align::Right, Align::Right, Align::Right}, kOrange,
+                     style(9, true), 1, kBorderGrey);
+  int n = 0;
+  for (const AnalysisDetailWithItems& d : details) {
+    ++n;
+    const double base = d.total;
+    const double overhead = overheadRate / 100 * base;
+    t->rows.append(Row{{_buildTableCell(QString::number(n), Align::Center),
+                        _buildTableCell(d.analysis.sniCode, Align::Center), _buildTableCell(d.analysis.name),
+                        _buildTableCell(money(base), Align::Right),
+                        styledCell(money(overhead), Align::Right, style(9, false, kMidGrey)),
+                        styledCell(money(base + overhead), Align::Right, style(10, true))},
+                       n % 2 == 1 ? kCyan : pdf::kWhite});
+  }
+  flow.add(t);
+  co_return flow.bytes();
+}
+
+QCoro::Task<QByteArray> PdfReportService::generateAnalysisPriceRecapReport(QList<AnalysisDetailWithItems> details,
+                                                                           std::optional<CompanyProfile> profile) {
+  Flow flow(40);
+  flow.add(_buildHeader(profile)).add(title(QStringLiteral("DAFTAR REKAPITULASI HARGA ANALISA"), 16));
+  auto t = bandTable({Column{70, 0}, Column{0, 1}, Column{100, 0}},
+                     {QStringLiteral("ANALISA"), QStringLiteral("URAIAN PEKERJAAN"), QStringLiteral("HARGA SATUAN")},
+                     {Align::Left, Align::Center, Align::Right}, kOrange, style(9, true), 1, kBorderGrey);
+  int n = 0;
+  for (const AnalysisDetailWithItems& d : details) {
+    ++n;
+    t->rows.append(Row{{_buildTableCell(d.analysis.sniCode), _buildTableCell(d.analysis.name),
+                        _buildTableCell(money(d.total), Align::Right)},
+                       n % 2 == 0 ? kCyan : pdf::kWhite});
+  }
+  flow.add(t);
+  co_return flow.bytes();
+}
+
+// ---- material needs, resource recap, offer letter ----
+
+QCoro::Task<QByteArray> PdfReportService::generateMaterialNeedsReport(Client client,
+                                                                      std::optional<CompanyProfile> profile,
+                                                                      Project project,
+                                                                      std::shared_ptr<RabRepository> repository,
+                                                                      QList<ProjectTaskItemView> tasks) {
+  auto categoriesFuture = repository->getAllCategories();
+  const QHash<qint64, QString> categories = namesById(co_await categoriesFuture);
+  auto unitsFuture = repository->getAllUnits();
+  const QHash<qint64, QString> units = namesById(co_await unitsFuture);
+
+  // Category name, then material name; QString's order compares UTF-16 code units, which is
+  // the order of the characters' codes (upper case before lower case).
+  std::map<QString, std::map<QString, _MaterialSummary>> needs;
+  for (const ProjectTaskItemView& task : tasks) {
+    auto detailFuture = repository->getAnalysisDetail(task.analysis.id);
+    const AnalysisDetailWithItems detail = co_await detailFuture;
+    for (const AnalysisItemWithMaterial& it : detail.items) {
+      const qint64 categoryId = it.material.categoryId;
+      const QString category = categoryId == 0 || !categories.contains(categoryId) ? QStringLiteral("Lain-lain")
+                                                                                   : categories.value(categoryId);
+      auto& byName = needs[category];
+      auto found = byName.find(it.material.name);
+      if (found == byName.end())
+        found = byName.emplace(it.material.name, _MaterialSummary{0, it.item.materialPriceSnapshot, it.material.unitId}).first;
+      found->second.quantity += it.item.coefficient * task.task.volume;
+      found->second.price = it.item.materialPriceSnapshot;
+    }
+  }
+
+  Flow flow(32);
+  flow.add(_buildHeader(profile))
+      .add(title(QStringLiteral("DAFTAR KEBUTUHAN BAHAN (RAB PECAH)"), 16))
+      .add(_buildProjectInfo(project, client));
+  double grandTotal = 0;
+  TextStyle heading = style(12, true, kDarkBlue);
+  heading.underline = true;
+  for (const auto& [category, materials] : needs) {
+    flow.add(pdf::text(category.toUpper(), heading), 15);
+    auto t = bandTable({Column{30, 0}, Column{0, 1}, Column{60, 0}, Column{50, 0}, Column{80, 0}, Column{90, 0}},
+                       {QStringLiteral("No"), QStringLiteral("Nama Bahan"), QStringLiteral("Volume"),
+                        QStringLiteral("Satuan"), QStringLiteral("Harga Satuan"), QStringLiteral("Jumlah Harga")},
+                       {Align::Center, Align::Left, Align::Center, Align::Center, Align::Right, Align::Right},
+                       kDarkBlue, kHeaderBand, 1, kBorderGrey);
+    double subtotal = 0;
+    int n = 0;
+    for (const auto& [name, summary] : materials) {
+      const double amount = summary.quantity * summary.price;
+      subtotal += amount;
+      t->rows.append(Row{{_buildTableCell(QString::number(++n), Align::Center), _buildTableCell(name),
+                          _buildTableCell(formatFixed(summary.quantity, 2), Align::Center),
+                          _buildTableCell(unitName(units, summary.unitId), Align::Center),
+                          _buildTableCell(money(summary.price), Align::Right),
+                          _buildTableCell(money(amount), Align::Right)},
+                         {}});
+    }
+    t->rows.append(Row{{emptyCell(), emptyCell(), emptyCell(), emptyCell(),
+                        styledCell(QStringLiteral("Subtotal ") + category + QLatin1Char(':'), Align::Right, style(10, true)),
+                        styledCell(money(subtotal), Align::Right, style(9, true))},
+                       {}});
+    flow.add(t, 5);
+    grandTotal += subtotal;
+  }
+  flow.add(pdf::rule(1, pdf::kBlack));
+  flow.add(pdf::text(QStringLiteral("GRAND TOTAL: ") + money(grandTotal), style(14, true), Align::Right), 6);
+  co_return flow.bytes();
+}
+
+QCoro::Task<QByteArray> PdfReportService::generateResourceRecapReport(Client client,
+                                                                      std::optional<CompanyProfile> profile,
+                                                                      Project project,
+                                                                      std::shared_ptr<RabRepository> repository,
+                                                                      QList<ProjectTaskItemView> tasks,
+                                                                      double overheadRate) {
+  auto categoriesFuture = repository->getAllCategories();
+  const QHash<qint64, QString> categories = namesById(co_await categoriesFuture);
+  double sums[3] = {0, 0, 0};
+  for (const ProjectTaskItemView& task : tasks) {
+    auto detailFuture = repository->getAnalysisDetail(task.analysis.id);
+    const AnalysisDetailWithItems detail = co_await detailFuture;
+    for (const AnalysisItemWithMaterial& it : detail.items)
+      sums[static_cast<int>(resourceGroup(it.material, categories))] +=
+          it.item.coefficient * it.item.materialPriceSnapshot * task.task.volume;
+  }
+  const double subtotal = sums[0] + sums[1] + sums[2];
+  const double overhead = overheadRate / 100 * subtotal;
+  const double grandTotal = subtotal + overhead;
+
+  auto t = std::make_shared<pdf::Table>();
+  t->columns = {Column{0, 3}, Column{0, 2}, Column{0, 1}};
+  t->gridWidth = 1;
+  t->gridColor = kBorderGrey;
+  t->tooTallMessage = QStringLiteral("Tabel terlalu panjang untuk satu halaman");
+  const TextStyle band = style(12, true, pdf::kWhite);
+  t->rows.append(Row{{styledCell(QStringLiteral("KOMPONEN BIAYA"), Align::Left, band),
+                      styledCell(QStringLiteral("TOTAL BIAYA"), Align::Right, band),
+                      styledCell(QStringLiteral("(%)"), Align::Center, band)},
+                     kDarkBlue});
+  t->rows.append(_buildResourceRow(QStringLiteral("1. MATERIAL / BAHAN"), sums[0], subtotal));
+  t->rows.append(_buildResourceRow(QStringLiteral("2. UPAH TENAGA KERJA"), sums[1], subtotal));
+  t->rows.append(_buildResourceRow(QStringLiteral("3. PERALATAN"), sums[2], subtotal));
+  const TextStyle bold12 = style(12, true);
+  t->rows.append(Row{{styledCell(QStringLiteral("SUBTOTAL REAL COST"), Align::Left, bold12),
+                      styledCell(money(subtotal), Align::Right, bold12), styledCell(QStringLiteral("100%"), Align::Center, bold12)},
+                     kLightGrey});
+  t->rows.append(Row{{_buildTableCell(QStringLiteral("OVERHEAD & PROFIT (") + QString::number(overheadRate, 'f', 0) + QStringLiteral("%)")),
+                      _buildTableCell(money(overhead), Align::Right), _buildTableCell(QStringLiteral("-"), Align::Center)},
+                     {}});
+  t->rows.append(Row{{styledCell(QStringLiteral("GRAND TOTAL PENAWARAN"), Align::Left, bold12),
+                      styledCell(money(grandTotal), Align::Right, bold12), emptyCell()},
+                     kLightBlue});
+
+  Flow flow(40);
+  flow.add(_buildHeader(profile))
+      .add(title(QStringLiteral("REKAPITULASI SUMBER DAYA PROYEK"), 16))
+      .add(_buildProjectInfo(project, client))
+      .add(t, 30)
+      .add(_buildTerbilang(grandTotal));
+  co_return flow.bytes();
+}
+
+QCoro::Task<QByteArray> PdfReportService::generateOfferLetter(Client client, std::optional<CompanyProfile> profile,
+                                                              OfferLetterData offerData, Project project,
+                                                              double offeredTotal) {
+  Flow flow(40);
+  const TextStyle regular = style(12);
+  const TextStyle bold = style(12, true);
+  flow.add(_buildHeader(profile));
+  flow.add(pdf::text(offerData.city + QStringLiteral(", ") + offerData.letterDate, regular, Align::Right), 10);
+
+  auto refs = std::make_shared<pdf::Table>();
+  refs->columns = {Column{80, 0}, Column{0, 1}};
+  refs->gridWidth = 0;
+  refs->verticalCenter = false;
+  auto refRow = [](const QString& label, QList<Span> value) {
+    Cell l;
+    l.spans = {Span{label, style(12)}};
+    l.padding = {0, 1, 0, 1};
+    Cell v;
+    v.spans = std::move(value);
+    v.padding = {0, 1, 0, 1};
+    return Row{{l, v}, {}};
+  };
+  refs->rows = {refRow(QStringLiteral("Nomor"), {Span{QStringLiteral(": ") + offerData.letterNumber, regular}}),
+                refRow(QStringLiteral("Lampiran"), {Span{QStringLiteral(": ") + offerData.attachment, regular}}),
+                refRow(QStringLiteral("Perihal"), {Span{QStringLiteral(": "), regular}, Span{offerData.subject, bold}})};
+  flow.add(refs);
+
+  flow.add(pdf::text(QStringLiteral("Kepada Yth,"), regular));
+  flow.add(pdf::text(client.name, bold), 0);
+  if (client.address) flow.add(pdf::text(*client.address, regular), 0);
+  flow.add(pdf::text(QStringLiteral("Di Tempat"), regular), 0);
+
+  flow.add(pdf::text(QStringLiteral("Dengan hormat,"), regular));
+  flow.add(pdf::paragraph({Span{QStringLiteral("Sehubungan dengan rencana pekerjaan ") + project.name +
+                                    QStringLiteral(" yang berlokasi di ") +
+                                    (client.address ? *client.address : QStringLiteral("lokasi proyek")) +
+                                    QStringLiteral(", bersama ini kami mengajukan penawaran harga untuk pelaksanaan "
+                                                   "pekerjaan tersebut sebesar:"),
+                                regular}},
+                          Align::Left, 4),
+           10);
+
+  auto amount = std::make_shared<pdf::Box>();
+  amount->fill = kLightYellow;
+  amount->padding = {8, 8, 8, 8};
+  amount->children = {pdf::text(money(offeredTotal), style(16, true), Align::Center)};
+  flow.add(amount, 10);
+  flow.add(_buildTerbilang(offeredTotal), 10);
+
+  flow.add(pdf::text(QStringLiteral("Kondisi penawaran:"), regular));
+  const TextStyle small = style(10);
+  auto bullet = [&](const QString& text) {
+    auto t = std::make_shared<pdf::Table>();
+    t->columns = {Column{16, 0}, Column{0, 1}};
+    t->gridWidth = 0;
+    t->verticalCenter = false;
+    Cell mark;
+    mark.spans = {Span{QStringLiteral("\u2022"), small}};
+    mark.padding = {4, 1, 0, 1};
+    Cell body;
+    body.spans = {Span{text, small}};
+    body.padding = {0, 1, 0, 1};
+    t->rows = {Row{{mark, body}, {}}};
+    return t;
+  };
+  flow.add(bullet(QStringLiteral("Masa berlaku penawaran: ") + offerData.validityPeriod), 2);
+  flow.add(bullet(QStringLiteral("Syarat pembayaran: ") + offerData.paymentTerms), 0);
+
+  flow.add(pdf::paragraph({Span{QStringLiteral("Demikian penawaran ini kami ajukan. Atas perhatian dan kerjasamanya kami "
+                                               "ucapkan terima kasih."),
+                                regular}}));
+
+  auto signature = std::make_shared<pdf::Box>();
+  signature->width = 200;
+  signature->align = Align::Right;
+  TextStyle signer = bold;
+  signer.underline = true;
+  signature->children = {pdf::text(QStringLiteral("Hormat Kami,"), regular, Align::Center),
+                         pdf::text(profile ? profile->name : QString(), bold, Align::Center), pdf::gap(60),
+                         pdf::text(offerData.signerName, signer, Align::Center),
+                         pdf::text(offerData.signerPosition, regular, Align::Center)};
+  flow.add(signature, 40);
   co_return flow.bytes();
 }
 
