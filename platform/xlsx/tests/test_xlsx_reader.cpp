@@ -6,18 +6,29 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/resource.h>
 #include <zip.h>
 
 using namespace xlsx;
 
 namespace {
 
-long peakRssKb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
+long statusKb(const char* field) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLong();
+  return 0;
 }
+
+// Starts a new peak-memory measurement: the kernel's high-water mark drops to the memory now
+// resident, which is returned (kB).
+long resetPeak() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+  return statusKb("VmRSS");
+}
+// How far the resident memory rose above `start` since resetPeak (kB).
+long peakGrowth(long start) { return statusKb("VmHWM") - start; }
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
@@ -58,7 +69,7 @@ class TestXlsxReader : public QObject {
     QVERIFY2(error.isEmpty(), qPrintable(error));
   }
 
-  // First, while the process is still small: every hostile workbook is refused (or read) within
+  // Every hostile workbook is refused (or read) within
   // a few MB of memory, whatever sizes it claims.
   void hostileWorkbooks_data() {
     QTest::addColumn<QString>("file");
@@ -77,21 +88,21 @@ class TestXlsxReader : public QObject {
     QFETCH(QString, error);
     const QByteArray bytes = readAll(path(file));
     QVERIFY(!bytes.isEmpty());
-    const long before = peakRssKb();
+    const long before = resetPeak();
     const QString got = errorOf([&] {
       Workbook wb = Workbook::fromBytes(bytes);
       for (int i = 0; i < wb.sheetNames().size(); ++i) wb.readSheet(i, 7);
     });
-    const long grownKb = peakRssKb() - before;
+    const long grownKb = peakGrowth(before);
     QVERIFY2(got.startsWith(error), qPrintable(got));
-    QVERIFY2(grownKb < 16 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 kB").arg(grownKb)));
+    QVERIFY2(grownKb < 12 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 kB").arg(grownKb)));
   }
 
   void farCornerAllocatesNothing() {
-    const long before = peakRssKb();
+    const long before = resetPeak();
     Workbook wb = Workbook::fromFile(path("far_ref.xlsx"));
     const Sheet s = wb.readSheet(0, 7);
-    QVERIFY(peakRssKb() - before < 4 * 1024);
+    QVERIFY(peakGrowth(before) < 4 * 1024);
     QCOMPARE(s.rows.size(), 1);
     QCOMPARE(s.rows[0].number, 1048576);
     QCOMPARE(show(s.rows[0]).first(), QStringLiteral("str:ujung"));
