@@ -1,4 +1,5 @@
 #include "os/data_protector.h"
+#include "os/protected_file_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@ private slots:
     void foreignValuesDoNotOpen_data();
     void foreignValuesDoNotOpen();
     void unusableKeyFolderThrows();
+    void fileStoreKeepsNamedSecrets();
 };
 
 void TestDataProtector::roundTripAcrossInstances() {
@@ -93,6 +95,29 @@ void TestDataProtector::unusableKeyFolderThrows() {
     DataProtector p(dir.filePath("file/below"));
     QVERIFY_THROWS_EXCEPTION(os::DataProtectionError, p.protect("x"));
     QVERIFY(!p.unprotect("vkdp1:" + QByteArray(64, 'a').toBase64()).has_value());
+}
+
+void TestDataProtector::fileStoreKeepsNamedSecrets() {
+    QTemporaryDir dir;
+    const QByteArray session = R"({"refreshToken":"AMf-secret"})";
+    {
+        os::ProtectedFileStore store(dir.path());
+        QVERIFY(!store.read("backend_session").has_value());
+        QVERIFY(store.write("backend_session", session).ok);
+        QFile raw(store.pathOf("backend_session"));
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QVERIFY(!raw.readAll().contains("AMf-secret"));
+        QCOMPARE(int(raw.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)), 0);
+        // Names cannot reach outside the folder.
+        QVERIFY(!store.write("../escape", session).ok);
+        QVERIFY(store.pathOf("a/b").isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("../escape.protected")));
+    }
+    os::ProtectedFileStore next(dir.path());
+    QCOMPARE(next.read("backend_session").value_or("none"), session);
+    QVERIFY(next.remove("backend_session"));
+    QVERIFY(!next.read("backend_session").has_value());
+    QVERIFY(next.remove("backend_session"));
 }
 
 QTEST_GUILESS_MAIN(TestDataProtector)
