@@ -4,6 +4,7 @@
 #include "core/providers/app_unlocked.h"
 #include "core/providers/preferences_provider.h"
 #include "core/router/route_paths.h"
+#include "core/services/auth_service.h"
 #include "features/company_info/presentation/company_info_page.h"
 #include "features/dashboard/presentation/dashboard_page.h"
 #include "features/menu/presentation/menu_page.h"
@@ -108,8 +109,12 @@ std::shared_ptr<router::Router> makeAppRouter(state::Ref& ref, const RouteTable&
     std::shared_ptr<AppUnlocked> unlocked = ref.watch(appUnlockedProvider);
     std::shared_ptr<prefs::Preferences> store = ref.read(preferencesProvider);
     const bool isUnlocked = unlocked->state();
-    router::Redirect redirect = [store, isUnlocked](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
-        co_return appRedirect(readRedirectInputs(*store, /*signedIn=*/false, isUnlocked), s.path);
+    const AuthService auth = makeAuthService(ref);  // the router's own, for the lock's settings
+    router::Redirect redirect = [store, auth, isUnlocked](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
+        const QString path = s.path;
+        QCoro::Task<RedirectInputs> reading = readRedirectInputs(store, auth, /*signedIn=*/false, isUnlocked);
+        const RedirectInputs in = co_await reading;
+        co_return appRedirect(in, path);
     };
     return std::make_shared<router::Router>(table(*ref.scope(), std::move(redirect)));
 }
