@@ -6,8 +6,11 @@
 #include "core/router/route_paths.h"
 #include "core/services/auth_service.h"
 #include "features/company_info/presentation/company_info_page.h"
+#include "features/auth/presentation/pin_login_page.h"
+#include "features/auth/presentation/pin_setup_page.h"
 #include "features/dashboard/presentation/dashboard_page.h"
 #include "features/menu/presentation/menu_page.h"
+#include "features/settings/presentation/settings_page.h"
 #include "features/splash/presentation/splash_loading_page.h"
 #include "features/structural/presentation/structural_analysis_page.h"
 #include "ui/scaffold.h"
@@ -76,6 +79,8 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
     state::Scope* sc = &scope;
     c.routes = {
         {routes::splash, [sc](const router::RouteState&) -> QWidget* { return new SplashLoadingPage(*sc); }},
+        {routes::auth, [sc](const router::RouteState&) -> QWidget* { return new PinLoginPage(*sc); }},
+        {routes::pinSetup, [sc](const router::RouteState&) -> QWidget* { return new PinSetupPage(*sc); }},
     };
 
     // The shell: three branches, each with its own navigator; the first
@@ -90,6 +95,7 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         }},
         {QStringLiteral("menu"), routes::menu, {
             {routes::menu, [](const router::RouteState&) -> QWidget* { return new MenuPage; }},
+            {routes::settings, [sc](const router::RouteState&) -> QWidget* { return new SettingsPage(*sc); }},
             {routes::structural, [](const router::RouteState&) -> QWidget* { return new StructuralAnalysisPage; }},
         }},
         {QStringLiteral("company"), routes::companyInfo, {
