@@ -9,6 +9,9 @@
 #include "features/auth/presentation/pin_login_page.h"
 #include "features/auth/presentation/pin_setup_page.h"
 #include "features/dashboard/presentation/dashboard_page.h"
+#include "features/projects/presentation/project_form_page.h"
+#include "features/projects/presentation/project_list_page.h"
+#include "features/projects/presentation/template_gallery_page.h"
 #include "features/menu/presentation/menu_page.h"
 #include "features/settings/presentation/settings_page.h"
 #include "features/splash/presentation/splash_loading_page.h"
@@ -81,6 +84,14 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         {routes::splash, [sc](const router::RouteState&) -> QWidget* { return new SplashLoadingPage(*sc); }},
         {routes::auth, [sc](const router::RouteState&) -> QWidget* { return new PinLoginPage(*sc); }},
         {routes::pinSetup, [sc](const router::RouteState&) -> QWidget* { return new PinSetupPage(*sc); }},
+        {QStringLiteral("/projects"), [sc](const router::RouteState&) -> QWidget* { return new ProjectListPage(*sc); }},
+        {QStringLiteral("/projects/add"), [sc](const router::RouteState& s) -> QWidget* {
+             return new ProjectFormPage(*sc, std::nullopt, s.queryValue(QStringLiteral("templateId")));
+         }},
+        {QStringLiteral("/projects/edit/:id(int)"), [sc](const router::RouteState& s) -> QWidget* {
+             return new ProjectFormPage(*sc, s.intParam(QStringLiteral("id")), std::nullopt);
+         }},
+        {QStringLiteral("/templates"), [sc](const router::RouteState&) -> QWidget* { return new TemplateGalleryPage(*sc); }},
     };
 
     // The shell: three branches, each with its own navigator; the first
