@@ -55,8 +55,10 @@ VenkoraApp::~VenkoraApp() {
 void VenkoraApp::install(std::shared_ptr<router::Router> next) {
     if (!next || next == router_) return;
     if (router_) {
-        // The old router navigates no more; its pages go on a later turn.
+        // The old router navigates no more; its pages go on a later turn,
+        // and no dialog of theirs stays over the new router's pages.
         router_->dispose();
+        overlays_->closeAll();
         if (view_) {
             view_->hide();
             view_->setParent(nullptr);

@@ -171,6 +171,12 @@ bool OverlayHost::closeTop(const QVariant& result) {
     return closeLayer(layers_.back().layer, result);
 }
 
+void OverlayHost::closeAll() {
+    while (!layers_.empty()) {
+        if (!closeLayer(layers_.back().layer, QVariant())) layers_.pop_back();
+    }
+}
+
 bool OverlayHost::closeFor(const QWidget* inside, const QVariant& result) {
     for (const QObject* o = inside; o; o = o->parent()) {
         if (auto* layer = dynamic_cast<const OverlayLayer*>(o)) {
