@@ -5,6 +5,7 @@
 #include "core/providers/service_registry_provider.h"
 #include "core/services/app_paths.h"
 #include "engine/engine_api.h"
+#include "ui/theme.h"
 #include "venkora_app.h"
 
 #include <QDebug>
@@ -20,6 +21,8 @@ extern "C" Q_DECL_EXPORT QWidget* venkora_app_main(const engine::EntryContext* c
         // Dates follow the default English (United States) locale; every
         // user text is an Indonesian literal.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // One style, palette, font and style sheet for every page.
+        ui::theme::install();
         // The splash page and the seeder read the delivered assets from here.
         if (!context->assetFolder.isEmpty()) AppPaths::setAssetFolder(context->assetFolder);
 
