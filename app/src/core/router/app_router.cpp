@@ -4,6 +4,8 @@
 #include "core/providers/app_unlocked.h"
 #include "core/providers/preferences_provider.h"
 #include "core/router/route_paths.h"
+#include "core/services/google_sign_in_service.h"
+#include "features/auth/presentation/google_login_page.h"
 #include "features/company_info/presentation/company_info_page.h"
 #include "features/dashboard/presentation/dashboard_page.h"
 #include "features/menu/presentation/menu_page.h"
@@ -75,6 +77,7 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
     state::Scope* sc = &scope;
     c.routes = {
         {routes::splash, [sc](const router::RouteState&) -> QWidget* { return new SplashLoadingPage(*sc); }},
+        {routes::googleLogin, [sc](const router::RouteState&) -> QWidget* { return new GoogleLoginPage(*sc); }},
     };
 
     // The shell: three branches, each with its own navigator; the first
@@ -103,13 +106,15 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
 std::shared_ptr<router::Router> goRouter(state::Ref& ref) { return makeAppRouter(ref, &appRouterConfig); }
 
 std::shared_ptr<router::Router> makeAppRouter(state::Ref& ref, const RouteTable& table) {
-    // Watched: a change of the unlock state builds a new router. The sign-in
-    // state joins these watches with the sign-in service.
+    // Watched: a change of the unlock state or of the backend's sign-in
+    // state builds a new router.
+    std::shared_ptr<GoogleAuthService> signIn = ref.watch(googleAuthServiceProvider);
     std::shared_ptr<AppUnlocked> unlocked = ref.watch(appUnlockedProvider);
+    ref.watch(authStateProvider);
     std::shared_ptr<prefs::Preferences> store = ref.read(preferencesProvider);
     const bool isUnlocked = unlocked->state();
-    router::Redirect redirect = [store, isUnlocked](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
-        co_return appRedirect(readRedirectInputs(*store, /*signedIn=*/false, isUnlocked), s.path);
+    router::Redirect redirect = [store, isUnlocked, signIn](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
+        co_return appRedirect(readRedirectInputs(*store, signIn->isSignedIn(), isUnlocked), s.path);
     };
     return std::make_shared<router::Router>(table(*ref.scope(), std::move(redirect)));
 }
