@@ -4,9 +4,13 @@
 #include "core/providers/app_unlocked.h"
 #include "core/providers/preferences_provider.h"
 #include "core/router/route_paths.h"
+#include "core/services/auth_service.h"
 #include "features/company_info/presentation/company_info_page.h"
+#include "features/auth/presentation/pin_login_page.h"
+#include "features/auth/presentation/pin_setup_page.h"
 #include "features/dashboard/presentation/dashboard_page.h"
 #include "features/menu/presentation/menu_page.h"
+#include "features/settings/presentation/settings_page.h"
 #include "features/splash/presentation/splash_loading_page.h"
 #include "features/structural/presentation/structural_analysis_page.h"
 #include "ui/scaffold.h"
@@ -75,6 +79,8 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
     state::Scope* sc = &scope;
     c.routes = {
         {routes::splash, [sc](const router::RouteState&) -> QWidget* { return new SplashLoadingPage(*sc); }},
+        {routes::auth, [sc](const router::RouteState&) -> QWidget* { return new PinLoginPage(*sc); }},
+        {routes::pinSetup, [sc](const router::RouteState&) -> QWidget* { return new PinSetupPage(*sc); }},
     };
 
     // The shell: three branches, each with its own navigator; the first
@@ -89,6 +95,7 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         }},
         {QStringLiteral("menu"), routes::menu, {
             {routes::menu, [](const router::RouteState&) -> QWidget* { return new MenuPage; }},
+            {routes::settings, [sc](const router::RouteState&) -> QWidget* { return new SettingsPage(*sc); }},
             {routes::structural, [](const router::RouteState&) -> QWidget* { return new StructuralAnalysisPage; }},
         }},
         {QStringLiteral("company"), routes::companyInfo, {
@@ -108,8 +115,12 @@ std::shared_ptr<router::Router> makeAppRouter(state::Ref& ref, const RouteTable&
     std::shared_ptr<AppUnlocked> unlocked = ref.watch(appUnlockedProvider);
     std::shared_ptr<prefs::Preferences> store = ref.read(preferencesProvider);
     const bool isUnlocked = unlocked->state();
-    router::Redirect redirect = [store, isUnlocked](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
-        co_return appRedirect(readRedirectInputs(*store, /*signedIn=*/false, isUnlocked), s.path);
+    const AuthService auth = makeAuthService(ref);  // the router's own, for the lock's settings
+    router::Redirect redirect = [store, auth, isUnlocked](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
+        const QString path = s.path;
+        QCoro::Task<RedirectInputs> reading = readRedirectInputs(store, auth, /*signedIn=*/false, isUnlocked);
+        const RedirectInputs in = co_await reading;
+        co_return appRedirect(in, path);
     };
     return std::make_shared<router::Router>(table(*ref.scope(), std::move(redirect)));
 }
