@@ -216,6 +216,8 @@ class TestReportLauncher : public QObject {
     auto task = run();
     QTRY_COMPARE(w.overlays()->count(), 1);
     QWidget* dialog = w.overlays()->topContent();
+    QTest::qWait(300);
+    w.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/report_launcher_offer_letter.png"));
     auto field = [&](const char* name) { return dialog->findChild<QLineEdit*>(QLatin1String(name)); };
     QCOMPARE(field("letterNumber")->text(), QString());
     QCOMPARE(field("letterDate")->text(), QStringLiteral("1 January 2024"));
@@ -269,6 +271,8 @@ class TestReportLauncher : public QObject {
     QWidget* content = w.overlays()->topContent();
     for (const char* key : {"detail", "recap", "material", "resource_recap", "offer_letter"})
       QVERIFY(content->findChild<QWidget*>(QStringLiteral("reportKind_") + QLatin1String(key)));
+    QTest::qWait(300);  // let the sheet finish sliding in before the look is saved
+    w.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/report_launcher_sheet.png"));
     QTest::mouseClick(content->findChild<QWidget*>("reportKind_resource_recap"), Qt::LeftButton);
     QTRY_COMPARE(finished.count(), 1);
     QVERIFY(flat(w.desk.written).contains(QLatin1String("REKAPITULASI SUMBER DAYA PROYEK")));

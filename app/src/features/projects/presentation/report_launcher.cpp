@@ -11,7 +11,10 @@
 #include "os/service_registry.h"
 #include "state/scope.h"
 #include "state/task.h"
-#include "ui/icons.h"
+#include "ui/dialog_frame.h"
+#include "ui/list_row.h"
+#include "ui/text_field.h"
+#include "ui/theme.h"
 #include "ui/overlay_host.h"
 #include "ui/snack_bar.h"
 
@@ -21,17 +24,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -40,65 +39,27 @@ namespace venkora {
 
 namespace {
 
-QLabel* plainLabel(const QString& text, QWidget* parent, bool bold = false) {
-  auto* l = new QLabel(text, parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(true);
-  if (bold) {
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-  }
-  return l;
-}
-
-// One entry of the sheet: icon, title and subtitle; a click answers its key.
-class KindRow : public QWidget {
- public:
-  KindRow(const ReportKind& kind, QWidget* parent) : QWidget(parent), key_(kind.key) {
-    setObjectName(QStringLiteral("reportKind_") + kind.key);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 10, 16, 10);
-    row->setSpacing(16);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(ui::iconPixmap(kind.icon, 28));
-    row->addWidget(icon, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(plainLabel(kind.title, this, true));
-    texts->addWidget(plainLabel(kind.subtitle, this));
-    row->addLayout(texts, 1);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) choose();
-  }
-  void keyPressEvent(QKeyEvent* e) override {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) choose();
-    else QWidget::keyPressEvent(e);
-  }
-
- private:
-  void choose() { ui::OverlayHost::closeFor(this, key_); }
-  QString key_;
-};
-
 QWidget* buildSheet() {
-  auto* sheet = new QWidget;
-  sheet->setObjectName(QStringLiteral("pdfOptionsSheet"));
-  auto* col = new QVBoxLayout(sheet);
-  col->setContentsMargins(8, 16, 8, 16);
-  auto* heading = plainLabel(QStringLiteral("Pilih Jenis Laporan PDF"), sheet, true);
-  QFont f = heading->font();
-  f.setPointSizeF(f.pointSizeF() * 1.25);
-  heading->setFont(f);
-  heading->setContentsMargins(16, 0, 16, 8);
-  col->addWidget(heading);
-  for (const ReportKind& k : reportKinds()) col->addWidget(new KindRow(k, sheet));
-  return sheet;
+  auto* frame = new ui::BottomSheetFrame(QStringLiteral("Pilih Jenis Laporan PDF"));
+  frame->setObjectName(QStringLiteral("pdfOptionsSheet"));
+  auto* list = new QWidget;
+  auto* col = new QVBoxLayout(list);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  ui::ListRow* first = nullptr;
+  for (const ReportKind& k : reportKinds()) {
+    auto* row = new ui::ListRow(k.title, k.subtitle, list);
+    row->setObjectName(QStringLiteral("reportKind_") + k.key);
+    row->setLeadingIcon(k.icon, ui::theme::kPrimary);
+    row->setClickable(true);
+    const QString key = k.key;
+    QObject::connect(row, &ui::ListRow::clicked, row, [row, key] { ui::OverlayHost::closeFor(row, key); });
+    col->addWidget(row);
+    if (!first) first = row;
+  }
+  frame->setContent(list);
+  frame->setFirstInput(first);
+  return frame;
 }
 
 struct OfferField {
@@ -123,65 +84,50 @@ const QList<OfferField>& offerFields() {
   return fields;
 }
 
-// The offer-letter dialog; "Buat Surat" closes it with the nine texts (as a QVariant holding
+// The offer-letter dialog; "Buat Surat" closes it with the nine texts (a QVariant holding
 // OfferLetterData) once both required texts are filled.
-class OfferLetterDialog : public QWidget {
+class OfferLetterDialog : public ui::DialogFrame {
  public:
-  explicit OfferLetterDialog(const OfferLetterData& initial) {
+  explicit OfferLetterDialog(const OfferLetterData& initial) : ui::DialogFrame(QStringLiteral("Data Surat Penawaran")) {
     setObjectName(QStringLiteral("offerLetterDialog"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 20, 24, 16);
-    auto* title = plainLabel(QStringLiteral("Data Surat Penawaran"), this, true);
-    QFont f = title->font();
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    title->setFont(f);
-    col->addWidget(title);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);
     auto* fields = new QVBoxLayout(body);
-    fields->setContentsMargins(0, 8, 8, 8);
+    fields->setContentsMargins(0, 4, 8, 4);
+    fields->setSpacing(12);
     for (const OfferField& field : offerFields()) {
-      if (field.field == &OfferLetterData::signerName)
-        fields->addWidget(plainLabel(QStringLiteral("Penandatangan:"), body, true));
-      fields->addWidget(plainLabel(field.label, body));
-      QWidget* input;
-      if (field.multiLine) {
-        auto* edit = new QPlainTextEdit(initial.*field.field, body);
-        edit->setTabChangesFocus(true);
-        edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 2 + 16);
-        input = edit;
-      } else {
-        input = new QLineEdit(initial.*field.field, body);
+      if (field.field == &OfferLetterData::signerName) {
+        auto* heading = new QLabel(QStringLiteral("Penandatangan:"), body);
+        heading->setTextFormat(Qt::PlainText);
+        ui::theme::setTextStyle(heading, ui::theme::Type::TitleSmall);
+        fields->addWidget(heading);
       }
-      input->setObjectName(field.objectName);
-      fields->addWidget(input);
-      inputs_.append(input);
+      if (field.multiLine) {
+        auto* area = new ui::TextArea(field.label, body);
+        area->setLines(2);
+        area->textEdit()->setPlainText(initial.*field.field);
+        area->textEdit()->setObjectName(field.objectName);
+        fields->addWidget(area);
+        inputs_.append(area->textEdit());
+      } else {
+        auto* text = new ui::TextField(field.label, body);
+        text->setText(initial.*field.field);
+        text->lineEdit()->setObjectName(field.objectName);
+        fields->addWidget(text);
+        inputs_.append(text->lineEdit());
+      }
     }
     scroll->setWidget(body);
-    col->addWidget(scroll, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Batal"), this);
+    scroll->setMinimumSize(420, 460);
+    setContent(scroll);
+    auto* cancel = addAction(QStringLiteral("Batal"), ui::Button::Text);
     cancel->setObjectName(QStringLiteral("cancelOfferLetter"));
-    auto* create = new QPushButton(QStringLiteral("Buat Surat"), this);
+    auto* create = addButton(QStringLiteral("Buat Surat"), ui::Button::Filled, true);
     create->setObjectName(QStringLiteral("createOfferLetter"));
-    create->setDefault(true);
-    buttons->addWidget(cancel);
-    buttons->addWidget(create);
-    col->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, [this] { ui::OverlayHost::closeFor(this, QVariant()); });
     connect(create, &QPushButton::clicked, this, [this] { submit(); });
-    for (QWidget* input : inputs_)
-      if (auto* line = qobject_cast<QLineEdit*>(input)) connect(line, &QLineEdit::returnPressed, this, [this] { submit(); });
-    setMinimumWidth(420);
-    setMinimumHeight(480);
-  }
-
-  void showEvent(QShowEvent* e) override {
-    QWidget::showEvent(e);
-    if (!inputs_.isEmpty()) inputs_.first()->setFocus();
+    setFirstInput(inputs_.first());
   }
 
  private:
@@ -189,9 +135,8 @@ class OfferLetterDialog : public QWidget {
     OfferLetterData out;
     for (qsizetype i = 0; i < inputs_.size(); ++i) {
       const QWidget* w = inputs_[i];
-      const QString text = qobject_cast<const QLineEdit*>(w) ? static_cast<const QLineEdit*>(w)->text()
-                                                             : static_cast<const QPlainTextEdit*>(w)->toPlainText();
-      out.*offerFields()[i].field = text;
+      const auto* line = qobject_cast<const QLineEdit*>(w);
+      out.*offerFields()[i].field = line ? line->text() : static_cast<const QPlainTextEdit*>(w)->toPlainText();
     }
     return out;
   }
@@ -234,15 +179,15 @@ QString errorText(const std::exception_ptr& e) {
 const QList<ReportKind>& reportKinds() {
   static const QList<ReportKind> kinds = {
       {QStringLiteral("detail"), QStringLiteral("RAB Detail (Lengkap)"),
-       QStringLiteral("Laporan rinci per item pekerjaan, volume, dan harga satuan."), QStringLiteral("pdf")},
+       QStringLiteral("Laporan rinci per item pekerjaan, volume, dan harga satuan."), QStringLiteral("file")},
       {QStringLiteral("recap"), QStringLiteral("Rekapitulasi RAB"),
-       QStringLiteral("Ringkasan total biaya proyek, PPN, dan profit."), QStringLiteral("grid")},
+       QStringLiteral("Ringkasan total biaya proyek, PPN, dan profit."), QStringLiteral("table")},
       {QStringLiteral("material"), QStringLiteral("Kebutuhan Bahan (RAB Pecah)"),
-       QStringLiteral("Daftar total material yang dibutuhkan untuk belanja."), QStringLiteral("inventory")},
+       QStringLiteral("Daftar total material yang dibutuhkan untuk belanja."), QStringLiteral("shopping_cart")},
       {QStringLiteral("resource_recap"), QStringLiteral("Rekapitulasi Sumber Daya"),
-       QStringLiteral("Ringkasan Biaya Bahan vs Upah vs Alat."), QStringLiteral("chart")},
+       QStringLiteral("Ringkasan Biaya Bahan vs Upah vs Alat."), QStringLiteral("pie_chart")},
       {QStringLiteral("offer_letter"), QStringLiteral("Surat Penawaran (SPH)"),
-       QStringLiteral("Surat resmi pengantar penawaran harga."), QStringLiteral("receipt")},
+       QStringLiteral("Surat resmi pengantar penawaran harga."), QStringLiteral("email")},
   };
   return kinds;
 }
