@@ -14,7 +14,7 @@ using namespace theme;
 namespace {
 constexpr int kIconSize = 18;
 
-bool ringFor(Qt::FocusReason reason) { return reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason; }
+bool ringFor(Qt::FocusReason reason) { return theme::keyboardFocus(reason); }
 }  // namespace
 
 void paintSpinner(QPainter& p, const QRectF& rect, const QColor& color, int angle) {
