@@ -183,6 +183,29 @@ private slots:
         db2.close().waitForFinished();
     }
 
+    // The flag cannot be read: the seeding fails with the file's name, imports
+    // nothing and leaves the file as it was.
+    void unreadableFlagFailsTheSeedingAndKeepsTheFile() {
+        Fixture f;
+        QVERIFY(QDir().mkpath(QFileInfo(f.prefsPath).absolutePath()));
+        const QByteArray broken("{\"sni_data_seeded_v6\": true, \"token\": \"ya29.a0Af", 44);
+        QVERIFY(writeFile(f.prefsPath, broken));
+        f.prefs->reload();
+        AppDatabase db(f.dbPath);
+        DataSeederService seeder(JsonImportService(db), f.prefs, f.asset(kSmallAsset));
+        const QString error = QCoro::waitFor(errorOf([&]() -> QCoro::Task<void> {
+            auto t = seeder.seed();
+            co_await std::move(t);
+        }()));
+        db.close().waitForFinished();
+        QVERIFY2(error.contains(QDir::toNativeSeparators(f.prefsPath)), qPrintable(error));
+        QFile file(f.prefsPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), broken);
+        RawDb raw(f.dbPath);
+        QCOMPARE(raw.count("analyses") + raw.count("materials"), 0);
+    }
+
     void unwritableFlagIsReportedAndLeftUnset() {
         Fixture f;
         writeFile(f.dir.filePath("blocker"), "x");

@@ -74,6 +74,7 @@ private slots:
     void alreadySeededShowsFullAtOnce();
     void failedSeedingStaysWithMessage_data();
     void failedSeedingStaysWithMessage();
+    void unreadablePreferencesShowTheFile();
     void twoPagesImportOnce();
     void replacedPageStillClosesItsDatabase();
     void percentDropsTheFraction_data();
@@ -158,6 +159,31 @@ void TestSplashPage::failedSeedingStaysWithMessage() {
     QCOMPARE(r->location(), QStringLiteral("/splash"));
     QCOMPARE(page->status(), QStringLiteral("Gagal memuat data: berkas preferensi tidak terbaca"));
     QCOMPARE(percentOf(page), QStringLiteral("40%"));  // the last progress stays
+}
+
+// The real seeder over a preference file that cannot be read: the page names
+// the file, nothing is imported and the file keeps its bytes.
+void TestSplashPage::unreadablePreferencesShowTheFile() {
+    Fixture f;
+    const QString path = f.dir.filePath(QStringLiteral("preferences.json"));
+    const QByteArray broken = QByteArray("{\"app_pin\": ") + QByteArray("\0\1\xfe", 3);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(broken);
+    file.close();
+    f.seeding.seed = dataSeederFor(std::make_shared<prefs::Preferences>(path));
+    f.install();
+    auto r = f.router();
+    QTRY_COMPARE(r->location(), QStringLiteral("/splash"));
+    auto* page = qobject_cast<SplashLoadingPage*>(r->rootNavigator()->top());
+    QTRY_VERIFY(page->status().startsWith(QStringLiteral("Gagal memuat data: ")));
+    QVERIFY2(page->status().contains(QDir::toNativeSeparators(path)), qPrintable(page->status()));
+    QTRY_VERIFY(f.opened[0]->isClosed());
+    QTest::qWait(600);
+    QCOMPARE(r->location(), QStringLiteral("/splash"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), broken);
+    QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("tarsimo.db"))));
 }
 
 // Two splash pages in quick succession (a rebuilt router) over the real

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <map>
+#include <stdexcept>
 #include <memory>
 #include <utility>
 
@@ -54,6 +55,14 @@ QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
     const QString key = QString::fromLatin1(kSeededKey);
     SeedGate* gate = gateFor(store->filePath());
     while (gate->busy) co_await qCoro(gate, &SeedGate::released);
+
+    // A store whose file cannot be read cannot tell whether the data was
+    // seeded; importing over the user's edited prices would be worse than stopping.
+    if (!store->isReadable()) {
+        throw std::runtime_error(QStringLiteral("Berkas pengaturan tidak dapat dibaca dan dibiarkan apa adanya (%1)")
+                                     .arg(store->readError())
+                                     .toStdString());
+    }
 
     if (store->getBool(key).value_or(false)) {
         if (onProgress) onProgress(1.0);
