@@ -76,7 +76,9 @@ QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
         const QString text =
             loadAsset(assetFile_.isEmpty() ? AppPaths::assetFile(QString::fromLatin1(kAssetPath)) : assetFile_);
         log(QStringLiteral("Seeding database..."));
-        co_await importer_.importFromJson(text, onProgress);
+        // One commit per progress step: a first start takes about a second
+        // instead of a disk sync per statement.
+        co_await importer_.importFromJson(text, onProgress, JsonImportService::Commit::EachProgressStep);
         if (!store->setBool(key, true)) {
             throw std::runtime_error(
                 QStringLiteral("Gagal menyimpan pengaturan: %1").arg(store->errorString()).toStdString());
