@@ -135,17 +135,22 @@ void TestSplashPage::alreadySeededShowsFullAtOnce() {
 
 void TestSplashPage::failedSeedingStaysWithMessage_data() {
     QTest::addColumn<bool>("throws");
-    QTest::newRow("seeder reports its failure") << false;
-    QTest::newRow("error escapes the seeder") << true;
+    QTest::addColumn<double>("reached");
+    QTest::addColumn<QString>("percent");  // "" when hidden
+    QTest::newRow("seeder reports its failure") << false << 0.4 << "40%";
+    QTest::newRow("error escapes the seeder") << true << 0.4 << "40%";
+    QTest::newRow("fails after the import's last report") << false << 1.0 << "";
 }
 
 void TestSplashPage::failedSeedingStaysWithMessage() {
     QFETCH(bool, throws);
+    QFETCH(double, reached);
+    QFETCH(QString, percent);
     Fixture f;
-    f.seeding.seed = [throws](std::shared_ptr<AppDatabase>, SplashSeeding::Progress report)
+    f.seeding.seed = [throws, reached](std::shared_ptr<AppDatabase>, SplashSeeding::Progress report)
         -> QCoro::Task<std::optional<QString>> {
         co_await QCoro::sleepFor(10ms);
-        report(0.4);
+        report(reached);
         if (throws) throw std::runtime_error("berkas preferensi tidak terbaca");
         co_return QStringLiteral("berkas preferensi tidak terbaca");
     };
@@ -158,7 +163,9 @@ void TestSplashPage::failedSeedingStaysWithMessage() {
     QTest::qWait(700);
     QCOMPARE(r->location(), QStringLiteral("/splash"));
     QCOMPARE(page->status(), QStringLiteral("Gagal memuat data: berkas preferensi tidak terbaca"));
-    QCOMPARE(percentOf(page), QStringLiteral("40%"));  // the last progress stays
+    auto* percentLabel = page->findChild<QLabel*>(QStringLiteral("splashPercent"));
+    if (percent.isEmpty()) QVERIFY(!percentLabel->isVisible());
+    else QCOMPARE(percentOf(page), percent);  // the last progress stays
 }
 
 // The real seeder over a preference file that cannot be read: the page names
