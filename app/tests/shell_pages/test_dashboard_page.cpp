@@ -169,7 +169,7 @@ void TestDashboardPage::failedReadShowsError() {
 }
 
 // Pinned and floating: down to a toolbar, and back by as much as the user
-// scrolls up, long before the top.
+// scrolls up, long before the top; the version badge in it.
 void TestDashboardPage::appBarFloatsBackOnScrollUp() {
     ShellFixture f;
     venkora::testing::PageWindow<DashboardPage> w(f.scope, QSize(600, 360));
@@ -177,6 +177,7 @@ void TestDashboardPage::appBarFloatsBackOnScrollUp() {
     auto* bar = page->findChild<QWidget*>("dashboardAppBar");
     auto* scroll = page->findChild<QScrollArea*>("dashboardScroll")->verticalScrollBar();
     QTRY_VERIFY(page->findChild<QWidget*>("dashboardContent")->isVisible());
+    QTRY_COMPARE(page->findChild<QLabel*>("versionBadge")->text(), QStringLiteral("v4.2.0"));
     QCOMPARE(bar->height(), 120);
     QVERIFY2(scroll->maximum() > 250, qPrintable(QString::number(scroll->maximum())));
     for (int v = 0; v <= 400; v += 40) {

@@ -127,6 +127,7 @@ void TestSplashPage::alreadySeededShowsFullAtOnce() {
     QVERIFY(page);
     QTRY_COMPARE(percentOf(page), QStringLiteral("100%"));
     QCOMPARE(page->status(), QStringLiteral("Sedang mensinkronkan data Analisa SNI..."));
+    QTRY_COMPARE(page->findChild<QLabel*>(QStringLiteral("splashVersion"))->text(), QStringLiteral("v4.2.0"));
     QCOMPARE(r->location(), QStringLiteral("/splash"));  // still pausing
     QTRY_COMPARE(r->location(), QStringLiteral("/dashboard"));
     QVERIFY(!g_log.contains(QStringLiteral("Loading SNI JSON data from assets...")));
