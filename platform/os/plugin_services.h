@@ -9,10 +9,12 @@
 // type there by name, which a per-library copy of a meta-object would not.
 
 #include <QByteArray>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 #include <utility>
 
 namespace os {
@@ -82,6 +84,28 @@ public:
     virtual QString errorString() const = 0;
     // Address of an exported function, or null.
     virtual QFunctionPointer resolve(const char* symbol) const = 0;
+};
+
+// The hosted backend's start: takes the application's options once, before
+// the root view is built.
+class BackendCore : public QObject {
+public:
+    // Options by name: "apiKey", "appId", "messagingSenderId", "projectId",
+    // "authDomain", "storageBucket". Fails (with the reason) when one is
+    // missing or the API key is not 39 characters long.
+    virtual ServiceResult initializeApp(const QMap<QString, QString>& options) = 0;
+    virtual bool isInitialized() const = 0;
+};
+
+// Small named secrets kept for the current user across runs (the hosted
+// backend's session), protected at rest.
+class SecureStore : public QObject {
+public:
+    // None when nothing is kept under `name` or it does not open.
+    virtual std::optional<QByteArray> read(const QString& name) = 0;
+    virtual ServiceResult write(const QString& name, const QByteArray& value) = 0;
+    // True when nothing is kept under `name` afterwards.
+    virtual bool remove(const QString& name) = 0;
 };
 
 }  // namespace os

@@ -2,9 +2,11 @@
 // route table, and the inputs read from the preference store.
 #include "core/router/app_redirect.h"
 #include "core/router/route_paths.h"
+#include "core/services/auth_service.h"
 #include "prefs/preferences.h"
 #include "router/route.h"
 
+#include <QCoro/QCoroTask>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,17 +115,21 @@ void TestRedirect::chainsEndOnTheLockPage() {
 
 void TestRedirect::readsThePreferenceStore() {
     QTemporaryDir dir;
-    prefs::Preferences store(dir.filePath("preferences.json"));
-    auto in = venkora::readRedirectInputs(store, false, false);
+    auto store = std::make_shared<prefs::Preferences>(dir.filePath("preferences.json"));
+    const venkora::AuthService auth(store, nullptr);
+    auto read = [&](bool signedIn, bool unlocked) {
+        return QCoro::waitFor(venkora::readRedirectInputs(store, auth, signedIn, unlocked));
+    };
+    auto in = read(false, false);
     QVERIFY(!in.seeded && !in.lockEnabled && !in.hasPin);
-    store.setBool("sni_data_seeded_v6", true);
-    store.setBool("app_lock_enabled", true);
-    store.setString("app_pin", "");
-    in = venkora::readRedirectInputs(store, true, true);
+    store->setBool("sni_data_seeded_v6", true);
+    store->setBool("app_lock_enabled", true);
+    store->setString("app_pin", "");
+    in = read(true, true);
     QVERIFY(in.seeded && in.lockEnabled && in.signedIn && in.unlocked);
     QVERIFY(!in.hasPin);  // an empty value is no PIN
-    store.setString("app_pin", "$argon2id$v=19$...");
-    QVERIFY(venkora::readRedirectInputs(store, false, false).hasPin);
+    store->setString("app_pin", "$argon2id$v=19$...");
+    QVERIFY(read(false, false).hasPin);
 }
 
 void TestRedirect::routeMatching_data() {

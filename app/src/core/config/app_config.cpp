@@ -31,6 +31,11 @@ QString AppConfig::whatsappEndpoint() { return trimmedSlash(QStringLiteral(VENKO
 
 QString AppConfig::creditLine() { return QStringLiteral(VENKORA_CREDIT_LINE); }
 
+QString AppConfig::googleAuthBaseUrl() { return trimmedSlash(QStringLiteral(VENKORA_GOOGLE_AUTH_BASE_URL)); }
+QString AppConfig::googleTokenBaseUrl() { return trimmedSlash(QStringLiteral(VENKORA_GOOGLE_TOKEN_BASE_URL)); }
+QString AppConfig::backendAuthBaseUrl() { return trimmedSlash(QStringLiteral(VENKORA_BACKEND_AUTH_BASE_URL)); }
+QString AppConfig::backendTokenBaseUrl() { return trimmedSlash(QStringLiteral(VENKORA_BACKEND_TOKEN_BASE_URL)); }
+
 QString AppConfig::webHostAddress(const QString& path) {
     const QString host = webHostUrl();
     if (host.isEmpty()) return {};

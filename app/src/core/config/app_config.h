@@ -6,6 +6,10 @@
 //   VENKORA_SUPPORT_CHAT_NUMBER   digits of the support chat number, country code first
 //   VENKORA_WHATSAPP_ENDPOINT     click-to-chat endpoint
 //   VENKORA_CREDIT_LINE           the maker's credit line
+//   VENKORA_GOOGLE_AUTH_BASE_URL, VENKORA_GOOGLE_TOKEN_BASE_URL,
+//   VENKORA_BACKEND_AUTH_BASE_URL, VENKORA_BACKEND_TOKEN_BASE_URL
+//                                 where Google's sign-in and the backend's
+//                                 authentication answer (tests use fakes)
 //
 // Secrets are never compiled in or committed. They are read, once, from the
 // environment or else from the per-user file secretsFilePath() (JSON):
@@ -51,6 +55,14 @@ public:
     // empty when no web host is set.
     static QString webHostAddress(const QString& path);
     static QString webHostUnavailable();
+    // Base addresses (no trailing "/") of Google's authorisation server
+    // ("/o/oauth2/v2/auth") and token endpoint ("/token"), and of the
+    // backend's sign-in ("/v1/accounts:signInWithIdp") and token
+    // ("/v1/token") services.
+    static QString googleAuthBaseUrl();
+    static QString googleTokenBaseUrl();
+    static QString backendAuthBaseUrl();
+    static QString backendTokenBaseUrl();
 
     // The secrets of this user, loaded on first use.
     static const AppConfig& instance();

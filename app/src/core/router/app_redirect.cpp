@@ -1,6 +1,7 @@
 #include "core/router/app_redirect.h"
 
 #include "core/router/route_paths.h"
+#include "core/services/auth_service.h"
 #include "prefs/preferences.h"
 
 namespace venkora {
@@ -27,14 +28,17 @@ std::optional<QString> appRedirect(const RedirectInputs& in, const QString& path
     return std::nullopt;
 }
 
-RedirectInputs readRedirectInputs(const prefs::Preferences& store, bool signedIn, bool unlocked) {
+QCoro::Task<RedirectInputs> readRedirectInputs(std::shared_ptr<prefs::Preferences> store, AuthService auth,
+                                               bool signedIn, bool unlocked) {
     RedirectInputs in;
-    in.seeded = store.getBool(QStringLiteral("sni_data_seeded_v6")).value_or(false);
-    in.lockEnabled = store.getBool(QStringLiteral("app_lock_enabled")).value_or(false);
-    in.hasPin = !store.getString(QStringLiteral("app_pin")).value_or(QString()).isEmpty();
+    in.seeded = store->getBool(QStringLiteral("sni_data_seeded_v6")).value_or(false);
+    QCoro::Task<bool> lockEnabled = auth.isAppLockEnabled();
+    in.lockEnabled = co_await lockEnabled;
+    QCoro::Task<bool> hasPin = auth.hasPin();
+    in.hasPin = co_await hasPin;
     in.signedIn = signedIn;
     in.unlocked = unlocked;
-    return in;
+    co_return in;
 }
 
 }  // namespace venkora

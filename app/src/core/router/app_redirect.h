@@ -3,13 +3,17 @@
 // data is seeded, the lock pages while the app lock holds, and away from the
 // sign-in page once signed in. A pure function of its inputs.
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace prefs { class Preferences; }
 
 namespace venkora {
+
+class AuthService;
 
 struct RedirectInputs {
     bool seeded = false;       // sni_data_seeded_v6
@@ -22,7 +26,9 @@ struct RedirectInputs {
 // Where to go instead of `path` (a location without its query), or none.
 std::optional<QString> appRedirect(const RedirectInputs& in, const QString& path);
 
-// Reads the preference part of the inputs (absent keys count as false).
-RedirectInputs readRedirectInputs(const prefs::Preferences& store, bool signedIn, bool unlocked);
+// Reads the stored part of the inputs: the seeded flag from the store, the
+// lock's settings through `auth` (absent keys count as false).
+QCoro::Task<RedirectInputs> readRedirectInputs(std::shared_ptr<prefs::Preferences> store, AuthService auth,
+                                               bool signedIn, bool unlocked);
 
 }  // namespace venkora

@@ -4,9 +4,15 @@
 #include "core/providers/app_unlocked.h"
 #include "core/providers/preferences_provider.h"
 #include "core/router/route_paths.h"
+#include "core/services/auth_service.h"
+#include "core/services/google_sign_in_service.h"
+#include "features/auth/presentation/google_login_page.h"
 #include "features/company_info/presentation/company_info_page.h"
+#include "features/auth/presentation/pin_login_page.h"
+#include "features/auth/presentation/pin_setup_page.h"
 #include "features/dashboard/presentation/dashboard_page.h"
 #include "features/menu/presentation/menu_page.h"
+#include "features/settings/presentation/settings_page.h"
 #include "features/splash/presentation/splash_loading_page.h"
 #include "features/structural/presentation/structural_analysis_page.h"
 #include "ui/icons.h"
@@ -133,6 +139,9 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
     state::Scope* sc = &scope;
     c.routes = {
         {routes::splash, [sc](const router::RouteState&) -> QWidget* { return new SplashLoadingPage(*sc); }},
+        {routes::auth, [sc](const router::RouteState&) -> QWidget* { return new PinLoginPage(*sc); }},
+        {routes::pinSetup, [sc](const router::RouteState&) -> QWidget* { return new PinSetupPage(*sc); }},
+        {routes::googleLogin, [sc](const router::RouteState&) -> QWidget* { return new GoogleLoginPage(*sc); }},
     };
 
     // The shell: three branches, each with its own navigator; the first
@@ -147,6 +156,7 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         }},
         {QStringLiteral("menu"), routes::menu, {
             {routes::menu, [](const router::RouteState&) -> QWidget* { return new MenuPage; }},
+            {routes::settings, [sc](const router::RouteState&) -> QWidget* { return new SettingsPage(*sc); }},
             {routes::structural, [](const router::RouteState&) -> QWidget* { return new StructuralAnalysisPage; }},
         }},
         {QStringLiteral("company"), routes::companyInfo, {
@@ -161,13 +171,19 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
 std::shared_ptr<router::Router> goRouter(state::Ref& ref) { return makeAppRouter(ref, &appRouterConfig); }
 
 std::shared_ptr<router::Router> makeAppRouter(state::Ref& ref, const RouteTable& table) {
-    // Watched: a change of the unlock state builds a new router. The sign-in
-    // state joins these watches with the sign-in service.
+    // Watched: a change of the unlock state or of the backend's sign-in
+    // state builds a new router.
+    std::shared_ptr<GoogleAuthService> signIn = ref.watch(googleAuthServiceProvider);
     std::shared_ptr<AppUnlocked> unlocked = ref.watch(appUnlockedProvider);
+    ref.watch(authStateProvider);
     std::shared_ptr<prefs::Preferences> store = ref.read(preferencesProvider);
     const bool isUnlocked = unlocked->state();
-    router::Redirect redirect = [store, isUnlocked](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
-        co_return appRedirect(readRedirectInputs(*store, /*signedIn=*/false, isUnlocked), s.path);
+    const AuthService auth = makeAuthService(ref);  // the router's own, for the lock's settings
+    router::Redirect redirect = [store, auth, isUnlocked, signIn](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
+        const QString path = s.path;
+        QCoro::Task<RedirectInputs> reading = readRedirectInputs(store, auth, signIn->isSignedIn(), isUnlocked);
+        const RedirectInputs in = co_await reading;
+        co_return appRedirect(in, path);
     };
     return std::make_shared<router::Router>(table(*ref.scope(), std::move(redirect)));
 }

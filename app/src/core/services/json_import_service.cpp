@@ -1,6 +1,7 @@
 #include "core/services/json_import_service.h"
 
 #include "core/database/app_database.h"
+#include "core/services/name_id_map.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDebug>
@@ -110,22 +111,6 @@ QString resolvedUnit(const QString& unitText) {
 // material, so importing it again updates instead of adding a copy.
 QString materialKey(const QString& name, const QString& unitText) {
     return name.toLower() + QLatin1Char('_') + resolvedUnit(unitText).toLower();
-}
-
-}  // namespace
-
-namespace {
-
-// Lower-case name to id over a table of named rows (units, categories), read
-// in id order so a later row of the same lower-case name wins.
-template <class Table>
-QHash<QString, qint64> lowerNameIds(orm::Session& s, const Table& table) {
-    orm::Query q;
-    q.orderBy = {table.id.asc()};
-    const auto rows = s.select(table, q);
-    QHash<QString, qint64> map;
-    for (const auto& row : rows) map.insert(row.name.toLower(), row.id);
-    return map;
 }
 
 }  // namespace

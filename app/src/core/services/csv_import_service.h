@@ -1,0 +1,73 @@
+#pragma once
+// Imports of master data from CSV files, one file per table: units,
+// categories, clients and materials. Each operation asks the user for the
+// file, checks its header row, writes the rows one statement at a time and
+// answers the number of rows it inserted (0 also when the dialog was
+// cancelled or the file holds no row).
+//
+// Header check: the first row's cells, trimmed (blanks and U+FEFF) and in
+// lower case, must start with the expected names. Rows are skipped when their
+// name is empty or, for units and categories, when a stored row bears exactly
+// that name (case counts); a client is skipped when one or more stored
+// clients bear its name. A materials row needs four cells; its unit and
+// category are found by exact name or created, and a material of the same
+// exact name is updated instead of added (not counted).
+//
+// Failures are exceptions that reach the caller: CsvImportError (what() reads
+// "Exception: " followed by the message) for a refused file, csv::ReadError
+// for an unreadable one, and the store's own errors; rows written before a
+// store error stay.
+
+#include "os/file_dialog.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+namespace venkora {
+
+class AppDatabase;
+
+class CsvImportError : public std::runtime_error {
+public:
+    explicit CsvImportError(const QString& message)
+        : std::runtime_error((QStringLiteral("Exception: ") + message).toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+class CsvImportService {
+public:
+    // Borrows both; they must outlive every running import.
+    CsvImportService(AppDatabase& db, os::FileDialog& dialog) : db_(&db), dialog_(&dialog) {}
+
+    QCoro::Task<int> importUnits();
+    QCoro::Task<int> importCategories();
+    QCoro::Task<int> importClients();
+    QCoro::Task<int> importMaterials();
+
+    // The price of a materials row: every character but the digits and "."
+    // dropped, read with "." as the decimal point. An empty cell gives 0; a
+    // cell left without a number ("abc", "1.250.000", ".") gives none.
+    static std::optional<double> parsePrice(const QString& cell);
+
+    // The dialog's file filter.
+    static const QString kFileFilter;
+
+private:
+    // The rows of the chosen file, or none when the dialog was cancelled.
+    QCoro::Task<std::optional<QList<QStringList>>> _pickAndReadCsv();
+    static void _validateHeader(const QStringList& header, const QStringList& expected);
+    template <class Table>
+    QCoro::Task<int> importNamed(const Table& table);
+
+    AppDatabase* db_;
+    os::FileDialog* dialog_;
+};
+
+}  // namespace venkora

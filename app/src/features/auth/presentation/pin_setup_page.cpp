@@ -1,0 +1,157 @@
+#include "features/auth/presentation/pin_setup_page.h"
+
+#include "core/router/route_paths.h"
+#include "features/auth/presentation/pin_keypad.h"
+#include "features/auth/presentation/pin_texts.h"
+#include "router/router.h"
+#include "state/scope.h"
+#include "state/task.h"
+#include "ui/icons.h"
+#include "ui/snack_bar.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace venkora {
+
+namespace {
+
+// The lock icon in a pale teal circle.
+QLabel* buildLockBadge(QWidget* parent) {
+    auto* badge = new QLabel(parent);
+    badge->setObjectName(QStringLiteral("pinSetupIcon"));
+    badge->setFixedSize(96, 96);
+    const qreal dpr = badge->devicePixelRatioF();
+    QPixmap pm(QSize(96, 96) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE0, 0xF2, 0xF1));
+    p.drawEllipse(QRectF(0, 0, 96, 96));
+    p.drawPixmap(QRect(24, 24, 48, 48), ui::iconPixmap(QStringLiteral("lock"), 48, pin::kDarkTeal, dpr));
+    p.end();
+    badge->setPixmap(pm);
+    return badge;
+}
+
+}  // namespace
+
+PinSetupPage::PinSetupPage(state::Scope& scope, QWidget* parent) : QWidget(parent), auth_(makeAuthService(scope)) {
+    setObjectName(QStringLiteral("PinSetupPage"));
+    pin::paintWhite(this);
+    setFocusPolicy(Qt::StrongFocus);
+
+    entry_ = new PinEntry(this);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(24, 32, 24, 32);
+    col->setSpacing(0);
+    col->addStretch(1);
+    col->addWidget(buildLockBadge(this), 0, Qt::AlignHCenter);
+    col->addSpacing(24);
+    title_ = pin::title(QString(), this);
+    col->addWidget(title_);
+    col->addSpacing(8);
+    subtitle_ = pin::subtitle(QString(), this);
+    col->addWidget(subtitle_);
+    col->addSpacing(32);
+    dots_ = new PinDots(this);
+    col->addWidget(dots_, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    keypad_ = new PinKeypad(PinKeypad::Side::Empty, PinKeypad::Side::Backspace, this);
+    col->addWidget(keypad_, 0, Qt::AlignHCenter);
+
+    connect(entry_, &PinEntry::changed, dots_, &PinDots::setCount);
+    connect(entry_, &PinEntry::submitted, this, &PinSetupPage::submit);
+    connect(keypad_, &PinKeypad::digitPressed, this, [this](int d) {
+        if (!saving_) entry_->append(d);
+    });
+    connect(keypad_, &PinKeypad::backspacePressed, this, [this] {
+        if (!saving_) entry_->removeLast();
+    });
+    showStep();
+}
+
+PinSetupPage::~PinSetupPage() = default;
+
+QString PinSetupPage::enteredDigits() const { return entry_->digits(); }
+QString PinSetupPage::titleText() const { return title_->text(); }
+QString PinSetupPage::subtitleText() const { return subtitle_->text(); }
+
+void PinSetupPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void PinSetupPage::keyPressEvent(QKeyEvent* event) {
+    const int k = event->key();
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) {
+        if (!saving_) entry_->append(k - Qt::Key_0);
+    } else if (k == Qt::Key_Backspace) {
+        if (!saving_) entry_->removeLast();
+    } else {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void PinSetupPage::showStep() {
+    if (confirming_) {
+        title_->setText(QStringLiteral("Ulangi PIN Anda"));
+        subtitle_->setText(QStringLiteral("Masukkan kembali 6 digit PIN untuk konfirmasi."));
+    } else {
+        title_->setText(QStringLiteral("Buat PIN Baru"));
+        subtitle_->setText(QStringLiteral("Gunakan 6 digit PIN yang mudah Anda ingat."));
+    }
+}
+
+void PinSetupPage::submit(const QString& digits) {
+    if (!confirming_) {
+        first_ = digits;
+        entry_->clear();
+        confirming_ = true;
+        showStep();
+        return;
+    }
+    if (digits != first_) {
+        entry_->clear();
+        first_.clear();
+        confirming_ = false;
+        showStep();
+        ui::SnackBarHost::showMessage(this, QStringLiteral("PIN tidak cocok, silakan ulangi dari awal"),
+                                      ui::SnackKind::Error);
+        return;
+    }
+    saving_ = true;
+    state::spawn(
+        [page = QPointer<PinSetupPage>(this), auth = auth_, digits]() -> QCoro::Task<> {
+            QString failure;
+            try {
+                QCoro::Task<> save = auth.savePin(digits);
+                co_await save;
+            } catch (...) {
+                failure = state::exceptionMessage(std::current_exception());
+            }
+            if (!page) co_return;
+            page->saving_ = false;
+            if (!failure.isEmpty()) {
+                // Nothing was stored: the user starts again.
+                page->entry_->clear();
+                page->first_.clear();
+                page->confirming_ = false;
+                page->showStep();
+                ui::SnackBarHost::showMessage(page, QStringLiteral("Gagal menyimpan PIN: ") + failure,
+                                              ui::SnackKind::Error);
+                co_return;
+            }
+            if (auto* r = router::Router::of(page)) r->go(routes::dashboard);
+        },
+        "PIN setup: save");
+}
+
+}  // namespace venkora

@@ -1,0 +1,52 @@
+#pragma once
+// The PIN setup page (/pin-setup): takes a new six-digit PIN twice and stores
+// it. It neither turns the lock on nor unlocks the application. Digits and
+// Backspace typed on the keyboard act like the keys.
+
+#include "core/services/auth_service.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace state { class Scope; }
+
+namespace venkora {
+
+class PinDots;
+class PinEntry;
+class PinKeypad;
+
+class PinSetupPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PinSetupPage(state::Scope& scope, QWidget* parent = nullptr);
+    ~PinSetupPage() override;
+
+    bool isConfirming() const { return confirming_; }
+    QString enteredDigits() const;
+    QString titleText() const;
+    QString subtitleText() const;
+    // True while the confirmed PIN is being stored.
+    bool isSaving() const { return saving_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void submit(const QString& digits);
+    void showStep();
+
+    AuthService auth_;
+    PinEntry* entry_ = nullptr;
+    PinDots* dots_ = nullptr;
+    PinKeypad* keypad_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* subtitle_ = nullptr;
+    bool confirming_ = false;
+    bool saving_ = false;
+    QString first_;
+};
+
+}  // namespace venkora

@@ -1,0 +1,32 @@
+#include "features/clients/client_list_controller.h"
+
+#include <QPointer>
+
+namespace venkora {
+
+QCoro::Task<> ClientListController::addClient(QString name, std::optional<QString> phone,
+                                              std::optional<QString> address) {
+    const ClientsCompanion client =
+        ClientsCompanion::insert({.name = name, .phone = Value(phone), .address = Value(address)});
+    auto task = change([client](RabRepository& repo) { return repo.addClient(client); });
+    co_await std::move(task);
+}
+
+QCoro::Task<> ClientListController::deleteClient(qint64 id) {
+    QPointer<ClientListController> self(this);
+    auto keep = keepAlive();
+    try {
+        auto repo = ref_.read(rabRepositoryProvider);
+        auto deleted = repo->deleteClient(id);
+        co_await std::move(deleted);
+    } catch (...) {
+        if (self) setState(state::AsyncValue<QList<Client>>::error(std::current_exception()));
+        co_return;
+    }
+    if (self) ref_.invalidateSelf();
+}
+
+const state::AutoDisposeProvider<ClientListController> clientListControllerProvider(
+    [](state::Ref& ref) { return std::make_shared<ClientListController>(ref); });
+
+}  // namespace venkora

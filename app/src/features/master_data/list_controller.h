@@ -1,0 +1,75 @@
+#pragma once
+// The list controller shape shared by the master-data pages: the whole table
+// as an asynchronous value, loaded through the repository, and changes that
+// show loading, write, read the table again and end in data or error.
+
+#include "features/rab/data/rab_repository_provider.h"
+#include "state/notifier.h"
+#include "state/scope.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <QFuture>
+#include <QList>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace venkora {
+
+template <class T>
+class RepositoryListController : public state::AsyncNotifier<QList<T>> {
+public:
+    // The list once the state has settled; throws the load error when the
+    // state is an error.
+    QCoro::Task<QList<T>> future() {
+        auto keep = this->keepAlive();
+        const auto s = co_await this->settled();
+        if (s.hasError()) std::rethrow_exception(s.errorPtr());
+        if (!s.hasValue()) co_return QList<T>();
+        co_return s.value();
+    }
+
+protected:
+    using Loader = QFuture<QList<T>> (RabRepository::*)();
+
+    RepositoryListController(state::Ref& ref, Loader load) : ref_(ref), load_(load) {}
+
+    // Watches the repository: a replaced repository loads the list again.
+    QCoro::Task<QList<T>> build() override {
+        auto repo = ref_.watch(rabRepositoryProvider);
+        auto rows = ((*repo).*load_)();
+        co_return co_await std::move(rows);
+    }
+
+    // Reads the repository once, shows loading, awaits write(repository) and
+    // then reloads the table. A failure of either step becomes the error
+    // state and skips the reload; nothing is thrown to the caller.
+    template <class Write>
+    QCoro::Task<> change(Write write) {
+        auto keep = this->keepAlive();
+        std::shared_ptr<RabRepository> repo;
+        try {
+            repo = ref_.read(rabRepositoryProvider);
+        } catch (...) {
+            this->setState(state::AsyncValue<QList<T>>::error(std::current_exception()));
+            co_return;
+        }
+        const Loader load = load_;
+        auto task = this->guard([repo, load, write = std::move(write)]() -> QCoro::Task<QList<T>> {
+            auto written = write(*repo);
+            co_await std::move(written);
+            auto rows = ((*repo).*load)();
+            co_return co_await std::move(rows);
+        });
+        co_await std::move(task);
+    }
+
+    state::Ref& ref_;
+
+private:
+    Loader load_;
+};
+
+}  // namespace venkora

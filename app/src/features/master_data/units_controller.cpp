@@ -1,0 +1,14 @@
+#include "features/master_data/units_controller.h"
+
+namespace venkora {
+
+QCoro::Task<> UnitsController::addUnit(QString name, std::optional<QString> description) {
+    const UnitsCompanion unit = UnitsCompanion::insert({.name = name, .description = Value(description)});
+    auto task = change([unit](RabRepository& repo) { return repo.addUnit(unit); });
+    co_await std::move(task);
+}
+
+const state::AutoDisposeProvider<UnitsController> unitsControllerProvider(
+    [](state::Ref& ref) { return std::make_shared<UnitsController>(ref); });
+
+}  // namespace venkora

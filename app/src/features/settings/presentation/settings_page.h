@@ -1,0 +1,83 @@
+#pragma once
+// The settings page (/settings, menu branch): the signed-in account, the PPN
+// and overhead rates of the company profile, the app lock and biometric
+// switches with the PIN change, and the reset to the first-run state.
+
+#include "features/settings/account_info.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace state { class Scope; }
+
+namespace venkora {
+
+class AuthService;
+class CompanyInfoController;
+struct AppResetOptions;
+
+class SettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsPage(state::Scope& scope, QWidget* parent = nullptr);
+    ~SettingsPage() override;
+
+    bool lockFlag() const { return lockFlag_; }
+    bool biometricFlag() const { return biometricFlag_; }
+    bool biometricAvailable() const { return biometricAvailable_; }
+    // True once the first loading has ended.
+    bool isLoaded() const { return loaded_; }
+    bool isSaving() const { return saving_; }
+
+    // The reset confirmation (answers true only on "Ya, Reset Aplikasi").
+    static QWidget* buildResetConfirmation();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void _loadData();
+    void _save();
+    void _toggleAppLock(bool value);
+    void _toggleBiometric(bool value);
+    void _showResetConfirmation();
+    void _handleReset();
+    QWidget* _buildAccountInfo();
+    QWidget* buildRatesCard();
+    QWidget* buildSecurityCard();
+    void showSwitches();
+    bool validate();
+
+    std::shared_ptr<AuthService> _authService;
+    std::shared_ptr<CompanyInfoController> company_;
+    std::shared_ptr<CurrentUserReader> currentUser_;
+    std::shared_ptr<AppResetOptions> resetOptions_;
+
+    bool lockFlag_ = false;
+    bool biometricFlag_ = false;
+    bool biometricAvailable_ = false;
+    bool loaded_ = false;
+    bool saving_ = false;
+    bool focused_ = false;
+
+    QLineEdit* ppn_ = nullptr;
+    QLineEdit* overhead_ = nullptr;
+    QLabel* ppnError_ = nullptr;
+    QLabel* overheadError_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QCheckBox* lockSwitch_ = nullptr;
+    QWidget* biometricRow_ = nullptr;
+    QCheckBox* biometricSwitch_ = nullptr;
+    QPushButton* changePin_ = nullptr;
+    QPushButton* reset_ = nullptr;
+};
+
+}  // namespace venkora

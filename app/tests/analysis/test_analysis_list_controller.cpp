@@ -1,0 +1,73 @@
+// The analysis list over a real database file, narrowed by the search text.
+#include "features/analysis/analysis_list_controller.h"
+#include "core/database/database_provider.h"
+#include "features/rab/data/rab_repository_provider.h"
+
+#include <QCoro/QCoroTask>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace venkora;
+
+class TestAnalysisListController : public QObject {
+    Q_OBJECT
+private slots:
+    void queryNarrowsTheList_data();
+    void queryNarrowsTheList();
+    void everyQueryChangeReloadsTheStore();
+};
+
+void TestAnalysisListController::queryNarrowsTheList_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("empty keeps all, in store order") << "" << QStringList{"A.2.1", "B.7", "C.1"};
+    QTest::newRow("name, any case") << "GALIAN" << QStringList{"A.2.1"};
+    QTest::newRow("code") << "b.7" << QStringList{"B.7"};
+    QTest::newRow("sni code") << "sni 7394" << QStringList{"C.1"};
+    QTest::newRow("leading blank is part of the text") << " galian" << QStringList{};
+    QTest::newRow("inner blank matches") << "tanah biasa" << QStringList{"A.2.1"};
+    QTest::newRow("shared text keeps order") << "N" << QStringList{"A.2.1", "B.7", "C.1"};
+    QTest::newRow("nothing") << "zzz" << QStringList{};
+}
+
+void TestAnalysisListController::queryNarrowsTheList() {
+    QFETCH(QString, query);
+    QFETCH(QStringList, codes);
+    QList<RabAnalysis> all{
+        RabAnalysis{.id = 1, .code = "A.2.1", .sniCode = "SNI 2835", .name = "Galian Tanah Biasa"},
+        RabAnalysis{.id = 2, .code = "B.7", .sniCode = "SNI 6897", .name = "Pasang Bata Merah"},
+        RabAnalysis{.id = 3, .code = "C.1", .sniCode = "SNI 7394", .name = "Beton Mutu K-225"},
+    };
+    QStringList got;
+    for (const auto& a : AnalysisListController::filter(all, query)) got << a.code;
+    QCOMPARE(got, codes);
+}
+
+void TestAnalysisListController::everyQueryChangeReloadsTheStore() {
+    QTemporaryDir dir;
+    auto db = std::make_shared<AppDatabase>(dir.filePath("tarsimo.db"));
+    {
+        state::Scope scope;
+        scope.overrideWithValue(databaseProvider, db);
+        auto repo = scope.read(rabRepositoryProvider);
+        repo->createAnalysis(AnalysesCompanion::insert({.code = "A.1", .sniCode = "S1", .name = "Galian"}), {})
+            .waitForFinished();
+        auto query = scope.read(analysisSearchQueryProvider);
+        auto list = scope.read(analysisListControllerProvider);
+        QCOMPARE(QCoro::waitFor(list->future()).size(), 1);
+
+        // Written behind the controller's back: the next query change reads it.
+        repo->createAnalysis(AnalysesCompanion::insert({.code = "A.2", .sniCode = "S2", .name = "Galian Batu"}), {})
+            .waitForFinished();
+        query->set(QStringLiteral("galian"));
+        QTRY_COMPARE(list->state().value().size(), 2);
+        query->set(QStringLiteral("batu"));
+        QTRY_COMPARE(list->state().value().size(), 1);
+        QVERIFY(!list->state().isLoading());
+        QCOMPARE(list->state().value()[0].code, QStringLiteral("A.2"));
+    }
+    db->close().waitForFinished();
+}
+
+QTEST_GUILESS_MAIN(TestAnalysisListController)
+#include "test_analysis_list_controller.moc"

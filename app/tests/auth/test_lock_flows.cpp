@@ -1,0 +1,199 @@
+// The app lock through the real route table and root view, offscreen: where
+// the redirect sends a locked user, the unlock rebuilding the router, and the
+// settings switch opening the PIN setup.
+#include "core/database/database_provider.h"
+#include "core/providers/app_unlocked.h"
+#include "core/providers/preferences_provider.h"
+#include "core/providers/service_registry_provider.h"
+#include "core/services/auth_service.h"
+#include "fake_verifier.h"
+#include "features/auth/presentation/pin_keypad.h"
+#include "features/auth/presentation/pin_login_page.h"
+#include "features/auth/presentation/pin_setup_page.h"
+#include "features/settings/presentation/settings_page.h"
+#include "features/splash/splash_seeding.h"
+#include "os/plugin_names.h"
+#include "prefs/preferences.h"
+#include "task_wait.h"
+#include "venkora_app.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace venkora;
+using venkora::testing::FakeVerifier;
+using venkora::testing::waitTask;
+
+namespace {
+
+struct App {
+    QTemporaryDir dir;
+    std::shared_ptr<prefs::Preferences> store =
+        std::make_shared<prefs::Preferences>(dir.filePath(QStringLiteral("preferences.json")));
+    std::shared_ptr<FakeVerifier> verifier = std::make_shared<FakeVerifier>();
+    std::shared_ptr<AppDatabase> db;
+    std::unique_ptr<VenkoraApp> app;
+
+    App() {
+        // The data is seeded: the splash only waits its pause.
+        store->setBool(QStringLiteral("sni_data_seeded_v6"), true);
+        verifier->enrolled.clear();
+    }
+    ~App() {
+        app.reset();
+        QCoreApplication::sendPostedEvents();
+        if (db) db->close().waitForFinished();
+    }
+    AuthService auth() { return AuthService(store, verifier.get()); }
+
+    void start() {
+        const QString dbPath = dir.filePath(QStringLiteral("tarsimo.db"));
+        db = std::make_shared<AppDatabase>(dbPath);
+        auto scope = std::make_unique<state::Scope>();
+        scope->overrideWithValue(preferencesProvider, store);
+        scope->overrideWithValue(databaseProvider, db);
+        auto registry = std::make_shared<os::ServiceRegistry>();
+        registry->registerPlugin(QString::fromLatin1(os::plugins::kUserVerification), verifier);
+        scope->overrideWithValue(serviceRegistryProvider, registry);
+        SplashSeeding seeding;
+        seeding.openDatabase = [dbPath] { return std::make_shared<AppDatabase>(dbPath); };
+        seeding.seed = [](std::shared_ptr<AppDatabase>, SplashSeeding::Progress report)
+            -> QCoro::Task<std::optional<QString>> {
+            report(1.0);
+            co_return std::nullopt;
+        };
+        scope->overrideWithValue(splashSeedingProvider, std::make_shared<SplashSeeding>(seeding));
+        app = std::make_unique<VenkoraApp>(std::move(scope));
+        app->resize(1280, 720);
+        app->show();
+    }
+    QString location() const { return app->router() ? app->router()->location() : QString(); }
+    bool unlocked() const { return app->scope().read(appUnlockedProvider)->state(); }
+
+    // Presses the digits on the keypad of the page shown now.
+    void type(const QString& digits) {
+        PinKeypad* keypad = nullptr;
+        for (auto* k : app->findChildren<PinKeypad*>())
+            if (k->isVisible()) keypad = k;
+        QVERIFY(keypad);
+        for (const QChar c : digits) QTest::mouseClick(keypad->key(QStringLiteral("key_") + c), Qt::LeftButton);
+    }
+};
+
+}  // namespace
+
+class TestLockFlows : public QObject {
+    Q_OBJECT
+private slots:
+    void lockOnWithoutPinLeadsToSetup();
+    void lockOnWithPinUnlocksThroughSplash();
+    void biometricSuccessUnlocks();
+    void settingsSwitchWithoutPinOpensSetup();
+};
+
+void TestLockFlows::lockOnWithoutPinLeadsToSetup() {
+    App a;
+    a.store->setBool("app_lock_enabled", true);
+    a.start();
+    QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
+    for (const char* path : {"/dashboard", "/menu", "/settings", "/company-info", "/structural", "/splash"}) {
+        a.app->router()->go(path);
+        QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
+    }
+    a.app->router()->go("/auth");
+    QTRY_COMPARE(a.location(), QStringLiteral("/auth"));  // a lock page stays open
+    a.app->router()->go("/pin-setup");
+    QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
+    // The PIN saved: the dashboard leads to the PIN entry, where it unlocks.
+    a.type("482910");
+    a.type("482910");
+    QTRY_COMPARE(a.location(), QStringLiteral("/auth"));
+    QVERIFY(!a.unlocked());
+    const int generation = a.app->routerGeneration();
+    a.type("482910");
+    QTRY_VERIFY(a.app->routerGeneration() == generation + 1);
+    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));
+    QVERIFY(a.unlocked());
+}
+
+void TestLockFlows::lockOnWithPinUnlocksThroughSplash() {
+    App a;
+    waitTask(a.auth().savePin("102938"));
+    a.store->setBool("app_lock_enabled", true);
+    a.start();
+    QTRY_COMPARE(a.location(), QStringLiteral("/auth"));
+    for (const char* path : {"/dashboard", "/settings", "/company-info", "/google-login"}) {
+        a.app->router()->go(path);
+        QTRY_COMPARE(a.location(), QStringLiteral("/auth"));
+    }
+    QCOMPARE(a.app->routerGeneration(), 1);
+    a.type("102938");
+    // A new router, starting again at the splash, then the dashboard.
+    QTRY_COMPARE(a.app->routerGeneration(), 2);
+    QTRY_COMPARE(a.location(), QStringLiteral("/splash"));
+    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));
+    // Unlocked: the entry page leads to the dashboard, the setup page opens.
+    a.app->router()->go("/auth");
+    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));
+    a.app->router()->go("/pin-setup");
+    QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
+    QCOMPARE(a.app->routerGeneration(), 2);
+}
+
+void TestLockFlows::biometricSuccessUnlocks() {
+    App a;
+    waitTask(a.auth().savePin("102938"));
+    a.store->setBool("app_lock_enabled", true);
+    a.store->setBool("biometric_enabled", true);
+    a.verifier->enrolled = {QStringLiteral("face")};
+    a.verifier->verifies = true;
+    a.start();
+    QTRY_COMPARE(a.app->routerGeneration(), 2);
+    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));
+    QCOMPARE(a.verifier->authenticateCalls, 1);
+    QVERIFY(a.unlocked());
+}
+
+void TestLockFlows::settingsSwitchWithoutPinOpensSetup() {
+    App a;
+    a.start();
+    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));
+    a.app->router()->go("/settings");
+    QTRY_COMPARE(a.location(), QStringLiteral("/settings"));
+    QPointer<SettingsPage> settings = a.app->findChild<SettingsPage*>();
+    QVERIFY(settings);
+    QTRY_VERIFY(settings->isLoaded());
+    auto* lockSwitch = settings->findChild<QCheckBox*>("settingsLock");
+    auto* changePin = settings->findChild<QPushButton*>("settingsChangePin");
+    QVERIFY(!changePin->isVisible());
+    QTest::mouseClick(lockSwitch, Qt::LeftButton);
+    QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
+    QVERIFY(!lockSwitch->isChecked());
+    a.type("564738");
+    a.type("564738");
+    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));  // lock still off: no redirect
+    QVERIFY(waitTask(a.auth().hasPin()));
+    QVERIFY(!a.store->contains("app_lock_enabled"));
+    // Back on the menu branch, as the user left it, the settings page shows
+    // the switch off.
+    a.app->router()->shell()->goBranch(1);
+    QTRY_COMPARE(a.location(), QStringLiteral("/settings"));
+    QVERIFY(settings && settings->isVisible());
+    QTRY_VERIFY(settings->isLoaded());
+    QVERIFY(!lockSwitch->isChecked());
+    QVERIFY(!settings->lockFlag());
+    // With a PIN stored the switch turns the lock on, and the PIN can be changed.
+    QTest::mouseClick(lockSwitch, Qt::LeftButton);
+    QTRY_VERIFY(settings->lockFlag());
+    QVERIFY(lockSwitch->isChecked());
+    QCOMPARE(a.store->getBool("app_lock_enabled"), std::optional<bool>(true));
+    changePin = settings->findChild<QPushButton*>("settingsChangePin");
+    QTRY_VERIFY(changePin->isVisible());
+    QCOMPARE(a.location(), QStringLiteral("/settings"));
+}
+
+QTEST_MAIN(TestLockFlows)
+#include "test_lock_flows.moc"

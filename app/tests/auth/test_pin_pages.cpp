@@ -1,0 +1,309 @@
+// The PIN entry and setup pages driven through their keys and the keyboard,
+// on a router of their own over a temporary preference file and a fake user
+// verification. Saves screenshots of both pages under the build folder.
+#include "core/providers/app_unlocked.h"
+#include "core/providers/preferences_provider.h"
+#include "core/providers/service_registry_provider.h"
+#include "core/services/auth_service.h"
+#include "fake_verifier.h"
+#include "features/auth/presentation/pin_keypad.h"
+#include "features/auth/presentation/pin_login_page.h"
+#include "features/auth/presentation/pin_setup_page.h"
+#include "os/plugin_names.h"
+#include "prefs/preferences.h"
+#include "router/router.h"
+#include "state/scope.h"
+#include "task_wait.h"
+#include "ui/snack_bar.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace venkora;
+using venkora::testing::FakeVerifier;
+using venkora::testing::waitTask;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::shared_ptr<prefs::Preferences> store =
+        std::make_shared<prefs::Preferences>(dir.filePath(QStringLiteral("preferences.json")));
+    std::shared_ptr<FakeVerifier> verifier = std::make_shared<FakeVerifier>();
+    state::Scope scope;
+    QWidget window;
+    std::unique_ptr<router::Router> router;
+
+    Fixture() {
+        scope.overrideWithValue(preferencesProvider, store);
+        auto registry = std::make_shared<os::ServiceRegistry>();
+        registry->registerPlugin(QString::fromLatin1(os::plugins::kUserVerification), verifier);
+        scope.overrideWithValue(serviceRegistryProvider, registry);
+        scope.attachTo(&window);
+        window.resize(480, 800);
+    }
+    ~Fixture() {
+        if (router) router->dispose();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    AuthService auth() { return makeAuthService(scope); }
+    bool unlocked() { return scope.read(appUnlockedProvider)->state(); }
+
+    void open(const QString& location) {
+        router::RouterConfig c;
+        c.initialLocation = location;
+        c.routes = {
+            {QStringLiteral("/auth"), [this](const router::RouteState&) { return new PinLoginPage(scope); }},
+            {QStringLiteral("/pin-setup"), [this](const router::RouteState&) { return new PinSetupPage(scope); }},
+            {QStringLiteral("/dashboard"), [](const router::RouteState&) { return new QLabel(QStringLiteral("dashboard")); }},
+        };
+        router = std::make_unique<router::Router>(c);
+        auto* view = router->view();
+        view->setParent(&window);
+        view->resize(window.size());
+        window.show();
+        router->start();
+    }
+    template <class Page>
+    Page* page() {
+        return window.findChild<Page*>();
+    }
+    QString snack() {
+        auto* host = ui::SnackBarHost::of(&window);
+        return host->isShowing() && host->currentKind() == ui::SnackKind::Error ? host->currentText() : QString();
+    }
+};
+
+bool busy(PinLoginPage* p) { return p->isVerifying(); }
+bool busy(PinSetupPage* p) { return p->isSaving(); }
+
+// Presses keys: digits, B (backspace), C (check). Through the keypad's
+// buttons, or the keyboard when `keyboard`. Waits while the page checks or
+// stores a PIN, as a user waits for the dots to clear.
+template <class Page>
+void press(Page* page, const QString& keys, bool keyboard) {
+    for (const QChar c : keys) {
+        QVERIFY(page);
+        QTRY_VERIFY(!busy(page));
+        if (keyboard) {
+            const Qt::Key k = c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue())
+                            : c == u'B'   ? Qt::Key_Backspace
+                                          : Qt::Key_Return;
+            QTest::keyClick(page, k);
+        } else {
+            const QString name = c.isDigit() ? QStringLiteral("key_") + c
+                               : c == u'B'   ? QStringLiteral("key_backspace")
+                                             : QStringLiteral("key_check");
+            auto* key = page->template findChild<PinKeypad*>()->key(name);
+            QVERIFY2(key && key->isVisible(), qPrintable(name));
+            QTest::mouseClick(key, Qt::LeftButton);
+        }
+    }
+}
+int dots(QWidget* page) { return page->findChild<PinDots*>()->count(); }
+
+}  // namespace
+
+class TestPinPages : public QObject {
+    Q_OBJECT
+private slots:
+    void entryKeys_data();
+    void entryKeys();
+    void seventhDigitWhileCheckingIsIgnored();
+    void biometrics_data();
+    void biometrics();
+    void setupKeys_data();
+    void setupKeys();
+    void screenshots();
+};
+
+void TestPinPages::entryKeys_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("keyboard");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<int>("dotsAfter");
+    QTest::addColumn<QString>("snack");
+    const QString wrong = QStringLiteral("PIN Salah, silakan coba lagi");
+    for (bool kb : {false, true}) {
+        const char* how = kb ? " (keyboard)" : "";
+        QTest::addRow("five digits and check%s", how) << "12345C" << kb << "/auth" << 5 << "";
+        QTest::addRow("right PIN%s", how) << "246802" << kb << "/dashboard" << -1 << "";
+        QTest::addRow("wrong PIN%s", how) << "246803" << kb << "/auth" << 0 << wrong;
+        QTest::addRow("wrong, then right%s", how) << "111111246802" << kb << "/dashboard" << -1 << wrong;
+        QTest::addRow("backspace%s", how) << "24689B02" << kb << "/dashboard" << -1 << "";
+        QTest::addRow("backspace on nothing%s", how) << "BB2468" << kb << "/auth" << 4 << "";
+        QTest::addRow("check on nothing%s", how) << "C" << kb << "/auth" << 0 << "";
+    }
+}
+
+void TestPinPages::entryKeys() {
+    QFETCH(QString, keys);
+    QFETCH(bool, keyboard);
+    QFETCH(QString, location);
+    QFETCH(int, dotsAfter);
+    QFETCH(QString, snack);
+    Fixture f;
+    waitTask(f.auth().savePin("246802"));
+    f.open("/auth");
+    QPointer<PinLoginPage> page = f.page<PinLoginPage>();
+    QVERIFY(page);
+    press(page.data(), keys, keyboard);
+    QTRY_VERIFY(!page || !page->isVerifying());
+    QTRY_COMPARE(f.router->location(), location);
+    QCOMPARE(f.unlocked(), location == "/dashboard");
+    if (dotsAfter >= 0) QCOMPARE(dots(page), dotsAfter);
+    QCOMPARE(f.snack(), snack);
+    QCOMPARE(f.verifier->authenticateCalls, 0);  // biometrics are off
+}
+
+void TestPinPages::seventhDigitWhileCheckingIsIgnored() {
+    Fixture f;
+    waitTask(f.auth().savePin("246802"));
+    f.open("/auth");
+    auto* page = f.page<PinLoginPage>();
+    for (const char* k : {"key_1", "key_1", "key_1", "key_1", "key_1", "key_1", "key_7"})
+        QTest::mouseClick(page->findChild<PinKeypad*>()->key(k), Qt::LeftButton);
+    QVERIFY(page->isVerifying());
+    QCOMPARE(page->enteredDigits(), QStringLiteral("111111"));
+    QTRY_VERIFY(!page->isVerifying());
+    QCOMPARE(dots(page), 0);  // the seventh digit did not start the next attempt
+    QCOMPARE(f.snack(), QStringLiteral("PIN Salah, silakan coba lagi"));
+}
+
+void TestPinPages::biometrics_data() {
+    QTest::addColumn<bool>("flag");
+    QTest::addColumn<QStringList>("enrolled");
+    QTest::addColumn<bool>("verifies");
+    QTest::addColumn<QString>("leftKey");
+    QTest::addColumn<bool>("deleteDigitShown");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<QString>("location");
+    const QStringList finger{"fingerprint"};
+    QTest::newRow("flag off") << false << finger << true << "key_backspace" << false << 0 << "/auth";
+    QTest::newRow("nothing enrolled") << true << QStringList() << true << "key_backspace" << false << 0 << "/auth";
+    QTest::newRow("refused") << true << finger << false << "key_biometric" << true << 1 << "/auth";
+    QTest::newRow("verified") << true << finger << true << "key_biometric" << true << 1 << "/dashboard";
+}
+
+void TestPinPages::biometrics() {
+    QFETCH(bool, flag);
+    QFETCH(QStringList, enrolled);
+    QFETCH(bool, verifies);
+    QFETCH(QString, leftKey);
+    QFETCH(bool, deleteDigitShown);
+    QFETCH(int, calls);
+    QFETCH(QString, location);
+    Fixture f;
+    waitTask(f.auth().savePin("246802"));
+    f.store->setBool("biometric_enabled", flag);
+    f.verifier->enrolled = enrolled;
+    f.verifier->verifies = verifies;
+    f.open("/auth");
+    QPointer<PinLoginPage> page = f.page<PinLoginPage>();
+    QTRY_COMPARE(f.verifier->authenticateCalls, calls);
+    QTRY_COMPARE(f.router->location(), location);
+    QCOMPARE(f.unlocked(), location == "/dashboard");
+    if (location != "/auth") return;
+    auto* keypad = page->findChild<PinKeypad*>();
+    QTRY_VERIFY(keypad->key(leftKey) && keypad->key(leftKey)->isVisible());
+    QCOMPARE(page->biometricOffered(), leftKey == "key_biometric");
+    auto* deleteDigit = page->findChild<QPushButton*>("pinDeleteDigit");
+    QCOMPARE(deleteDigit->isVisible(), deleteDigitShown);
+    if (deleteDigitShown) {
+        QCOMPARE(deleteDigit->text(), QStringLiteral("Hapus Angka"));
+        press(page.data(), "24", false);
+        QTest::mouseClick(deleteDigit, Qt::LeftButton);
+        QCOMPARE(page->enteredDigits(), QStringLiteral("2"));
+        // The fingerprint key asks again; the refusal changes nothing.
+        QTest::mouseClick(keypad->key("key_biometric"), Qt::LeftButton);
+        QTRY_COMPARE(f.verifier->authenticateCalls, 2);
+        QCOMPARE(page->enteredDigits(), QStringLiteral("2"));
+        QCOMPARE(f.router->location(), QStringLiteral("/auth"));
+    }
+}
+
+void TestPinPages::setupKeys_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("keyboard");
+    QTest::addColumn<QString>("storedPin");  // "" when nothing is stored
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("dotsAfter");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("snack");
+    for (bool kb : {false, true}) {
+        const char* how = kb ? " (keyboard)" : "";
+        QTest::addRow("first entry%s", how) << "135790" << kb << "" << "Ulangi PIN Anda" << 0 << "/pin-setup" << "";
+        QTest::addRow("confirmed%s", how) << "135790135790" << kb << "135790" << "" << -1 << "/dashboard" << "";
+        QTest::addRow("mismatch%s", how) << "135790135791" << kb << "" << "Buat PIN Baru" << 0 << "/pin-setup"
+                                         << "PIN tidak cocok, silakan ulangi dari awal";
+        QTest::addRow("mismatch, then again%s", how) << "111111222222135790135790" << kb << "135790" << "" << -1
+                                                     << "/dashboard" << "PIN tidak cocok, silakan ulangi dari awal";
+        QTest::addRow("backspace%s", how) << "13579B" << kb << "" << "Buat PIN Baru" << 4 << "/pin-setup" << "";
+    }
+}
+
+void TestPinPages::setupKeys() {
+    QFETCH(QString, keys);
+    QFETCH(bool, keyboard);
+    QFETCH(QString, storedPin);
+    QFETCH(QString, title);
+    QFETCH(int, dotsAfter);
+    QFETCH(QString, location);
+    QFETCH(QString, snack);
+    Fixture f;
+    f.open("/pin-setup");
+    QPointer<PinSetupPage> page = f.page<PinSetupPage>();
+    QCOMPARE(page->titleText(), QStringLiteral("Buat PIN Baru"));
+    QCOMPARE(page->subtitleText(), QStringLiteral("Gunakan 6 digit PIN yang mudah Anda ingat."));
+    press(page.data(), keys, keyboard);
+    QTRY_COMPARE(f.router->location(), location);
+    if (!title.isEmpty()) {
+        QCOMPARE(page->titleText(), title);
+        QCOMPARE(page->subtitleText(), title == "Ulangi PIN Anda"
+                                           ? QStringLiteral("Masukkan kembali 6 digit PIN untuk konfirmasi.")
+                                           : QStringLiteral("Gunakan 6 digit PIN yang mudah Anda ingat."));
+    }
+    if (dotsAfter >= 0) QCOMPARE(dots(page), dotsAfter);
+    QCOMPARE(f.snack(), snack);
+    if (storedPin.isEmpty()) {
+        QVERIFY(!f.store->contains("app_pin"));
+    } else {
+        const QString stored = f.store->getString("app_pin").value_or(QString());
+        QVERIFY2(stored.startsWith("$argon2id$"), qPrintable(stored));
+        QVERIFY(waitTask(f.auth().verifyPin(storedPin)));
+    }
+    // Setting a PIN neither turns the lock on nor unlocks.
+    QVERIFY(!f.store->contains("app_lock_enabled"));
+    QVERIFY(!f.unlocked());
+}
+
+void TestPinPages::screenshots() {
+    const QString shots = QStringLiteral(VENKORA_BINARY_DIR "/screenshots");
+    QDir().mkpath(shots);
+    {
+        Fixture f;
+        waitTask(f.auth().savePin("246802"));
+        f.open("/auth");
+        auto* page = f.page<PinLoginPage>();
+        press(page, "24", false);
+        QVERIFY(f.window.grab().save(shots + "/pin_login.png"));
+    }
+    {
+        Fixture f;
+        f.open("/pin-setup");
+        auto* page = f.page<PinSetupPage>();
+        QVERIFY(f.window.grab().save(shots + "/pin_setup_new.png"));
+        press(page, "1357901", false);
+        QCOMPARE(page->titleText(), QStringLiteral("Ulangi PIN Anda"));
+        QVERIFY(f.window.grab().save(shots + "/pin_setup_confirm.png"));
+    }
+}
+
+QTEST_MAIN(TestPinPages)
+#include "test_pin_pages.moc"

@@ -1,0 +1,231 @@
+// The analysis workbook importer against real database files, with workbooks written by
+// make_workbook.py.
+
+#include "core/database/app_database.h"
+#include "core/services/excel_import_service.h"
+#include "seeding/seeding_util.h"
+#include "xlsx_fixtures.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace venkora;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString path = dir.filePath("tarsimo.db");
+    std::unique_ptr<AppDatabase> db = std::make_unique<AppDatabase>(path);
+    ExcelImportService importer{*db};
+    int books = 0;
+
+    // Creates the schema, then runs raw SQL on the file.
+    void prepare(const QString& sql = {}) {
+        auto ready = db->select(db->units());
+        ready.waitForFinished();
+        if (!sql.isEmpty()) QVERIFY2(RawDb(path).exec(sql), qPrintable(sql));
+    }
+    // Writes a workbook of the given sheets (each {"name", "rows"}), returns its path.
+    QString book(const QJsonArray& sheets) {
+        const QString out = dir.filePath(QStringLiteral("book%1.xlsx").arg(++books));
+        const QString error = xlsx_fixtures::makeWorkbook(QJsonObject{{"sheets", sheets}}, out);
+        if (!error.isEmpty()) qFatal("%s", qPrintable(error));
+        return out;
+    }
+    QString book(const QByteArray& sheetsJson) { return book(QJsonDocument::fromJson(sheetsJson).array()); }
+    QString run(const QString& file) { return QCoro::waitFor(errorOf(importer.importExcel(file))); }
+    QStringList rows(const QString& sql) { return RawDb(path).rows(sql); }
+    QString counts() {
+        RawDb raw(path);
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(raw.count("units")).arg(raw.count("categories")).arg(raw.count("materials"))
+            .arg(raw.count("analyses")).arg(raw.count("analysis_items"));
+    }
+};
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestExcelImport : public QObject {
+    Q_OBJECT
+private slots:
+    void analysisWithItsLines() {
+        Fixture f;
+        f.prepare();
+        const QString file = f.book(R"([{"name": "Analisa", "rows": [
+            ["DAFTAR ANALISA HARGA SATUAN"],
+            [],
+            ["A.1", "Pemasangan 1 m2 dinding bata", null, null, null, null, null],
+            ["A.1", "Bahan", "Bata merah", "bh", "70", "800", "56000"],
+            ["A.1", "Tenaga Kerja", "Pekerja", "OH", 0.3, 120000, null],
+            ["A.1", "Peralatan", "Molen", "", "0,05", "250000"],
+            ["A.1", "Lain-lain", "Air", "liter", "10", "Rp 15.000"],
+            ["A.2", "Bahan", "Semen", "kg", "5", "1500"],
+            ["A.1", "", "", "", "1"]]}])");
+        QCOMPARE(f.run(file), QString());
+        QCOMPARE(f.rows("SELECT a.code, a.sni_code, a.name, u.name, a.is_new_update FROM analyses a LEFT JOIN units u ON u.id = a.unit_id"),
+                 QStringList{"A.1|A.1|Pemasangan 1 m2 dinding bata|m2|0"});
+        // Lines in row order; an empty unit is "Ls", created because no unit "ls" existed.
+        QCOMPARE(f.rows("SELECT m.name, m.price, u.name, c.name, i.coefficient, i.material_price_snapshot "
+                        "FROM analysis_items i JOIN materials m ON m.id = i.material_id "
+                        "JOIN units u ON u.id = m.unit_id JOIN categories c ON c.id = m.category_id ORDER BY i.id"),
+                 (QStringList{"Bata merah|800.0|bh|Material|70.0|800.0", "Pekerja|120000.0|OH|Upah|0.3|120000.0",
+                              "Molen|250000.0|Ls|Alat|0.05|250000.0", "Air|15.0|liter|Lainnya|10.0|15.0"}));
+        QCOMPARE(f.rows("SELECT name FROM units ORDER BY id"), (QStringList{"Ls", "m2", "bh", "OH", "liter"}));
+    }
+
+    // Cells E, F and G of one component row, and the line they give.
+    void componentNumbers_data() {
+        QTest::addColumn<QByteArray>("efg");
+        QTest::addColumn<QString>("line");  // coefficient|unit price
+        QTest::newRow("decimal comma in E") << QByteArray(R"("0,0135", null, null)") << "0.0135|0.0";
+        QTest::newRow("thousands comma in F") << QByteArray(R"("2", "12,500", null)") << "2.0|12500.0";
+        QTest::newRow("point in F is decimal") << QByteArray(R"("3", "1.500", null)") << "3.0|1.5";
+        QTest::newRow("rupiah text") << QByteArray(R"("0,5", "Rp 1,250.50", null)") << "0.5|1250.5";
+        QTest::newRow("G over F") << QByteArray(R"("9", 100, 250)") << "2.5|100.0";
+        QTest::newRow("G over F from texts") << QByteArray(R"("9", "Rp 2,000", "Rp 500")") << "0.25|2000.0";
+        QTest::newRow("cached G ignored") << QByteArray(R"("1,5", 100, {"f": "E1*F1", "v": "250"})") << "1.5|100.0";
+        QTest::newRow("cached E counts 0") << QByteArray(R"({"f": "2*3", "v": "6"}, 100, null)") << "0.0|100.0";
+        QTest::newRow("E without digits") << QByteArray(R"("abc", 100, null)") << "0.0|100.0";
+        QTest::newRow("E with two points") << QByteArray(R"("1.234,5", 100, null)") << "0.0|100.0";
+        QTest::newRow("tiny number cell") << QByteArray(R"(1e-05, 100, null)") << "1.0e-05|100.0";  // as SQLite prints 0.00001
+        QTest::newRow("F not a number") << QByteArray(R"("2", "nan", null)") << "2.0|0.0";
+        QTest::newRow("F beyond a double") << QByteArray(R"("2", "1e999", null)") << "2.0|0.0";
+        QTest::newRow("negative F") << QByteArray(R"("2", "-100", "-200")") << "2.0|-100.0";
+    }
+    void componentNumbers() {
+        QFETCH(QByteArray, efg);
+        QFETCH(QString, line);
+        Fixture f;
+        f.prepare();
+        const QString file = f.book(R"([{"name": "S", "rows": [["A.1", "Uji 1 m3"], ["A.1", "Bahan", "Pasir", "m3", )" + efg + "]]}]");
+        QCOMPARE(f.run(file), QString());
+        QCOMPARE(f.rows("SELECT coefficient, material_price_snapshot FROM analysis_items"), QStringList{line});
+    }
+
+    void unitsFromNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("unit");  // "NULL": none
+        QTest::newRow("superscript three") << QString::fromUtf8("Galian tanah 1 m³") << "m3";
+        QTest::newRow("at the start") << "1 OH Pekerja" << "OH";
+        QTest::newRow("decimal is no unit") << "Urugan 1,5 m" << "NULL";
+        QTest::newRow("eleven is no one") << "Lantai 11 m2" << "NULL";
+        QTest::newRow("no-break space") << QString::fromUtf8("Plesteran 1\u00A0m2 dinding") << "m2";
+        QTest::newRow("prime stays") << QString::fromUtf8("Kusen 1 m\u2032") << QString::fromUtf8("m\u2032");
+        QTest::newRow("first match") << "Bekisting 1 m2 untuk 1 m3 beton" << "m2";
+        QTest::newRow("no unit") << "Pembersihan lapangan" << "NULL";
+    }
+    void unitsFromNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, unit);
+        Fixture f;
+        f.prepare();
+        const QJsonArray rows{QJsonArray{QStringLiteral("B.7"), name}};
+        QCOMPARE(f.run(f.book(QJsonArray{QJsonObject{{"name", "S"}, {"rows", rows}}})), QString());
+        QCOMPARE(f.rows("SELECT IFNULL(u.name, 'NULL') FROM analyses a LEFT JOIN units u ON u.id = a.unit_id"), QStringList{unit});
+    }
+
+    void existingAnalysesOnlyGainWhatTheyLack() {
+        Fixture f;
+        f.prepare("INSERT INTO units (name) VALUES ('m3'), ('kg');"
+                  "INSERT INTO categories (name) VALUES ('Material');"
+                  "INSERT INTO materials (name, price, unit_id, category_id) VALUES ('Semen Portland', 999, 2, 1);"
+                  "INSERT INTO analyses (code, sni_code, name, unit_id) VALUES ('A.1', 'SNI-1', 'Nama lama', 1), ('A.2', 'SNI-2', 'Tanpa satuan', NULL);"
+                  "INSERT INTO analysis_items (analysis_id, material_id, coefficient, material_price_snapshot) VALUES (1, 1, 7, 999);");
+        const QString file = f.book(R"([{"name": "S", "rows": [
+            ["A.1", "Beton 1 m2 baru"],
+            ["A.1", "Bahan", "SEMEN PORTLAND", "kg", "3", "1600"],
+            ["A.1", "Bahan", "Pasir", "m3", "0,5", "200000"],
+            ["A.2", "Acian 1 m2"],
+            ["A.2", "Bahan", "semen portland", "zak", "2", "1700"]]}])");
+        QCOMPARE(f.run(file), QString());
+        QCOMPARE(f.rows("SELECT a.code, a.sni_code, a.name, IFNULL(u.name, 'NULL') FROM analyses a LEFT JOIN units u ON u.id = a.unit_id ORDER BY a.id"),
+                 (QStringList{"A.1|SNI-1|Nama lama|m3", "A.2|SNI-2|Tanpa satuan|m2"}));
+        // The material found in other letter case is used unchanged; the stored line keeps its coefficient.
+        QCOMPARE(f.rows("SELECT name, price, unit_id FROM materials ORDER BY id"),
+                 (QStringList{"Semen Portland|999.0|2", "Pasir|200000.0|1"}));
+        QCOMPARE(f.rows("SELECT analysis_id, material_id, coefficient FROM analysis_items ORDER BY id"),
+                 (QStringList{"1|1|7.0", "1|2|0.5", "2|1|2.0"}));
+
+        // Again: nothing is added, nothing changes.
+        const QString before = f.counts();
+        const QStringList items = f.rows("SELECT * FROM analysis_items ORDER BY id");
+        QCOMPARE(f.run(file), QString());
+        QCOMPARE(f.counts(), before);
+        QCOMPARE(f.rows("SELECT * FROM analysis_items ORDER BY id"), items);
+    }
+
+    void duplicateStoredLineIsKept() {
+        Fixture f;
+        f.prepare("INSERT INTO units (name) VALUES ('ls'), ('kg');"
+                  "INSERT INTO categories (name) VALUES ('Material');"
+                  "INSERT INTO materials (name, price, unit_id, category_id) VALUES ('Semen', 10, 2, 1);"
+                  "INSERT INTO analyses (code, sni_code, name) VALUES ('A.1', 'A.1', 'Uji');"
+                  "INSERT INTO analysis_items (analysis_id, material_id, coefficient) VALUES (1, 1, 1), (1, 1, 2);");
+        QCOMPARE(f.run(f.book(R"([{"name": "S", "rows": [["A.1", "Uji"], ["A.1", "Bahan", "Semen", "kg", "5", "10"]]}])")), QString());
+        QCOMPARE(f.rows("SELECT coefficient FROM analysis_items ORDER BY id"), (QStringList{"1.0", "2.0"}));
+        // The unit "ls" exists, so no "Ls" is added.
+        QCOMPARE(f.rows("SELECT name FROM units ORDER BY id"), (QStringList{"ls", "kg"}));
+    }
+
+    void rowsOutsideTheirAnalysisAreIgnored() {
+        Fixture f;
+        f.prepare();
+        // Sheet order comes from the workbook; the parts are stored the other way round.
+        const QString file = f.book(R"([
+            {"name": "Satu", "part": "sheet2.xml", "rows": [
+                ["A.1", "Bahan", "Sebelum kepala", "kg", "1"],
+                ["A.1", "Galian 1 m3"],
+                ["A.9", "Bahan", "Kode lain", "kg", "1"],
+                [{"f": "A2", "v": "A.1", "t": "str"}, "Tenaga", "Mandor", "OH", "0,025"]]},
+            {"name": "Dua", "part": "sheet1.xml", "rows": [
+                ["A.1", "Bahan", "Lintas sheet", "kg", "1"],
+                ["B.1", "Urugan 1 m3"],
+                ["B.1", "Alat", "Stamper", "hari", "0,1"]]}])");
+        QCOMPARE(f.run(file), QString());
+        QCOMPARE(f.rows("SELECT a.code, m.name, i.coefficient FROM analysis_items i JOIN analyses a ON a.id = i.analysis_id "
+                        "JOIN materials m ON m.id = i.material_id ORDER BY i.id"),
+                 (QStringList{"A.1|Mandor|0.025", "B.1|Stamper|0.1"}));
+        QCOMPARE(f.rows("SELECT code FROM analyses ORDER BY id"), (QStringList{"A.1", "B.1"}));
+    }
+
+    void refusedFilesChangeNothing_data() {
+        QTest::addColumn<QByteArray>("content");  // empty: no file at all
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing") << QByteArray() << "File not found";
+        QTest::newRow("text named .xlsx") << QByteArray("Kode;Uraian\nA.1;Galian\n") << "File workbook rusak: ";
+        QTest::newRow("old password file") << QByteArray::fromHex("D0CF11E0A1B11AE10000") << "File workbook rusak: ";
+    }
+    void refusedFilesChangeNothing() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        Fixture f;
+        f.prepare("INSERT INTO units (name) VALUES ('m3')");
+        const QString file = f.dir.filePath("data.xlsx");
+        if (!content.isEmpty()) QVERIFY(writeFile(file, content));
+        const QByteArray before = readFile(f.path);
+        const QString got = f.run(file);
+        QVERIFY2(got.startsWith(error), qPrintable(got));
+        QCOMPARE(readFile(f.path), before);
+    }
+
+    void workbookWithoutSheets() {
+        Fixture f;
+        f.prepare();
+        QCOMPARE(f.run(f.book(QByteArray("[]"))), QStringLiteral("Workbook tidak memiliki sheet"));
+        QCOMPARE(f.counts(), QStringLiteral("0 0 0 0 0"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExcelImport)
+#include "test_excel_import.moc"

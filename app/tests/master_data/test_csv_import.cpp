@@ -1,0 +1,304 @@
+// The master-data CSV imports over a real database file: header messages,
+// skip rules, find-or-insert of units and categories, the price rule, the
+// update of existing materials and the read errors.
+#include "core/services/csv_import_service.h"
+#include "csv/csv_reader.h"
+#include "fake_file_dialog.h"
+#include "master_fixture.h"
+
+#include <QCoro/QCoroTask>
+#include <QtTest>
+
+using namespace venkora;
+using venkora::testing::FakeFileDialog;
+using venkora::testing::MasterFixture;
+using venkora::testing::wait;
+
+namespace {
+
+enum class Kind { Units, Categories, Clients, Materials };
+
+// Waits for an import; its exception is thrown here (QCoro::waitFor alone
+// would wait forever for a task that throws).
+int await(QCoro::Task<int> task) {
+    std::exception_ptr error;
+    auto guarded = [&]() -> QCoro::Task<int> {
+        try {
+            co_return co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        co_return -1;
+    };
+    const int result = QCoro::waitFor(guarded());
+    if (error) std::rethrow_exception(error);
+    return result;
+}
+
+int run(CsvImportService& service, Kind kind) {
+    switch (kind) {
+    case Kind::Units: return await(service.importUnits());
+    case Kind::Categories: return await(service.importCategories());
+    case Kind::Clients: return await(service.importClients());
+    case Kind::Materials: return await(service.importMaterials());
+    }
+    return -1;
+}
+
+// The text of what the import throws, or "" when it returns.
+QString failure(CsvImportService& service, Kind kind) {
+    try {
+        run(service, kind);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+struct Import {
+    MasterFixture f;
+    FakeFileDialog dialog;
+    CsvImportService service{*f.db, dialog};
+
+    int rowsOf(Kind kind) {
+        switch (kind) {
+        case Kind::Units: return int(wait(f.db->select(f.db->units())).size());
+        case Kind::Categories: return int(wait(f.db->select(f.db->categories())).size());
+        case Kind::Clients: return int(wait(f.db->select(f.db->clients())).size());
+        case Kind::Materials: return int(wait(f.db->select(f.db->materials())).size());
+        }
+        return -1;
+    }
+    int total() { return rowsOf(Kind::Units) + rowsOf(Kind::Categories) + rowsOf(Kind::Clients) + rowsOf(Kind::Materials); }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class TestCsvImport : public QObject {
+    Q_OBJECT
+private slots:
+    void header_data();
+    void header();
+    void cancelledOrEmptyWritesNothing_data();
+    void cancelledOrEmptyWritesNothing();
+    void unitRowsSkipExactNames();
+    void clientRowsKeepMissingCellsAsEmptyText();
+    void price_data();
+    void price();
+    void badPriceStopsBeforeAnyWrite();
+    void materialsFindOrCreateAndUpdate();
+    void materialNamedTwiceInTheStoreStopsTheImport();
+    void invalidUtf8IsAReadError();
+};
+
+void TestCsvImport::header_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("error");  // "" when accepted
+    QTest::newRow("indonesian names") << Kind::Units << QByteArray("nama,deskripsi\nm3,x\n")
+                                      << "Exception: Header kolom ke-1 salah (\"nama\"). Harusnya: \"name\"";
+    QTest::newRow("second column") << Kind::Categories << QByteArray("Name, Keterangan \nBahan,x\n")
+                                   << "Exception: Header kolom ke-2 salah (\"keterangan\"). Harusnya: \"description\"";
+    QTest::newRow("one column") << Kind::Units << QByteArray("Name\nm3\n")
+                                << "Exception: Kolom kurang. Harusnya: Name, Description";
+    QTest::newRow("clients short") << Kind::Clients << QByteArray("Name,Phone\nBudi,1\n")
+                                   << "Exception: Kolom kurang. Harusnya: Name, Phone, Address";
+    QTest::newRow("materials short") << Kind::Materials << QByteArray("Name,Unit,Category\n")
+                                     << "Exception: Kolom kurang. Harusnya: Name, Unit, Category, Price";
+    QTest::newRow("materials in indonesian") << Kind::Materials << QByteArray("Nama,Satuan,Kategori,Harga\n")
+                                             << "Exception: Header kolom ke-1 salah (\"nama\"). Harusnya: \"name\"";
+    QTest::newRow("blank first line") << Kind::Units << QByteArray("\nName,Description\nm3,x\n")
+                                      << "Exception: File kosong atau format salah";
+    QTest::newRow("capitals, blanks, CRLF") << Kind::Units << QByteArray("NAME , Description\r\nm3,Meter Kubik\r\n")
+                                            << "";
+    QTest::newRow("BOM and extra columns") << Kind::Clients
+                                           << QByteArray("\xEF\xBB\xBFName,Phone,Address,Catatan\nBudi,1,2,3\n") << "";
+    QTest::newRow("quoted header") << Kind::Materials
+                                   << QByteArray("\"Name\",\"Unit\",\"Category\",\"Price\"\nSemen,zak,Material,1\n") << "";
+}
+
+void TestCsvImport::header() {
+    QFETCH(Kind, kind);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, error);
+    Import t;
+    t.dialog.answerWith(t.f.dir, file);
+    if (error.isEmpty()) {
+        QCOMPARE(run(t.service, kind), 1);
+        QCOMPARE(t.rowsOf(kind), 1);
+    } else {
+        QCOMPARE(failure(t.service, kind), error);
+        QCOMPARE(t.total(), 0);
+    }
+    QCOMPARE(t.dialog.lastFilter, QStringLiteral("CSV (*.csv *.txt)"));
+}
+
+void TestCsvImport::cancelledOrEmptyWritesNothing_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("cancelled units") << Kind::Units << true << QByteArray();
+    QTest::newRow("cancelled materials") << Kind::Materials << true << QByteArray();
+    QTest::newRow("empty file") << Kind::Categories << false << QByteArray();
+    QTest::newRow("header only") << Kind::Clients << false << QByteArray("Name,Phone,Address\r\n");
+}
+
+void TestCsvImport::cancelledOrEmptyWritesNothing() {
+    QFETCH(Kind, kind);
+    QFETCH(bool, cancel);
+    QFETCH(QByteArray, file);
+    Import t;
+    if (!cancel) t.dialog.answerWith(t.f.dir, file);
+    QCOMPARE(run(t.service, kind), 0);
+    QCOMPARE(t.dialog.opened, 1);
+    QCOMPARE(t.total(), 0);
+}
+
+void TestCsvImport::unitRowsSkipExactNames() {
+    Import t;
+    t.f.unit(QStringLiteral("kg"));
+    t.dialog.answerWith(t.f.dir, QByteArray("Name,Description\n"
+                                            "kg,Kilogram\n"          // exists: skipped
+                                            "KG,Kilogram Besar\n"    // case counts: inserted
+                                            " ,Tanpa nama\n"         // empty name: skipped
+                                            "\n"                     // no cells: skipped
+                                            "ls\n"                   // one cell: empty description
+                                            "ls,Lump Sum\n"          // inserted above: skipped
+                                            "\"m2\",\" Meter, persegi \"\n"));
+    QCOMPARE(await(t.service.importUnits()), 3);
+    const auto units = wait(t.f.db->select(t.f.db->units()));
+    QCOMPARE(units.size(), 4);
+    QCOMPARE(units[0].description, std::optional<QString>());
+    QCOMPARE(units[1].name, QStringLiteral("KG"));
+    QCOMPARE(units[2].name, QStringLiteral("ls"));
+    QCOMPARE(units[2].description, std::optional<QString>(QString("")));
+    QCOMPARE(units[3].description, std::optional<QString>(QStringLiteral("Meter, persegi")));
+}
+
+void TestCsvImport::clientRowsKeepMissingCellsAsEmptyText() {
+    Import t;
+    t.f.client(QStringLiteral("PT Lama"));
+    t.f.client(QStringLiteral("PT Lama"));  // two stored clients of one name: still just skipped
+    t.dialog.answerWith(t.f.dir, QByteArray("Name,Phone,Address\n"
+                                            "CV Baru\n"
+                                            "PT Lama,0812,Bandung\n"
+                                            "PT. Karya, 0210000000 ,\"Jl. Merdeka 1,\nBandung\"\n"));
+    QCOMPARE(await(t.service.importClients()), 2);
+    const auto clients = wait(t.f.db->select(t.f.db->clients()));
+    QCOMPARE(clients.size(), 4);
+    QCOMPARE(clients[2].name, QStringLiteral("CV Baru"));
+    QCOMPARE(clients[2].phone, std::optional<QString>(QString("")));
+    QCOMPARE(clients[2].address, std::optional<QString>(QString("")));
+    QCOMPARE(clients[3].phone, std::optional<QString>(QStringLiteral("0210000000")));
+    QCOMPARE(clients[3].address, std::optional<QString>(QStringLiteral("Jl. Merdeka 1,\nBandung")));
+}
+
+void TestCsvImport::price_data() {
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("price");
+    QTest::newRow("plain") << "65000" << true << 65000.0;
+    QTest::newRow("comma groups") << "65,000" << true << 65000.0;
+    QTest::newRow("point is the decimal point") << "Rp 65.000" << true << 65.0;
+    QTest::newRow("decimals") << "1250.5" << true << 1250.5;
+    QTest::newRow("minus dropped") << "-5" << true << 5.0;
+    QTest::newRow("empty") << "" << true << 0.0;
+    QTest::newRow("blanks") << "   " << true << 0.0;
+    QTest::newRow("two points") << "1.234.567" << false << 0.0;
+    QTest::newRow("letters only") << "abc" << false << 0.0;
+    QTest::newRow("lone point") << "." << false << 0.0;
+    QTest::newRow("symbol only") << "Rp" << false << 0.0;
+    QTest::newRow("too large") << QString(400, u'9') << false << 0.0;
+}
+
+void TestCsvImport::price() {
+    QFETCH(QString, cell);
+    QFETCH(bool, valid);
+    QFETCH(double, price);
+    const auto parsed = CsvImportService::parsePrice(cell);
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid) QCOMPARE(*parsed, price);
+}
+
+void TestCsvImport::badPriceStopsBeforeAnyWrite() {
+    Import t;
+    t.dialog.answerWith(t.f.dir, QByteArray("Name,Unit,Category,Price\n"
+                                            "Semen,zak,Material,55000\n"
+                                            "Besi,kg,Material,1.234.567\n"));
+    QCOMPARE(failure(t.service, Kind::Materials), QStringLiteral("Exception: Harga tidak valid di baris 3: 1.234.567"));
+    QCOMPARE(t.total(), 0);
+}
+
+void TestCsvImport::materialsFindOrCreateAndUpdate() {
+    Import t;
+    const qint64 zak = t.f.unit(QStringLiteral("zak"));
+    const qint64 material = t.f.category(QStringLiteral("Material"));
+    const qint64 semen = t.f.material(QStringLiteral("Semen"), 50000, zak, material);
+    t.dialog.answerWith(t.f.dir, QByteArray("Name,Unit,Category,Price\n"
+                                            "Semen,zak,Material,\"65,000\"\n"      // update: not counted
+                                            "Pasir,Zak,Material,175000\n"          // new unit Zak
+                                            "Bata,bh,Material\n"                   // three cells: skipped
+                                            "Cat,kg,,100\n"                        // no category: skipped
+                                            "Kerikil,m3,Bahan,Rp 65.000\n"         // new category, price 65
+                                            "Pasir,m3,Bahan,180000\r\n"));         // updates the row above
+    QCOMPARE(await(t.service.importMaterials()), 2);
+
+    const auto units = wait(t.f.db->select(t.f.db->units()));
+    QStringList unitNames;
+    for (const auto& u : units) unitNames << u.name;
+    QCOMPARE(unitNames, (QStringList{"zak", "Zak", "m3"}));
+    QCOMPARE(units[1].description, std::optional<QString>());
+    const auto categories = wait(t.f.db->select(t.f.db->categories()));
+    QCOMPARE(categories.size(), 2);
+    QCOMPARE(categories[1].name, QStringLiteral("Bahan"));
+
+    const auto rows = wait(t.f.db->select(t.f.db->materials()));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0], (RabMaterial{semen, "Semen", 65000.0, zak, material}));
+    QCOMPARE(rows[1].name, QStringLiteral("Pasir"));
+    QCOMPARE(rows[1].price, 180000.0);
+    QCOMPARE(rows[1].unitId, units[2].id);
+    QCOMPARE(rows[1].categoryId, categories[1].id);
+    QCOMPARE(rows[2].name, QStringLiteral("Kerikil"));
+    QCOMPARE(rows[2].price, 65.0);
+
+    // The same file again adds nothing.
+    QCOMPARE(await(t.service.importMaterials()), 0);
+    QCOMPARE(t.rowsOf(Kind::Materials), 3);
+}
+
+void TestCsvImport::materialNamedTwiceInTheStoreStopsTheImport() {
+    Import t;
+    const qint64 kg = t.f.unit(QStringLiteral("kg"));
+    const qint64 cat = t.f.category(QStringLiteral("Material"));
+    t.f.material(QStringLiteral("Besi"), 1, kg, cat);
+    t.f.material(QStringLiteral("Besi"), 2, kg, cat);
+    t.dialog.answerWith(t.f.dir, QByteArray("Name,Unit,Category,Price\n"
+                                            "Paku,kg,Material,20000\n"
+                                            "Besi,kg,Material,15000\n"));
+    const QString error = failure(t.service, Kind::Materials);
+    QVERIFY2(error.startsWith(QStringLiteral("Exception: Material \"Besi\" (baris 3) tersimpan 2 kali")), qPrintable(error));
+    // The row before it stays; the two stored rows keep their prices.
+    const auto rows = wait(t.f.db->select(t.f.db->materials()));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0].price, 1.0);
+    QCOMPARE(rows[1].price, 2.0);
+    QCOMPARE(rows[2].name, QStringLiteral("Paku"));
+}
+
+void TestCsvImport::invalidUtf8IsAReadError() {
+    Import t;
+    t.dialog.answerWith(t.f.dir, QByteArray("Name,Unit,Category,Price\nBesi \xD8 10,btg,Material,95000\n"), "besi.csv");
+    try {
+        await(t.service.importMaterials());
+        QFAIL("a Windows-1252 file was imported");
+    } catch (const csv::ReadError& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("besi.csv bukan teks UTF-8")), e.what());
+    }
+    QCOMPARE(t.total(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestCsvImport)
+#include "test_csv_import.moc"

@@ -1,0 +1,93 @@
+#include "csv/csv_reader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace csv {
+
+Rows parse(const QString& text) {
+    Rows rows;
+    QStringList row;
+    QString cell;
+    bool rowHasCell = false;  // a cell was started on this row (a comma or any character)
+    bool quoted = false;      // inside a quoted cell
+    const QChar* p = text.constData();
+    const QChar* end = p + text.size();
+    if (p != end && *p == QChar(0xFEFF)) ++p;
+
+    auto endCell = [&] {
+        row.append(cell);
+        cell.clear();
+    };
+    auto endRow = [&] {
+        if (rowHasCell) endCell();
+        rows.append(row);
+        row.clear();
+        rowHasCell = false;
+    };
+
+    bool atCellStart = true;
+    while (p != end) {
+        const QChar c = *p++;
+        if (quoted) {
+            if (c == u'"') {
+                if (p != end && *p == u'"') {
+                    cell += u'"';
+                    ++p;
+                } else {
+                    quoted = false;  // what follows up to the next comma joins the cell
+                }
+            } else {
+                cell += c;
+            }
+            continue;
+        }
+        if (c == u',') {
+            rowHasCell = true;
+            endCell();
+            atCellStart = true;
+            continue;
+        }
+        if (c == u'\n' || (c == u'\r' && p != end && *p == u'\n')) {
+            if (c == u'\r') ++p;
+            endRow();
+            atCellStart = true;
+            continue;
+        }
+        rowHasCell = true;
+        if (c == u'"' && atCellStart) {
+            quoted = true;
+        } else {
+            cell += c;
+        }
+        atCellStart = false;
+    }
+    if (rowHasCell) endRow();
+    return rows;
+}
+
+Rows parseUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        throw ReadError(QStringLiteral("File bukan teks UTF-8 yang valid. Simpan ulang file sebagai CSV UTF-8."));
+    return parse(text);
+}
+
+Rows readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReadError(QStringLiteral("Gagal membaca file %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ReadError(QStringLiteral("Gagal membaca file %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));
+    try {
+        return parseUtf8(bytes);
+    } catch (const ReadError&) {
+        throw ReadError(QStringLiteral("File %1 bukan teks UTF-8 yang valid. Simpan ulang file sebagai CSV UTF-8.")
+                            .arg(QFileInfo(path).fileName()));
+    }
+}
+
+}  // namespace csv

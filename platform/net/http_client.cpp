@@ -1,0 +1,85 @@
+#include "net/http_client.h"
+
+#include <QCoro/QCoroSignal>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+namespace net {
+
+QJsonObject HttpResponse::jsonObject() const {
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+QByteArray HttpResponse::header(const QByteArray& name) const {
+    for (const auto& h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) return h.second;
+    }
+    return {};
+}
+
+HttpClient::HttpClient(QNetworkAccessManager* manager) {
+    if (!manager) {
+        own_ = std::make_unique<QNetworkAccessManager>();
+        manager = own_.get();
+    }
+    manager_ = manager;
+}
+
+HttpClient::~HttpClient() = default;
+
+QByteArray HttpClient::encodeForm(const QUrlQuery& form) {
+    QByteArray out;
+    for (const auto& item : form.queryItems(QUrl::FullyDecoded)) {
+        if (!out.isEmpty()) out += '&';
+        out += QUrl::toPercentEncoding(item.first) + '=' + QUrl::toPercentEncoding(item.second);
+    }
+    return out;
+}
+
+QCoro::Task<HttpResponse> HttpClient::get(QUrl url, Headers headers) {
+    return send("GET", std::move(url), {}, std::move(headers));
+}
+
+QCoro::Task<HttpResponse> HttpClient::postJson(QUrl url, QJsonObject body, Headers headers) {
+    headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    return send("POST", std::move(url), QJsonDocument(body).toJson(QJsonDocument::Compact), std::move(headers));
+}
+
+QCoro::Task<HttpResponse> HttpClient::postForm(QUrl url, QUrlQuery form, Headers headers) {
+    headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
+    return send("POST", std::move(url), encodeForm(form), std::move(headers));
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArray body, Headers headers) {
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(timeout_.count()));
+    for (const auto& h : headers) request.setRawHeader(h.first, h.second);
+    QPointer<QNetworkReply> reply = manager_->sendCustomRequest(request, method, body);
+    // The reply is ours; it goes when this coroutine ends, however it ends.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply.data(), [](QNetworkReply* r) {
+        if (r) r->deleteLater();
+    });
+    if (!reply->isFinished()) {
+        auto finished = qCoro(reply.data(), &QNetworkReply::finished);
+        co_await finished;
+    }
+    if (!reply) throw NetworkError("HTTP request was destroyed before it finished");
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        QString why = reply->errorString();
+        if (reply->error() == QNetworkReply::OperationCanceledError)
+            why = QStringLiteral("Waktu tunggu koneksi habis (%1 detik): %2").arg(timeout_.count() / 1000).arg(why);
+        throw NetworkError(why.toStdString());
+    }
+    HttpResponse response;
+    response.status = status.toInt();
+    response.body = reply->readAll();
+    for (const auto& pair : reply->rawHeaderPairs()) response.headers.append(pair);
+    co_return response;
+}
+
+}  // namespace net

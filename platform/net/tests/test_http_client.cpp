@@ -1,0 +1,114 @@
+#include "net/http_client.h"
+#include "net/tests/fake_http_server.h"
+
+#include <QCoro/QCoroTask>
+#include <QTest>
+
+using namespace net;
+using net::testing::FakeHttpServer;
+using net::testing::FakeRequest;
+using net::testing::FakeResponse;
+
+class TestHttpClient : public QObject {
+    Q_OBJECT
+private slots:
+    void answersComeBackAsTheyAre_data();
+    void answersComeBackAsTheyAre();
+    void bodiesAreEncoded();
+    void noAnswerThrows();
+    void stalledTransferTimesOut();
+};
+
+void TestHttpClient::answersComeBackAsTheyAre_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("success");
+    QTest::newRow("200") << 200 << QByteArray(R"({"ok":true})") << true;
+    QTest::newRow("204 empty") << 204 << QByteArray() << true;
+    QTest::newRow("400 error body") << 400 << QByteArray(R"({"error":{"message":"INVALID_IDP_RESPONSE"}})") << false;
+    QTest::newRow("404") << 404 << QByteArray("nope") << false;
+    QTest::newRow("503") << 503 << QByteArray("busy") << false;
+}
+
+void TestHttpClient::answersComeBackAsTheyAre() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, success);
+    FakeHttpServer server([&](const FakeRequest&) { return FakeResponse{status, body, "application/json"}; });
+    QVERIFY(server.start());
+    HttpClient http;
+    const HttpResponse r = net::testing::waitFor(http.get(QUrl(server.baseUrl() + "/doc.json")));
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.body, body);
+    QCOMPARE(r.isSuccess(), success);
+    QCOMPARE(r.header("content-type"), QByteArray("application/json"));
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(server.requests[0].method, QByteArray("GET"));
+    QCOMPARE(server.requests[0].path(), QString("/doc.json"));
+}
+
+void TestHttpClient::bodiesAreEncoded() {
+    FakeHttpServer server([](const FakeRequest&) { return FakeResponse::json(200, {{"a", 1}}); });
+    QVERIFY(server.start());
+    HttpClient http;
+    QUrlQuery form;
+    form.addQueryItem("code", "4/a+b&c=d");
+    form.addQueryItem("grant_type", "authorization_code");
+    net::testing::waitFor(http.postForm(QUrl(server.baseUrl() + "/token"), form, {{"X-Test", "1"}}));
+    net::testing::waitFor(http.postJson(QUrl(server.baseUrl() + "/json"), QJsonObject{{"returnSecureToken", true}}));
+    QCOMPARE(server.requests.size(), 2);
+    const FakeRequest& f = server.requests[0];
+    QCOMPARE(f.method, QByteArray("POST"));
+    QCOMPARE(f.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(f.headers.value("x-test"), QByteArray("1"));
+    // "+", "&" and "=" inside a value are escaped, never read as separators or blanks.
+    QCOMPARE(f.body, QByteArray("code=4%2Fa%2Bb%26c%3Dd&grant_type=authorization_code"));
+    const FakeRequest& j = server.requests[1];
+    QCOMPARE(j.headers.value("content-type"), QByteArray("application/json"));
+    QCOMPARE(j.json().value("returnSecureToken").toBool(), true);
+}
+
+void TestHttpClient::noAnswerThrows() {
+    // A port nobody listens on: refused.
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    HttpClient http;
+    bool threw = false;
+    try {
+        net::testing::waitFor(http.get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port))));
+    } catch (const NetworkError& e) {
+        threw = true;
+        QVERIFY(!QString::fromUtf8(e.what()).isEmpty());
+    }
+    QVERIFY(threw);
+
+    // A server that hangs up without a word.
+    FakeHttpServer server([](const FakeRequest&) { FakeResponse r; r.hangUp = true; return r; });
+    QVERIFY(server.start());
+    QVERIFY_THROWS_EXCEPTION(NetworkError, net::testing::waitFor(http.get(QUrl(server.baseUrl() + "/"))));
+}
+
+void TestHttpClient::stalledTransferTimesOut() {
+    FakeHttpServer server([](const FakeRequest&) { FakeResponse r; r.stall = true; return r; });
+    QVERIFY(server.start());
+    HttpClient http;
+    QCOMPARE(http.timeout(), std::chrono::milliseconds(30000));
+    http.setTimeout(std::chrono::milliseconds(300));
+    QElapsedTimer t;
+    t.start();
+    QString message;
+    try {
+        net::testing::waitFor(http.get(QUrl(server.baseUrl() + "/slow")));
+    } catch (const NetworkError& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    QVERIFY(message.startsWith("Waktu tunggu koneksi habis"));
+    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+}
+
+QTEST_GUILESS_MAIN(TestHttpClient)
+#include "test_http_client.moc"
