@@ -126,6 +126,7 @@ CompanyInfoPage::CompanyInfoPage(state::Scope& scope, QWidget* parent) : QWidget
     scroll_->setWidget(body);
     col->addWidget(scroll_, 1);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &CompanyInfoPage::updateHeader);
+    updateHeader();
     view_->setContent(content);
 
     controller_ = scope.read(companyInfoControllerProvider);
@@ -183,7 +184,21 @@ QWidget* CompanyInfoPage::_buildTextField(ui::FieldFrame* field, const QString& 
 
 void CompanyInfoPage::updateHeader() {
     const int v = scroll_->verticalScrollBar()->value();
-    header_->setFixedHeight(std::clamp(kHeaderExpanded - v, kHeaderCollapsed, kHeaderExpanded));
+    const int h = std::clamp(kHeaderExpanded - v, kHeaderCollapsed, kHeaderExpanded);
+    header_->setFixedHeight(h);
+    // What does not fit at this height goes whole, never squeezed: first the
+    // icon, then the name; the title always fits the collapsed bar.
+    auto* title = header_->findChild<QLabel*>(QStringLiteral("companyTitle"));
+    auto* icon = header_->findChild<QLabel*>(QStringLiteral("companyHeaderIcon"));
+    const QLayout* l = header_->layout();
+    const int spacing = std::max(0, l->spacing());
+    int room = h - l->contentsMargins().top() - l->contentsMargins().bottom() - title->sizeHint().height();
+    const int nameNeeds = spacing + headerName_->sizeHint().height();
+    const bool showName = room >= nameNeeds;
+    if (showName) room -= nameNeeds;
+    const bool showIcon = room >= spacing + icon->sizeHint().height();
+    headerName_->setVisible(showName);
+    icon->setVisible(showIcon);
 }
 
 void CompanyInfoPage::fillFrom(const CompanyProfile& p) {

@@ -197,13 +197,24 @@ QWidget* DashboardPage::buildContent() {
 
     scroll_->setWidget(body);
     col->addWidget(scroll_, 1);
+    headerExtent_ = kHeaderExpanded;
+    // A range that shrinks under the value (the bar grew) moves the value
+    // without the user scrolling: that move must not count as a scroll.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int min, int max) { lastScroll_ = std::clamp(lastScroll_, min, max); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &DashboardPage::updateHeader);
     return content;
 }
 
 void DashboardPage::updateHeader() {
+    // Pinned and floating: scrolling down shrinks the bar to a toolbar, and
+    // scrolling back up grows it again by as much, wherever the content is.
     const int v = scroll_->verticalScrollBar()->value();
-    header_->setFixedHeight(std::clamp(kHeaderExpanded - v, kHeaderCollapsed, kHeaderExpanded));
+    const int delta = v - lastScroll_;
+    lastScroll_ = v;
+    headerExtent_ = std::clamp(headerExtent_ - delta, kHeaderCollapsed, kHeaderExpanded);
+    if (v == 0) headerExtent_ = kHeaderExpanded;
+    header_->setFixedHeight(headerExtent_);
 }
 
 QString DashboardPage::cardValue(const QString& title) const {

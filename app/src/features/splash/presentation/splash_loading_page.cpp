@@ -207,6 +207,8 @@ void SplashLoadingPage::setProgress(double p) {
 
 void SplashLoadingPage::showFailure(const QString& message) {
     status_->setText(QStringLiteral("Gagal memuat data: ") + message);
+    // The bar keeps its last value; a "100%" beside a failure would say the opposite.
+    if (splashPercent(progress_) >= 100) percent_->hide();
 }
 
 void SplashLoadingPage::startSeeding(state::Scope& scope) {
