@@ -11,6 +11,7 @@
 #include "features/auth/presentation/pin_login_page.h"
 #include "features/auth/presentation/pin_setup_page.h"
 #include "features/dashboard/presentation/dashboard_page.h"
+#include "features/experts/presentation/expert_list_page.h"
 #include "features/menu/presentation/menu_page.h"
 #include "features/settings/presentation/settings_page.h"
 #include "features/splash/presentation/splash_loading_page.h"
@@ -142,6 +143,7 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         {routes::auth, [sc](const router::RouteState&) -> QWidget* { return new PinLoginPage(*sc); }},
         {routes::pinSetup, [sc](const router::RouteState&) -> QWidget* { return new PinSetupPage(*sc); }},
         {routes::googleLogin, [sc](const router::RouteState&) -> QWidget* { return new GoogleLoginPage(*sc); }},
+        {routes::experts, [sc](const router::RouteState&) -> QWidget* { return new ExpertListPage(*sc); }},
     };
 
     // The shell: three branches, each with its own navigator; the first
