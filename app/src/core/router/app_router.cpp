@@ -11,6 +11,7 @@
 #include "features/auth/presentation/pin_login_page.h"
 #include "features/auth/presentation/pin_setup_page.h"
 #include "features/dashboard/presentation/dashboard_page.h"
+#include "features/experts/presentation/expert_list_page.h"
 #include "features/projects/presentation/project_form_page.h"
 #include "features/projects/presentation/project_list_page.h"
 #include "features/projects/presentation/template_gallery_page.h"
@@ -152,6 +153,7 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         {QStringLiteral("/projects/edit/:id(int)"), [sc](const router::RouteState& s) -> QWidget* {
              return new ProjectFormPage(*sc, s.intParam(QStringLiteral("id")), std::nullopt);
          }},
+        {routes::experts, [sc](const router::RouteState&) -> QWidget* { return new ExpertListPage(*sc); }},
         {QStringLiteral("/templates"), [sc](const router::RouteState&) -> QWidget* { return new TemplateGalleryPage(*sc); }},
     };
 

@@ -1,5 +1,6 @@
 #include "features/menu/presentation/menu_page.h"
 
+#include "core/widgets/announcement_dialog.h"
 #include "router/router.h"
 #include "state/task.h"
 #include "ui/card.h"
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace venkora {
@@ -130,6 +132,10 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent) {
     col->addStretch(1);
     scroll->setWidget(frame);
     scaffold->setBody(scroll);
+
+    // The announcement check runs once per page, once the page stands in its
+    // window (where the scope is); the page does not wait for it.
+    QTimer::singleShot(0, this, [this] { state::fireAndForget(checkAnnouncement(QPointer<QWidget>(this)), "announcement check"); });
 }
 
 QList<MenuListTile*> MenuPage::tiles() const { return findChildren<MenuListTile*>(); }
