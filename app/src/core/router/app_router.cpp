@@ -10,6 +10,7 @@
 #include "features/auth/presentation/pin_setup_page.h"
 #include "features/dashboard/presentation/dashboard_page.h"
 #include "features/menu/presentation/menu_page.h"
+#include "features/projects/presentation/schedule_page.h"
 #include "features/settings/presentation/settings_page.h"
 #include "features/splash/presentation/splash_loading_page.h"
 #include "features/structural/presentation/structural_analysis_page.h"
@@ -81,6 +82,9 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         {routes::splash, [sc](const router::RouteState&) -> QWidget* { return new SplashLoadingPage(*sc); }},
         {routes::auth, [sc](const router::RouteState&) -> QWidget* { return new PinLoginPage(*sc); }},
         {routes::pinSetup, [sc](const router::RouteState&) -> QWidget* { return new PinSetupPage(*sc); }},
+        {QStringLiteral("/projects/:id(int)/schedule"), [sc](const router::RouteState& s) -> QWidget* {
+             return new ProjectSchedulePage(*sc, s.intParam(QStringLiteral("id")).value_or(0));
+         }},
     };
 
     // The shell: three branches, each with its own navigator; the first
