@@ -120,6 +120,20 @@ private slots:
         QCOMPARE(f.page->scheduleFace(), QStringLiteral("error"));
         QCOMPARE(f.page->scheduleError()->message(), QStringLiteral("Data proyek tidak dapat dimuat"));
         QCOMPARE(f.page->scheduleError()->retryButton()->text(), QStringLiteral("Coba lagi"));
+        QCOMPARE(f.page->chartError()->detail(), QString());
+    }
+
+    void unusableDurationIsNamedAndRetryReloads() {
+        PageFixture f(0, {"1-2"});
+        QCOMPARE(f.page->chartFace(), QStringLiteral("error"));
+        QCOMPARE(f.page->chartError()->message(), QStringLiteral("Grafik tidak dapat dimuat"));
+        QCOMPARE(f.page->chartError()->detail(), QString::fromUtf8("Durasi proyek 0 minggu di luar rentang 1–520 minggu"));
+        QVERIFY(f.page->tilesInOrder().isEmpty());
+        f.sql("UPDATE projects SET duration_weeks = 3");
+        f.page->chartError()->retryButton()->click();
+        f.settle();
+        QCOMPARE(f.page->chartFace(), QStringLiteral("content"));
+        QCOMPARE(f.page->chart()->points().size(), 4);
     }
 
     void durationDialog_data() {

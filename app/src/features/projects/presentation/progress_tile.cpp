@@ -105,7 +105,7 @@ TaskProgressTile::TaskProgressTile(state::Scope& scope, qint64 projectId, QWidge
     row_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     bl->addWidget(row_);
-    save_ = new QPushButton(ui::icon(QStringLiteral("save"), ui::theme::kOnPrimary), QStringLiteral("Simpan progres"), body_);
+    save_ = new QPushButton(ui::icon(QStringLiteral("save")), QStringLiteral("Simpan progres"), body_);
     save_->setObjectName(QStringLiteral("progressSave"));
     save_->setMinimumHeight(40);
     auto* saveLayout = new QHBoxLayout(save_);
@@ -227,7 +227,7 @@ void TaskProgressTile::setSaving(bool on) {
     saving_ = on;
     save_->setEnabled(!on);
     save_->setText(on ? QString() : QStringLiteral("Simpan progres"));
-    save_->setIcon(on ? QIcon() : ui::icon(QStringLiteral("save"), ui::theme::kOnPrimary));
+    save_->setIcon(on ? QIcon() : ui::icon(QStringLiteral("save")));
     spinner_->setVisible(on);
 }
 

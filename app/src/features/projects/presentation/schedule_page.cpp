@@ -115,11 +115,16 @@ _ScheduleErrorPanel::_ScheduleErrorPanel(QWidget* parent) : QWidget(parent) {
     message_->setWordWrap(true);
     message_->setFont(scaled(message_->font(), 1.15, true));
     l->addWidget(message_);
+    detail_ = plainLabel(QString(), this, QStringLiteral("scheduleErrorDetail"));
+    detail_->setAlignment(Qt::AlignCenter);
+    detail_->setWordWrap(true);
+    detail_->hide();
+    l->addWidget(detail_);
     auto* hint = plainLabel(QStringLiteral("Periksa koneksi lalu coba lagi."), this);
     hint->setAlignment(Qt::AlignCenter);
     setTextColor(hint, ui::theme::kOnSurfaceVariant);
     l->addWidget(hint);
-    auto* retry = new QPushButton(ui::icon(QStringLiteral("refresh"), ui::theme::kOnPrimary), QStringLiteral("Coba lagi"), this);
+    auto* retry = new QPushButton(ui::icon(QStringLiteral("refresh")), QStringLiteral("Coba lagi"), this);
     retry->setObjectName(QStringLiteral("scheduleRetry"));
     retry_ = retry;
     l->addWidget(retry, 0, Qt::AlignHCenter);
@@ -129,12 +134,15 @@ _ScheduleErrorPanel::_ScheduleErrorPanel(QWidget* parent) : QWidget(parent) {
     });
 }
 
-void _ScheduleErrorPanel::setMessage(const QString& message, std::function<void()> retry) {
+void _ScheduleErrorPanel::setMessage(const QString& message, std::function<void()> retry, const QString& detail) {
     message_->setText(message);
+    detail_->setText(detail);
+    detail_->setVisible(!detail.isEmpty());
     onRetry_ = std::move(retry);
 }
 
 QString _ScheduleErrorPanel::message() const { return message_->text(); }
+QString _ScheduleErrorPanel::detail() const { return detail_->text(); }
 QAbstractButton* _ScheduleErrorPanel::retryButton() const { return retry_; }
 
 // ---- page ----
@@ -249,14 +257,24 @@ void ProjectSchedulePage::renderChartTab() {
     const auto& curve = schedule_->state();
     const auto& plan = detail_->state();
     const auto& progress = progress_->state();
-    auto showError = [this](const QString& message, std::function<void()> retry) {
-        chartError_->setMessage(message, std::move(retry));
+    auto showError = [this](const QString& message, std::function<void()> retry, const QString& detail = {}) {
+        chartError_->setMessage(message, std::move(retry), detail);
         chartStack_->setCurrentIndex(1);
     };
     if (firstLoad(curve)) return chartStack_->setCurrentIndex(0);
-    if (curve.hasError())
+    if (curve.hasError()) {
+        // A duration the curve cannot use is named, so the user knows to change it; other
+        // failures only get the panel's general text.
+        QString detail;
+        try {
+            std::rethrow_exception(curve.errorPtr());
+        } catch (const SCurveError& e) {
+            detail = QString::fromUtf8(e.what());
+        } catch (...) {
+        }
         return showError(QStringLiteral("Grafik tidak dapat dimuat"),
-                         [this] { scope_.invalidate(projectScheduleControllerProvider(id_)); });
+                         [this] { scope_.invalidate(projectScheduleControllerProvider(id_)); }, detail);
+    }
     if (firstLoad(plan)) return chartStack_->setCurrentIndex(0);
     if (plan.hasError()) return showError(QStringLiteral("Data proyek tidak dapat dimuat"), [this] { invalidateDetail(); });
     if (firstLoad(progress)) return chartStack_->setCurrentIndex(0);

@@ -34,12 +34,15 @@ class _ScheduleErrorPanel : public QWidget {
     Q_OBJECT
 public:
     explicit _ScheduleErrorPanel(QWidget* parent = nullptr);
-    void setMessage(const QString& message, std::function<void()> retry);
+    // `detail`, when given, stands under the message.
+    void setMessage(const QString& message, std::function<void()> retry, const QString& detail = {});
     QString message() const;
+    QString detail() const;
     QAbstractButton* retryButton() const;
 
 private:
     QLabel* message_ = nullptr;
+    QLabel* detail_ = nullptr;
     QAbstractButton* retry_ = nullptr;
     std::function<void()> onRetry_;
 };
