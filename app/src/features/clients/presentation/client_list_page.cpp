@@ -1,0 +1,112 @@
+#include "features/clients/presentation/client_list_page.h"
+
+#include "core/services/csv_import_service.h"
+#include "features/master_data/presentation/master_widgets.h"
+#include "router/router.h"
+#include "state/task.h"
+#include "ui/icons.h"
+#include "ui/record_list_view.h"
+#include "ui/scaffold.h"
+#include "ui/theme.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace venkora {
+
+ClientListPage::ClientListPage(state::Scope& scope, QWidget* parent) : QWidget(parent), scope_(scope) {
+    setObjectName(QStringLiteral("ClientListPage"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    scaffold_ = new ui::Scaffold(QStringLiteral("Master Client"), this);
+    col->addWidget(scaffold_);
+    QToolButton* import = scaffold_->addAction(ui::icon(QStringLiteral("upload"), ui::theme::kOnSurface),
+                                               QStringLiteral("Import CSV"), QStringLiteral("importCsv"));
+    connect(import, &QToolButton::clicked, this, &ClientListPage::_showImportGuide);
+
+    list_ = new ui::RecordListView(QStringLiteral("clients"));
+    list_->setSearch(QStringLiteral("Cari Client (Nama, HP, Alamat)..."));
+    list_->setEmptyState(QStringLiteral("people"), QStringLiteral("Belum ada data klien"));
+    ui::RecordCardStyle style;
+    style.roundBadge = true;
+    style.actions = {ui::RecordAction{.id = QStringLiteral("delete"), .icon = QStringLiteral("delete"),
+                                      .color = master::kRed, .toolTip = QStringLiteral("Hapus")}};
+    list_->setCardStyle(style);
+    scaffold_->setBody(list_);
+    connect(list_, &ui::RecordListView::recordAction, this, [this](qint64 id, const QString& action) {
+        if (action == QLatin1String("delete")) _confirmDelete(id);
+    });
+    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), Qt::white), QStringLiteral("Tambah"));
+    connect(add, &QPushButton::clicked, this, [this] {
+        if (auto* r = router::Router::of(this)) {
+            auto push = r->push(QStringLiteral("/clients/add"));
+            state::fireAndForget(std::move(push), "add client");
+        }
+    });
+
+    controller_ = scope.read(clientListControllerProvider);
+    connect(controller_.get(), &state::NotifierBase::changed, this, &ClientListPage::render);
+    render();
+    list_->searchField()->setFocus();
+}
+
+void ClientListPage::render() {
+    controller_->state().when(
+        [this] { list_->showLoading(); },
+        [this](const std::exception_ptr& e) { list_->showError(QStringLiteral("Error: ") + state::exceptionMessage(e)); },
+        [this](const QList<Client>& clients) {
+            QList<ui::Record> records;
+            records.reserve(clients.size());
+            for (const Client& c : clients) {
+                const QString phone = c.phone.value_or(QString());
+                const QString address = c.address.value_or(QString());
+                ui::Record r{.id = c.id,
+                             .badgeText = c.name.isEmpty() ? QStringLiteral("?") : c.name.left(1).toUpper(),
+                             .title = c.name,
+                             .searchKeys = {c.name, phone, address}};
+                if (!phone.isEmpty()) r.lines.append(ui::RecordLine{phone, QStringLiteral("phone")});
+                if (!address.isEmpty())
+                    r.lines.append(ui::RecordLine{QString(address).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                                                  QStringLiteral("place"), QColor(), true});
+                records.append(std::move(r));
+            }
+            list_->showRecords(std::move(records));
+        });
+}
+
+void ClientListPage::_confirmDelete(qint64 id) {
+    QString name;
+    if (const auto* list = controller_->state().valueOrNull())
+        for (const Client& c : *list)
+            if (c.id == id) name = c.name;
+    state::spawn(
+        [page = QPointer<ClientListPage>(this), controller = controller_, id, name]() -> QCoro::Task<> {
+            auto asked = master::confirm(page, QStringLiteral("Hapus Client?"),
+                                         QStringLiteral("Anda yakin ingin menghapus %1?").arg(name), QStringLiteral("Hapus"),
+                                         QStringLiteral("deleteClient"));
+            const bool yes = co_await std::move(asked);
+            if (!yes || !page) co_return;
+            // The confirmation is closed already; the delete runs behind the shown list.
+            state::fireAndForget(controller->deleteClient(id), "delete client");
+        },
+        "confirm client delete");
+}
+
+void ClientListPage::_showImportGuide() {
+    master::runCsvImport(this, scope_,
+                         master::CsvGuide{QStringLiteral("Import Klien dari CSV"),
+                                          {QStringLiteral("Name, Phone, Address"),
+                                           QStringLiteral("CV. Sinar Contoh, 080000000001, Jl. Contoh 1"),
+                                           QStringLiteral("PT. Karya Contoh, 0210000000, Bandung")},
+                                          {},
+                                          QStringLiteral("klien")},
+                         [](CsvImportService& s) { return s.importClients(); },
+                         [scope = QPointer<state::Scope>(&scope_)] {
+                             if (scope) scope->invalidate(clientListControllerProvider);
+                         });
+}
+
+}  // namespace venkora

@@ -1,0 +1,64 @@
+#pragma once
+// The form of one material: name, base price, unit and category. Without an
+// id it adds a material; with one it loads that material and replaces it.
+
+#include "features/master_data/categories_controller.h"
+#include "features/master_data/materials_controller.h"
+#include "features/master_data/units_controller.h"
+#include "features/master_data/presentation/master_widgets.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace state { class Scope; }
+namespace ui { class AsyncView; class Scaffold; }
+
+namespace venkora {
+
+class MaterialFormPage : public QWidget {
+    Q_OBJECT
+public:
+    MaterialFormPage(state::Scope& scope, std::optional<qint64> id, QWidget* parent = nullptr);
+
+    const std::optional<qint64> id;
+
+private:
+    // One picker: the spinner, "Error" or the drop-down, by its controller's state.
+    struct Picker {
+        QStackedWidget* stack = nullptr;
+        QComboBox* combo = nullptr;
+        QLabel* error = nullptr;
+        std::optional<qint64> chosen;
+    };
+    QWidget* buildPicker(Picker& p, const QString& label, const QString& objectName);
+    template <class Rows>
+    void renderPicker(Picker& p, const state::AsyncValue<Rows>& s);
+    void renderPickers();
+    void _loadData();
+    void _submitForm();
+    bool validate();
+    void showForm();
+
+    std::shared_ptr<MaterialsController> materials_;
+    std::shared_ptr<UnitsController> units_;
+    std::shared_ptr<CategoriesController> categories_;
+    ui::Scaffold* scaffold_ = nullptr;
+    ui::AsyncView* view_ = nullptr;
+    master::TextField name_;
+    master::TextField price_;
+    Picker unit_;
+    Picker category_;
+    QPushButton* submit_ = nullptr;
+    bool loading_ = true;
+    bool saving_ = false;
+};
+
+}  // namespace venkora

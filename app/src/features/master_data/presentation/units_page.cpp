@@ -1,0 +1,105 @@
+#include "features/master_data/presentation/units_page.h"
+
+#include "core/services/csv_import_service.h"
+#include "features/master_data/presentation/master_widgets.h"
+#include "state/task.h"
+#include "ui/icons.h"
+#include "ui/overlay_host.h"
+#include "ui/record_list_view.h"
+#include "ui/scaffold.h"
+#include "ui/theme.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace venkora {
+
+namespace {
+
+QString badgeLetter(const QString& name) { return name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper(); }
+
+}  // namespace
+
+UnitsPage::UnitsPage(state::Scope& scope, QWidget* parent) : QWidget(parent), scope_(scope) {
+    setObjectName(QStringLiteral("UnitsPage"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    scaffold_ = new ui::Scaffold(QStringLiteral("Master Satuan"), this);
+    col->addWidget(scaffold_);
+    QToolButton* import = scaffold_->addAction(ui::icon(QStringLiteral("upload"), ui::theme::kOnSurface),
+                                               QStringLiteral("Import CSV"), QStringLiteral("importCsv"));
+    connect(import, &QToolButton::clicked, this, &UnitsPage::_showImportGuide);
+
+    list_ = new ui::RecordListView(QStringLiteral("units"));
+    list_->setEmptyState(QStringLiteral("straighten"), QStringLiteral("Belum ada data satuan"));
+    scaffold_->setBody(list_);
+    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), Qt::white), QStringLiteral("Tambah"));
+    connect(add, &QPushButton::clicked, this, &UnitsPage::_showAddUnitDialog);
+
+    controller_ = scope.read(unitsControllerProvider);
+    connect(controller_.get(), &state::NotifierBase::changed, this, &UnitsPage::render);
+    render();
+}
+
+void UnitsPage::render() {
+    controller_->state().when([this] { list_->showLoading(); },
+                              [this](const std::exception_ptr& e) {
+                                  list_->showError(QStringLiteral("Error: ") + state::exceptionMessage(e));
+                              },
+                              [this](const QList<Unit>& units) {
+                                  QList<ui::Record> records;
+                                  records.reserve(units.size());
+                                  for (const Unit& u : units) {
+                                      ui::Record r{.id = u.id, .badgeText = badgeLetter(u.name), .title = u.name};
+                                      if (u.description) r.lines.append(ui::RecordLine{*u.description});
+                                      records.append(std::move(r));
+                                  }
+                                  list_->showRecords(std::move(records));
+                              });
+}
+
+void UnitsPage::_showAddUnitDialog() {
+    master::DialogFrame d = master::dialogFrame(QStringLiteral("Tambah Satuan"), QStringLiteral("unitDialog"));
+    master::TextField name = master::textField(QStringLiteral("Nama Satuan (misal: m3, pcs)"), QStringLiteral("unitName"));
+    master::TextField description = master::textField(QStringLiteral("Keterangan (Opsional)"), QStringLiteral("unitDescription"));
+    d.body->addWidget(name.widget);
+    d.body->addWidget(description.widget);
+    QPushButton* cancel = d.addButton(QStringLiteral("Batal"), QStringLiteral("unitCancel"));
+    QPushButton* save = d.addButton(QStringLiteral("Simpan"), QStringLiteral("unitSave"), true);
+    connect(cancel, &QPushButton::clicked, cancel, [cancel] { ui::OverlayHost::closeFor(cancel); });
+    connect(save, &QPushButton::clicked, save,
+            [save, nameEdit = name.edit, descEdit = description.edit, controller = controller_] {
+                const QString n = nameEdit->text().trimmed();
+                const QString desc = descEdit->text().trimmed();
+                if (n.isEmpty()) return;
+                save->setEnabled(false);  // one write per dialog
+                state::spawn(
+                    [save = QPointer<QPushButton>(save), controller, n, desc]() -> QCoro::Task<> {
+                        auto task = controller->addUnit(n, desc.isEmpty() ? std::nullopt : std::optional<QString>(desc));
+                        co_await std::move(task);
+                        if (save) ui::OverlayHost::closeFor(save);
+                    },
+                    "add unit");
+            });
+    auto shown = ui::OverlayHost::of(this)->showDialog(d.widget);
+    name.edit->setFocus();
+    state::fireAndForget(std::move(shown), "unit dialog");
+}
+
+void UnitsPage::_showImportGuide() {
+    master::runCsvImport(this, scope_,
+                         master::CsvGuide{QStringLiteral("Import Satuan dari CSV"),
+                                          {QStringLiteral("Name, Description"), QStringLiteral("m3, Meter Kubik"),
+                                           QStringLiteral("ls, Lump Sum")},
+                                          {},
+                                          QStringLiteral("satuan")},
+                         [](CsvImportService& s) { return s.importUnits(); },
+                         [scope = QPointer<state::Scope>(&scope_)] {
+                             if (scope) scope->invalidate(unitsControllerProvider);
+                         });
+}
+
+}  // namespace venkora

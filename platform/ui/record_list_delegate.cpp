@@ -1,0 +1,188 @@
+#include "ui/record_list_delegate.h"
+
+#include "ui/icons.h"
+#include "ui/theme.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+namespace ui {
+
+namespace {
+
+const QColor kCardBorder(0xE0, 0xE3, 0xE2);
+const QColor kSecondaryText(0x75, 0x75, 0x75);
+
+QFont titleFont(const QFont& base) {
+    QFont f = base;
+    f.setBold(true);
+    return f;
+}
+
+const RecordListModel* recordModel(const QModelIndex& index) {
+    return qobject_cast<const RecordListModel*>(index.model());
+}
+
+}  // namespace
+
+RecordCardDelegate::RecordCardDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+void RecordCardDelegate::setCardStyle(const RecordCardStyle& style) { style_ = style; }
+
+QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const RecordListModel* model = recordModel(index);
+    const int lines = model ? int(std::min<qsizetype>(model->recordAt(index.row()).lines.size(), 2)) : 0;
+    const QFontMetrics title(titleFont(option.font));
+    const QFontMetrics body(option.font);
+    const int text = title.height() + lines * (body.height() + 2);
+    const int inner = std::max({kBadge, text, style_.actions.isEmpty() ? 0 : kActionSize});
+    return QSize(kOuterH * 2 + kBadge + kPadding * 3, inner + kPadding * 2 + kOuterV * 2);
+}
+
+QRect RecordCardDelegate::actionRect(const QRect& rect, int i) const {
+    const QRect card = rect.adjusted(kOuterH, kOuterV, -kOuterH, -kOuterV);
+    const int n = int(style_.actions.size());
+    const int right = card.right() - kPadding / 2 - (n - 1 - i) * kActionSize;
+    return QRect(right - kActionSize + 1, card.center().y() - kActionSize / 2, kActionSize, kActionSize);
+}
+
+int RecordCardDelegate::actionAt(const QRect& rect, const QPoint& pos) const {
+    for (int i = 0; i < style_.actions.size(); ++i)
+        if (actionRect(rect, i).contains(pos)) return i;
+    return -1;
+}
+
+QPixmap RecordCardDelegate::cachedIcon(const QString& name, int size, const QColor& color, qreal dpr) const {
+    const QString key = name + QLatin1Char('|') + QString::number(size) + QLatin1Char('|') +
+                        color.name(QColor::HexArgb) + QLatin1Char('|') + QString::number(dpr);
+    auto it = icons_.constFind(key);
+    if (it != icons_.constEnd()) return *it;
+    const QPixmap pm = iconPixmap(name, size, color, dpr);
+    icons_.insert(key, pm);
+    return pm;
+}
+
+void RecordCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const RecordListModel* model = recordModel(index);
+    if (!model) return;
+    const Record& r = model->recordAt(index.row());
+    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+
+    const QRectF card = QRectF(option.rect.adjusted(kOuterH, kOuterV, -kOuterH, -kOuterV)).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(card, 12, 12);
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    p->fillPath(shape, hovered ? theme::kSurfaceContainer.lighter(104) : QColor(Qt::white));
+    const bool focused = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected);
+    p->setPen(focused ? QPen(theme::kPrimary, 2) : QPen(kCardBorder, 1));
+    p->drawPath(shape);
+
+    // Badge.
+    const QRect inner = card.toAlignedRect().adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    const QRect badge(inner.left(), card.toAlignedRect().center().y() - kBadge / 2, kBadge, kBadge);
+    const QColor badgeBg = style_.badgeBackground.isValid() ? style_.badgeBackground : theme::kPrimaryContainer;
+    const QColor badgeFg = style_.badgeForeground.isValid() ? style_.badgeForeground : theme::kOnPrimaryContainer;
+    p->setPen(Qt::NoPen);
+    p->setBrush(badgeBg);
+    if (style_.roundBadge) p->drawEllipse(badge);
+    else p->drawRoundedRect(badge, 8, 8);
+    if (!r.badgeIcon.isEmpty()) {
+        const int s = 22;
+        p->drawPixmap(QRect(badge.center().x() - s / 2 + 1, badge.center().y() - s / 2 + 1, s, s),
+                      cachedIcon(r.badgeIcon, s, badgeFg, dpr));
+    } else {
+        QFont bf = titleFont(option.font);
+        bf.setPointSizeF(bf.pointSizeF() * 1.15);
+        p->setFont(bf);
+        p->setPen(badgeFg);
+        p->drawText(badge, Qt::AlignCenter, r.badgeText);
+    }
+
+    // Actions.
+    for (int i = 0; i < style_.actions.size(); ++i) {
+        const RecordAction& a = style_.actions[i];
+        const QRect ar = actionRect(option.rect, i);
+        const int s = 22;
+        p->drawPixmap(QRect(ar.center().x() - s / 2 + 1, ar.center().y() - s / 2 + 1, s, s),
+                      cachedIcon(a.icon, s, a.color.isValid() ? a.color : theme::kOnSurfaceVariant, dpr));
+    }
+
+    // Texts.
+    const int textLeft = badge.right() + 1 + kPadding;
+    const int textRight = style_.actions.isEmpty() ? inner.right() : actionRect(option.rect, 0).left() - 4;
+    const int width = std::max(0, textRight - textLeft);
+    const QFont tf = titleFont(option.font);
+    const QFontMetrics tfm(tf);
+    const QFontMetrics bfm(option.font);
+    const int lines = int(std::min<qsizetype>(r.lines.size(), 2));
+    const int block = tfm.height() + lines * (bfm.height() + 2);
+    int y = card.toAlignedRect().center().y() - block / 2;
+    QString title = r.title;
+    if (style_.numbered) title = QString::number(index.row() + 1) + QStringLiteral(". ") + title;
+    p->setFont(tf);
+    p->setPen(theme::kOnSurface);
+    p->drawText(QRect(textLeft, y, width, tfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                tfm.elidedText(title, Qt::ElideRight, width));
+    y += tfm.height() + 2;
+    p->setFont(option.font);
+    for (int i = 0; i < lines; ++i) {
+        const RecordLine& line = r.lines[i];
+        const QColor c = line.color.isValid() ? line.color : kSecondaryText;
+        int x = textLeft;
+        if (!line.icon.isEmpty()) {
+            const int s = bfm.height() - 2;
+            p->drawPixmap(QRect(x, y + 1, s, s), cachedIcon(line.icon, s, c, dpr));
+            x += s + 6;
+        }
+        p->setPen(c);
+        p->drawText(QRect(x, y, std::max(0, textRight - x), bfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    bfm.elidedText(line.text, Qt::ElideRight, std::max(0, textRight - x)));
+        y += bfm.height() + 2;
+    }
+    p->restore();
+}
+
+bool RecordCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::LeftButton) return false;
+        const int a = actionAt(option.rect, me->position().toPoint());
+        if (event->type() == QEvent::MouseButtonPress) {
+            pressedAction_ = a;
+            pressedIndex_ = index;
+            return a >= 0;
+        }
+        const bool same = a >= 0 && a == pressedAction_ && pressedIndex_ == index;
+        pressedAction_ = -1;
+        pressedIndex_ = QPersistentModelIndex();
+        if (same) {
+            emit actionClicked(index, a, actionRect(option.rect, a));
+            return true;
+        }
+        return a >= 0;
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool RecordCardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) {
+    if (event->type() == QEvent::ToolTip) {
+        const int a = actionAt(option.rect, event->pos());
+        if (a >= 0 && !style_.actions[a].toolTip.isEmpty()) {
+            QToolTip::showText(event->globalPos(), style_.actions[a].toolTip, view);
+            return true;
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+}  // namespace ui

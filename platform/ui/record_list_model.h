@@ -1,0 +1,70 @@
+#pragma once
+// RecordListModel: the rows of a long list page (units, categories,
+// materials, clients, analyses) as plain display records, with an in-memory
+// filter. The page turns its data into records once per load; typing in the
+// search field only re-runs the filter over the prepared search keys, so a
+// list of thousands of rows filters within a frame.
+//
+//   model->setRecords(records);           // all rows, in the page's order
+//   model->setQuery(text);                // rows whose keys contain it (lower case)
+//   model->totalCount(), model->rowCount() // before and after the filter
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace ui {
+
+// One secondary line of a card: text, an optional leading icon, and its colour
+// (invalid: the card's grey).
+struct RecordLine {
+    QString text{};
+    QString icon{};
+    QColor color{};
+    bool elide = false;  // cut to one line with an ellipsis instead of wrapping
+};
+
+struct Record {
+    qint64 id = 0;
+    QString badgeText{};   // a letter in the badge; used when badgeIcon is empty
+    QString badgeIcon{};
+    QString title{};
+    QList<RecordLine> lines{};  // at most two are shown
+    // Texts the search looks in, each compared in lower case. Empty: the title.
+    QStringList searchKeys{};
+};
+
+class RecordListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Roles { IdRole = Qt::UserRole + 1 };
+
+    explicit RecordListModel(QObject* parent = nullptr);
+
+    void setRecords(QList<Record> records);
+    // Rows whose search keys contain the query, compared in lower case; the
+    // query is taken as given (not trimmed). Empty: every row.
+    void setQuery(const QString& query);
+    QString query() const { return query_; }
+
+    int totalCount() const { return int(records_.size()); }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // The record shown in `row` (0 <= row < rowCount()).
+    const Record& recordAt(int row) const { return records_[visible_[row]]; }
+
+private:
+    void refilter();
+
+    QList<Record> records_;
+    QList<QStringList> keys_;  // lower-case search keys per record
+    QList<int> visible_;
+    QString query_;
+};
+
+}  // namespace ui

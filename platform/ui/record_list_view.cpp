@@ -1,0 +1,206 @@
+#include "ui/record_list_view.h"
+
+#include "ui/async_view.h"
+#include "ui/icons.h"
+#include "ui/theme.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+const QColor kGrey(0x9E, 0x9E, 0x9E);
+}
+
+RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(parent), name_(name) {
+    setObjectName(name + QStringLiteral("View"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    search_ = new QLineEdit(this);
+    search_->setObjectName(name + QStringLiteral("Search"));
+    search_->addAction(icon(QStringLiteral("search"), theme::kOnSurfaceVariant), QLineEdit::LeadingPosition);
+    search_->setClearButtonEnabled(true);
+    search_->hide();
+    auto* searchRow = new QVBoxLayout;
+    searchRow->setContentsMargins(kSearchMargin, 8, kSearchMargin, 8);
+    searchRow->addWidget(search_);
+    col->addLayout(searchRow);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        model_->setQuery(text);
+        updateDataFace();
+        emit queryChanged(text);
+    });
+
+    state_ = new AsyncView(name + QStringLiteral("Loading"), name + QStringLiteral("Error"), this);
+    state_->errorLabel()->setTextFormat(Qt::PlainText);
+    col->addWidget(state_, 1);
+
+    data_ = new QStackedWidget;
+    data_->setObjectName(name + QStringLiteral("Data"));
+
+    empty_ = new QWidget;
+    empty_->setObjectName(name + QStringLiteral("Empty"));
+    auto* el = new QVBoxLayout(empty_);
+    el->addStretch(1);
+    emptyIcon_ = new QLabel(empty_);
+    emptyIcon_->setAlignment(Qt::AlignCenter);
+    el->addWidget(emptyIcon_);
+    emptyText_ = new QLabel(empty_);
+    emptyText_->setObjectName(name + QStringLiteral("EmptyText"));
+    emptyText_->setTextFormat(Qt::PlainText);
+    emptyText_->setAlignment(Qt::AlignCenter);
+    emptyText_->setWordWrap(true);
+    QPalette ep = emptyText_->palette();
+    ep.setColor(QPalette::WindowText, kGrey);
+    emptyText_->setPalette(ep);
+    el->addWidget(emptyText_);
+    el->addStretch(1);
+    data_->addWidget(empty_);
+
+    notFound_ = new QLabel(QStringLiteral("Tidak ditemukan"));
+    notFound_->setObjectName(name + QStringLiteral("NotFound"));
+    notFound_->setTextFormat(Qt::PlainText);
+    notFound_->setAlignment(Qt::AlignCenter);
+    data_->addWidget(notFound_);
+
+    model_ = new RecordListModel(this);
+    delegate_ = new RecordCardDelegate(this);
+    list_ = new QListView;
+    list_->setObjectName(name + QStringLiteral("List"));
+    list_->setModel(model_);
+    list_->setItemDelegate(delegate_);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->verticalScrollBar()->setSingleStep(24);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setMouseTracking(true);
+    list_->setUniformItemSizes(false);
+    list_->viewport()->setAttribute(Qt::WA_Hover, true);
+    list_->setAutoFillBackground(false);
+    list_->viewport()->setAutoFillBackground(false);
+    list_->installEventFilter(this);
+    data_->addWidget(list_);
+    connect(delegate_, &RecordCardDelegate::actionClicked, this,
+            [this](const QModelIndex& index, int action, const QRect& anchor) {
+                runAction(index.row(), action, anchor);
+            });
+
+    state_->setContent(data_);
+}
+
+void RecordListView::setSearch(const QString& hint) {
+    search_->setPlaceholderText(hint);
+    search_->show();
+}
+
+void RecordListView::setEmptyState(const QString& iconName, const QString& text) {
+    emptyIconName_ = iconName;
+    emptyIcon_->setPixmap(iconPixmap(iconName, 64, kGrey, devicePixelRatioF()));
+    emptyIcon_->setVisible(!iconName.isEmpty());
+    emptyText_->setText(text);
+}
+
+void RecordListView::setNotFoundText(const QString& text) { notFound_->setText(text); }
+
+void RecordListView::setCardStyle(const RecordCardStyle& style) {
+    delegate_->setCardStyle(style);
+    list_->doItemsLayout();
+}
+
+void RecordListView::showLoading() { state_->showLoading(); }
+
+void RecordListView::showError(const QString& text) { state_->showError(text); }
+
+void RecordListView::showRecords(QList<Record> records) {
+    // Cards of one height lay out without measuring each row.
+    bool uniform = true;
+    for (qsizetype i = 1; i < records.size() && uniform; ++i)
+        uniform = std::min<qsizetype>(records[i].lines.size(), 2) == std::min<qsizetype>(records[0].lines.size(), 2);
+    const int scroll = list_->verticalScrollBar()->value();
+    list_->setUniformItemSizes(uniform);
+    model_->setRecords(std::move(records));
+    list_->verticalScrollBar()->setValue(scroll);
+    updateDataFace();
+    state_->showContent();
+}
+
+void RecordListView::updateDataFace() {
+    if (model_->totalCount() == 0) data_->setCurrentWidget(empty_);
+    else if (model_->rowCount() == 0) data_->setCurrentWidget(notFound_);
+    else data_->setCurrentWidget(list_);
+}
+
+QString RecordListView::query() const { return search_->text(); }
+
+QString RecordListView::face() const {
+    if (state_->currentWidget() == state_->loadingWidget()) return QStringLiteral("loading");
+    if (state_->currentWidget() == state_->errorLabel()) return QStringLiteral("error");
+    if (data_->currentWidget() == empty_) return QStringLiteral("empty");
+    if (data_->currentWidget() == notFound_) return QStringLiteral("notFound");
+    return QStringLiteral("list");
+}
+
+void RecordListView::triggerAction(int row, int action) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    runAction(row, action, delegate_->actionRect(list_->visualRect(model_->index(row)), action));
+}
+
+void RecordListView::runAction(int row, int action, const QRect& anchor) {
+    const auto& actions = delegate_->cardStyle().actions;
+    if (action < 0 || action >= actions.size() || row < 0 || row >= model_->rowCount()) return;
+    const qint64 id = model_->recordAt(row).id;
+    const RecordAction& a = actions[action];
+    if (a.menu.isEmpty()) {
+        emit recordAction(id, a.id);
+        return;
+    }
+    auto* menu = new QMenu(this);
+    menu->setObjectName(name_ + QStringLiteral("Menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const RecordMenuEntry& e : a.menu) {
+        QAction* act = menu->addAction(icon(e.icon, e.color.isValid() ? e.color : theme::kOnSurfaceVariant), e.text);
+        act->setObjectName(e.id);
+        connect(act, &QAction::triggered, this, [this, id, entry = e.id] { emit recordAction(id, entry); });
+    }
+    menu->popup(list_->viewport()->mapToGlobal(anchor.bottomLeft()));
+}
+
+bool RecordListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = list_->currentIndex();
+        const auto& actions = delegate_->cardStyle().actions;
+        if (!current.isValid() || actions.isEmpty()) return false;
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            runAction(current.row(), 0, delegate_->actionRect(list_->visualRect(current), 0));
+            return true;
+        }
+        if (ke->key() == Qt::Key_Delete) {
+            const qint64 id = model_->recordAt(current.row()).id;
+            for (const RecordAction& a : actions) {
+                bool found = a.id == QLatin1String("delete");
+                for (const RecordMenuEntry& e : a.menu) found = found || e.id == QLatin1String("delete");
+                if (found) {
+                    emit recordAction(id, QStringLiteral("delete"));
+                    return true;
+                }
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace ui

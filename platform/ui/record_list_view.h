@@ -1,0 +1,94 @@
+#pragma once
+// RecordListView: the body of a list page, written once for every long list.
+// From top to bottom: an optional search field (leading search icon, a clear
+// button while it holds text), then by the page's state a centred spinner, a
+// centred error text, the empty state (icon above grey text), the "not found"
+// text, or the scrolling cards of a RecordListModel.
+//
+//   auto* list = new ui::RecordListView(QStringLiteral("units"));
+//   list->setSearch(QStringLiteral("Cari..."));           // optional
+//   list->setEmptyState(QStringLiteral("inventory"), QStringLiteral("Belum ada data"));
+//   list->setCardStyle(style);
+//   connect(list, &ui::RecordListView::recordAction, ...);  // (id, action id)
+//   list->showLoading(); list->showError(text); list->showRecords(records);
+//
+// The empty state is chosen on all records, "not found" on the filtered
+// ones. Children are named after the view's name: <name>Search, <name>List,
+// <name>Empty, <name>EmptyText, <name>NotFound, <name>Loading, <name>Error.
+//
+// Keyboard: in the list, Enter runs the card's first action (opening its menu
+// when it has one) and Delete runs the action or menu entry named "delete".
+
+#include "ui/record_list_delegate.h"
+#include "ui/record_list_model.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStackedWidget;
+
+namespace ui {
+
+class AsyncView;
+
+class RecordListView : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecordListView(const QString& name, QWidget* parent = nullptr);
+
+    // Shows the search field with this hint.
+    void setSearch(const QString& hint);
+    void setEmptyState(const QString& icon, const QString& text);
+    void setNotFoundText(const QString& text);
+    void setCardStyle(const RecordCardStyle& style);
+
+    void showLoading();
+    // Shows `text` as it is (plain text).
+    void showError(const QString& text);
+    // The data state over these records, filtered by the current query.
+    void showRecords(QList<Record> records);
+
+    QString query() const;
+    QLineEdit* searchField() const { return search_; }
+    QListView* listView() const { return list_; }
+    RecordListModel* model() const { return model_; }
+    RecordCardDelegate* delegate() const { return delegate_; }
+    AsyncView* stateView() const { return state_; }
+
+    // The shown face: "loading", "error", "empty", "notFound" or "list".
+    QString face() const;
+
+    // Runs action `action` (an index into the card style's actions) of the
+    // record in shown row `row`, as a click would.
+    void triggerAction(int row, int action);
+
+signals:
+    void queryChanged(const QString& query);
+    // A trailing button or menu entry was chosen on the card of record `id`.
+    void recordAction(qint64 id, const QString& action);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void updateDataFace();
+    void runAction(int row, int action, const QRect& anchor);
+
+    QString name_;
+    QLineEdit* search_ = nullptr;
+    AsyncView* state_ = nullptr;
+    QStackedWidget* data_ = nullptr;
+    QWidget* empty_ = nullptr;
+    QLabel* emptyIcon_ = nullptr;
+    QLabel* emptyText_ = nullptr;
+    QLabel* notFound_ = nullptr;
+    QListView* list_ = nullptr;
+    RecordListModel* model_ = nullptr;
+    RecordCardDelegate* delegate_ = nullptr;
+    QString emptyIconName_;
+    static constexpr int kSearchMargin = 16;
+};
+
+}  // namespace ui

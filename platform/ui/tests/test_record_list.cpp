@@ -1,0 +1,144 @@
+// The list-page body: search over prepared keys, the faces chosen on the
+// whole and the filtered list, and the card's action buttons by mouse and key.
+#include "ui/record_list_view.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace ui;
+
+namespace {
+
+QList<Record> clients() {
+    return {
+        Record{.id = 10, .badgeText = "B", .title = "Budi", .lines = {{"0812 555"}}, .searchKeys = {"Budi", "0812 555", ""}},
+        Record{.id = 11, .badgeText = "C", .title = "CV Maju", .lines = {}, .searchKeys = {"CV Maju", "", "Jl. BANDUNG"}},
+        Record{.id = 12, .badgeText = "T", .title = "Tambahan"},
+    };
+}
+
+RecordCardStyle editDelete() {
+    RecordCardStyle s;
+    s.actions = {RecordAction{.id = "edit", .icon = "edit", .toolTip = "Edit"},
+                 RecordAction{.id = "delete", .icon = "delete", .toolTip = "Hapus"}};
+    return s;
+}
+
+}  // namespace
+
+class TestRecordList : public QObject {
+    Q_OBJECT
+private slots:
+    void filter_data();
+    void filter();
+    void facesFollowWholeAndFilteredList();
+    void actionsByMouseAndKey();
+    void menuEntryBecomesTheAction();
+};
+
+void TestRecordList::filter_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::newRow("empty keeps all") << "" << QList<qint64>{10, 11, 12};
+    QTest::newRow("phone digits") << "0812" << QList<qint64>{10};
+    QTest::newRow("address in lower case") << "bandung" << QList<qint64>{11};
+    QTest::newRow("title key by default") << "BAH" << QList<qint64>{12};
+    QTest::newRow("leading blank kept") << " bah" << QList<qint64>{};
+    QTest::newRow("inner blank") << "0812 5" << QList<qint64>{10};
+}
+
+void TestRecordList::filter() {
+    QFETCH(QString, query);
+    QFETCH(QList<qint64>, ids);
+    RecordListModel m;
+    m.setRecords(clients());
+    m.setQuery(query);
+    QList<qint64> got;
+    for (int i = 0; i < m.rowCount(); ++i) got << m.data(m.index(i), RecordListModel::IdRole).toLongLong();
+    QCOMPARE(got, ids);
+    QCOMPARE(m.totalCount(), 3);
+}
+
+void TestRecordList::facesFollowWholeAndFilteredList() {
+    RecordListView v(QStringLiteral("things"));
+    v.setSearch(QStringLiteral("Cari..."));
+    v.setEmptyState(QStringLiteral("people"), QStringLiteral("Belum ada data"));
+    v.resize(500, 400);
+    v.show();
+    QCOMPARE(v.face(), QStringLiteral("loading"));
+    v.searchField()->setText(QStringLiteral("zzz"));
+    v.showRecords({});
+    QCOMPARE(v.face(), QStringLiteral("empty"));  // no rows at all, whatever the query
+    QCOMPARE(v.findChild<QLabel*>("thingsEmptyText")->text(), QStringLiteral("Belum ada data"));
+    v.showRecords(clients());
+    QCOMPARE(v.face(), QStringLiteral("notFound"));
+    QCOMPARE(v.findChild<QLabel*>("thingsNotFound")->text(), QStringLiteral("Tidak ditemukan"));
+    v.searchField()->clear();
+    QCOMPARE(v.face(), QStringLiteral("list"));
+    QCOMPARE(v.model()->rowCount(), 3);
+
+    v.showError(QStringLiteral("Error: <b>UNIQUE</b>"));
+    QCOMPARE(v.face(), QStringLiteral("error"));
+    QCOMPARE(v.findChild<QLabel*>("thingsError")->textFormat(), Qt::PlainText);
+    QVERIFY(v.searchField()->isVisible());  // the field stays in every state
+}
+
+void TestRecordList::actionsByMouseAndKey() {
+    RecordListView v(QStringLiteral("things"));
+    v.setCardStyle(editDelete());
+    v.resize(500, 400);
+    v.show();
+    v.showRecords(clients());
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QSignalSpy spy(&v, &RecordListView::recordAction);
+    QListView* list = v.listView();
+    const QRect second = list->visualRect(v.model()->index(1));
+    QVERIFY(second.height() >= RecordCardDelegate::kBadge);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center() - QPoint(second.width() / 4, 0));
+    QCOMPARE(spy.count(), 0);  // the card itself does nothing
+    const QRect del = v.delegate()->actionRect(second, 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, del.center());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy[0][0].toLongLong(), 11);
+    QCOMPARE(spy[0][1].toString(), QStringLiteral("delete"));
+
+    list->setFocus();
+    list->setCurrentIndex(v.model()->index(2));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(spy[1][0].toLongLong(), 12);
+    QCOMPARE(spy[1][1].toString(), QStringLiteral("edit"));
+    QCOMPARE(spy[2][1].toString(), QStringLiteral("delete"));
+}
+
+void TestRecordList::menuEntryBecomesTheAction() {
+    RecordListView v(QStringLiteral("things"));
+    RecordCardStyle s;
+    s.actions = {RecordAction{.id = "menu", .icon = "more_vert",
+                              .menu = {RecordMenuEntry{"edit", "Edit", "edit", Qt::blue},
+                                       RecordMenuEntry{"delete", "Hapus", "delete", Qt::red}}}};
+    v.setCardStyle(s);
+    v.resize(500, 400);
+    v.show();
+    v.showRecords(clients());
+    QSignalSpy spy(&v, &RecordListView::recordAction);
+    v.triggerAction(0, 0);
+    QMenu* menu = v.findChild<QMenu*>("thingsMenu");
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions()[1]->text(), QStringLiteral("Hapus"));
+    QVERIFY(spy.isEmpty());
+    menu->actions()[1]->trigger();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy[0][0].toLongLong(), 10);
+    QCOMPARE(spy[0][1].toString(), QStringLiteral("delete"));
+}
+
+QTEST_MAIN(TestRecordList)
+#include "test_record_list.moc"
