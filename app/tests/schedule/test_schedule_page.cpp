@@ -8,13 +8,15 @@
 #include "seeding/seeding_util.h"
 #include "ui/overlay_host.h"
 #include "ui/snack_bar.h"
+#include "ui/tab_bar.h"
+#include "ui/button.h"
+#include "ui/text_field.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QtTest>
 
 #include <memory>
@@ -162,7 +164,7 @@ private slots:
         auto* field = f.inDialog<QLineEdit>("durationField");
         QCOMPARE(field->text(), QStringLiteral("4"));
         field->setText(text);
-        f.inDialog<QPushButton>("durationSave")->click();
+        f.inDialog<QAbstractButton>("durationSave")->click();
         f.settle();
         QCOMPARE(f.rows("SELECT duration_weeks FROM projects"), QStringList{QString::number(stored)});
         if (error.isEmpty()) {
@@ -173,18 +175,17 @@ private slots:
             return;
         }
         QCOMPARE(f.overlays()->count(), 1);
-        auto* label = f.inDialog<QLabel>("durationError");
-        QVERIFY(label->isVisible());
-        QCOMPARE(label->text(), error);
+        auto* box = f.inDialog<ui::TextField>("durationTextField");
+        QCOMPARE(box->errorText(), error);
         QTest::keyClick(field, Qt::Key_1);  // typing clears the error
-        QVERIFY(!label->isVisible());
+        QCOMPARE(box->errorText(), QString());
     }
 
     void durationDialogCancelAndFailure() {
         PageFixture f(4, {"1-2"});
         f.page->openDurationDialog();
         f.inDialog<QLineEdit>("durationField")->setText("9");
-        f.inDialog<QPushButton>("durationCancel")->click();
+        f.inDialog<QAbstractButton>("durationCancel")->click();
         f.settle();
         QCOMPARE(f.overlays()->count(), 0);
         QCOMPARE(f.rows("SELECT duration_weeks FROM projects"), QStringList{"4"});
@@ -193,7 +194,7 @@ private slots:
         f.sql("CREATE TRIGGER refuse BEFORE UPDATE ON projects BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
         f.page->openDurationDialog();
         f.inDialog<QLineEdit>("durationField")->setText("9");
-        f.inDialog<QPushButton>("durationSave")->click();
+        f.inDialog<QAbstractButton>("durationSave")->click();
         f.settle();
         QVERIFY2(f.snack().startsWith(QStringLiteral("Gagal menyimpan jadwal: ")), qPrintable(f.snack()));
         QVERIFY(f.snack().contains(QStringLiteral("ditolak")));
@@ -339,7 +340,7 @@ private slots:
         f.type(t, 4, "99");
         f.page->openDurationDialog();
         f.inDialog<QLineEdit>("durationField")->setText("6");
-        f.inDialog<QPushButton>("durationSave")->click();
+        f.inDialog<QAbstractButton>("durationSave")->click();
         f.settle();
         QCOMPARE(t->fields().size(), 6);
         QCOMPARE(t->field(1)->text(), QStringLiteral("20"));

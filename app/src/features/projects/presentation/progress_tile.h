@@ -16,12 +16,14 @@
 
 class QLabel;
 class QLineEdit;
-class QProgressBar;
-class QPushButton;
 class QScrollArea;
-class QToolButton;
 
 namespace state { class Scope; }
+namespace ui {
+class Button;
+class IconButton;
+class TextField;
+}  // namespace ui
 
 namespace venkora {
 
@@ -50,7 +52,7 @@ public:
     QLineEdit* field(qint64 week) const { return week >= 1 && week <= fields_.size() ? fields_[week - 1] : nullptr; }
     // The error text under the week's field ("" when none).
     QString errorText(qint64 week) const;
-    QPushButton* saveButton() const { return save_; }
+    ui::Button* saveButton() const { return save_; }
     QString title() const;
     QString subtitle() const;
 
@@ -70,16 +72,16 @@ private:
     bool initialised_ = false;
     bool saving_ = false;
 
-    QToolButton* header_ = nullptr;
+    ui::IconButton* header_ = nullptr;
+    bool expanded_ = false;
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
     QWidget* body_ = nullptr;
     QScrollArea* row_ = nullptr;
     QWidget* rowContent_ = nullptr;
     QList<QLineEdit*> fields_;
-    QList<QLabel*> errors_;
-    QPushButton* save_ = nullptr;
-    QProgressBar* spinner_ = nullptr;
+    QList<ui::TextField*> boxes_;
+    ui::Button* save_ = nullptr;
 };
 
 }  // namespace venkora

@@ -4,11 +4,15 @@
 #include "features/projects/presentation/progress_tile.h"
 #include "state/scope.h"
 #include "state/task.h"
+#include "ui/button.h"
 #include "ui/card.h"
+#include "ui/dialog_frame.h"
 #include "ui/icons.h"
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
+#include "ui/tab_bar.h"
+#include "ui/text_field.h"
 #include "ui/theme.h"
 
 #include <QComboBox>
@@ -20,7 +24,6 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,23 +40,14 @@ const QString kLoading = QStringLiteral("loading");
 const QString kError = QStringLiteral("error");
 const QString kContent = QStringLiteral("content");
 
-void setTextColor(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
+using ui::theme::Type;
+using ui::theme::setTextStyle;
 
 QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = {}) {
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     if (!name.isEmpty()) l->setObjectName(name);
     return l;
-}
-
-QFont scaled(QFont f, double factor, bool bold = false) {
-    f.setPointSizeF(f.pointSizeF() * factor);
-    f.setBold(bold);
-    return f;
 }
 
 QWidget* spinnerFace(QWidget* parent) {
@@ -113,7 +107,7 @@ _ScheduleErrorPanel::_ScheduleErrorPanel(QWidget* parent) : QWidget(parent) {
     message_ = plainLabel(QString(), this, QStringLiteral("scheduleErrorMessage"));
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
-    message_->setFont(scaled(message_->font(), 1.15, true));
+    setTextStyle(message_, Type::TitleMedium);
     l->addWidget(message_);
     detail_ = plainLabel(QString(), this, QStringLiteral("scheduleErrorDetail"));
     detail_->setAlignment(Qt::AlignCenter);
@@ -122,14 +116,15 @@ _ScheduleErrorPanel::_ScheduleErrorPanel(QWidget* parent) : QWidget(parent) {
     l->addWidget(detail_);
     auto* hint = plainLabel(QStringLiteral("Periksa koneksi lalu coba lagi."), this);
     hint->setAlignment(Qt::AlignCenter);
-    setTextColor(hint, ui::theme::kOnSurfaceVariant);
+    setTextStyle(hint, Type::BodyMedium, ui::theme::kOnSurfaceVariant);
     l->addWidget(hint);
-    auto* retry = new QPushButton(ui::icon(QStringLiteral("refresh")), QStringLiteral("Coba lagi"), this);
+    auto* retry = new ui::Button(QStringLiteral("Coba lagi"), ui::Button::Filled, this);
+    retry->setIconName(QStringLiteral("refresh"));
     retry->setObjectName(QStringLiteral("scheduleRetry"));
     retry_ = retry;
     l->addWidget(retry, 0, Qt::AlignHCenter);
     l->addStretch(1);
-    connect(retry, &QPushButton::clicked, this, [this] {
+    connect(retry, &QAbstractButton::clicked, this, [this] {
         if (onRetry_) onRetry_();
     });
 }
@@ -154,13 +149,22 @@ ProjectSchedulePage::ProjectSchedulePage(state::Scope& scope, qint64 id, QWidget
     l->setContentsMargins(0, 0, 0, 0);
     scaffold_ = new ui::Scaffold(QStringLiteral("Jadwal & Kurva S"), this);
     l->addWidget(scaffold_);
-    tabs_ = new QTabWidget;
+    auto* body = new QWidget;
+    auto* bl = new QVBoxLayout(body);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setSpacing(0);
+    tabs_ = new ui::TabBar(body);
     tabs_->setObjectName(QStringLiteral("scheduleTabs"));
-    tabs_->setDocumentMode(true);
-    tabs_->addTab(buildChartTab(), QStringLiteral("Grafik Kurva S"));
-    tabs_->addTab(buildScheduleTab(), QStringLiteral("Pengaturan Jadwal"));
+    tabs_->addTab(QStringLiteral("Grafik Kurva S"));
+    tabs_->addTab(QStringLiteral("Pengaturan Jadwal"));
+    bl->addWidget(tabs_);
+    tabPages_ = new QStackedWidget(body);
+    tabPages_->addWidget(buildChartTab());
+    tabPages_->addWidget(buildScheduleTab());
+    bl->addWidget(tabPages_, 1);
+    connect(tabs_, &QTabBar::currentChanged, tabPages_, &QStackedWidget::setCurrentIndex);
     tabs_->setCurrentIndex(0);
-    scaffold_->setBody(tabs_);
+    scaffold_->setBody(body);
 
     schedule_ = scope_.read(projectScheduleControllerProvider(id_));
     detail_ = scope_.read(projectDetailControllerProvider(id_));
@@ -185,15 +189,14 @@ QWidget* ProjectSchedulePage::buildChartTab() {
     chart_->setFixedHeight(350);
     col->addWidget(chart_);
     auto* heading = plainLabel(QStringLiteral("Input progres aktual (kumulatif per tugas)"), body, QStringLiteral("progressHeading"));
-    heading->setFont(scaled(heading->font(), 1.1, true));
+    setTextStyle(heading, Type::TitleMedium);
     col->addWidget(heading);
     auto* help = plainLabel(QString::fromUtf8(
         "Isi persentase penyelesaian kumulatif tiap pekerjaan pada minggu saat laporan dibuat. Minggu berikutnya "
         "boleh dikosongkan—nilai terakhir yang diisi akan dipakai untuk kurva. Tekan Simpan progres pada tiap "
         "pekerjaan setelah selesai mengisi."), body, QStringLiteral("progressHelp"));
     help->setWordWrap(true);
-    help->setFont(scaled(help->font(), 0.85));
-    setTextColor(help, ui::theme::kOnSurfaceVariant);
+    setTextStyle(help, Type::BodySmall, ui::theme::kOnSurfaceVariant);
     col->addWidget(help);
     tilesLayout_ = new QVBoxLayout;
     tilesLayout_->setSpacing(8);
@@ -221,20 +224,19 @@ QWidget* ProjectSchedulePage::buildScheduleTab() {
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     auto* title = plainLabel(QStringLiteral("Total Durasi Proyek"), card);
-    title->setFont(scaled(title->font(), 1.0, true));
+    setTextStyle(title, Type::TitleSmall);
     texts->addWidget(title);
     durationText_ = plainLabel(QString(), card, QStringLiteral("durationText"));
     texts->addWidget(durationText_);
     row->addLayout(texts, 1);
-    auto* change = new QPushButton(QStringLiteral("Ubah"), card);
+    auto* change = new ui::Button(QStringLiteral("Ubah"), ui::Button::Text, card);
     change->setObjectName(QStringLiteral("durationChange"));
-    change->setFlat(true);
-    connect(change, &QPushButton::clicked, this, &ProjectSchedulePage::openDurationDialog);
+    connect(change, &QAbstractButton::clicked, this, &ProjectSchedulePage::openDurationDialog);
     row->addWidget(change);
     col->addWidget(card);
 
     auto* heading = plainLabel(QStringLiteral("Jadwal Tiap Pekerjaan"), body, QStringLiteral("scheduleHeading"));
-    heading->setFont(scaled(heading->font(), 1.1, true));
+    setTextStyle(heading, Type::TitleMedium);
     col->addWidget(heading);
     cardsBox_ = new QWidget(body);
     cardsLayout_ = new QVBoxLayout(cardsBox_);
@@ -328,12 +330,10 @@ void ProjectSchedulePage::renderScheduleTab() {
     scheduleStack_->setCurrentIndex(2);
 }
 
-QComboBox* ProjectSchedulePage::weekPicker(QWidget* parent, const QString& name, qint64 stored, qint64 weeks) {
-    auto* combo = new QComboBox(parent);
+void ProjectSchedulePage::fillWeeks(QComboBox* combo, const QString& name, qint64 stored, qint64 weeks) {
     combo->setObjectName(name);
     for (qint64 w = 1; w <= weeks; ++w) combo->addItem(QStringLiteral("Minggu %1").arg(w), QVariant::fromValue(w));
     if (weeks >= 1) combo->setCurrentIndex(int(std::clamp<qint64>(stored, 1, weeks) - 1));
-    return combo;
 }
 
 void ProjectSchedulePage::rebuildScheduleCards(const ProjectDetailState& plan) {
@@ -349,20 +349,15 @@ void ProjectSchedulePage::rebuildScheduleCards(const ProjectDetailState& plan) {
         col->setContentsMargins(16, 12, 16, 12);
         auto* name = plainLabel(item.analysis.name, card);
         name->setWordWrap(true);
-        name->setFont(scaled(name->font(), 1.0, true));
+        setTextStyle(name, Type::TitleSmall);
         col->addWidget(name);
         auto* row = new QHBoxLayout;
         row->setSpacing(16);
         auto picker = [&](const QString& label, const QString& objectName, qint64 stored) {
-            auto* box = new QVBoxLayout;
-            auto* caption = plainLabel(label, card);
-            caption->setFont(scaled(caption->font(), 0.85));
-            setTextColor(caption, ui::theme::kOnSurfaceVariant);
-            box->addWidget(caption);
-            QComboBox* combo = weekPicker(card, objectName, stored, weeks);
-            box->addWidget(combo);
-            row->addLayout(box, 1);
-            return combo;
+            auto* field = new ui::SelectField(label, card);
+            fillWeeks(field->comboBox(), objectName, stored, weeks);
+            row->addWidget(field, 1);
+            return field->comboBox();
         };
         QComboBox* start = picker(QStringLiteral("Mulai Minggu"), QStringLiteral("startWeek-%1").arg(task.id), task.startWeek);
         QComboBox* end = picker(QStringLiteral("Selesai Minggu"), QStringLiteral("endWeek-%1").arg(task.id), task.endWeek);
@@ -414,57 +409,37 @@ void ProjectSchedulePage::openDurationDialog() {
     const auto* plan = detail_->state().valueOrNull();
     const qint64 current = plan ? plan->project.durationWeeks : 0;
 
-    auto* dialog = new QWidget;
+    auto* dialog = new ui::DialogFrame(QStringLiteral("Ubah Durasi Proyek"));
     dialog->setObjectName(QStringLiteral("durationDialog"));
-    dialog->setMinimumWidth(320);
-    auto* col = new QVBoxLayout(dialog);
-    col->setContentsMargins(24, 20, 24, 16);
-    col->setSpacing(8);
-    auto* title = plainLabel(QStringLiteral("Ubah Durasi Proyek"), dialog);
-    title->setFont(scaled(title->font(), 1.25, true));
-    col->addWidget(title);
-    col->addWidget(plainLabel(QStringLiteral("Jumlah minggu"), dialog));
-    auto* field = new QLineEdit(QString::number(current), dialog);
-    field->setObjectName(QStringLiteral("durationField"));
-    field->setInputMethodHints(Qt::ImhDigitsOnly);
-    col->addWidget(field);
-    auto* error = plainLabel(QString(), dialog, QStringLiteral("durationError"));
-    error->setFont(scaled(error->font(), 0.85));
-    setTextColor(error, ui::theme::kError);
-    error->hide();
-    col->addWidget(error);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Batal"), dialog);
+    auto* field = new ui::TextField(QStringLiteral("Jumlah minggu"));
+    field->setObjectName(QStringLiteral("durationTextField"));
+    field->lineEdit()->setObjectName(QStringLiteral("durationField"));
+    field->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    field->setText(QString::number(current));
+    field->setMinimumWidth(280);
+    dialog->setContent(field);
+    ui::Button* cancel = dialog->addAction(QStringLiteral("Batal"), ui::Button::Text);
     cancel->setObjectName(QStringLiteral("durationCancel"));
-    cancel->setFlat(true);
-    auto* save = new QPushButton(QStringLiteral("Simpan"), dialog);
+    ui::Button* save = dialog->addButton(QStringLiteral("Simpan"), ui::Button::Filled, true);
     save->setObjectName(QStringLiteral("durationSave"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    col->addLayout(buttons);
+    dialog->setFirstInput(field->lineEdit());
 
-    connect(field, &QLineEdit::textEdited, error, [error] { error->hide(); error->clear(); });
-    connect(cancel, &QPushButton::clicked, cancel, [cancel] { ui::OverlayHost::closeFor(cancel); });
-    auto submit = [this, field, error, save] {
+    connect(field->lineEdit(), &QLineEdit::textEdited, field, [field] { field->setErrorText(QString()); });
+    connect(save, &QAbstractButton::clicked, this, [this, field, save] {
         const DurationInput input = parseDurationText(field->text());
         if (!input.weeks) {
-            error->setText(input.error);
-            error->show();
+            field->setErrorText(input.error);
             return;
         }
         startWrite(schedule_->updateProjectDuration(id_, *input.weeks));
         invalidateDetail();
         ui::OverlayHost::closeFor(save, true);
-    };
-    connect(save, &QPushButton::clicked, this, submit);
-    connect(field, &QLineEdit::returnPressed, this, submit);
+    });
 
     ui::OverlayHost* host = ui::OverlayHost::of(this);
     auto shown = host->showDialog(dialog);
     state::fireAndForget(std::move(shown), "duration dialog");
-    field->setFocus();
-    field->selectAll();
+    field->lineEdit()->selectAll();
 }
 
 }  // namespace venkora

@@ -18,11 +18,13 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
-class QTabWidget;
 class QVBoxLayout;
 
 namespace state { class Scope; }
-namespace ui { class Scaffold; }
+namespace ui {
+class Scaffold;
+class TabBar;
+}  // namespace ui
 
 namespace venkora {
 
@@ -54,7 +56,7 @@ public:
     ~ProjectSchedulePage() override;
 
     qint64 id() const { return id_; }
-    QTabWidget* tabs() const { return tabs_; }
+    ui::TabBar* tabs() const { return tabs_; }
     SCurveChartWidget* chart() const { return chart_; }
     // The visible face of a tab: "loading", "error" or "content".
     QString chartFace() const;
@@ -80,7 +82,7 @@ private:
     QWidget* buildChartTab();
     QWidget* buildScheduleTab();
     void rebuildScheduleCards(const ProjectDetailState& plan);
-    QComboBox* weekPicker(QWidget* parent, const QString& name, qint64 stored, qint64 weeks);
+    static void fillWeeks(QComboBox* combo, const QString& name, qint64 stored, qint64 weeks);
     // Starts a write without waiting; a failure shows "Gagal menyimpan jadwal: ".
     void startWrite(QCoro::Task<> write);
     void invalidateDetail();
@@ -92,7 +94,8 @@ private:
     std::shared_ptr<ProjectProgressMap> progress_;
 
     ui::Scaffold* scaffold_ = nullptr;
-    QTabWidget* tabs_ = nullptr;
+    ui::TabBar* tabs_ = nullptr;
+    QStackedWidget* tabPages_ = nullptr;
     QStackedWidget* chartStack_ = nullptr;
     _ScheduleErrorPanel* chartError_ = nullptr;
     SCurveChartWidget* chart_ = nullptr;
