@@ -88,6 +88,7 @@ TaskProgressTile::TaskProgressTile(state::Scope& scope, qint64 projectId, QWidge
     row_->setWidgetResizable(true);
     row_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    row_->viewport()->setAutoFillBackground(false);
     bl->addWidget(row_);
     save_ = new ui::Button(QStringLiteral("Simpan progres"), ui::Button::Filled, body_);
     save_->setObjectName(QStringLiteral("progressSave"));
@@ -144,6 +145,7 @@ void TaskProgressTile::_rebuildFieldState() {
     fields_.clear();
     boxes_.clear();
     rowContent_ = new QWidget;
+    rowContent_->setAutoFillBackground(false);
     auto* rl = new QHBoxLayout(rowContent_);
     rl->setContentsMargins(0, 8, 0, 4);
     rl->setSpacing(8);
@@ -165,7 +167,7 @@ void TaskProgressTile::_rebuildFieldState() {
     }
     rl->addStretch(1);
     row_->setWidget(rowContent_);
-    row_->setFixedHeight(rowContent_->sizeHint().height() + 40);
+    row_->setFixedHeight(rowContent_->sizeHint().height() + 16);
 }
 
 void TaskProgressTile::setError(int index, const QString& text) {
