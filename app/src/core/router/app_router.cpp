@@ -16,6 +16,7 @@
 #include "features/projects/presentation/project_list_page.h"
 #include "features/projects/presentation/template_gallery_page.h"
 #include "features/menu/presentation/menu_page.h"
+#include "features/projects/presentation/schedule_page.h"
 #include "features/settings/presentation/settings_page.h"
 #include "features/splash/presentation/splash_loading_page.h"
 #include "features/structural/presentation/structural_analysis_page.h"
@@ -149,6 +150,9 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         {QStringLiteral("/projects"), [sc](const router::RouteState&) -> QWidget* { return new ProjectListPage(*sc); }},
         {QStringLiteral("/projects/add"), [sc](const router::RouteState& s) -> QWidget* {
              return new ProjectFormPage(*sc, std::nullopt, s.queryValue(QStringLiteral("templateId")));
+         }},
+        {QStringLiteral("/projects/:id(int)/schedule"), [sc](const router::RouteState& s) -> QWidget* {
+             return new ProjectSchedulePage(*sc, s.intParam(QStringLiteral("id")).value_or(0));
          }},
         {QStringLiteral("/projects/edit/:id(int)"), [sc](const router::RouteState& s) -> QWidget* {
              return new ProjectFormPage(*sc, s.intParam(QStringLiteral("id")), std::nullopt);
