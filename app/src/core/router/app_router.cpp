@@ -5,10 +5,16 @@
 #include "core/providers/preferences_provider.h"
 #include "core/router/route_paths.h"
 #include "core/services/auth_service.h"
+#include "features/clients/presentation/client_form_page.h"
+#include "features/clients/presentation/client_list_page.h"
 #include "features/company_info/presentation/company_info_page.h"
 #include "features/auth/presentation/pin_login_page.h"
 #include "features/auth/presentation/pin_setup_page.h"
 #include "features/dashboard/presentation/dashboard_page.h"
+#include "features/master_data/presentation/categories_page.h"
+#include "features/master_data/presentation/material_form_page.h"
+#include "features/master_data/presentation/materials_page.h"
+#include "features/master_data/presentation/units_page.h"
 #include "features/menu/presentation/menu_page.h"
 #include "features/settings/presentation/settings_page.h"
 #include "features/splash/presentation/splash_loading_page.h"
@@ -81,6 +87,17 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         {routes::splash, [sc](const router::RouteState&) -> QWidget* { return new SplashLoadingPage(*sc); }},
         {routes::auth, [sc](const router::RouteState&) -> QWidget* { return new PinLoginPage(*sc); }},
         {routes::pinSetup, [sc](const router::RouteState&) -> QWidget* { return new PinSetupPage(*sc); }},
+        {QStringLiteral("/master/units"), [sc](const router::RouteState&) -> QWidget* { return new UnitsPage(*sc); }},
+        {QStringLiteral("/master/categories"),
+         [sc](const router::RouteState&) -> QWidget* { return new CategoriesPage(*sc); }},
+        {QStringLiteral("/master/materials"),
+         [sc](const router::RouteState&) -> QWidget* { return new MaterialsPage(*sc); }},
+        {QStringLiteral("/master/materials/add"),
+         [sc](const router::RouteState&) -> QWidget* { return new MaterialFormPage(*sc, std::nullopt); }},
+        {QStringLiteral("/master/materials/edit/:id(int)"),
+         [sc](const router::RouteState& s) -> QWidget* { return new MaterialFormPage(*sc, s.intParam(QStringLiteral("id"))); }},
+        {QStringLiteral("/clients"), [sc](const router::RouteState&) -> QWidget* { return new ClientListPage(*sc); }},
+        {QStringLiteral("/clients/add"), [sc](const router::RouteState&) -> QWidget* { return new ClientFormPage(*sc); }},
     };
 
     // The shell: three branches, each with its own navigator; the first

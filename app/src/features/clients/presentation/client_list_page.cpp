@@ -39,7 +39,7 @@ ClientListPage::ClientListPage(state::Scope& scope, QWidget* parent) : QWidget(p
     connect(list_, &ui::RecordListView::recordAction, this, [this](qint64 id, const QString& action) {
         if (action == QLatin1String("delete")) _confirmDelete(id);
     });
-    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), Qt::white), QStringLiteral("Tambah"));
+    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer), QStringLiteral("Tambah"));
     connect(add, &QPushButton::clicked, this, [this] {
         if (auto* r = router::Router::of(this)) {
             auto push = r->push(QStringLiteral("/clients/add"));

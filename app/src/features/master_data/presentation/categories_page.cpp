@@ -46,7 +46,7 @@ CategoriesPage::CategoriesPage(state::Scope& scope, QWidget* parent) : QWidget(p
         if (action == QLatin1String("edit")) _showCategoryDialog(category);
         else if (action == QLatin1String("delete")) _confirmDelete(*category);
     });
-    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), Qt::white), QStringLiteral("Tambah"));
+    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer), QStringLiteral("Tambah"));
     connect(add, &QPushButton::clicked, this, [this] { _showCategoryDialog(std::nullopt); });
 
     controller_ = scope.read(categoriesControllerProvider);

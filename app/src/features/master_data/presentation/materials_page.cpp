@@ -52,7 +52,7 @@ MaterialsPage::MaterialsPage(state::Scope& scope, QWidget* parent) : QWidget(par
             _confirmDelete(id);
         }
     });
-    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), Qt::white), QStringLiteral("Tambah"));
+    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer), QStringLiteral("Tambah"));
     connect(add, &QPushButton::clicked, this, [this] {
         if (auto* r = router::Router::of(this)) {
             auto push = r->push(QStringLiteral("/master/materials/add"));

@@ -36,7 +36,7 @@ UnitsPage::UnitsPage(state::Scope& scope, QWidget* parent) : QWidget(parent), sc
     list_ = new ui::RecordListView(QStringLiteral("units"));
     list_->setEmptyState(QStringLiteral("straighten"), QStringLiteral("Belum ada data satuan"));
     scaffold_->setBody(list_);
-    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), Qt::white), QStringLiteral("Tambah"));
+    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer), QStringLiteral("Tambah"));
     connect(add, &QPushButton::clicked, this, &UnitsPage::_showAddUnitDialog);
 
     controller_ = scope.read(unitsControllerProvider);
