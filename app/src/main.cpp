@@ -4,7 +4,11 @@
 #include "core/config/app_config.h"
 #include "core/providers/service_registry_provider.h"
 #include "core/services/app_paths.h"
+#include "core/services/backend_auth_service.h"
+#include "os/plugin_names.h"
+#include "os/plugin_services.h"
 #include "engine/engine_api.h"
+#include "ui/theme.h"
 #include "venkora_app.h"
 
 #include <QDebug>
@@ -20,14 +24,16 @@ extern "C" Q_DECL_EXPORT QWidget* venkora_app_main(const engine::EntryContext* c
         // Dates follow the default English (United States) locale; every
         // user text is an Indonesian literal.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // One style, palette, font and style sheet for every page.
+        ui::theme::install();
         // The splash page and the seeder read the delivered assets from here.
         if (!context->assetFolder.isEmpty()) AppPaths::setAssetFolder(context->assetFolder);
 
         // The hosted backend's options come from the user's configuration;
-        // without them the features that need the backend say so themselves.
+        // without them the application starts signed out and the sign-in
+        // says why.
         const AppConfig& config = AppConfig::instance();
         if (!config.fileProblem().isEmpty()) qWarning().noquote() << "venkora:" << config.fileProblem();
-        if (!config.backend()) qInfo().noquote() << "venkora:" << config.backendUnavailable();
 
         auto scope = std::make_unique<state::Scope>();
         if (context->services) {
@@ -35,6 +41,28 @@ extern "C" Q_DECL_EXPORT QWidget* venkora_app_main(const engine::EntryContext* c
             scope->overrideWithValue(serviceRegistryProvider,
                                      std::shared_ptr<os::ServiceRegistry>(context->services, [](os::ServiceRegistry*) {}));
         }
+
+        // Start the hosted backend before the root view: its core takes the
+        // options, its authentication reads the kept session (a local file,
+        // so the first state is known before the router is built).
+        if (const auto backend = config.backend()) {
+            auto* core = context->services
+                ? context->services->lookup<os::BackendCore>(QString::fromLatin1(os::plugins::kBackendCore))
+                : nullptr;
+            if (core) {
+                const os::ServiceResult started = core->initializeApp({{QStringLiteral("apiKey"), backend->apiKey},
+                                                                       {QStringLiteral("appId"), backend->appId},
+                                                                       {QStringLiteral("messagingSenderId"), backend->messagingSenderId},
+                                                                       {QStringLiteral("projectId"), backend->projectId},
+                                                                       {QStringLiteral("authDomain"), backend->authDomain},
+                                                                       {QStringLiteral("storageBucket"), backend->storageBucket}});
+                if (!started.ok) qWarning().noquote() << "venkora: the hosted backend did not start:" << started.message;
+            }
+        } else {
+            qInfo().noquote() << "venkora: starting signed out." << config.backendUnavailable();
+        }
+        scope->read(backendAuthProvider);
+
         return new VenkoraApp(std::move(scope), context->parent);
     } catch (const std::exception& e) {
         qCritical("venkora: the application could not start: %s", e.what());

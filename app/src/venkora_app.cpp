@@ -10,24 +10,7 @@
 
 namespace venkora {
 
-QPalette VenkoraApp::tealPalette() {
-    using namespace ui::theme;
-    QPalette p;
-    p.setColor(QPalette::Window, kSurface);
-    p.setColor(QPalette::WindowText, kOnSurface);
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::AlternateBase, kSurfaceContainer);
-    p.setColor(QPalette::Text, kOnSurface);
-    p.setColor(QPalette::PlaceholderText, kOnSurfaceVariant);
-    p.setColor(QPalette::Button, kSurfaceContainer);
-    p.setColor(QPalette::ButtonText, kPrimary);
-    p.setColor(QPalette::Highlight, kPrimary);
-    p.setColor(QPalette::HighlightedText, kOnPrimary);
-    p.setColor(QPalette::Link, kPrimary);
-    p.setColor(QPalette::ToolTipBase, kOnSurface);
-    p.setColor(QPalette::ToolTipText, kSurface);
-    return p;
-}
+QPalette VenkoraApp::tealPalette() { return ui::theme::palette(); }
 
 VenkoraApp::VenkoraApp(std::unique_ptr<state::Scope> scope, QWidget* parent)
     : QWidget(parent), scope_(std::move(scope)) {
@@ -55,8 +38,10 @@ VenkoraApp::~VenkoraApp() {
 void VenkoraApp::install(std::shared_ptr<router::Router> next) {
     if (!next || next == router_) return;
     if (router_) {
-        // The old router navigates no more; its pages go on a later turn.
+        // The old router navigates no more; its pages go on a later turn,
+        // and no dialog of theirs stays over the new router's pages.
         router_->dispose();
+        overlays_->closeAll();
         if (view_) {
             view_->hide();
             view_->setParent(nullptr);

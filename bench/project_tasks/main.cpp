@@ -1,7 +1,15 @@
 // getProjectTasks for a project of 2,000 tasks over 500 analyses, against one aggregate SQL query
 // that computes the same prices, in the same run on the same file; prints both and the ratio.
-//   bench_project_tasks [tasks] [analyses] [rounds]
+// Then the whole cost plan of that project (its tasks spread over 50 sections) as the project
+// detail controller builds it, against one aggregate SQL query giving each task's section and
+// amount.
+//   bench_project_tasks [tasks] [analyses] [rounds] [sections]
+#include "core/database/database_provider.h"
+#include "features/projects/providers/project_detail_controller.h"
 #include "features/rab/data/rab_repository.h"
+#include "state/scope.h"
+
+#include <QCoro/QCoroTask>
 
 #include <sqlite3.h>
 
@@ -29,6 +37,36 @@ WHERE t.project_id = ?
 GROUP BY t.id
 ORDER BY t.id)";
 
+// Each task's section and amount (volume x current unit price), with the project's sections.
+const char* kPlanAggregate = R"(
+SELECT t.id, t.group_id, t.volume * COALESCE(SUM(i.coefficient * m.price), 0.0)
+FROM project_tasks t
+JOIN analyses a ON a.id = t.analysis_id
+LEFT JOIN analysis_items i ON i.analysis_id = a.id
+LEFT JOIN materials m ON m.id = i.material_id
+WHERE t.project_id = ?
+GROUP BY t.id
+ORDER BY t.id)";
+
+struct PlanRows {
+  std::map<qint64, double> totals;
+  double grandTotal = 0.0;
+};
+
+PlanRows planAggregate(sqlite3* db, qint64 project) {
+  PlanRows out;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, kPlanAggregate, -1, &st, nullptr);
+  sqlite3_bind_int64(st, 1, project);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const double total = sqlite3_column_double(st, 2);
+    out.totals[sqlite3_column_int64(st, 0)] = total;
+    out.grandTotal += total;
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
 std::map<qint64, double> aggregate(sqlite3* db, qint64 project) {
   std::map<qint64, double> out;
   sqlite3_stmt* st = nullptr;
@@ -51,6 +89,7 @@ int main(int argc, char** argv) {
   const int taskCount = argc > 1 ? std::atoi(argv[1]) : 2000;
   const int analysisCount = argc > 2 ? std::atoi(argv[2]) : 500;
   const int rounds = argc > 3 ? std::atoi(argv[3]) : 7;
+  const int sectionCount = argc > 4 ? std::atoi(argv[4]) : 50;
   const int materialCount = 300, itemsPerAnalysis = 6;
   QTemporaryDir dir;
   const QString path = dir.filePath("bench.db");
@@ -75,10 +114,18 @@ int main(int argc, char** argv) {
      }
      s.insert(db->clients(), ClientsCompanion::insert({.name = "Klien"}));
      project = s.insert(db->projects(), ProjectsCompanion::insert({.name = "Gedung", .clientId = 1}));
+     QList<qint64> sections;
+     for (int g = 0; g < sectionCount; ++g)
+       sections << s.insert(db->projectGroups(), ProjectGroupsCompanion::insert({.projectId = project,
+                                                                                 .name = QString("Bagian %1").arg(g),
+                                                                                 .order = g}));
      for (int t = 0; t < taskCount; ++t)
-       s.insert(db->projectTasks(), ProjectTasksCompanion::insert({.projectId = project,
-                                                                   .analysisId = 1 + qint64(rng.bounded(analysisCount)),
-                                                                   .volume = 1.0 + t % 10}));
+       s.insert(db->projectTasks(),
+                ProjectTasksCompanion::insert({.projectId = project,
+                                               .analysisId = 1 + qint64(rng.bounded(analysisCount)),
+                                               .groupId = sections.isEmpty() ? std::optional<qint64>()
+                                                                             : sections[t % sections.size()],
+                                               .volume = 1.0 + t % 10}));
    }).waitForFinished();
 
   sqlite3* raw = nullptr;
@@ -98,7 +145,32 @@ int main(int argc, char** argv) {
     prices = aggregate(raw, project);
     sqlTimes.push_back(t.nsecsElapsed() / 1e6);
   }
+
+  // The cost plan through the controller (three repository reads and the arrangement), against
+  // the plan's aggregate query.
+  state::Scope scope;
+  scope.overrideWithValue(databaseProvider, db);
+  auto controller = scope.read(projectDetailControllerProvider(project));
+  ProjectDetailState plan = QCoro::waitFor(controller->future());
+  PlanRows planRows = planAggregate(raw, project);
+  std::vector<double> planTimes, planSqlTimes;
+  for (int r = 0; r < rounds; ++r) {
+    QElapsedTimer t;
+    t.start();
+    controller->refresh();
+    QCoro::waitFor(controller->settled());
+    planTimes.push_back(t.nsecsElapsed() / 1e6);
+    t.restart();
+    planRows = planAggregate(raw, project);
+    planSqlTimes.push_back(t.nsecsElapsed() / 1e6);
+  }
+  plan = controller->state().value();
   sqlite3_close(raw);
+
+  int planMismatches = 0;
+  for (const ProjectTaskItemView& line : plan.tasks())
+    if (std::fabs(planRows.totals[line.task.id] - line.total) > 1e-6 * std::max(1.0, line.total)) ++planMismatches;
+  if (std::fabs(planRows.grandTotal - plan.grandTotal) > 1e-6 * std::max(1.0, plan.grandTotal)) ++planMismatches;
 
   int mismatches = 0;
   for (const auto& t : tasks)
@@ -110,5 +182,13 @@ int main(int argc, char** argv) {
   std::printf("one aggregate SQL query      %9.2f ms\n", sqlMs);
   std::printf("ratio                        %9.2fx   (goal: under 50 ms and within 3x)\n", repoMs / sqlMs);
   std::printf("prices that differ           %9d\n", mismatches);
-  return mismatches == 0 ? 0 : 1;
+
+  const double planMs = median(planTimes), planSqlMs = median(planSqlTimes);
+  std::printf("\ncost plan: %lld tasks in %lld sections, median of %d rounds\n",
+              static_cast<long long>(plan.tasks().size()), static_cast<long long>(plan.sections.size()), rounds);
+  std::printf("ProjectDetailState build     %9.2f ms\n", planMs);
+  std::printf("one aggregate SQL query      %9.2f ms\n", planSqlMs);
+  std::printf("ratio                        %9.2fx   (goal: under 50 ms and within 3x)\n", planMs / planSqlMs);
+  std::printf("amounts that differ          %9d\n", planMismatches);
+  return mismatches == 0 && planMismatches == 0 ? 0 : 1;
 }

@@ -105,9 +105,8 @@ QJsonObject services(const os::ServiceRegistry& registry) {
     auto* sqlite = registry.lookup<os::SqliteLibrary>(kSqliteLibrary);
     out["sqliteLibrary"] = sqlite && sqlite->isLoaded() && !sqlite->version().isEmpty();
     out["urlOpening"] = registry.lookup<os::UrlLauncher>(kUrlOpening) != nullptr;
-    out["backendWithoutService"] = registry.contains(kBackendAuth) && registry.contains(kBackendCore) &&
-                                   !registry.lookup<QObject>(kBackendAuth) &&
-                                   !registry.lookup<QObject>(kBackendCore);
+    out["backendServices"] = registry.lookup<os::SecureStore>(kBackendAuth) != nullptr &&
+                             registry.lookup<os::BackendCore>(kBackendCore) != nullptr;
     // A service of one kind is not handed out as another.
     out["wrongTypeRefused"] = registry.lookup<os::ShareService>(kPrinting) == nullptr;
     return out;

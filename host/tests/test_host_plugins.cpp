@@ -5,6 +5,7 @@
 #include "os/plugin_names.h"
 #include "os/plugin_services.h"
 #include "os/service_registry.h"
+#include "plugins/backend/backend_plugins.h"
 #include "plugins/printing/printing_plugin.h"
 #include "plugins/sharing/sharing_plugin.h"
 #include "plugins/sqlite_library/sqlite_library_plugin.h"
@@ -12,6 +13,7 @@
 #include "plugins/user_verification/user_verification_plugin.h"
 
 #include <QDesktopServices>
+#include <QStandardPaths>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -184,6 +186,39 @@ private slots:
 private:
     std::unique_ptr<UrlRecorder> recorder;
     QByteArray originalTmp;
+
+    void backendCoreChecksTheOptions() {
+        os::ServiceRegistry registry;
+        auto* core = registered<os::BackendCore>(registry, os::plugins::kBackendCore, host::registerBackendCorePlugin);
+        QVERIFY(core);
+        QMap<QString, QString> options{{"apiKey", QString(39, 'k')}, {"appId", "1:2:web:3"},
+                                       {"messagingSenderId", "2"}, {"projectId", "venkora-test"},
+                                       {"authDomain", "venkora-test.example"}, {"storageBucket", "bucket"}};
+        QMap<QString, QString> shortKey = options;
+        shortKey["apiKey"] = QString(38, 'k');
+        QVERIFY(!core->initializeApp(shortKey).ok);
+        QMap<QString, QString> noProject = options;
+        noProject.remove("projectId");
+        QVERIFY(core->initializeApp(noProject).message.contains("projectId"));
+        QVERIFY(!core->isInitialized());
+        QVERIFY(core->initializeApp(options).ok);
+        QVERIFY(core->isInitialized());
+    }
+
+    void backendAuthKeepsTheSessionProtected() {
+        os::ServiceRegistry registry;
+        auto* store = registered<os::SecureStore>(registry, os::plugins::kBackendAuth, host::registerBackendAuthPlugin);
+        QVERIFY(store);
+        QVERIFY(store->write("backend_session", R"({"refreshToken":"AMf-r"})").ok);
+        QCOMPARE(store->read("backend_session").value_or("none"), QByteArray(R"({"refreshToken":"AMf-r"})"));
+        // In the per-user application-data folder, not in the clear.
+        QFile kept(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                       .filePath("backend_session.protected"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(!kept.readAll().contains("AMf-r"));
+        QVERIFY(store->remove("backend_session"));
+        QVERIFY(!kept.exists());
+    }
 };
 
 QTEST_MAIN(TestHostPlugins)

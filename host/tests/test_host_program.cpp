@@ -146,7 +146,7 @@ private slots:
         // The plugins' services reach the application code, each as its own kind.
         const QJsonObject services = r["services"].toObject();
         for (const char* key : {"userVerification", "printing", "sharing", "sqliteLibrary", "urlOpening",
-                                "backendWithoutService", "wrongTypeRefused"}) {
+                                "backendServices", "wrongTypeRefused"}) {
             QVERIFY2(services[key].toBool(), key);
         }
     }

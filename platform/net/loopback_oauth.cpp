@@ -234,14 +234,9 @@ QCoro::Task<std::optional<QJsonObject>> LoopbackOAuthFlow::refresh(QString refre
     form.addQueryItem(QStringLiteral("refresh_token"), refreshToken);
     form.addQueryItem(QStringLiteral("client_id"), config_.clientId);
     form.addQueryItem(QStringLiteral("client_secret"), config_.clientSecret);
-    HttpResponse answer;
-    try {
-        auto call = http_.postForm(config_.tokenEndpoint, form);
-        answer = co_await call;
-    } catch (const std::exception& e) {
-        qDebug("OAuth refresh: the token endpoint could not be reached: %s", e.what());
-        co_return std::nullopt;
-    }
+    // No answer at all (offline) is thrown: it says nothing about the token.
+    auto call = http_.postForm(config_.tokenEndpoint, form);
+    const HttpResponse answer = co_await call;
     const QJsonObject tokens = answer.jsonObject();
     if (answer.status != 200 || tokens.value(QStringLiteral("access_token")).toString().isEmpty()) {
         qDebug() << "OAuth refresh: the token endpoint answered" << answer.status

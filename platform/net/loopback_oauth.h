@@ -23,7 +23,8 @@
 // - the browser is answered with a short page saying whether it worked;
 // - stops listening when the callback came or when `timeout` passed after
 //   the browser was opened (then none).
-// refresh(): one refresh_token grant; the answer's object on 200, else none.
+// refresh(): one refresh_token grant; the answer's object on 200, none when
+// the endpoint refuses, net::NetworkError when it cannot be reached.
 
 #include "net/http_client.h"
 

@@ -120,6 +120,18 @@ void Navigator::popToFirst() {
     showTop();
 }
 
+void Navigator::popTo(int index) {
+    if (index < 0 || index >= depth() - 1) return;
+    while (depth() > index + 1) removeTop(QVariant());
+    showTop();
+}
+
+int Navigator::indexOf(const QString& location) const {
+    for (int i = 0; i < depth(); ++i)
+        if (pages_[i].location == location && pages_[i].widget) return i;
+    return -1;
+}
+
 void Navigator::clear() {
     while (!pages_.empty()) removeTop(QVariant());
     emit stackChanged();

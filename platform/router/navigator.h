@@ -65,6 +65,10 @@ public:
     void resetTo(QWidget* page, const QString& location);
     // Drops every page above the first.
     void popToFirst();
+    // Drops every page above the one at `index` (nothing when it is the top).
+    void popTo(int index);
+    // The index of the lowest page opened for `location`, or -1.
+    int indexOf(const QString& location) const;
     // Drops every page.
     void clear();
 

@@ -3,9 +3,13 @@
 #include "state/async_value.h"
 #include "state/task.h"
 
+#include <QDebug>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <stdexcept>
 
 namespace router {
 
@@ -211,8 +215,15 @@ QCoro::Task<> Router::resolveAndApply(QPointer<Router> self, quint64 token, Pend
 }
 
 void Router::showError(const QString& location, const QString& message) {
-    QWidget* page = config_.error ? config_.error(location, message)
-                                  : defaultMessagePage(QStringLiteral("Terjadi kesalahan"), message);
+    QWidget* page = nullptr;
+    if (config_.error) {
+        try {
+            page = config_.error(location, message);
+        } catch (...) {
+            page = nullptr;  // the plain page below stands in for a failing error page
+        }
+    }
+    if (!page) page = defaultMessagePage(QStringLiteral("Terjadi kesalahan"), message);
     page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("routerErrorPage") : page->objectName());
     root_->resetTo(page, location);
     emitLocation();
@@ -228,24 +239,35 @@ QWidget* Router::buildNotFound(const RouteState& s) {
 QWidget* Router::buildPage(const RouteMatch& m) {
     RouteState s = m.state;
     s.router = this;
+    QWidget* page = nullptr;
     switch (m.kind) {
     case RouteMatch::Kind::TopLevel:
-        return config_.routes[m.routeIndex].build(s);
-    case RouteMatch::Kind::Shell:
-        return config_.shell->branches[m.branchIndex].routes[m.routeIndex].build(s);
-    case RouteMatch::Kind::None:
+        page = config_.routes[m.routeIndex].build(s);
         break;
+    case RouteMatch::Kind::Shell:
+        page = config_.shell->branches[m.branchIndex].routes[m.routeIndex].build(s);
+        break;
+    case RouteMatch::Kind::None:
+        return buildNotFound(s);
     }
-    return buildNotFound(s);
+    if (!page) throw std::runtime_error("the page builder of " + s.location.toStdString() + " built no page");
+    return page;
+}
+
+bool Router::shellIsBottom() const {
+    return shell_ && shellFrame_ && root_->depth() > 0 && root_->pageAt(0) == shellFrame_;
 }
 
 StatefulNavigationShell* Router::ensureShellOnTop() {
-    if (shell_ && shellFrame_ && root_->depth() > 0 && root_->pageAt(0) == shellFrame_) {
+    if (shellIsBottom()) {
         root_->popToFirst();
         return shell_;
     }
-    auto* shell = new StatefulNavigationShell(this, *config_.shell);
-    QWidget* frame = config_.shell->build ? config_.shell->build(shell) : nullptr;
+    // Owned here until the frame holds it, so a throwing frame builder leaks nothing.
+    auto drop = [](StatefulNavigationShell* s) { delete s; };
+    std::unique_ptr<StatefulNavigationShell, decltype(drop)> shell(new StatefulNavigationShell(this, *config_.shell),
+                                                                    drop);
+    QWidget* frame = config_.shell->build ? config_.shell->build(shell.get()) : nullptr;
     if (!frame) {
         frame = new QWidget;
         auto* l = new QVBoxLayout(frame);
@@ -253,13 +275,26 @@ StatefulNavigationShell* Router::ensureShellOnTop() {
         l->addWidget(shell->branchContainer());
     }
     shell->setParent(frame);
-    shell_ = shell;
+    shell_ = shell.release();
     shellFrame_ = frame;
     root_->resetTo(frame, QString());
-    return shell;
+    return shell_;
 }
 
 void Router::apply(const Pending& p, const QString& finalLocation, bool redirected) {
+    try {
+        applyLocation(p, finalLocation, redirected);
+    } catch (...) {
+        // A page (or frame) builder failed: the error page replaces every
+        // stack, so the location, the stacks and the push agree.
+        const QString message = state::exceptionMessage(std::current_exception());
+        qWarning().noquote() << "page of" << finalLocation << "failed:" << message;
+        if (!disposed_ && root_) showError(finalLocation, message);
+        detail::complete(p.completion);
+    }
+}
+
+void Router::applyLocation(const Pending& p, const QString& finalLocation, bool redirected) {
     // A redirect back to what is already shown keeps the page as it is.
     if ((p.kind == Kind::Go || redirected) && finalLocation == location()) {
         detail::complete(p.completion);
@@ -272,8 +307,12 @@ void Router::apply(const Pending& p, const QString& finalLocation, bool redirect
         StatefulNavigationShell* shell = ensureShellOnTop();
         Navigator* n = shell->navigator(p.branch);
         if (p.branchInitial || n->depth() == 0) {
-            if (p.branchInitial && n->depth() > 0 && n->locationAt(0) == finalLocation) n->popToFirst();
-            else n->resetTo(buildPage(m), finalLocation);
+            if (p.branchInitial && n->depth() > 0 && n->locationAt(0) == finalLocation) {
+                n->popToFirst();
+            } else {
+                std::unique_ptr<QWidget> page(buildPage(m));
+                n->resetTo(page.release(), finalLocation);
+            }
         }
         shell->setCurrent(p.branch);
         emitLocation();
@@ -282,20 +321,33 @@ void Router::apply(const Pending& p, const QString& finalLocation, bool redirect
 
     Kind kind = p.kind == Kind::Branch ? Kind::Go : p.kind;
     if (m.kind == RouteMatch::Kind::Shell) {
-        const bool hadShell = shell_ && shellFrame_ && root_->depth() > 0 && root_->pageAt(0) == shellFrame_;
+        const bool hadShell = shellIsBottom();
+        if (hadShell && kind == Kind::Go) {
+            // The page a branch already holds for this location is shown
+            // again as it was (its state and typed text kept), not rebuilt.
+            Navigator* n = shell_->navigator(m.branchIndex);
+            if (const int at = n->indexOf(finalLocation); at >= 0) {
+                root_->popToFirst();
+                n->popTo(at);
+                shell_->setCurrent(m.branchIndex);
+                detail::complete(p.completion);
+                emitLocation();
+                return;
+            }
+        }
+        std::unique_ptr<QWidget> page(buildPage(m));
         StatefulNavigationShell* shell = ensureShellOnTop();
         Navigator* n = shell->navigator(m.branchIndex);
-        QWidget* page = buildPage(m);
         const bool onStack = hadShell && n->depth() > 0;
         if (kind == Kind::Push) {
             // With nothing to push onto, the page becomes the branch's only
             // page and completes when it is dropped.
             if (!onStack) n->clear();
-            n->pushWith(page, finalLocation, p.completion);
+            n->pushWith(page.release(), finalLocation, p.completion);
         } else if (kind == Kind::Replace && onStack) {
-            n->replaceTop(page, finalLocation, p.completion);
+            n->replaceTop(page.release(), finalLocation, p.completion);
         } else {
-            n->resetTo(page, finalLocation);
+            n->resetTo(page.release(), finalLocation);
             detail::complete(p.completion);
         }
         shell->setCurrent(m.branchIndex);

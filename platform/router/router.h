@@ -22,9 +22,13 @@
 //   location, which is redirected again, up to the limit (default 5); beyond
 //   it, or when the redirect throws, the error page is shown. A location that
 //   the redirect resolves to the location already shown keeps that page (no
-//   new page instance). A navigation started while an earlier one still waits
+//   new page instance). go(L) to a shell location whose page a branch
+//   already holds shows that page again (dropping what was stacked above it)
+//   instead of building a new one. A navigation started while an earlier one still waits
 //   for its redirect supersedes it.
-// - A location matching no route shows the not-found page.
+// - A location matching no route shows the not-found page. A page builder
+//   that throws (or builds nothing) shows the error page for that location
+//   in place of every stack; a push waiting for it completes with none.
 // - dispose() makes the router ignore every later navigation (a router that
 //   was replaced by a new one), and settles pending pushes with none.
 //
@@ -141,6 +145,8 @@ private:
     void navigate(Pending p);
     static QCoro::Task<> resolveAndApply(QPointer<Router> self, quint64 token, Pending p);
     void apply(const Pending& p, const QString& finalLocation, bool redirected);
+    void applyLocation(const Pending& p, const QString& finalLocation, bool redirected);
+    bool shellIsBottom() const;
     void showError(const QString& location, const QString& message);
     QWidget* buildPage(const RouteMatch& m);
     QWidget* buildNotFound(const RouteState& s);

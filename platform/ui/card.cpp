@@ -1,12 +1,122 @@
 #include "ui/card.h"
 
+#include "ui/theme.h"
+
 #include <QColor>
-#include <QFrame>
 #include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 
 namespace ui {
+
+using namespace theme;
+
+Card::Card(Kind kind, QWidget* parent) : QFrame(parent), kind_(kind) {
+    setAttribute(Qt::WA_Hover);
+    if (kind == Elevated) applySoftShadow(this, 12, 2, 28);
+}
+
+void Card::setColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+
+QColor Card::color() const {
+    if (color_.isValid()) return color_;
+    switch (kind_) {
+    case Elevated: return kSurfaceContainerLow;
+    case Filled: return kSurfaceContainerHighest;
+    case Outlined: return kSurface;
+    }
+    return kSurface;
+}
+
+void Card::setBorderColor(const QColor& color) {
+    border_ = color;
+    update();
+}
+
+void Card::setRadius(int radius) {
+    radius_ = radius;
+    update();
+}
+
+void Card::setClickable(bool clickable) {
+    clickable_ = clickable;
+    setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
+    setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+void Card::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor line = border_.isValid() ? border_ : (kind_ == Outlined ? kOutlineVariant : QColor());
+    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(line.isValid() ? QPen(line, 1) : Qt::NoPen);
+    p.setBrush(color());
+    p.drawRoundedRect(shape, radius_, radius_);
+    if (clickable_ && isEnabled()) {
+        const qreal layer = pressed_ ? kPressedOpacity : (underMouse() ? kHoverOpacity : 0);
+        if (layer > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(withAlpha(kOnSurface, layer));
+            p.drawRoundedRect(shape, radius_, radius_);
+        }
+        if (hasFocus() && focusRing_) {
+            p.setPen(QPen(kPrimary, kFocusRingWidth));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius_ - 1, radius_ - 1);
+        }
+    }
+}
+
+void Card::mousePressEvent(QMouseEvent* e) {
+    if (clickable_ && e->button() == Qt::LeftButton) {
+        pressed_ = true;
+        update();
+        e->accept();
+        return;
+    }
+    QFrame::mousePressEvent(e);
+}
+
+void Card::mouseReleaseEvent(QMouseEvent* e) {
+    if (clickable_ && pressed_ && e->button() == Qt::LeftButton) {
+        pressed_ = false;
+        update();
+        if (rect().contains(e->position().toPoint())) emit clicked();
+        e->accept();
+        return;
+    }
+    QFrame::mouseReleaseEvent(e);
+}
+
+void Card::keyPressEvent(QKeyEvent* e) {
+    if (clickable_ && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+        emit clicked();
+        e->accept();
+        return;
+    }
+    QFrame::keyPressEvent(e);
+}
+
+void Card::focusInEvent(QFocusEvent* e) {
+    focusRing_ = e->reason() != Qt::MouseFocusReason;
+    QFrame::focusInEvent(e);
+}
+
+void Card::enterEvent(QEnterEvent* e) {
+    update();
+    QFrame::enterEvent(e);
+}
+
+void Card::leaveEvent(QEvent* e) {
+    pressed_ = false;
+    update();
+    QFrame::leaveEvent(e);
+}
 
 QGraphicsDropShadowEffect* applySoftShadow(QWidget* widget, qreal blur, qreal dy, int alpha) {
     auto* shadow = new QGraphicsDropShadowEffect(widget);
@@ -17,11 +127,11 @@ QGraphicsDropShadowEffect* applySoftShadow(QWidget* widget, qreal blur, qreal dy
     return shadow;
 }
 
-QFrame* whiteCard(const QString& objectName, QWidget* parent, int radius) {
-    auto* card = new QFrame(parent);
+Card* whiteCard(const QString& objectName, QWidget* parent, int radius) {
+    auto* card = new Card(Card::Elevated, parent);
     card->setObjectName(objectName);
-    card->setAttribute(Qt::WA_StyledBackground, true);
-    card->setStyleSheet(QStringLiteral("#%1{background:white;border-radius:%2px;}").arg(objectName).arg(radius));
+    card->setColor(Qt::white);
+    card->setRadius(radius);
     applySoftShadow(card, 12, 2, 20);
     return card;
 }

@@ -1,25 +1,75 @@
 #pragma once
-// Cards: raised white surfaces with rounded corners, lifted off the page by a
-// soft drop shadow.
+// Cards: rounded surfaces that group one subject.
+//
+//   auto* card = new ui::Card(ui::Card::Outlined);     // or Elevated, Filled
+//   auto* v = new QVBoxLayout(card);                    // lay the content out on it
+//   card->setClickable(true);                           // hover layer, focus ring, clicked()
+//   connect(card, &ui::Card::clicked, ...);
+//
+// Elevated cards lie on the lowest surface container with a soft shadow,
+// filled ones on the highest container, outlined ones on the surface with an
+// outline-variant border. A colour a Part gives (white, a tint) goes in with
+// setColor(); setRadius() changes the 12 px corners.
+//
+// whiteCard() is the white elevated card of the content pages; GradientBand
+// the gradient behind a collapsing header.
 
 #include <QColor>
+#include <QFrame>
 #include <QString>
 #include <QWidget>
 
-class QFrame;
 class QGraphicsDropShadowEffect;
-class QWidget;
 
 namespace ui {
+
+class Card : public QFrame {
+    Q_OBJECT
+public:
+    enum Kind { Elevated, Filled, Outlined };
+
+    explicit Card(Kind kind = Elevated, QWidget* parent = nullptr);
+
+    Kind kind() const { return kind_; }
+    void setColor(const QColor& color);
+    QColor color() const;
+    void setBorderColor(const QColor& color);
+    void setRadius(int radius);
+    int radius() const { return radius_; }
+    // A clickable card takes the focus, shows a state layer and emits
+    // clicked() on a click, Enter or Space.
+    void setClickable(bool clickable);
+    bool isClickable() const { return clickable_; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    Kind kind_;
+    QColor color_;
+    QColor border_;
+    int radius_ = 12;
+    bool clickable_ = false;
+    bool pressed_ = false;
+    bool focusRing_ = false;
+};
 
 // Gives `widget` a soft black shadow `dy` px below it, blurred over `blur` px,
 // with `alpha` (0..255) as its opacity. Replaces any earlier graphics effect.
 QGraphicsDropShadowEffect* applySoftShadow(QWidget* widget, qreal blur, qreal dy, int alpha);
 
-// A white frame named `objectName` with corners of `radius` px and the shadow
-// of content cards (12 px blur, 2 px down, alpha 20). The style sheet selects
-// the frame by its name, so children keep their own look.
-QFrame* whiteCard(const QString& objectName, QWidget* parent = nullptr, int radius = 16);
+// A white elevated card named `objectName` with corners of `radius` px and
+// the shadow of content cards (12 px blur, 2 px down, alpha 20).
+Card* whiteCard(const QString& objectName, QWidget* parent = nullptr, int radius = 16);
 
 // A surface filled with a linear gradient from its top-left corner (`from`)
 // to its bottom-right corner (`to`), as behind a page's collapsing header.

@@ -18,6 +18,33 @@ namespace {
 const char kHostProperty[] = "_venkora_overlay_host";
 }
 
+// The rounded surface a dialog or sheet lies on.
+class OverlayCard : public QFrame {
+public:
+    OverlayCard(OverlayHost::Kind kind, QWidget* parent) : QFrame(parent), kind_(kind) {
+        setObjectName(QStringLiteral("overlayCard"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const qreal r = theme::kShapeExtraLarge;
+        if (kind_ == OverlayHost::Kind::Dialog) {
+            p.setBrush(theme::kSurfaceContainerHigh);
+            p.drawRoundedRect(QRectF(rect()), r, r);
+        } else {
+            // Only the top corners are rounded: the sheet stands on the window's bottom edge.
+            p.setBrush(theme::kSurfaceContainerLow);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, r), r, r);
+        }
+    }
+
+private:
+    OverlayHost::Kind kind_;
+};
+
 // One open dialog or sheet: the scrim over the whole host and a card with
 // the content.
 class OverlayLayer : public QWidget {
@@ -27,18 +54,10 @@ public:
         setObjectName(kind == OverlayHost::Kind::Dialog ? QStringLiteral("overlayDialog")
                                                          : QStringLiteral("overlaySheet"));
         setFocusPolicy(Qt::StrongFocus);
-        card_ = new QFrame(this);
-        card_->setObjectName(QStringLiteral("overlayCard"));
-        card_->setAutoFillBackground(true);
-        QPalette pal = card_->palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        card_->setPalette(pal);
-        card_->setStyleSheet(kind == OverlayHost::Kind::Dialog
-                                 ? QStringLiteral("#overlayCard{background:white;border-radius:16px;}")
-                                 : QStringLiteral("#overlayCard{background:white;border-top-left-radius:16px;"
-                                                  "border-top-right-radius:16px;}"));
+        card_ = new OverlayCard(kind, this);
         auto* l = new QVBoxLayout(card_);
-        l->setContentsMargins(kind == OverlayHost::Kind::Dialog ? 24 : 16, 16, kind == OverlayHost::Kind::Dialog ? 24 : 16, 16);
+        if (kind == OverlayHost::Kind::Dialog) l->setContentsMargins(24, 24, 24, 24);
+        else l->setContentsMargins(16, 16, 16, 16);
         l->addWidget(content);
     }
     QFrame* card() const { return card_; }
@@ -62,7 +81,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), theme::kScrim);
+        p.fillRect(rect(), theme::scrim());
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (!card_->geometry().contains(e->position().toPoint())) host_->tapScrim();
@@ -169,6 +188,12 @@ bool OverlayHost::closeLayer(QWidget* layer, const QVariant& result) {
 bool OverlayHost::closeTop(const QVariant& result) {
     if (layers_.empty()) return false;
     return closeLayer(layers_.back().layer, result);
+}
+
+void OverlayHost::closeAll() {
+    while (!layers_.empty()) {
+        if (!closeLayer(layers_.back().layer, QVariant())) layers_.pop_back();
+    }
 }
 
 bool OverlayHost::closeFor(const QWidget* inside, const QVariant& result) {

@@ -43,6 +43,9 @@ public:
 
     // Closes the top overlay with `result`; false when none is open.
     bool closeTop(const QVariant& result = QVariant());
+    // Closes every open overlay, newest first, each answering none (a page
+    // set that went away takes its dialogs with it).
+    void closeAll();
     // Closes the overlay that contains `inside`; false when there is none.
     static bool closeFor(const QWidget* inside, const QVariant& result = QVariant());
 

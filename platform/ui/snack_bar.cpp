@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 namespace ui {
 
@@ -24,12 +25,13 @@ QColor colorOf(SnackKind k) {
 
 SnackBarHost::SnackBarHost(QWidget* root) : QWidget(root), root_(root) {
     setObjectName(QStringLiteral("snackBar"));
-    setAttribute(Qt::WA_StyledBackground);
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(16, 14, 16, 14);
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("snackBarText"));
+    label_->setTextFormat(Qt::PlainText);
     label_->setWordWrap(true);
+    theme::setTextStyle(label_, theme::Type::BodyMedium, theme::kInverseOnSurface);
     l->addWidget(label_);
     root->setProperty(kHostProperty, QVariant::fromValue(static_cast<QObject*>(this)));
     root->installEventFilter(this);
@@ -72,8 +74,8 @@ void SnackBarHost::showNext() {
     showing_ = true;
     currentKind_ = m.kind;
     label_->setText(m.text);
-    setStyleSheet(QStringLiteral("#snackBar{background:%1;border-radius:4px;} #snackBarText{color:white;}")
-                      .arg(colorOf(m.kind).name()));
+    theme::setTextColor(label_, m.kind == SnackKind::Default ? theme::kInverseOnSurface : QColor(Qt::white));
+    update();
     place();
     show();
     raise();
@@ -94,15 +96,35 @@ void SnackBarHost::dismissCurrent() {
     if (!queue_.empty()) QTimer::singleShot(0, this, &SnackBarHost::showNext);
 }
 
+void SnackBarHost::setContentArea(QWidget* area) {
+    if (area_) area_->removeEventFilter(this);
+    area_ = area;
+    if (area) area->installEventFilter(this);
+    if (showing_) place();
+}
+
 void SnackBarHost::place() {
     if (!root_) return;
-    const int w = std::min(root_->width() - 32, 600);
+    QRect area = root_->rect();
+    if (area_ && area_->isVisible() && area_->window() == root_->window())
+        area = QRect(area_->mapTo(root_, QPoint(0, 0)), area_->size()).intersected(root_->rect());
+    const int w = std::max(0, std::min(area.width() - 48, 600));
     const int h = heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height();
-    setGeometry((root_->width() - w) / 2, root_->height() - h - 16, w, h);
+    setGeometry(area.left() + (area.width() - w) / 2, area.bottom() + 1 - h - 16, w, h);
+}
+
+void SnackBarHost::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colorOf(currentKind_));
+    p.drawRoundedRect(QRectF(rect()), theme::kShapeExtraSmall, theme::kShapeExtraSmall);
 }
 
 bool SnackBarHost::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == root_ && event->type() == QEvent::Resize && showing_) place();
+    const bool geometry = event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+                          event->type() == QEvent::Show || event->type() == QEvent::Hide;
+    if ((watched == root_ || watched == area_) && geometry && showing_) place();
     return QWidget::eventFilter(watched, event);
 }
 

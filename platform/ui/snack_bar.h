@@ -7,6 +7,10 @@
 // then the next one.
 //
 //   ui::SnackBarHost::showMessage(this, "Data berhasil disimpan", ui::SnackKind::Success);
+//
+// The message stands centred over the window's content area: the shell
+// names that area (the part beside the navigation rail, above the bottom
+// bar) with setContentArea(); without one, the whole window.
 
 #include <QPointer>
 #include <QString>
@@ -35,6 +39,10 @@ public:
                             int durationMs = kDefaultDurationMs);
 
     void showSnackBar(const QString& text, SnackKind kind = SnackKind::Default, int durationMs = kDefaultDurationMs);
+    // The widget whose rectangle the message is centred in (null: the window).
+    void setContentArea(QWidget* area);
+    QWidget* contentArea() const { return area_; }
+
     // Hides the current message at once (the next queued one follows).
     void dismissCurrent();
 
@@ -47,6 +55,7 @@ signals:
     void messageShown(const QString& text);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -60,6 +69,7 @@ private:
         int durationMs;
     };
     QPointer<QWidget> root_;
+    QPointer<QWidget> area_;
     std::deque<Message> queue_;
     QLabel* label_;
     QTimer timer_;

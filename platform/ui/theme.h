@@ -1,29 +1,80 @@
 #pragma once
-// The application's colours: a Material-style scheme derived from a teal
-// seed. Pages take colours from here instead of writing their own.
+// The application's look: the colour roles computed from the teal seed
+// (theme_colors.h, generated), the type scale, the shape sizes, and the one
+// palette and style sheet built from them.
+//
+//   ui::theme::install();                       // once, after QApplication exists
+//   label->setFont(ui::theme::font(ui::theme::Type::TitleLarge));
+//   ui::theme::setTextColor(label, ui::theme::kOnSurfaceVariant);
+//   QColor veil = ui::theme::withAlpha(ui::theme::kOnSurface, 0.08);
+//
+// Pages never write a colour, a font size or a style sheet of their own:
+// they take a role from here or use a widget of platform/ui. Colours that a
+// page must show as given (a tile's accent, a brand colour) are passed to the
+// widgets as values.
+
+#include "ui/theme_colors.h"
 
 #include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+class QWidget;
 
 namespace ui::theme {
 
-inline const QColor kSeed{0x00, 0x96, 0x88};             // teal
-inline const QColor kPrimary{0x00, 0x6A, 0x64};
-inline const QColor kOnPrimary{0xFF, 0xFF, 0xFF};
-inline const QColor kPrimaryContainer{0x9E, 0xF2, 0xE8};
-inline const QColor kOnPrimaryContainer{0x00, 0x20, 0x1D};
+// Fixed colours of the application, beside the computed roles.
 inline const QColor kDarkTeal{0x00, 0x4D, 0x40};          // selected navigation destination
-inline const QColor kSurface{0xF4, 0xFB, 0xF9};
-inline const QColor kSurfaceContainer{0xE9, 0xEF, 0xED};
-inline const QColor kOnSurface{0x16, 0x1D, 0x1C};
-inline const QColor kOnSurfaceVariant{0x3F, 0x49, 0x47};
-inline const QColor kOutline{0x6F, 0x79, 0x77};
-inline const QColor kOutlineVariant{0xBE, 0xC9, 0xC6};
-inline const QColor kError{0xBA, 0x1A, 0x1A};
-inline const QColor kScrim{0x00, 0x00, 0x00, 0x80};
-
-// Snack bars.
-inline const QColor kSnackDefault{0x32, 0x32, 0x32};
+inline const QColor kSnackDefault = kInverseSurface;      // snack bars without a kind
 inline const QColor kSnackSuccess{0x2E, 0x7D, 0x32};
 inline const QColor kSnackError{0xC6, 0x28, 0x28};
+
+// `c` with the opacity `alpha` (0..1), for state layers and disabled looks.
+QColor withAlpha(const QColor& c, qreal alpha);
+// The veil behind dialogs and sheets.
+QColor scrim();
+
+// State-layer opacities.
+inline constexpr qreal kHoverOpacity = 0.08;
+inline constexpr qreal kPressedOpacity = 0.12;
+inline constexpr qreal kDisabledContentOpacity = 0.38;
+inline constexpr qreal kDisabledContainerOpacity = 0.12;
+
+// Type scale (sizes in pixels).
+enum class Type {
+    DisplayLarge, DisplayMedium, DisplaySmall,
+    HeadlineLarge, HeadlineMedium, HeadlineSmall,
+    TitleLarge, TitleMedium, TitleSmall,
+    BodyLarge, BodyMedium, BodySmall,
+    LabelLarge, LabelMedium, LabelSmall,
+};
+QFont font(Type type);
+int pixelSize(Type type);
+
+// Corner radii of the shape scale.
+inline constexpr int kShapeExtraSmall = 4;   // text fields, snack bars
+inline constexpr int kShapeSmall = 8;        // chips
+inline constexpr int kShapeMedium = 12;      // cards
+inline constexpr int kShapeLarge = 16;       // floating buttons, side sheets
+inline constexpr int kShapeExtraLarge = 28;  // dialogs, bottom sheets
+
+// Fixed sizes shared by the widgets.
+inline constexpr int kFieldHeight = 48;      // the outlined box of a text field
+inline constexpr int kButtonHeight = 40;
+inline constexpr int kRailWidth = 96;        // the navigation rail, on every branch
+inline constexpr int kFocusRingWidth = 2;
+
+// The application font family (the installed sans-serif).
+QString fontFamily();
+QPalette palette();
+QString styleSheet();
+// Sets the style, palette, font and style sheet of the running application.
+void install();
+
+// Gives `w` the text colour `c` (through its palette: labels keep it).
+void setTextColor(QWidget* w, const QColor& c);
+// Font and colour in one call.
+void setTextStyle(QWidget* w, Type type, const QColor& c = kOnSurface);
 
 }  // namespace ui::theme

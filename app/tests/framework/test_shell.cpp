@@ -11,6 +11,7 @@
 #include "ui/snack_bar.h"
 #include "venkora_app.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -88,6 +89,8 @@ private slots:
     void rebuildFromInsideAClickHandler();
     void snackBarSurvivesNavigation();
     void routerPopClosesDialogFirst();
+    void rebuildClosesTheOldDialogs();
+    void notFoundPageOffersTheWayOut();
     void packageInfoCarriesTheBuildVersion();
     void tableRowsFollowTheRouteOrder();
 };
@@ -297,6 +300,69 @@ void TestShell::routerPopClosesDialogFirst() {
     app.router()->pop();
     QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
     QTRY_VERIFY(pushDone);
+}
+
+void TestShell::rebuildClosesTheOldDialogs() {
+    QTemporaryDir dir;
+    std::shared_ptr<prefs::Preferences> store;
+    VenkoraApp app(scopeWithPrefs(dir, &store));
+    store->setBool("sni_data_seeded_v6", true);
+    app.resize(900, 600);
+    app.show();
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    QWidget* page = app.router()->rootNavigator()->top();
+    int answered = 0;
+    QVariant last = "unset";
+    auto t1 = ui::OverlayHost::of(page)->showDialog(new QLabel("Hapus proyek?")).then([&](QVariant v) { ++answered; last = v; });
+    auto t2 = ui::OverlayHost::of(page)->showBottomSheet(new QLabel("Pilih"), false).then([&](QVariant) { ++answered; });
+    QCOMPARE(app.overlays()->count(), 2);
+    app.scope().read(appUnlockedProvider)->unlock();  // a new router, as after an unlock
+    QTRY_COMPARE(app.routerGeneration(), 2);
+    QCOMPARE(app.overlays()->count(), 0);
+    QVERIFY(!app.overlays()->isVisible());
+    QTRY_COMPARE(answered, 2);
+    QVERIFY(!last.isValid());
+}
+
+void TestShell::notFoundPageOffersTheWayOut() {
+    QTemporaryDir dir;
+    std::shared_ptr<prefs::Preferences> store;
+    VenkoraApp app(scopeWithPrefs(dir, &store));
+    store->setBool("sni_data_seeded_v6", true);
+    app.resize(900, 600);
+    app.show();
+    app.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&app));
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+
+    // Pushed over a page: the back arrow, Escape and Alt+Left go back.
+    for (const auto& key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ALT, Qt::Key_Left)}) {
+        auto t = app.router()->push("/hilang");
+        QTRY_COMPARE(app.router()->location(), QStringLiteral("/hilang"));
+        QWidget* page = app.router()->rootNavigator()->top();
+        QCOMPARE(page->objectName(), QStringLiteral("notFoundPage"));
+        QTRY_VERIFY(page->findChild<QToolButton*>("backButton")->isVisible());
+        QCOMPARE(page->findChild<QLabel*>("routerMessageTitle")->text(), QStringLiteral("Halaman tidak ditemukan"));
+        QVERIFY(page->findChild<QLabel*>("routerMessage")->text().contains("/hilang"));
+        QVERIFY(!page->findChild<QLabel*>("routerMessageIcon")->pixmap().isNull());
+        QCOMPARE(page->findChild<QPushButton*>("routerHomeButton")->text(), QStringLiteral("Ke Dashboard"));
+        QTRY_VERIFY(page->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    }
+    saveShot(&app, "not_found_page.png");
+
+    // Gone to directly: nothing to go back to; Enter leads to the dashboard.
+    app.router()->go("/hilang");
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/hilang"));
+    QWidget* page = app.router()->rootNavigator()->top();
+    QVERIFY(!page->findChild<QToolButton*>("backButton")->isVisible());
+    QTRY_VERIFY(page->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::qWait(20);
+    QCOMPARE(app.router()->location(), QStringLiteral("/hilang"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(app.router()->location(), QStringLiteral("/dashboard"));
 }
 
 void TestShell::packageInfoCarriesTheBuildVersion() {

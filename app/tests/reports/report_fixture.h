@@ -8,7 +8,10 @@
 #include "features/rab/data/rab_repository.h"
 
 #include <QCoro/QCoroTask>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <exception>
 
 namespace reports {
 
@@ -105,9 +108,23 @@ inline ProjectDetailState state(QList<ProjectSectionView> sections) {
   return s;
 }
 
+// Awaits a task in a local event loop; its exception is rethrown here (QCoro::waitFor alone
+// would wait forever for a task that throws).
+template <class T>
+QCoro::Task<> catching(QCoro::Task<T> task, T* out, std::exception_ptr* error) {
+  try {
+    *out = co_await std::move(task);
+  } catch (...) {
+    *error = std::current_exception();
+  }
+}
 template <class T>
 T run(QCoro::Task<T> task) {
-  return QCoro::waitFor(std::move(task));
+  T out{};
+  std::exception_ptr error;
+  QCoro::waitFor(catching(std::move(task), &out, &error));
+  if (error) std::rethrow_exception(error);
+  return out;
 }
 
 // The text with blanks squeezed, each line trimmed and empty lines dropped.
@@ -120,5 +137,35 @@ inline QString flatText(const QString& text) {
   return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 inline QString flat(const QByteArray& pdf) { return flatText(pdfprobe::text(pdf)); }
+
+}  // namespace reports
+
+namespace reports {
+
+// Words with their boxes (pdftotext -bbox): text, left and top in points.
+struct Word {
+  QString text;
+  double x = 0, y = 0;
+};
+inline QList<Word> words(const QByteArray& pdf, int page = 1) {
+  const QString html = pdfprobe::run(QStringLiteral("pdftotext"),
+                                     {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                      QStringLiteral("-l"), QString::number(page), QStringLiteral("%PDF%"),
+                                      QStringLiteral("-")},
+                                     pdf);
+  QList<Word> out;
+  static const QRegularExpression re(
+      QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+  for (auto it = re.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    out.append(Word{m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+  }
+  return out;
+}
+inline const Word* findWord(const QList<Word>& ws, const QString& text) {
+  for (const Word& w : ws)
+    if (w.text == text) return &w;
+  return nullptr;
+}
 
 }  // namespace reports

@@ -41,6 +41,7 @@ private slots:
     void storedProfileFillsTheFieldsOnce();
     void emptyNameIsRequired();
     void failedSaveKeepsTheForm();
+    void storedSaveWithFailedReloadIsReportedAsSaved();
 };
 
 void TestCompanyInfoPage::firstSaveUsesDefaultRates() {
@@ -150,6 +151,31 @@ void TestCompanyInfoPage::failedSaveKeepsTheForm() {
     const auto stored = rows(f);
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored[0].name, QStringLiteral("PT Tetap"));
+}
+
+// The row is stored but reading it back fails (a second row appears beside
+// it): the save is reported as done and the reload error as a load error.
+void TestCompanyInfoPage::storedSaveWithFailedReloadIsReportedAsSaved() {
+    ShellFixture f;
+    Shown s(f.scope);
+    QTRY_VERIFY(s.formShown());
+    wait(f.db->customStatement(QStringLiteral(
+        "CREATE TRIGGER twice AFTER INSERT ON companies WHEN (SELECT COUNT(*) FROM companies) = 1 "
+        "BEGIN INSERT INTO companies (name) VALUES (NEW.name); END")));
+    s.name()->setText(QStringLiteral("PT Tersimpan"));
+    QTest::mouseClick(s.save(), Qt::LeftButton);
+    // The form stays on screen while the save runs.
+    QVERIFY(s.formShown());
+    QTRY_VERIFY(s.snacks()->isShowing());
+    QCOMPARE(s.snacks()->currentText(), QStringLiteral("Data perusahaan tersimpan!"));
+    QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Default);
+    auto* error = s.field<QLabel>("companyError");
+    QTRY_VERIFY(error->isVisible());
+    QVERIFY2(error->text().startsWith(QStringLiteral("Error: ")), qPrintable(error->text()));
+    QVERIFY(!s.formShown());
+    const auto stored = rows(f);
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored[0].name, QStringLiteral("PT Tersimpan"));
 }
 
 QTEST_MAIN(TestCompanyInfoPage)

@@ -53,6 +53,9 @@ private slots:
     void branchesKeepStateAndReselectResets();
     void popAsksInterceptorsFirst();
     void disposedRouterIgnoresNavigation();
+    void goToAHeldShellPageReusesIt();
+    void throwingBuilderEndsOnErrorPage_data();
+    void throwingBuilderEndsOnErrorPage();
 };
 
 void TestRouter::pushCompletesWithPopResult() {
@@ -249,6 +252,86 @@ void TestRouter::disposedRouterIgnoresNavigation() {
     r->deleteLater();
     QTRY_VERIFY(done);  // the page went with the router: none
     QVERIFY(!result.isValid());
+}
+
+void TestRouter::goToAHeldShellPageReusesIt() {
+    router::Router r(config());
+    r.start();
+    r.go(QStringLiteral("/a"));
+    QTRY_COMPARE(r.location(), QStringLiteral("/a"));
+    auto* shell = r.shell();
+    QPointer<QWidget> aPage = shell->navigator(0)->top();
+    const int built = g_built;
+    // Five returns from other places: a full page, the other branch, a page
+    // stacked on the branch itself.
+    for (int i = 0; i < 5; ++i) {
+        if (i % 3 == 0) {
+            auto t = r.push(QStringLiteral("/full"));
+            QTRY_COMPARE(r.location(), QStringLiteral("/full"));
+        } else if (i % 3 == 1) {
+            r.go(QStringLiteral("/b"));
+            QTRY_COMPARE(r.location(), QStringLiteral("/b"));
+        } else {
+            auto t = r.push(QStringLiteral("/a/more"));
+            QTRY_COMPARE(r.location(), QStringLiteral("/a/more"));
+        }
+        r.go(QStringLiteral("/a"));
+        QTRY_COMPARE(r.location(), QStringLiteral("/a"));
+        QCOMPARE(r.shell(), shell);
+        QCOMPARE(shell->navigator(0)->depth(), 1);
+        QCOMPARE(shell->navigator(0)->top(), aPage.data());
+        QCOMPARE(shell->currentIndex(), 0);
+        QCOMPARE(r.rootNavigator()->depth(), 1);
+    }
+    // /a built once; only the pages visited in between were built.
+    QCOMPARE(g_built - built, 2 + 1 + 1);  // /full twice, /b once, /a/more once
+    QVERIFY(aPage);
+}
+
+void TestRouter::throwingBuilderEndsOnErrorPage_data() {
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<bool>("push");
+    QTest::newRow("go top-level") << "/bad" << false;
+    QTest::newRow("push top-level") << "/bad" << true;
+    QTest::newRow("go shell") << "/a/bad" << false;
+    QTest::newRow("push shell") << "/a/bad" << true;
+    QTest::newRow("builds nothing") << "/null" << true;
+}
+
+void TestRouter::throwingBuilderEndsOnErrorPage() {
+    QFETCH(QString, location);
+    QFETCH(bool, push);
+    auto c = config();
+    auto thrower = [](const RouteState&) -> QWidget* { throw std::runtime_error("halaman rusak"); };
+    c.routes.push_back({QStringLiteral("/bad"), thrower});
+    c.routes.push_back({QStringLiteral("/null"), [](const RouteState&) -> QWidget* { return nullptr; }});
+    c.shell->branches[0].routes.push_back({QStringLiteral("/a/bad"), thrower});
+    router::Router r(c);
+    r.start();
+    r.go(QStringLiteral("/a"));
+    QTRY_COMPARE(r.location(), QStringLiteral("/a"));
+    bool done = false;
+    QVariant result = 1;
+    QCoro::Task<> waiting;
+    if (push) waiting = r.push(location).then([&](QVariant v) { result = v; done = true; });
+    else r.go(location);
+    QTRY_COMPARE(r.location(), location);
+    QWidget* top = r.rootNavigator()->top();
+    QCOMPARE(top->objectName(), QStringLiteral("routerErrorPage"));
+    QCOMPARE(r.rootNavigator()->depth(), 1);   // the error page alone
+    QCOMPARE(r.currentNavigator(), r.rootNavigator());
+    if (location != QLatin1String("/null")) {
+        bool found = false;
+        for (auto* l : top->findChildren<QLabel*>()) found |= l->text().contains("halaman rusak");
+        QVERIFY(found);
+    }
+    if (push) {
+        QTRY_VERIFY(done);
+        QVERIFY(!result.isValid());
+    }
+    // The router goes on working.
+    r.go(QStringLiteral("/a"));
+    QTRY_COMPARE(shownPath(r), QStringLiteral("/a"));
 }
 
 QTEST_MAIN(TestRouter)

@@ -93,11 +93,11 @@ void TestUi::snackBarsQueueAndColour() {
     ui::SnackBarHost::showMessage(&page, "Gagal menyimpan: disk penuh", ui::SnackKind::Error, 60);
     QCOMPARE(snack->currentText(), QStringLiteral("Tersimpan"));
     QCOMPARE(snack->currentKind(), ui::SnackKind::Success);
-    QVERIFY(snack->styleSheet().contains(QStringLiteral("#2e7d32")));
+    QCOMPARE(snack->grab().toImage().pixelColor(10, snack->height() / 2), QColor(0x2e, 0x7d, 0x32));
     QCOMPARE(snack->pendingCount(), 1);
     QVERIFY(snack->isVisible());
     QTRY_COMPARE(snack->currentText(), QStringLiteral("Gagal menyimpan: disk penuh"));
-    QVERIFY(snack->styleSheet().contains(QStringLiteral("#c62828")));
+    QCOMPARE(snack->grab().toImage().pixelColor(10, snack->height() / 2), QColor(0xc6, 0x28, 0x28));
     QTRY_VERIFY(!snack->isShowing());
     QVERIFY(!snack->isVisible());
     // The default duration is the 4 s of a snack bar.

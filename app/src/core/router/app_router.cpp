@@ -5,6 +5,8 @@
 #include "core/providers/preferences_provider.h"
 #include "core/router/route_paths.h"
 #include "core/services/auth_service.h"
+#include "core/services/google_sign_in_service.h"
+#include "features/auth/presentation/google_login_page.h"
 #include "features/clients/presentation/client_form_page.h"
 #include "features/clients/presentation/client_list_page.h"
 #include "features/company_info/presentation/company_info_page.h"
@@ -19,51 +21,109 @@
 #include "features/settings/presentation/settings_page.h"
 #include "features/splash/presentation/splash_loading_page.h"
 #include "features/structural/presentation/structural_analysis_page.h"
+#include "ui/icons.h"
 #include "ui/scaffold.h"
+#include "ui/theme.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace venkora {
 
 namespace {
 
-QWidget* messagePage(const QString& objectName, const QString& title, const QString& text, router::Router* r) {
-    auto* page = new ui::Scaffold(title);
-    page->setObjectName(objectName);
-    page->setBackMode(ui::Scaffold::Back::Hidden);
-    auto* body = new QWidget;
-    auto* l = new QVBoxLayout(body);
-    auto* label = new QLabel(text, body);
-    label->setObjectName(QStringLiteral("routerMessage"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    auto* home = new QPushButton(QStringLiteral("Kembali ke Dashboard"), body);
-    home->setObjectName(QStringLiteral("routerHomeButton"));
-    QPointer<router::Router> router(r);
-    QObject::connect(home, &QPushButton::clicked, home, [router, home] {
-        router::Router* rr = router ? router.data() : router::Router::of(home);
-        if (rr) rr->go(routes::dashboard);
-    });
-    l->addStretch();
-    l->addWidget(label);
-    l->addWidget(home, 0, Qt::AlignHCenter);
-    l->addStretch();
-    page->setBody(body);
-    return page;
-}
+// The router's own page for a location it cannot show: an icon, a title, the
+// reason, a filled button to the dashboard (Enter) and, when there is a page
+// underneath, the back arrow (also Escape and Alt+Left).
+class RouterMessagePage : public ui::Scaffold {
+public:
+    RouterMessagePage(const QString& objectName, const QString& iconName, const QString& title, const QString& text,
+                      router::Router* r) {
+        setObjectName(objectName);
+        auto* body = new QWidget;
+        auto* l = new QVBoxLayout(body);
+        l->setSpacing(12);
+        auto* icon = new QLabel(body);
+        icon->setObjectName(QStringLiteral("routerMessageIcon"));
+        icon->setPixmap(ui::iconPixmap(iconName, 72, ui::theme::kOutline, devicePixelRatioF()));
+        icon->setAlignment(Qt::AlignCenter);
+        auto* heading = new QLabel(title, body);
+        heading->setObjectName(QStringLiteral("routerMessageTitle"));
+        heading->setAlignment(Qt::AlignCenter);
+        QFont hf = heading->font();
+        hf.setPointSizeF(hf.pointSizeF() * 1.5);
+        hf.setBold(true);
+        heading->setFont(hf);
+        auto* label = new QLabel(text, body);
+        label->setObjectName(QStringLiteral("routerMessage"));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        home_ = new QPushButton(ui::icon(QStringLiteral("dashboard"), ui::theme::kOnPrimary),
+                                QStringLiteral("Ke Dashboard"), body);
+        home_->setObjectName(QStringLiteral("routerHomeButton"));
+        home_->setAutoDefault(true);
+        home_->setMinimumHeight(40);
+        QPalette pal = home_->palette();
+        pal.setColor(QPalette::Button, ui::theme::kPrimary);
+        pal.setColor(QPalette::ButtonText, ui::theme::kOnPrimary);
+        home_->setPalette(pal);
+        router_ = r;
+        connect(home_, &QPushButton::clicked, this, [this] {
+            if (router::Router* rr = currentRouter()) rr->go(routes::dashboard);
+        });
+        for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+            auto* sc = new QShortcut(key, this);
+            sc->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(sc, &QShortcut::activated, home_, &QPushButton::click);
+        }
+        for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+            auto* sc = new QShortcut(key, this);
+            sc->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(sc, &QShortcut::activated, this, [this] {
+                router::Router* rr = currentRouter();
+                if (rr && rr->canPop()) rr->pop();
+            });
+        }
+        l->addStretch();
+        l->addWidget(icon);
+        l->addWidget(heading);
+        l->addWidget(label);
+        l->addSpacing(8);
+        l->addWidget(home_, 0, Qt::AlignHCenter);
+        l->addStretch();
+        setBody(body);
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        ui::Scaffold::showEvent(e);
+        home_->setFocus();  // Enter answers at once
+    }
+
+private:
+    router::Router* currentRouter() const { return router_ ? router_.data() : router::Router::of(this); }
+
+    QPushButton* home_ = nullptr;
+    QPointer<router::Router> router_;
+};
 
 }  // namespace
 
 QWidget* buildNotFoundPage(const router::RouteState& state) {
-    return messagePage(QStringLiteral("notFoundPage"), QStringLiteral("Halaman tidak ditemukan"),
-                       QStringLiteral("Halaman \"%1\" tidak ditemukan.").arg(state.path), state.router);
+    return new RouterMessagePage(QStringLiteral("notFoundPage"), QStringLiteral("search"),
+                                 QStringLiteral("Halaman tidak ditemukan"),
+                                 QStringLiteral("Halaman \"%1\" tidak ditemukan.").arg(state.path), state.router);
 }
 
 QWidget* buildRouterErrorPage(const QString& location, const QString& message) {
-    return messagePage(QStringLiteral("routerErrorPage"), QStringLiteral("Terjadi kesalahan"),
-                       QStringLiteral("Halaman \"%1\" tidak dapat dibuka: %2").arg(location, message), nullptr);
+    return new RouterMessagePage(QStringLiteral("routerErrorPage"), QStringLiteral("error"),
+                                 QStringLiteral("Terjadi kesalahan"),
+                                 QStringLiteral("Halaman \"%1\" tidak dapat dibuka: %2").arg(location, message),
+                                 nullptr);
 }
 
 router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redirect) {
@@ -87,6 +147,7 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         {routes::splash, [sc](const router::RouteState&) -> QWidget* { return new SplashLoadingPage(*sc); }},
         {routes::auth, [sc](const router::RouteState&) -> QWidget* { return new PinLoginPage(*sc); }},
         {routes::pinSetup, [sc](const router::RouteState&) -> QWidget* { return new PinSetupPage(*sc); }},
+        {routes::googleLogin, [sc](const router::RouteState&) -> QWidget* { return new GoogleLoginPage(*sc); }},
         {QStringLiteral("/master/units"), [sc](const router::RouteState&) -> QWidget* { return new UnitsPage(*sc); }},
         {QStringLiteral("/master/categories"),
          [sc](const router::RouteState&) -> QWidget* { return new CategoriesPage(*sc); }},
@@ -127,15 +188,17 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
 std::shared_ptr<router::Router> goRouter(state::Ref& ref) { return makeAppRouter(ref, &appRouterConfig); }
 
 std::shared_ptr<router::Router> makeAppRouter(state::Ref& ref, const RouteTable& table) {
-    // Watched: a change of the unlock state builds a new router. The sign-in
-    // state joins these watches with the sign-in service.
+    // Watched: a change of the unlock state or of the backend's sign-in
+    // state builds a new router.
+    std::shared_ptr<GoogleAuthService> signIn = ref.watch(googleAuthServiceProvider);
     std::shared_ptr<AppUnlocked> unlocked = ref.watch(appUnlockedProvider);
+    ref.watch(authStateProvider);
     std::shared_ptr<prefs::Preferences> store = ref.read(preferencesProvider);
     const bool isUnlocked = unlocked->state();
     const AuthService auth = makeAuthService(ref);  // the router's own, for the lock's settings
-    router::Redirect redirect = [store, auth, isUnlocked](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
+    router::Redirect redirect = [store, auth, isUnlocked, signIn](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
         const QString path = s.path;
-        QCoro::Task<RedirectInputs> reading = readRedirectInputs(store, auth, /*signedIn=*/false, isUnlocked);
+        QCoro::Task<RedirectInputs> reading = readRedirectInputs(store, auth, signIn->isSignedIn(), isUnlocked);
         const RedirectInputs in = co_await reading;
         co_return appRedirect(in, path);
     };

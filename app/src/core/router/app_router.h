@@ -16,7 +16,8 @@ namespace venkora {
 router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redirect);
 
 // A new router: initial location /splash, the table above, the redirect
-// reading the preference store and the unlock state, a redirect limit of 5.
+// reading the preference store, the unlock state and whether the backend has
+// a current user, a redirect limit of 5.
 std::shared_ptr<router::Router> goRouter(state::Ref& ref);
 
 // goRouter over another table (tests give a table of their own pages).
@@ -24,7 +25,7 @@ using RouteTable = std::function<router::RouterConfig(state::Scope&, router::Red
 std::shared_ptr<router::Router> makeAppRouter(state::Ref& ref, const RouteTable& table);
 
 // Rebuilt (a new router starting again at /splash) whenever what it watches
-// changes. The root view listens to it.
+// changes (the unlock state, the sign-in service, the backend's auth state). The root view listens to it.
 extern const state::AutoDisposeProvider<router::Router> goRouterProvider;
 
 // The router's own pages for an unmatched location and for a failure.

@@ -24,9 +24,12 @@ public:
     explicit CompanyInfoController(state::Ref& ref) : ref_(ref) {}
 
     // Replaces the stored profile by these values (a new id each time): the
-    // state shows loading, then the profile as stored. On failure the store
-    // keeps the profile it had, the state goes back to what it showed before
-    // the save, and the result carries the error's text. Never throws.
+    // state reloads (keeping the profile shown before), then holds the profile
+    // as stored. When the write fails the store keeps the profile it had, the
+    // state goes back to what it showed before the save, and the result
+    // carries the error's text. When the write succeeds but the reload fails,
+    // the save is done (an ok result) and the state holds the reload's error.
+    // Never throws.
     QCoro::Task<SaveProfileResult> saveProfile(QString name, std::optional<QString> address,
                                                std::optional<QString> phone, std::optional<QString> email,
                                                double ppnRate = 11.0, double overheadRate = 10.0);

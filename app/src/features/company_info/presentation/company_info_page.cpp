@@ -212,18 +212,10 @@ void CompanyInfoPage::fillFrom(const CompanyProfile& p) {
 }
 
 void CompanyInfoPage::render() {
-    const auto& s = controller_->state();
-    if (s.isLoading()) {
-        view_->showLoading();
-        return;
-    }
-    if (s.hasError()) {
-        view_->showError(QStringLiteral("Error: ") + s.errorMessage());
-        return;
-    }
-    const auto& profile = s.value();
-    headerName_->setText(profile ? profile->name : QStringLiteral("Nama Perusahaan"));
-    view_->showContent();
+    // A save or reload keeps the form on screen until the new profile is in.
+    view_->showValue(controller_->state(), [&](const std::optional<CompanyProfile>& profile) {
+        headerName_->setText(profile ? profile->name : QStringLiteral("Nama Perusahaan"));
+    });
 }
 
 void CompanyInfoPage::_save() {

@@ -47,12 +47,14 @@ QCoro::Task<ProjectDetailState> ProjectDetailController::build() {
 
 QCoro::Task<ProjectDetailState> ProjectDetailController::load(std::shared_ptr<RabRepository> repo) {
   const qint64 id = projectId_;
-  // Each awaited operation is a named local (g++ 12 destroys awaited temporaries twice).
+  // The three reads are queued together, in this order, so the worker runs them back to back
+  // and the plan costs one wait instead of three; each is awaited in turn. Each awaited
+  // operation is a named local (g++ 12 destroys awaited temporaries twice).
   auto tasksRead = repo->getProjectTasks(id);
-  const QList<ProjectTaskWithAnalysis> tasks = co_await std::move(tasksRead);
   auto groupsRead = repo->getProjectGroups(id);
-  const QList<ProjectGroup> groups = co_await std::move(groupsRead);
   auto projectRead = repo->getProjectWithClient(id);
+  const QList<ProjectTaskWithAnalysis> tasks = co_await std::move(tasksRead);
+  const QList<ProjectGroup> groups = co_await std::move(groupsRead);
   const ProjectWithClient project = co_await std::move(projectRead);
   co_return makeProjectDetailState(project.project, tasks, groups);
 }

@@ -92,7 +92,7 @@ QWidget* rateField(const QString& caption, const QString& hint, const QString& n
     editor->setPlaceholderText(hint);
     editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     editor->setValidator(new CurrencyInputFormatter(5, editor));
-    cap->setBuddy(editor);
+    editor->setAccessibleName(caption);
     row->addWidget(editor, 1);
     row->addWidget(label(QStringLiteral("%"), w));
     col->addLayout(row);

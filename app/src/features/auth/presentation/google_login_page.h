@@ -1,0 +1,53 @@
+#pragma once
+// The Google login page (/google-login): the agreement to the legal pages,
+// then the sign-in through GoogleAuthService. It never navigates itself: a
+// successful sign-in changes the backend's state, and the router moves on.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace state { class Scope; }
+
+namespace venkora {
+
+class GoogleLoginPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit GoogleLoginPage(state::Scope& scope, QWidget* parent = nullptr);
+    ~GoogleLoginPage() override;
+
+    bool isBusy() const { return busy_; }
+    bool isAgreed() const { return agreed_; }
+    QString privacyPolicyUrl() const { return privacyPolicyUrl_; }
+    QString termsOfUseUrl() const { return termsOfUseUrl_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void handleGoogleSignIn();
+    void launchUrl(const QString& address);
+    void setBusy(bool busy);
+    void updateButton();
+
+    state::Scope& scope_;
+    bool busy_ = false;
+    bool agreed_ = false;
+    bool focused_ = false;
+    QString privacyPolicyUrl_;
+    QString termsOfUseUrl_;
+    QCheckBox* agreement_ = nullptr;
+    QPushButton* button_ = nullptr;
+    QWidget* spinner_ = nullptr;
+    QLabel* version_ = nullptr;
+    std::shared_ptr<void> packageInfo_;
+};
+
+}  // namespace venkora

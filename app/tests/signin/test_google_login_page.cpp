@@ -1,0 +1,203 @@
+#include "signin_fixture.h"
+
+#include "core/providers/package_info_provider.h"
+#include "core/providers/service_registry_provider.h"
+#include "core/services/app_paths.h"
+#include "features/auth/presentation/google_login_page.h"
+#include "os/plugin_names.h"
+#include "os/plugin_services.h"
+#include "ui/snack_bar.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace venkora;
+using namespace signin_test;
+
+namespace {
+
+class RecordingLauncher : public os::UrlLauncher {
+public:
+    QList<QUrl> opened;
+    bool openUrl(const QUrl& url) override {
+        opened << url;
+        return true;
+    }
+};
+
+struct PageHarness {
+    Fixture f;
+    state::Scope scope;
+    QWidget root;
+    GoogleLoginPage* page = nullptr;
+    std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
+
+    explicit PageHarness(bool versionReadable = true) {
+        f.overrideIn(scope);
+        auto registry = std::make_shared<os::ServiceRegistry>();
+        registry->registerPlugin(QString::fromLatin1(os::plugins::kUrlOpening), launcher);
+        scope.overrideWithValue(serviceRegistryProvider, registry);
+        if (!versionReadable) {
+            scope.overrideWith(packageInfoProvider, [](state::Ref& ref) {
+                return std::make_shared<state::FutureNotifier<PackageInfo>>(ref, [](state::Ref&) -> QCoro::Task<PackageInfo> {
+                    throw std::runtime_error("no package information");
+                    co_return PackageInfo{};
+                });
+            });
+        }
+        scope.attachTo(&root);
+        ui::SnackBarHost::install(&root);
+        auto* l = new QVBoxLayout(&root);
+        l->setContentsMargins(0, 0, 0, 0);
+        page = new GoogleLoginPage(scope, &root);
+        l->addWidget(page);
+        root.resize(900, 720);
+        root.show();
+    }
+    QPushButton* button() const { return page->findChild<QPushButton*>("googleSignInButton"); }
+    QCheckBox* agreement() const { return page->findChild<QCheckBox*>("agreementCheckBox"); }
+    ui::SnackBarHost* snacks() const { return ui::SnackBarHost::of(page); }
+};
+
+void saveShot(QWidget* w, const QString& name) {
+    const QString dir = QStringLiteral(VENKORA_BINARY_DIR) + "/screenshots";
+    QDir().mkpath(dir);
+    w->grab().save(dir + "/" + name);
+}
+
+}  // namespace
+
+class TestGoogleLoginPage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { AppPaths::setAssetFolder(QStringLiteral(VENKORA_SOURCE_DIR) + "/app"); }
+    void showsWhatItMust();
+    void buttonNeedsTheAgreement();
+    void completedSignInGreets();
+    void unfinishedSignInIsSilent();
+    void failedSignInSaysWhy();
+    void versionThatCannotBeReadShowsNoBadge();
+    void linksThatCannotOpenSaySo();
+};
+
+void TestGoogleLoginPage::showsWhatItMust() {
+    PageHarness h;
+    auto texts = [&] {
+        QStringList out;
+        for (auto* l : h.page->findChildren<QLabel*>()) out << l->text();
+        return out;
+    };
+    const QStringList shown = texts();
+    QVERIFY(shown.contains("Venkora"));
+    QVERIFY(shown.contains("DIV Irirudadizi"));
+    QVERIFY(shown.contains("Informasi Penting"));
+    QVERIFY(shown.contains("Data proyek dan RAB tersimpan di perangkat Anda. Backup adalah tanggung jawab Anda."));
+    auto* agree = h.page->findChild<QLabel*>("agreementText");
+    QVERIFY(agree->text().contains("Privacy Policy") && agree->text().contains("Terms of Use"));
+    QCOMPARE(h.button()->text(), QString("Login dengan Google"));
+    QVERIFY(h.page->findChild<QWidget*>("app_logo")->property("logoLoaded").toBool());
+    QTRY_COMPARE(h.page->findChild<QLabel*>("loginVersion")->text(), QString("v" EXPECTED_VERSION));
+    QVERIFY(h.page->findChild<QLabel*>("loginVersion")->isVisible());
+    h.root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.root));
+    QTRY_VERIFY(h.agreement()->hasFocus());
+    saveShot(&h.root, "google_login_page.png");
+}
+
+void TestGoogleLoginPage::buttonNeedsTheAgreement() {
+    PageHarness h;
+    QVERIFY(!h.page->isAgreed());
+    QVERIFY(!h.button()->isEnabled());
+    QTest::mouseClick(h.button(), Qt::LeftButton);
+    QVERIFY(!h.page->isBusy());
+    // Ticking and unticking act at once.
+    h.agreement()->setChecked(true);
+    QVERIFY(h.button()->isEnabled());
+    h.agreement()->setChecked(false);
+    QVERIFY(!h.button()->isEnabled());
+    // The keyboard ticks it too.
+    h.agreement()->setFocus();
+    QTest::keyClick(h.agreement(), Qt::Key_Space);
+    QVERIFY(h.page->isAgreed());
+    QVERIFY(h.button()->isEnabled());
+}
+
+void TestGoogleLoginPage::completedSignInGreets() {
+    PageHarness h;
+    h.agreement()->setChecked(true);
+    QTest::mouseClick(h.button(), Qt::LeftButton);
+    QVERIFY(h.page->isBusy());
+    QCOMPARE(h.button()->text(), QString("Memproses..."));
+    QVERIFY(!h.button()->isEnabled());
+    saveShot(&h.root, "google_login_page_busy.png");
+    // Unticking while busy keeps it disabled; ticking again does not enable it.
+    h.agreement()->setChecked(false);
+    h.agreement()->setChecked(true);
+    QVERIFY(!h.button()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!h.page->isBusy(), 10000);
+    QCOMPARE(h.snacks()->currentText(), QString("Login berhasil! Selamat datang di Venkora"));
+    QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Success);
+    QCOMPARE(h.button()->text(), QString("Login dengan Google"));
+    QVERIFY(h.scope.read(googleAuthServiceProvider)->isSignedIn());
+}
+
+void TestGoogleLoginPage::unfinishedSignInIsSilent() {
+    PageHarness h;
+    h.f.browser.then = Browser::Then::Abandon;
+    auto signIn = std::make_shared<SharedGoogleSignIn>(std::make_shared<GoogleDesktopClient>(
+        [&] { auto o = h.f.googleOptions(); o.oauth.timeout = std::chrono::milliseconds(300); return o; }(),
+        h.f.prefs, h.f.protector, [&](const QUrl& u) { return h.f.browser.open(u); }));
+    h.scope.read(googleAuthServiceProvider)->sharedSignIn = signIn;
+    h.agreement()->setChecked(true);
+    QTest::mouseClick(h.button(), Qt::LeftButton);
+    QVERIFY(h.page->isBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!h.page->isBusy(), 5000);
+    QVERIFY(!h.snacks()->isShowing());
+    QVERIFY(h.button()->isEnabled());
+    QCOMPARE(h.f.browser.opened.size(), 1);
+}
+
+void TestGoogleLoginPage::failedSignInSaysWhy() {
+    PageHarness h;
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::LocalHost, 8000));
+    h.agreement()->setChecked(true);
+    QTest::mouseClick(h.button(), Qt::LeftButton);
+    QTRY_VERIFY(!h.page->isBusy());
+    QVERIFY2(h.snacks()->currentText().startsWith("Login gagal: Port 8000"), qPrintable(h.snacks()->currentText()));
+    QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
+    QVERIFY(h.page->isAgreed());
+    QVERIFY(h.button()->isEnabled());
+    saveShot(&h.root, "google_login_page_failed.png");
+}
+
+void TestGoogleLoginPage::versionThatCannotBeReadShowsNoBadge() {
+    PageHarness h(/*versionReadable=*/false);
+    QTest::qWait(50);
+    QVERIFY(!h.page->findChild<QLabel*>("loginVersion")->isVisible());
+    QVERIFY(h.page->findChild<QLabel*>("loginHeading")->isVisible());
+    QVERIFY(h.button()->isVisible());
+}
+
+void TestGoogleLoginPage::linksThatCannotOpenSaySo() {
+    PageHarness h;
+    auto* agree = h.page->findChild<QLabel*>("agreementText");
+    // This build has no web host: the address is the bare path, which is
+    // never handed to the opener.
+    QCOMPARE(h.page->privacyPolicyUrl(), AppConfig::webHostUrl() + "/privacy-policy.html");
+    QCOMPARE(h.page->termsOfUseUrl(), AppConfig::webHostUrl() + "/terms-of-use.html");
+    emit agree->linkActivated("terms");
+    if (AppConfig::webHostUrl().isEmpty()) {
+        QVERIFY(h.launcher->opened.isEmpty());
+        QCOMPARE(h.snacks()->currentText(), QString("Tidak dapat membuka link: /terms-of-use.html"));
+    } else {
+        QCOMPARE(h.launcher->opened, QList<QUrl>{QUrl(h.page->termsOfUseUrl())});
+    }
+}
+
+QTEST_MAIN(TestGoogleLoginPage)
+#include "test_google_login_page.moc"

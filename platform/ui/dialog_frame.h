@@ -1,0 +1,84 @@
+#pragma once
+// The frames of in-window dialogs and bottom sheets, shown through the
+// window's OverlayHost (overlay_host.h) on its rounded surface.
+//
+//   auto* d = new ui::DialogFrame(QStringLiteral("Hapus Material?"));
+//   d->setIconName(QStringLiteral("delete"));                 // optional, above the title
+//   d->setText(QStringLiteral("Data yang dihapus tidak bisa dikembalikan."));
+//   // or d->setContent(widget) for fields, lists...
+//   d->addAction(QStringLiteral("Batal"), ui::Button::Text);            // answers none
+//   d->addAction(QStringLiteral("Hapus"), ui::Button::Filled, true, true); // answers true; default
+//   QVariant answer = co_await ui::OverlayHost::of(this)->showDialog(d);
+//
+// An action closes the dialog with its result (an invalid QVariant when none
+// is given). The default action answers Enter anywhere in the dialog; Escape
+// and a tap on the scrim dismiss a dismissible dialog (answer: none). The
+// first input given with setFirstInput() takes the focus when it opens.
+//
+//   auto* s = new ui::BottomSheetFrame(QStringLiteral("Pilih Analisa"));
+//   s->setContent(list);
+//   co_await ui::OverlayHost::of(this)->showBottomSheet(s);
+
+#include "ui/button.h"
+
+#include <QVariant>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace ui {
+
+class DialogFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit DialogFrame(const QString& title = QString(), QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    QString title() const;
+    // An icon of the set centred above the title (the title centres too).
+    void setIconName(const QString& name);
+    // Supporting text as the content (plain text, wrapped).
+    void setText(const QString& text);
+    // Any content widget (the frame takes ownership; replaces an earlier one).
+    void setContent(QWidget* content);
+    QWidget* content() const { return content_; }
+    // An action button at the bottom right, in the order added. A click closes
+    // the dialog with `result`; `isDefault` makes it answer Enter.
+    Button* addAction(const QString& text, Button::Kind kind = Button::Text, const QVariant& result = QVariant(),
+                      bool isDefault = false);
+    // A button that does not close the dialog by itself (e.g. "Simpan" that validates first).
+    Button* addButton(const QString& text, Button::Kind kind = Button::Text, bool isDefault = false);
+    void setFirstInput(QWidget* input);
+    QLabel* titleLabel() const { return title_; }
+
+private:
+    QLabel* icon_;
+    QLabel* title_;
+    QVBoxLayout* body_;
+    QHBoxLayout* actions_;
+    QWidget* content_ = nullptr;
+};
+
+class BottomSheetFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit BottomSheetFrame(const QString& title = QString(), QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    void setContent(QWidget* content);
+    QWidget* content() const { return content_; }
+    void setFirstInput(QWidget* input);
+    void setDefaultButton(QAbstractButton* button);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* title_;
+    QVBoxLayout* layout_;
+    QWidget* content_ = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,22 @@
+#pragma once
+// Keyboard conventions of every page and dialog.
+//
+//   ui::setFirstInput(page, nameField);       // focused when the page is first shown
+//   ui::setDefaultButton(page, saveButton);   // Enter anywhere on the page clicks it
+//
+// Enter reaches the default button when the focused widget does not use the
+// key itself: a one-line input passes it on, a multi-line input and a focused
+// button keep it. A hidden, disabled or busy default button is not clicked.
+// Dialog frames (dialog_frame.h) call both for their content.
+
+class QAbstractButton;
+class QWidget;
+
+namespace ui {
+
+void setFirstInput(QWidget* scope, QWidget* input);
+void setDefaultButton(QWidget* scope, QAbstractButton* button);
+// The default button set on `scope`, or null.
+QAbstractButton* defaultButton(const QWidget* scope);
+
+}  // namespace ui

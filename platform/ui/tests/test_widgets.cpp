@@ -1,0 +1,420 @@
+// Design-system widgets: text fields, switch, tab bar, buttons, dialog
+// frame, keyboard conventions, snack bar placement, focus rings.
+#include "ui/button.h"
+#include "ui/card.h"
+#include "ui/chip.h"
+#include "ui/dialog_frame.h"
+#include "ui/keyboard.h"
+#include "ui/list_row.h"
+#include "ui/overlay_host.h"
+#include "ui/snack_bar.h"
+#include "ui/switch.h"
+#include "ui/tab_bar.h"
+#include "ui/text_field.h"
+#include "ui/theme.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A shown, active window holding `w`.
+struct Window {
+    QWidget root;
+    QVBoxLayout* layout;
+    Window() {
+        layout = new QVBoxLayout(&root);
+        root.resize(480, 360);
+    }
+    bool show() {
+        root.show();
+        QApplication::setActiveWindow(&root);
+        return QTest::qWaitForWindowActive(&root);
+    }
+};
+
+QColor pixel(QWidget* w, QPoint p) { return w->grab().toImage().pixelColor(p); }
+
+}  // namespace
+
+class TestWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { ui::theme::install(); }
+    void fieldShowsLabelSuffixAndError();
+    void fieldOutlineFollowsState_data();
+    void fieldOutlineFollowsState();
+    void switchToggles();
+    void tabIndicatorFollowsCurrentTab();
+    void buttonKindsAndBusy_data();
+    void buttonKindsAndBusy();
+    void dialogEnterAndEscape();
+    void pageEnterAndFirstInput();
+    void snackBarCentresOverContentArea();
+    void cardsRowsAndChipsAnswerClicksAndKeys();
+    void focusIsVisible_data();
+    void focusIsVisible();
+};
+
+void TestWidgets::fieldShowsLabelSuffixAndError() {
+    Window w;
+    auto* f = new ui::TextField(QStringLiteral("Panjang"));
+    f->setSuffix(QStringLiteral("m"));
+    f->setHelperText(QStringLiteral("Sisi terpanjang"));
+    w.layout->addWidget(f);
+    auto* other = new ui::SelectField(QStringLiteral("Jenis"));
+    other->comboBox()->addItems({QStringLiteral("Polos"), QStringLiteral("Ulir")});
+    other->setSuffix(QStringLiteral("mm"));
+    w.layout->addWidget(other);
+    QVERIFY(w.show());
+
+    // The unit lies inside the outline, right of the input, at its right end.
+    const QRect box = f->box()->geometry();
+    const QRect suffix = f->suffixLabel()->geometry();
+    QVERIFY(f->suffixLabel()->isVisible());
+    QCOMPARE(f->suffixLabel()->parentWidget(), f->box());
+    QVERIFY(QRect(QPoint(0, 0), box.size()).contains(suffix));
+    QVERIFY(suffix.left() > f->lineEdit()->geometry().right());
+    QVERIFY(box.width() - suffix.right() < 24);
+    // Two fields in one column end at the same x.
+    QCOMPARE(f->box()->mapTo(&w.root, QPoint(f->box()->width(), 0)).x(),
+             other->box()->mapTo(&w.root, QPoint(other->box()->width(), 0)).x());
+    QCOMPARE(other->suffixLabel()->parentWidget(), other->box());
+
+    QCOMPARE(f->supportingLabel()->text(), QStringLiteral("Sisi terpanjang"));
+    f->setErrorText(QStringLiteral("Wajib diisi"));
+    QVERIFY(f->hasError());
+    QCOMPARE(f->supportingLabel()->text(), QStringLiteral("Wajib diisi"));
+    QCOMPARE(f->supportingLabel()->palette().color(QPalette::WindowText), ui::theme::kError);
+    f->setErrorText(QString());
+    QCOMPARE(f->supportingLabel()->text(), QStringLiteral("Sisi terpanjang"));
+    f->setEnabled(false);
+    QVERIFY(!f->lineEdit()->isEnabled());
+    // The label is painted in the outline's top edge.
+    bool inked = false;
+    const QImage img = f->box()->grab().toImage();
+    for (int x = 16; x < 40; ++x)
+        for (int y = 0; y < 14; ++y) inked |= img.pixelColor(x, y) != img.pixelColor(2, 2);
+    QVERIFY(inked);
+}
+
+void TestWidgets::fieldOutlineFollowsState_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QColor>("outline");
+    QTest::newRow("rest") << "rest" << ui::theme::kOutline;
+    QTest::newRow("focused") << "focused" << ui::theme::kPrimary;
+    QTest::newRow("error") << "error" << ui::theme::kError;
+    QTest::newRow("error, focused") << "error-focused" << ui::theme::kError;
+}
+
+void TestWidgets::fieldOutlineFollowsState() {
+    QFETCH(QString, state);
+    QFETCH(QColor, outline);
+    Window w;
+    auto* f = new ui::TextField(QStringLiteral("Lebar"));
+    auto* first = new QLineEdit;
+    w.layout->addWidget(first);
+    w.layout->addWidget(f);
+    QVERIFY(w.show());
+    first->setFocus();
+    if (state.startsWith("error")) f->setErrorText(QStringLiteral("Angka tidak valid"));
+    if (state.endsWith("focused")) {
+        f->lineEdit()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(f->isFocused());
+    }
+    // The left edge of the outline, half way down the box.
+    QCOMPARE(pixel(f->box(), QPoint(0, f->box()->height() / 2 + 4)), outline);
+}
+
+void TestWidgets::switchToggles() {
+    Window w;
+    auto* s = new ui::Switch(QStringLiteral("Bentuk Kolom"), QStringLiteral("Persegi atau bulat"));
+    w.layout->addWidget(s);
+    QVERIFY(w.show());
+    QSignalSpy toggled(s, &QAbstractButton::toggled);
+    QVERIFY(!s->isChecked());
+    QTest::mouseClick(s, Qt::LeftButton, {}, s->trackRect().center());
+    QVERIFY(s->isChecked());
+    // A click on the label toggles too.
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(10, s->height() / 2));
+    QVERIFY(!s->isChecked());
+    s->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(s, Qt::Key_Space);
+    QVERIFY(s->isChecked());
+    QCOMPARE(toggled.count(), 3);
+    // The track is primary when on, and the texts fit the hint.
+    QTRY_COMPARE(pixel(s, s->trackRect().center() + QPoint(-14, 0)), ui::theme::kPrimary);
+    QVERIFY(s->sizeHint().width() > QFontMetrics(ui::theme::font(ui::theme::Type::BodyMedium)).horizontalAdvance(s->subtitle()));
+    s->setEnabled(false);
+    QTest::mouseClick(s, Qt::LeftButton, {}, s->trackRect().center());
+    QVERIFY(s->isChecked());
+}
+
+void TestWidgets::tabIndicatorFollowsCurrentTab() {
+    Window w;
+    auto* tabs = new ui::TabBar;
+    for (auto t : {"Volume", "Campuran", "Tulangan"}) tabs->addTab(QString::fromLatin1(t));
+    w.layout->addWidget(tabs);
+    w.layout->addStretch();
+    QVERIFY(w.show());
+    auto under = [tabs](int i) {
+        const QRect ind = tabs->indicatorRect();
+        const QRect tab = tabs->tabRect(i);
+        return ind.left() >= tab.left() && ind.right() <= tab.right() && ind.bottom() >= tab.bottom() - 3;
+    };
+    QVERIFY(under(0));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QCOMPARE(tabs->currentIndex(), 2);
+    QTRY_VERIFY(under(2));
+    // The tabs share the width.
+    QVERIFY(qAbs(tabs->tabRect(0).width() - tabs->tabRect(2).width()) <= 1);
+    tabs->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tabs, Qt::Key_Left);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QTRY_VERIFY(under(1));
+    // Painted: primary under the current tab, not under the others.
+    const QImage img = tabs->grab().toImage();
+    QCOMPARE(img.pixelColor(tabs->tabRect(1).center().x(), tabs->height() - 2), ui::theme::kPrimary);
+    QVERIFY(img.pixelColor(tabs->tabRect(0).center().x(), tabs->height() - 2) != ui::theme::kPrimary);
+}
+
+void TestWidgets::buttonKindsAndBusy_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QColor>("container");
+    QTest::newRow("filled") << int(ui::Button::Filled) << ui::theme::kPrimary;
+    QTest::newRow("tonal") << int(ui::Button::Tonal) << ui::theme::kSecondaryContainer;
+    QTest::newRow("outlined") << int(ui::Button::Outlined) << ui::theme::kSurface;
+    QTest::newRow("text") << int(ui::Button::Text) << ui::theme::kSurface;
+}
+
+void TestWidgets::buttonKindsAndBusy() {
+    QFETCH(int, kind);
+    QFETCH(QColor, container);
+    Window w;
+    w.root.setAutoFillBackground(true);
+    auto* b = new ui::Button(QStringLiteral("Simpan"), ui::Button::Kind(kind));
+    w.layout->addWidget(b, 0, Qt::AlignLeft);
+    w.layout->addStretch();
+    QVERIFY(w.show());
+    QCOMPARE(b->height(), ui::theme::kButtonHeight);
+    const QImage img = w.root.grab().toImage();
+    QCOMPARE(img.pixelColor(b->geometry().topLeft() + QPoint(12, 20)), container);
+
+    QSignalSpy clicked(b, &QAbstractButton::clicked);
+    QTest::mouseClick(b, Qt::LeftButton);
+    b->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(b, Qt::Key_Return);
+    QCOMPARE(clicked.count(), 2);
+    const int plain = b->sizeHint().width();
+    b->setIconName(QStringLiteral("save"));
+    QVERIFY(b->sizeHint().width() > plain);
+    b->setBusy(true);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QTest::keyClick(b, Qt::Key_Space);
+    QTest::keyClick(b, Qt::Key_Return);
+    QCOMPARE(clicked.count(), 2);
+    b->setBusy(false);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 3);
+}
+
+void TestWidgets::dialogEnterAndEscape() {
+    QWidget root;
+    root.resize(800, 600);
+    root.show();
+    QApplication::setActiveWindow(&root);
+    QVERIFY(QTest::qWaitForWindowActive(&root));
+    auto* host = ui::OverlayHost::install(&root);
+
+    // Enter in the dialog's input clicks the default action.
+    auto* d = new ui::DialogFrame(QStringLiteral("Nama Kategori"));
+    auto* name = new ui::TextField(QStringLiteral("Nama"));
+    d->setContent(name);
+    d->setFirstInput(name->lineEdit());
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text);
+    d->addAction(QStringLiteral("Simpan"), ui::Button::Filled, QStringLiteral("saved"), true);
+    QVariant answer;
+    bool done = false;
+    auto t = host->showDialog(d).then([&](QVariant v) { answer = v; done = true; });
+    QTRY_VERIFY(name->lineEdit()->hasFocus());
+    QTest::keyClicks(name->lineEdit(), QStringLiteral("Besi"));
+    QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+    QTRY_VERIFY(done);
+    QCOMPARE(answer.toString(), QStringLiteral("saved"));
+
+    // Escape from inside a dismissible dialog answers none.
+    auto* d2 = new ui::DialogFrame(QStringLiteral("Hapus?"));
+    auto* field = new ui::TextField(QStringLiteral("Alasan"));
+    d2->setContent(field);
+    d2->setFirstInput(field->lineEdit());
+    d2->addAction(QStringLiteral("Hapus"), ui::Button::Filled, true, true);
+    done = false;
+    answer = QStringLiteral("unset");
+    auto t2 = host->showDialog(d2).then([&](QVariant v) { answer = v; done = true; });
+    QTRY_VERIFY(field->lineEdit()->hasFocus());
+    QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
+    QTRY_VERIFY(done);
+    QVERIFY(!answer.isValid());
+
+    // Not dismissible: Escape leaves it open; its action closes it.
+    auto* d3 = new ui::DialogFrame(QStringLiteral("Perbarui"));
+    d3->setText(QStringLiteral("Versi baru tersedia."));
+    ui::Button* later = d3->addAction(QStringLiteral("Nanti"), ui::Button::Text, 2);
+    done = false;
+    auto t3 = host->showDialog(d3, false).then([&](QVariant v) { answer = v; done = true; });
+    QTest::keyClick(host->findChild<QWidget*>(QStringLiteral("overlayDialog")), Qt::Key_Escape);
+    QTest::qWait(5);
+    QCOMPARE(host->count(), 1);
+    QTest::mouseClick(later, Qt::LeftButton);
+    QTRY_VERIFY(done);
+    QCOMPARE(answer.toInt(), 2);
+}
+
+void TestWidgets::pageEnterAndFirstInput() {
+    Window w;
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* line = new ui::TextField(QStringLiteral("Nama"));
+    auto* area = new ui::TextArea(QStringLiteral("Alamat"));
+    auto* save = new ui::Button(QStringLiteral("Simpan"));
+    v->addWidget(line);
+    v->addWidget(area);
+    v->addWidget(save);
+    ui::setDefaultButton(page, save);
+    ui::setFirstInput(page, line->lineEdit());
+    QCOMPARE(ui::defaultButton(page), save);
+    w.layout->addWidget(page);
+    QVERIFY(w.show());
+    QTRY_VERIFY(line->lineEdit()->hasFocus());
+    QSignalSpy clicked(save, &QAbstractButton::clicked);
+    QTest::keyClick(line->lineEdit(), Qt::Key_Return);
+    QCOMPARE(clicked.count(), 1);
+    // A multi-line input keeps Enter for a new line.
+    area->textEdit()->setFocus();
+    QTest::keyClick(area->textEdit(), Qt::Key_Return);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(area->textEdit()->toPlainText(), QStringLiteral("\n"));
+    // A disabled or busy default button is not clicked.
+    save->setBusy(true);
+    QTest::keyClick(line->lineEdit(), Qt::Key_Return);
+    save->setBusy(false);
+    save->setEnabled(false);
+    QTest::keyClick(line->lineEdit(), Qt::Key_Return);
+    QCOMPARE(clicked.count(), 1);
+}
+
+void TestWidgets::snackBarCentresOverContentArea() {
+    QWidget root;
+    root.resize(1000, 600);
+    auto* rail = new QWidget(&root);
+    rail->setGeometry(0, 0, 200, 600);
+    auto* content = new QWidget(&root);
+    content->setGeometry(200, 0, 800, 520);
+    root.show();
+    auto* snack = ui::SnackBarHost::install(&root);
+    snack->setContentArea(content);
+    snack->showSnackBar(QStringLiteral("Profil perusahaan disimpan"));
+    QVERIFY(snack->isVisible());
+    auto middle = [snack] { return snack->x() + snack->width() / 2; };
+    QCOMPARE(middle(), 600);
+    QVERIFY(snack->geometry().bottom() < 520);
+    QVERIFY(snack->geometry().left() >= 200);
+    // The area moves (a narrow window puts the content over a bottom bar).
+    content->setGeometry(0, 0, 1000, 540);
+    QTRY_COMPARE(middle(), 500);
+    // Without an area the window is the area.
+    snack->setContentArea(nullptr);
+    QCOMPARE(snack->geometry().bottom(), 600 - 1 - 16);
+}
+
+void TestWidgets::cardsRowsAndChipsAnswerClicksAndKeys() {
+    Window w;
+    auto* card = new ui::Card(ui::Card::Outlined);
+    card->setMinimumSize(120, 60);
+    card->setClickable(true);
+    auto* row = new ui::ListRow(QStringLiteral("Pengaturan"), QStringLiteral("PPN & Profil"));
+    row->setClickable(true);
+    row->setLeadingIcon(QStringLiteral("settings"), QColor(0x60, 0x7D, 0x8B));
+    row->setTrailingChevron(true);
+    auto* group = new QButtonGroup(&w.root);
+    auto* polos = new ui::Chip(QStringLiteral("Polos"));
+    auto* ulir = new ui::Chip(QStringLiteral("Ulir"));
+    group->addButton(polos);
+    group->addButton(ulir);
+    polos->setChecked(true);
+    for (QWidget* x : std::initializer_list<QWidget*>{card, row, polos, ulir}) w.layout->addWidget(x);
+    QVERIFY(w.show());
+    QSignalSpy cardClicks(card, &ui::Card::clicked);
+    QSignalSpy rowClicks(row, &ui::ListRow::clicked);
+    QTest::mouseClick(card, Qt::LeftButton);
+    card->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(card, Qt::Key_Return);
+    QTest::mouseClick(row, Qt::LeftButton);
+    row->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(row, Qt::Key_Space);
+    QCOMPARE(cardClicks.count(), 2);
+    QCOMPARE(rowClicks.count(), 2);
+    QVERIFY(row->height() >= 72);
+    QTest::mouseClick(ulir, Qt::LeftButton);
+    QVERIFY(ulir->isChecked() && !polos->isChecked());
+    QTest::mouseClick(ulir, Qt::LeftButton);
+    QVERIFY(ulir->isChecked());  // one of the group stays chosen
+}
+
+void TestWidgets::focusIsVisible_data() {
+    QTest::addColumn<QString>("kind");
+    for (auto k : {"filled", "text", "icon", "switch", "chip", "card", "row", "tabs", "field"}) QTest::newRow(k) << QString::fromLatin1(k);
+}
+
+void TestWidgets::focusIsVisible() {
+    QFETCH(QString, kind);
+    Window w;
+    w.root.setAutoFillBackground(true);
+    auto* before = new QLineEdit;
+    w.layout->addWidget(before);
+    QWidget* target = nullptr;
+    QWidget* focusable = nullptr;
+    if (kind == "filled") target = new ui::Button(QStringLiteral("Simpan"), ui::Button::Filled);
+    else if (kind == "text") target = new ui::Button(QStringLiteral("Batal"), ui::Button::Text);
+    else if (kind == "icon") target = new ui::IconButton(QStringLiteral("more_vert"), QStringLiteral("Lainnya"));
+    else if (kind == "switch") target = new ui::Switch(QStringLiteral("Kunci aplikasi"));
+    else if (kind == "chip") target = new ui::Chip(QStringLiteral("Ulir"));
+    else if (kind == "card") {
+        auto* c = new ui::Card(ui::Card::Elevated);
+        c->setMinimumSize(100, 60);
+        c->setClickable(true);
+        target = c;
+    } else if (kind == "row") {
+        auto* r = new ui::ListRow(QStringLiteral("Satuan"));
+        r->setClickable(true);
+        target = r;
+    } else if (kind == "tabs") {
+        auto* t = new ui::TabBar;
+        t->addTab(QStringLiteral("Satu"));
+        t->addTab(QStringLiteral("Dua"));
+        target = t;
+    } else {
+        auto* f = new ui::TextField(QStringLiteral("Nama"));
+        focusable = f->lineEdit();
+        target = f;
+    }
+    if (!focusable) focusable = target;
+    w.layout->addWidget(target);
+    QVERIFY(w.show());
+    before->setFocus();
+    const QImage rest = target->grab().toImage();
+    // Tab reaches the widget (no invisible stop in between) and draws a ring.
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_VERIFY(focusable->hasFocus());
+    QVERIFY(target->grab().toImage() != rest);
+}
+
+QTEST_MAIN(TestWidgets)
+#include "test_widgets.moc"

@@ -1,0 +1,269 @@
+#include "ui/text_field.h"
+
+#include "ui/icons.h"
+#include "ui/theme.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+// Room above the outline for the upper half of the label.
+constexpr int kNotchTop = 8;
+constexpr int kSidePadding = 16;
+
+QString inputSheet(const char* type) {
+    using namespace theme;
+    return QStringLiteral("%1{border:none;background:transparent;padding:0;margin:0;color:%2;"
+                          "selection-background-color:%3;selection-color:%4;}"
+                          "%1:disabled{color:%5;}")
+        .arg(QLatin1String(type), kOnSurface.name(), kPrimaryContainer.name(), kOnPrimaryContainer.name(),
+             withAlpha(kOnSurface, kDisabledContentOpacity).name(QColor::HexArgb));
+}
+}  // namespace
+
+// The outline with the label in its top edge; holds the row of the field.
+class FieldBox : public QWidget {
+public:
+    FieldBox(FieldFrame* field, bool multiline) : QWidget(field), field_(field), multiline_(multiline) {
+        setObjectName(QStringLiteral("fieldBox"));
+        setAttribute(Qt::WA_Hover);
+        if (!multiline) setFixedHeight(kNotchTop + theme::kFieldHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        using namespace theme;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool enabled = field_->isEnabled();
+        const bool focused = field_->isFocused();
+        const bool error = field_->hasError();
+        QColor line = kOutline;
+        QColor labelColor = kOnSurfaceVariant;
+        qreal width = 1;
+        if (!enabled) {
+            line = withAlpha(kOnSurface, kDisabledContainerOpacity);
+            labelColor = withAlpha(kOnSurface, kDisabledContentOpacity);
+        } else if (error) {
+            line = kError;
+            labelColor = kError;
+            width = focused ? 2 : 1;
+        } else if (focused) {
+            line = kPrimary;
+            labelColor = kPrimary;
+            width = 2;
+        } else if (underMouse()) {
+            line = kOnSurface;
+        }
+        const qreal inset = width / 2;
+        const QRectF outline(inset, kNotchTop + inset, this->width() - width, height() - kNotchTop - width);
+
+        const QFont labelFont = theme::font(Type::BodySmall);
+        const QFontMetrics fm(labelFont);
+        const QString text = fm.elidedText(field_->label(), Qt::ElideRight, this->width() - 2 * kSidePadding);
+        p.save();
+        if (!text.isEmpty()) {
+            // Leave a gap in the top edge where the label sits.
+            QPainterPath clip;
+            clip.addRect(rect());
+            QPainterPath notch;
+            notch.addRect(QRectF(kSidePadding - 4, 0, fm.horizontalAdvance(text) + 8, kNotchTop + 3));
+            p.setClipPath(clip.subtracted(notch));
+        }
+        p.setPen(QPen(line, width));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(outline, kShapeExtraSmall, kShapeExtraSmall);
+        p.restore();
+        if (!text.isEmpty()) {
+            p.setFont(labelFont);
+            p.setPen(labelColor);
+            p.drawText(QRectF(kSidePadding, 0, fm.horizontalAdvance(text) + 1, 2 * kNotchTop), Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
+    }
+
+private:
+    FieldFrame* field_;
+    bool multiline_;
+};
+
+FieldFrame::FieldFrame(QWidget* input, bool multiline, QWidget* parent) : QWidget(parent), input_(input) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    box_ = new FieldBox(this, multiline);
+    row_ = new QHBoxLayout(box_);
+    row_->setContentsMargins(kSidePadding - 4, kNotchTop + (multiline ? 12 : 0), kSidePadding - 4, multiline ? 12 : 0);
+    row_->setSpacing(8);
+    icon_ = new QLabel(box_);
+    icon_->setObjectName(QStringLiteral("fieldIcon"));
+    icon_->hide();
+    prefixLabel_ = new QLabel(box_);
+    prefixLabel_->setObjectName(QStringLiteral("fieldPrefix"));
+    suffixLabel_ = new QLabel(box_);
+    suffixLabel_->setObjectName(QStringLiteral("fieldSuffix"));
+    for (QLabel* l : {prefixLabel_, suffixLabel_}) {
+        l->setTextFormat(Qt::PlainText);
+        theme::setTextStyle(l, theme::Type::BodyLarge, theme::kOnSurfaceVariant);
+        l->hide();
+    }
+    const Qt::Alignment align = multiline ? Qt::AlignTop : Qt::AlignVCenter;
+    row_->addSpacing(4);
+    row_->addWidget(icon_, 0, align);
+    row_->addWidget(prefixLabel_, 0, align);
+    input->setParent(box_);
+    input->setFont(theme::font(theme::Type::BodyLarge));
+    row_->addWidget(input, 1, multiline ? Qt::Alignment() : Qt::AlignVCenter);
+    row_->addWidget(suffixLabel_, 0, align);
+    row_->addSpacing(4);
+    column->addWidget(box_);
+    supporting_ = new QLabel(this);
+    supporting_->setObjectName(QStringLiteral("fieldSupportingText"));
+    supporting_->setTextFormat(Qt::PlainText);
+    supporting_->setWordWrap(true);
+    supporting_->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
+    supporting_->setFont(theme::font(theme::Type::BodySmall));
+    supporting_->hide();
+    column->addWidget(supporting_);
+    input->installEventFilter(this);
+    setFocusProxy(input);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (multiline) setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+QWidget* FieldFrame::box() const { return box_; }
+
+void FieldFrame::setLabel(const QString& label) {
+    label_ = label;
+    box_->update();
+}
+
+void FieldFrame::setPrefix(const QString& prefix) {
+    prefixLabel_->setText(prefix);
+    prefixLabel_->setVisible(!prefix.isEmpty());
+}
+QString FieldFrame::prefix() const { return prefixLabel_->text(); }
+
+void FieldFrame::setSuffix(const QString& suffix) {
+    suffixLabel_->setText(suffix);
+    suffixLabel_->setVisible(!suffix.isEmpty());
+}
+QString FieldFrame::suffix() const { return suffixLabel_->text(); }
+
+void FieldFrame::setLeadingIcon(const QString& iconName) {
+    iconName_ = iconName;
+    icon_->setVisible(!iconName.isEmpty());
+    refresh();
+}
+
+void FieldFrame::setHelperText(const QString& text) {
+    helper_ = text;
+    refresh();
+}
+
+void FieldFrame::setErrorText(const QString& text) {
+    error_ = text;
+    refresh();
+}
+
+bool FieldFrame::isFocused() const { return input_->hasFocus(); }
+
+void FieldFrame::addTrailing(QWidget* w) {
+    w->setParent(box_);
+    row_->insertWidget(row_->count() - 1, w, 0, Qt::AlignVCenter);
+}
+
+void FieldFrame::refresh() {
+    using namespace theme;
+    const QString text = error_.isEmpty() ? helper_ : error_;
+    supporting_->setText(text);
+    supporting_->setVisible(!text.isEmpty());
+    QColor c = error_.isEmpty() ? kOnSurfaceVariant : kError;
+    if (!isEnabled()) c = withAlpha(kOnSurface, kDisabledContentOpacity);
+    setTextColor(supporting_, c);
+    const QColor affix = isEnabled() ? kOnSurfaceVariant : withAlpha(kOnSurface, kDisabledContentOpacity);
+    setTextColor(prefixLabel_, affix);
+    setTextColor(suffixLabel_, affix);
+    if (!iconName_.isEmpty()) {
+        const QColor ic = !isEnabled() ? withAlpha(kOnSurface, kDisabledContentOpacity) : kOnSurfaceVariant;
+        icon_->setPixmap(iconPixmap(iconName_, 20, ic, devicePixelRatioF()));
+    }
+    box_->update();
+}
+
+bool FieldFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == input_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        box_->update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FieldFrame::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) refresh();
+}
+
+void FieldFrame::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && isEnabled()) input_->setFocus(Qt::MouseFocusReason);
+}
+
+TextField::TextField(const QString& label, QWidget* parent)
+    : FieldFrame(new QLineEdit, false, parent), edit_(static_cast<QLineEdit*>(input())) {
+    setObjectName(QStringLiteral("textField"));
+    edit_->setFrame(false);
+    edit_->setStyleSheet(inputSheet("QLineEdit"));
+    setLabel(label);
+}
+
+QString TextField::text() const { return edit_->text(); }
+void TextField::setText(const QString& text) { edit_->setText(text); }
+void TextField::setHint(const QString& hint) { edit_->setPlaceholderText(hint); }
+
+SelectField::SelectField(const QString& label, QWidget* parent)
+    : FieldFrame(new QComboBox, false, parent), combo_(static_cast<QComboBox*>(input())) {
+    setObjectName(QStringLiteral("selectField"));
+    combo_->setStyleSheet(inputSheet("QComboBox") +
+                          QStringLiteral("QComboBox{combobox-popup:0;}"
+                                         "QComboBox::drop-down{border:none;width:0;}"
+                                         "QComboBox::down-arrow{image:none;width:0;height:0;}"));
+    combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo_->setMinimumContentsLength(4);
+    auto* arrow = new QLabel;
+    arrow->setObjectName(QStringLiteral("fieldArrow"));
+    arrow->setPixmap(iconPixmap(QStringLiteral("arrow_drop_down"), 24, theme::kOnSurfaceVariant, devicePixelRatioF()));
+    addTrailing(arrow);
+    setLabel(label);
+}
+
+void SelectField::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && isEnabled()) {
+        combo_->setFocus(Qt::MouseFocusReason);
+        combo_->showPopup();
+    }
+}
+
+TextArea::TextArea(const QString& label, QWidget* parent)
+    : FieldFrame(new QPlainTextEdit, true, parent), edit_(static_cast<QPlainTextEdit*>(input())) {
+    setObjectName(QStringLiteral("textArea"));
+    edit_->setFrameShape(QFrame::NoFrame);
+    edit_->setStyleSheet(inputSheet("QPlainTextEdit"));
+    edit_->document()->setDocumentMargin(0);
+    edit_->setTabChangesFocus(true);
+    setLabel(label);
+    setLines(3);
+}
+
+void TextArea::setLines(int lines) {
+    const int h = QFontMetrics(edit_->font()).lineSpacing() * std::max(1, lines) + 4;
+    edit_->setFixedHeight(h);
+}
+
+}  // namespace ui

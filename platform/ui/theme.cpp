@@ -1,0 +1,164 @@
+#include "ui/theme.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QStyleFactory>
+#include <QWidget>
+
+namespace ui::theme {
+
+QColor withAlpha(const QColor& c, qreal alpha) {
+    QColor out = c;
+    out.setAlphaF(std::clamp(alpha, 0.0, 1.0) * c.alphaF());
+    return out;
+}
+
+QColor scrim() { return withAlpha(kScrim, 0.32); }
+
+namespace {
+struct TypeSpec {
+    int size;
+    QFont::Weight weight;
+    qreal letterSpacing;
+};
+
+TypeSpec spec(Type t) {
+    switch (t) {
+    case Type::DisplayLarge: return {57, QFont::Normal, 0};
+    case Type::DisplayMedium: return {45, QFont::Normal, 0};
+    case Type::DisplaySmall: return {36, QFont::Normal, 0};
+    case Type::HeadlineLarge: return {32, QFont::Normal, 0};
+    case Type::HeadlineMedium: return {28, QFont::Normal, 0};
+    case Type::HeadlineSmall: return {24, QFont::Normal, 0};
+    case Type::TitleLarge: return {22, QFont::Normal, 0};
+    case Type::TitleMedium: return {16, QFont::DemiBold, 0.15};
+    case Type::TitleSmall: return {14, QFont::DemiBold, 0.1};
+    case Type::BodyLarge: return {16, QFont::Normal, 0.15};
+    case Type::BodyMedium: return {14, QFont::Normal, 0.25};
+    case Type::BodySmall: return {12, QFont::Normal, 0.4};
+    case Type::LabelLarge: return {14, QFont::DemiBold, 0.1};
+    case Type::LabelMedium: return {12, QFont::DemiBold, 0.5};
+    case Type::LabelSmall: return {11, QFont::DemiBold, 0.5};
+    }
+    return {14, QFont::Normal, 0};
+}
+}  // namespace
+
+int pixelSize(Type type) { return spec(type).size; }
+
+QString fontFamily() {
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const QString& f : {QStringLiteral("Segoe UI"), QStringLiteral("Roboto"), QStringLiteral("Noto Sans"),
+                                 QStringLiteral("DejaVu Sans")})
+            if (installed.contains(f)) return f;
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
+    return family;
+}
+
+QFont font(Type type) {
+    const TypeSpec s = spec(type);
+    QFont f(fontFamily());
+    f.setPixelSize(s.size);
+    f.setWeight(s.weight);
+    if (s.letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, s.letterSpacing);
+    return f;
+}
+
+QPalette palette() {
+    QPalette p;
+    auto both = [&p](QPalette::ColorRole role, const QColor& c) {
+        p.setColor(QPalette::Active, role, c);
+        p.setColor(QPalette::Inactive, role, c);
+    };
+    both(QPalette::Window, kSurface);
+    both(QPalette::WindowText, kOnSurface);
+    both(QPalette::Base, kSurfaceContainerLowest);
+    both(QPalette::AlternateBase, kSurfaceContainerLow);
+    both(QPalette::Text, kOnSurface);
+    both(QPalette::PlaceholderText, kOnSurfaceVariant);
+    both(QPalette::Button, kSurfaceContainerLow);
+    both(QPalette::ButtonText, kPrimary);
+    both(QPalette::BrightText, kOnPrimary);
+    both(QPalette::Highlight, kPrimary);
+    both(QPalette::HighlightedText, kOnPrimary);
+    both(QPalette::Link, kPrimary);
+    both(QPalette::ToolTipBase, kInverseSurface);
+    both(QPalette::ToolTipText, kInverseOnSurface);
+    both(QPalette::Light, kSurfaceContainerLowest);
+    both(QPalette::Midlight, kSurfaceContainerHigh);
+    both(QPalette::Mid, kOutlineVariant);
+    both(QPalette::Dark, kOutline);
+    both(QPalette::Shadow, kShadow);
+    const QColor faded = withAlpha(kOnSurface, kDisabledContentOpacity);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText})
+        p.setColor(QPalette::Disabled, role, faded);
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, withAlpha(kOnSurface, kDisabledContainerOpacity));
+    return p;
+}
+
+QString styleSheet() {
+    const auto rgba = [](const QColor& c) {
+        return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 2);
+    };
+    QString s;
+    // Thin scrollbars: a transparent track and a rounded thumb, no arrows.
+    s += QStringLiteral(
+             "QScrollBar:vertical{background:transparent;width:10px;margin:2px 1px 2px 1px;border:none;}"
+             "QScrollBar:horizontal{background:transparent;height:10px;margin:1px 2px 1px 2px;border:none;}"
+             "QScrollBar::handle:vertical{background:%1;border-radius:3px;min-height:32px;margin:0 2px;}"
+             "QScrollBar::handle:horizontal{background:%1;border-radius:3px;min-width:32px;margin:2px 0;}"
+             "QScrollBar::handle:hover,QScrollBar::handle:pressed{background:%2;}"
+             "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;border:none;background:none;}"
+             "QScrollBar::add-page,QScrollBar::sub-page{background:none;}")
+             .arg(rgba(withAlpha(kOnSurface, 0.26)), rgba(withAlpha(kOnSurface, 0.46)));
+    // Scroll areas are flat: the page behind shows through.
+    s += QStringLiteral("QScrollArea{border:none;background:transparent;}"
+                        "QScrollArea>QWidget>QWidget{background:transparent;}");
+    // Tooltips and menus.
+    s += QStringLiteral("QToolTip{background:%1;color:%2;border:none;border-radius:4px;padding:4px 8px;}")
+             .arg(kInverseSurface.name(), kInverseOnSurface.name());
+    s += QStringLiteral("QMenu{background:%1;border:none;border-radius:4px;padding:8px 0;}"
+                        "QMenu::item{padding:10px 24px 10px 16px;color:%2;}"
+                        "QMenu::item:selected{background:%3;}")
+             .arg(kSurfaceContainer.name(), kOnSurface.name(), rgba(withAlpha(kOnSurface, kHoverOpacity)));
+    // Drop-down lists of selectors.
+    s += QStringLiteral("QComboBox QAbstractItemView{background:%1;border:none;border-radius:4px;padding:8px 0;"
+                        "outline:0;selection-background-color:%2;selection-color:%3;}"
+                        "QComboBox QAbstractItemView::item{min-height:40px;padding:0 12px;}")
+             .arg(kSurfaceContainer.name(), kSecondaryContainer.name(), kOnSecondaryContainer.name());
+    // Tables: flat, hairline rows, a bold heading row.
+    s += QStringLiteral("QTableView{background:%1;border:1px solid %2;border-radius:12px;gridline-color:%2;"
+                        "selection-background-color:%3;selection-color:%4;}"
+                        "QHeaderView{background:transparent;border:none;}"
+                        "QHeaderView::section{background:%5;color:%6;border:none;border-bottom:1px solid %2;"
+                        "padding:0 10px;font-weight:600;}"
+                        "QTableCornerButton::section{background:%5;border:none;}")
+             .arg(kSurfaceContainerLowest.name(), kOutlineVariant.name(), kSecondaryContainer.name(),
+                  kOnSecondaryContainer.name(), kSurfaceContainer.name(), kOnSurfaceVariant.name());
+    return s;
+}
+
+void install() {
+    if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    QApplication::setPalette(palette());
+    QApplication::setFont(font(Type::BodyMedium));
+    qApp->setStyleSheet(styleSheet());
+}
+
+void setTextColor(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
+    w->setPalette(p);
+}
+
+void setTextStyle(QWidget* w, Type type, const QColor& c) {
+    w->setFont(font(type));
+    setTextColor(w, c);
+}
+
+}  // namespace ui::theme
