@@ -2,6 +2,9 @@
 // files, used as a user would: dialogs, forms, searches, deletes and imports.
 #include "page_fixture.h"
 
+#include "ui/button.h"
+#include "ui/text_field.h"
+
 #include <QComboBox>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -33,7 +36,7 @@ void TestMasterPages::unitDialog() {
     // A blank name does nothing: the dialog stays, nothing is written.
     f.click("floatingButton");
     QTRY_VERIFY(f.edit("unitName"));
-    QVERIFY(f.edit("unitName")->hasFocus());
+    QTRY_VERIFY(f.edit("unitName")->hasFocus());
     f.edit("unitName")->setText(QStringLiteral("   "));
     f.click("unitSave");
     QCOMPARE(f.overlays(), 1);
@@ -178,10 +181,10 @@ void TestMasterPages::materialFormValidation() {
     QTRY_VERIFY(f.find<QComboBox>("materialUnit") && f.find<QComboBox>("materialCategory"));
     f.edit("materialName")->setText(QStringLiteral("   "));
     f.click("materialSubmit");
-    QCOMPARE(f.find<QLabel>("materialNameError")->text(), QStringLiteral("Nama tidak boleh kosong"));
-    QCOMPARE(f.find<QLabel>("materialPriceError")->text(), QStringLiteral("Harga tidak boleh kosong"));
-    QCOMPARE(f.find<QLabel>("materialUnitError")->text(), QStringLiteral("Pilih satuan"));
-    QCOMPARE(f.find<QLabel>("materialCategoryError")->text(), QStringLiteral("Pilih kategori"));
+    QCOMPARE(f.find<ui::FieldFrame>("materialNameField")->errorText(), QStringLiteral("Nama tidak boleh kosong"));
+    QCOMPARE(f.find<ui::FieldFrame>("materialPriceField")->errorText(), QStringLiteral("Harga tidak boleh kosong"));
+    QCOMPARE(f.find<ui::FieldFrame>("materialUnitField")->errorText(), QStringLiteral("Pilih satuan"));
+    QCOMPARE(f.find<ui::FieldFrame>("materialCategoryField")->errorText(), QStringLiteral("Pilih kategori"));
     QCOMPARE(wait(f.repo()->getAllMaterials()).size(), 0);
 
     f.edit("materialName")->setText(QStringLiteral("  Semen  "));
@@ -195,7 +198,7 @@ void TestMasterPages::materialFormValidation() {
     f.find<QComboBox>("materialCategory")->setFocus();
     QTest::keyClick(f.find<QComboBox>("materialCategory"), Qt::Key_Down);
     f.click("materialSubmit");
-    QVERIFY(!f.find<QPushButton>("materialSubmit") || !f.find<QPushButton>("materialSubmit")->isEnabled());
+    QVERIFY(!f.find<ui::Button>("materialSubmit") || f.find<ui::Button>("materialSubmit")->isBusy());
     QTRY_COMPARE(f.router->location(), QStringLiteral("/master/materials"));
     const auto rows = wait(f.repo()->getAllMaterials());
     QCOMPARE(rows.size(), 1);
@@ -218,8 +221,8 @@ void TestMasterPages::materialWhoseCategoryIsGone() {
     QTRY_VERIFY(f.find<QComboBox>("materialCategory"));
     QCOMPARE(f.find<QComboBox>("materialCategory")->currentIndex(), -1);
     f.click("materialSubmit");
-    QCOMPARE(f.find<QLabel>("materialCategoryError")->text(), QStringLiteral("Pilih kategori"));
-    QVERIFY(!f.find<QLabel>("materialUnitError"));
+    QCOMPARE(f.find<ui::FieldFrame>("materialCategoryField")->errorText(), QStringLiteral("Pilih kategori"));
+    QCOMPARE(f.find<ui::FieldFrame>("materialUnitField")->errorText(), QString());
     QCOMPARE(wait(f.repo()->getAllMaterials())[0].categoryId, gone);
 }
 
@@ -233,7 +236,7 @@ void TestMasterPages::clientFormSearchAndDelete() {
     QTRY_VERIFY(f.edit("clientName"));
     f.edit("clientName")->setText(QStringLiteral("  "));
     f.click("clientSubmit");
-    QCOMPARE(f.find<QLabel>("clientNameError")->text(), QStringLiteral("Nama wajib diisi"));
+    QCOMPARE(f.find<ui::FieldFrame>("clientNameField")->errorText(), QStringLiteral("Nama wajib diisi"));
     f.edit("clientName")->setText(QStringLiteral(" Budi "));
     f.edit("clientPhone")->setText(QStringLiteral("  "));
     f.click("clientSubmit");

@@ -70,7 +70,7 @@ void ClientListPage::render() {
                 if (!phone.isEmpty()) r.lines.append(ui::RecordLine{phone, QStringLiteral("phone")});
                 if (!address.isEmpty())
                     r.lines.append(ui::RecordLine{QString(address).replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                                                  QStringLiteral("place"), QColor(), true});
+                                                  QStringLiteral("location"), QColor(), true});
                 records.append(std::move(r));
             }
             list_->showRecords(std::move(records));
