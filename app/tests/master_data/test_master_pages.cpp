@@ -96,6 +96,7 @@ void TestMasterPages::categorySearchEditAndDelete() {
     QCOMPARE(f.edit("categoryName")->text(), QStringLiteral("Upah"));
     f.edit("categoryName")->setText(QStringLiteral("Bahan"));
     QCOMPARE(f.find<QPushButton>("categorySave")->text(), QStringLiteral("Update"));
+    QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_category_dialog.png")));
     f.click("categorySave");
     QTRY_COMPARE(f.list()->face(), QStringLiteral("error"));
     QVERIFY(f.errorText().contains(QStringLiteral("UNIQUE")));
@@ -150,6 +151,7 @@ void TestMasterPages::materialListAndEditForm() {
     QCOMPARE(f.find<QPushButton>("materialSubmit")->text(), QStringLiteral("UPDATE MATERIAL"));
     QTRY_VERIFY(f.find<QComboBox>("materialUnit"));
     QCOMPARE(f.find<QComboBox>("materialUnit")->currentText(), QStringLiteral("zak"));
+    QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_material_form.png")));
     f.edit("materialPrice")->clear();
     QTest::keyClicks(f.edit("materialPrice"), QStringLiteral("60000"));
     QCOMPARE(f.edit("materialPrice")->text(), QStringLiteral("60.000"));
@@ -175,6 +177,7 @@ void TestMasterPages::materialFormValidation() {
     f.open(QStringLiteral("/master/materials"));
     QTRY_COMPARE(f.list()->face(), QStringLiteral("empty"));
     QCOMPARE(f.find<QLabel>("materialsEmptyText")->text(), QStringLiteral("Belum ada data material"));
+    QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_materials_empty.png")));
     f.click("floatingButton");
     QTRY_VERIFY(f.find<QPushButton>("materialSubmit"));
     QCOMPARE(f.find<QPushButton>("materialSubmit")->text(), QStringLiteral("SIMPAN MATERIAL"));
@@ -248,6 +251,7 @@ void TestMasterPages::clientFormSearchAndDelete() {
     QCOMPARE(rows[1].address, std::optional<QString>());
     QVERIFY(f.linesOf(1) == 0);
     QCOMPARE(f.linesOf(0), 2);
+    QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_clients.png")));
 
     f.edit("clientsSearch")->setText(QStringLiteral("0812"));
     QCOMPARE(f.titles(), QStringList{"PT Karya"});
@@ -290,6 +294,7 @@ void TestMasterPages::importFlow() {
     QTRY_VERIFY(f.find<QLabel>("importGuideSampleText"));
     QCOMPARE(f.find<QLabel>("importGuideTitle")->text(), QStringLiteral("Import Material dari CSV"));
     QVERIFY(f.find<QLabel>("importGuideSampleText")->text().startsWith(QStringLiteral("Name, Unit, Category, Price\n")));
+    QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_import_guide.png")));
     f.click("importGuidePick");
     QTRY_COMPARE(f.dialog->opened, 1);
     QTest::qWait(50);
