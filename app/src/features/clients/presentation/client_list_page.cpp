@@ -5,6 +5,7 @@
 #include "router/router.h"
 #include "state/task.h"
 #include "ui/icons.h"
+#include "ui/keyboard.h"
 #include "ui/record_list_view.h"
 #include "ui/scaffold.h"
 #include "ui/theme.h"
@@ -50,7 +51,7 @@ ClientListPage::ClientListPage(state::Scope& scope, QWidget* parent) : QWidget(p
     controller_ = scope.read(clientListControllerProvider);
     connect(controller_.get(), &state::NotifierBase::changed, this, &ClientListPage::render);
     render();
-    list_->searchField()->setFocus();
+    ui::setFirstInput(this, list_->searchField());
 }
 
 void ClientListPage::render() {

@@ -5,6 +5,7 @@
 #include "state/task.h"
 #include "ui/button.h"
 #include "ui/icons.h"
+#include "ui/keyboard.h"
 #include "ui/overlay_host.h"
 #include "ui/record_list_view.h"
 #include "ui/scaffold.h"
@@ -53,6 +54,7 @@ CategoriesPage::CategoriesPage(state::Scope& scope, QWidget* parent) : QWidget(p
     controller_ = scope.read(categoriesControllerProvider);
     connect(controller_.get(), &state::NotifierBase::changed, this, &CategoriesPage::render);
     render();
+    ui::setFirstInput(this, list_->searchField());
 }
 
 std::optional<Category> CategoriesPage::find(qint64 id) const {

@@ -6,6 +6,7 @@
 #include "router/router.h"
 #include "state/task.h"
 #include "ui/icons.h"
+#include "ui/keyboard.h"
 #include "ui/record_list_view.h"
 #include "ui/scaffold.h"
 #include "ui/theme.h"
@@ -63,7 +64,7 @@ MaterialsPage::MaterialsPage(state::Scope& scope, QWidget* parent) : QWidget(par
     controller_ = scope.read(materialsControllerProvider);
     connect(controller_.get(), &state::NotifierBase::changed, this, &MaterialsPage::render);
     render();
-    list_->searchField()->setFocus();
+    ui::setFirstInput(this, list_->searchField());
 }
 
 void MaterialsPage::render() {
