@@ -2,6 +2,7 @@
 
 #include "ui/async_view.h"
 #include "ui/icons.h"
+#include "ui/text_field.h"
 #include "ui/theme.h"
 
 #include <QAction>
@@ -27,14 +28,16 @@ RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(p
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    search_ = new QLineEdit(this);
+    searchField_ = new TextField(QString(), this);
+    searchField_->setObjectName(name + QStringLiteral("SearchField"));
+    searchField_->setLeadingIcon(QStringLiteral("search"));
+    search_ = searchField_->lineEdit();
     search_->setObjectName(name + QStringLiteral("Search"));
-    search_->addAction(icon(QStringLiteral("search"), theme::kOnSurfaceVariant), QLineEdit::LeadingPosition);
     search_->setClearButtonEnabled(true);
-    search_->hide();
+    searchField_->hide();
     auto* searchRow = new QVBoxLayout;
     searchRow->setContentsMargins(kSearchMargin, 8, kSearchMargin, 8);
-    searchRow->addWidget(search_);
+    searchRow->addWidget(searchField_);
     col->addLayout(searchRow);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         model_->setQuery(text);
@@ -61,9 +64,7 @@ RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(p
     emptyText_->setTextFormat(Qt::PlainText);
     emptyText_->setAlignment(Qt::AlignCenter);
     emptyText_->setWordWrap(true);
-    QPalette ep = emptyText_->palette();
-    ep.setColor(QPalette::WindowText, kGrey);
-    emptyText_->setPalette(ep);
+    theme::setTextStyle(emptyText_, theme::Type::BodyLarge, kGrey);
     el->addWidget(emptyText_);
     el->addStretch(1);
     data_->addWidget(empty_);
@@ -72,6 +73,7 @@ RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(p
     notFound_->setObjectName(name + QStringLiteral("NotFound"));
     notFound_->setTextFormat(Qt::PlainText);
     notFound_->setAlignment(Qt::AlignCenter);
+    theme::setTextStyle(notFound_, theme::Type::BodyLarge, theme::kOnSurfaceVariant);
     data_->addWidget(notFound_);
 
     model_ = new RecordListModel(this);
@@ -102,8 +104,8 @@ RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(p
 }
 
 void RecordListView::setSearch(const QString& hint) {
-    search_->setPlaceholderText(hint);
-    search_->show();
+    searchField_->setHint(hint);
+    searchField_->show();
 }
 
 void RecordListView::setEmptyState(const QString& iconName, const QString& text) {

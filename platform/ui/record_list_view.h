@@ -77,6 +77,7 @@ private:
     void runAction(int row, int action, const QRect& anchor);
 
     QString name_;
+    class TextField* searchField_ = nullptr;
     QLineEdit* search_ = nullptr;
     AsyncView* state_ = nullptr;
     QStackedWidget* data_ = nullptr;

@@ -7,6 +7,8 @@
 #include "core/services/auth_service.h"
 #include "core/services/google_sign_in_service.h"
 #include "features/auth/presentation/google_login_page.h"
+#include "features/clients/presentation/client_form_page.h"
+#include "features/clients/presentation/client_list_page.h"
 #include "features/company_info/presentation/company_info_page.h"
 #include "features/auth/presentation/pin_login_page.h"
 #include "features/auth/presentation/pin_setup_page.h"
@@ -15,6 +17,10 @@
 #include "features/projects/presentation/project_form_page.h"
 #include "features/projects/presentation/project_list_page.h"
 #include "features/projects/presentation/template_gallery_page.h"
+#include "features/master_data/presentation/categories_page.h"
+#include "features/master_data/presentation/material_form_page.h"
+#include "features/master_data/presentation/materials_page.h"
+#include "features/master_data/presentation/units_page.h"
 #include "features/menu/presentation/menu_page.h"
 #include "features/projects/presentation/schedule_page.h"
 #include "features/settings/presentation/settings_page.h"
@@ -147,6 +153,17 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         {routes::googleLogin, [sc](const router::RouteState&) -> QWidget* { return new GoogleLoginPage(*sc); }},
         {routes::auth, [sc](const router::RouteState&) -> QWidget* { return new PinLoginPage(*sc); }},
         {routes::pinSetup, [sc](const router::RouteState&) -> QWidget* { return new PinSetupPage(*sc); }},
+        {QStringLiteral("/master/units"), [sc](const router::RouteState&) -> QWidget* { return new UnitsPage(*sc); }},
+        {QStringLiteral("/master/categories"),
+         [sc](const router::RouteState&) -> QWidget* { return new CategoriesPage(*sc); }},
+        {QStringLiteral("/master/materials"),
+         [sc](const router::RouteState&) -> QWidget* { return new MaterialsPage(*sc); }},
+        {QStringLiteral("/master/materials/add"),
+         [sc](const router::RouteState&) -> QWidget* { return new MaterialFormPage(*sc, std::nullopt); }},
+        {QStringLiteral("/master/materials/edit/:id(int)"),
+         [sc](const router::RouteState& s) -> QWidget* { return new MaterialFormPage(*sc, s.intParam(QStringLiteral("id"))); }},
+        {QStringLiteral("/clients"), [sc](const router::RouteState&) -> QWidget* { return new ClientListPage(*sc); }},
+        {QStringLiteral("/clients/add"), [sc](const router::RouteState&) -> QWidget* { return new ClientFormPage(*sc); }},
         {QStringLiteral("/projects"), [sc](const router::RouteState&) -> QWidget* { return new ProjectListPage(*sc); }},
         {QStringLiteral("/projects/add"), [sc](const router::RouteState& s) -> QWidget* {
              return new ProjectFormPage(*sc, std::nullopt, s.queryValue(QStringLiteral("templateId")));

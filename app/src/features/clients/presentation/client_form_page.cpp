@@ -2,7 +2,10 @@
 
 #include "router/router.h"
 #include "state/task.h"
+#include "ui/button.h"
 #include "ui/icons.h"
+#include "ui/keyboard.h"
+#include "ui/text_field.h"
 #include "ui/scaffold.h"
 #include "ui/theme.h"
 
@@ -31,47 +34,42 @@ ClientFormPage::ClientFormPage(state::Scope& scope, QWidget* parent) : QWidget(p
     form->setContentsMargins(16, 16, 16, 24);
     form->setSpacing(16);
     name_ = master::textField(QStringLiteral("Nama Client"), QStringLiteral("clientName"));
-    form->addWidget(name_.widget);
+    form->addWidget(name_);
     phone_ = master::textField(QStringLiteral("No. HP / Telp"), QStringLiteral("clientPhone"), QStringLiteral("phone"));
-    phone_.edit->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    form->addWidget(phone_.widget);
-    auto* addressLabel = new QLabel(QStringLiteral("Alamat"));
-    addressLabel->setTextFormat(Qt::PlainText);
-    form->addWidget(addressLabel);
-    address_ = new QPlainTextEdit;
-    address_->setObjectName(QStringLiteral("clientAddress"));
-    address_->setTabChangesFocus(true);
-    address_->setFixedHeight(QFontMetrics(address_->font()).lineSpacing() * 3 + 16);
-    addressLabel->setBuddy(address_);
+    phone_->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    form->addWidget(phone_);
+    address_ = new ui::TextArea(QStringLiteral("Alamat"));
+    address_->setObjectName(QStringLiteral("clientAddressField"));
+    address_->textEdit()->setObjectName(QStringLiteral("clientAddress"));
+    address_->setLeadingIcon(QStringLiteral("location"));
+    address_->setLines(3);
     form->addWidget(address_);
-    submit_ = new QPushButton(QStringLiteral("SIMPAN"));
+    submit_ = new ui::Button(QStringLiteral("SIMPAN"), ui::Button::Filled);
     submit_->setObjectName(QStringLiteral("clientSubmit"));
     submit_->setMinimumHeight(48);
-    submit_->setCursor(Qt::PointingHandCursor);
     connect(submit_, &QPushButton::clicked, this, &ClientFormPage::_submitForm);
-    connect(name_.edit, &QLineEdit::returnPressed, this, &ClientFormPage::_submitForm);
-    connect(phone_.edit, &QLineEdit::returnPressed, this, &ClientFormPage::_submitForm);
+    ui::setDefaultButton(this, submit_);
     form->addWidget(submit_);
     form->addStretch(1);
     scroll->setWidget(body);
     scaffold->setBody(scroll);
 
     controller_ = scope.read(clientListControllerProvider);
-    name_.edit->setFocus();
+    ui::setFirstInput(this, name_->lineEdit());
 }
 
 void ClientFormPage::_submitForm() {
     if (saving_) return;
-    const QString name = name_.edit->text().trimmed();
+    const QString name = name_->text().trimmed();
     if (name.isEmpty()) {
-        name_.setError(QStringLiteral("Nama wajib diisi"));
+        name_->setErrorText(QStringLiteral("Nama wajib diisi"));
         return;
     }
-    name_.setError(QString());
-    const QString phone = phone_.edit->text().trimmed();
-    const QString address = address_->toPlainText().trimmed();
+    name_->setErrorText(QString());
+    const QString phone = phone_->text().trimmed();
+    const QString address = address_->textEdit()->toPlainText().trimmed();
     saving_ = true;
-    submit_->setEnabled(false);
+    submit_->setBusy(true);
     state::spawn(
         [page = QPointer<ClientFormPage>(this), controller = controller_, name,
          phone = phone.isEmpty() ? std::nullopt : std::optional<QString>(phone),

@@ -12,6 +12,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace state { class Scope; }
+namespace ui { class Button; class TextArea; class TextField; }
 
 namespace venkora {
 
@@ -24,10 +25,10 @@ private:
     void _submitForm();
 
     std::shared_ptr<ClientListController> controller_;
-    master::TextField name_;
-    master::TextField phone_;
-    QPlainTextEdit* address_ = nullptr;
-    QPushButton* submit_ = nullptr;
+    ui::TextField* name_ = nullptr;
+    ui::TextField* phone_ = nullptr;
+    ui::TextArea* address_ = nullptr;
+    ui::Button* submit_ = nullptr;
     bool saving_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "router/router.h"
 #include "state/task.h"
 #include "ui/icons.h"
+#include "ui/keyboard.h"
 #include "ui/record_list_view.h"
 #include "ui/scaffold.h"
 #include "ui/theme.h"
@@ -39,7 +40,7 @@ ClientListPage::ClientListPage(state::Scope& scope, QWidget* parent) : QWidget(p
     connect(list_, &ui::RecordListView::recordAction, this, [this](qint64 id, const QString& action) {
         if (action == QLatin1String("delete")) _confirmDelete(id);
     });
-    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), Qt::white), QStringLiteral("Tambah"));
+    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer), QStringLiteral("Tambah"));
     connect(add, &QPushButton::clicked, this, [this] {
         if (auto* r = router::Router::of(this)) {
             auto push = r->push(QStringLiteral("/clients/add"));
@@ -50,7 +51,7 @@ ClientListPage::ClientListPage(state::Scope& scope, QWidget* parent) : QWidget(p
     controller_ = scope.read(clientListControllerProvider);
     connect(controller_.get(), &state::NotifierBase::changed, this, &ClientListPage::render);
     render();
-    list_->searchField()->setFocus();
+    ui::setFirstInput(this, list_->searchField());
 }
 
 void ClientListPage::render() {
@@ -70,7 +71,7 @@ void ClientListPage::render() {
                 if (!phone.isEmpty()) r.lines.append(ui::RecordLine{phone, QStringLiteral("phone")});
                 if (!address.isEmpty())
                     r.lines.append(ui::RecordLine{QString(address).replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                                                  QStringLiteral("place"), QColor(), true});
+                                                  QStringLiteral("location"), QColor(), true});
                 records.append(std::move(r));
             }
             list_->showRecords(std::move(records));

@@ -3,7 +3,9 @@
 #include "core/services/csv_import_service.h"
 #include "features/master_data/presentation/master_widgets.h"
 #include "state/task.h"
+#include "ui/button.h"
 #include "ui/icons.h"
+#include "ui/keyboard.h"
 #include "ui/overlay_host.h"
 #include "ui/record_list_view.h"
 #include "ui/scaffold.h"
@@ -46,12 +48,13 @@ CategoriesPage::CategoriesPage(state::Scope& scope, QWidget* parent) : QWidget(p
         if (action == QLatin1String("edit")) _showCategoryDialog(category);
         else if (action == QLatin1String("delete")) _confirmDelete(*category);
     });
-    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), Qt::white), QStringLiteral("Tambah"));
+    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer), QStringLiteral("Tambah"));
     connect(add, &QPushButton::clicked, this, [this] { _showCategoryDialog(std::nullopt); });
 
     controller_ = scope.read(categoriesControllerProvider);
     connect(controller_.get(), &state::NotifierBase::changed, this, &CategoriesPage::render);
     render();
+    ui::setFirstInput(this, list_->searchField());
 }
 
 std::optional<Category> CategoriesPage::find(qint64 id) const {
@@ -82,29 +85,31 @@ void CategoriesPage::render() {
 
 void CategoriesPage::_showCategoryDialog(std::optional<Category> category) {
     const bool editing = category.has_value();
-    master::DialogFrame d = master::dialogFrame(editing ? QStringLiteral("Edit Kategori") : QStringLiteral("Tambah Kategori"),
-                                                QStringLiteral("categoryDialog"));
-    master::TextField name = master::textField(QStringLiteral("Nama Kategori (misal: Bahan, Upah)"), QStringLiteral("categoryName"));
-    master::TextField description = master::textField(QStringLiteral("Keterangan (Opsional)"), QStringLiteral("categoryDescription"));
+    ui::TextField* name =
+        master::textField(QStringLiteral("Nama Kategori (misal: Bahan, Upah)"), QStringLiteral("categoryName"));
+    ui::TextField* description =
+        master::textField(QStringLiteral("Keterangan (Opsional)"), QStringLiteral("categoryDescription"));
     if (editing) {
-        name.edit->setText(category->name);
-        description.edit->setText(category->description.value_or(QString()));
+        name->setText(category->name);
+        description->setText(category->description.value_or(QString()));
     }
-    d.body->addWidget(name.widget);
-    d.body->addWidget(description.widget);
-    QPushButton* cancel = d.addButton(QStringLiteral("Batal"), QStringLiteral("categoryCancel"));
-    QPushButton* save = d.addButton(editing ? QStringLiteral("Update") : QStringLiteral("Simpan"),
-                                    QStringLiteral("categorySave"), true);
-    connect(cancel, &QPushButton::clicked, cancel, [cancel] { ui::OverlayHost::closeFor(cancel); });
+    ui::DialogFrame* d = master::formDialog(editing ? QStringLiteral("Edit Kategori") : QStringLiteral("Tambah Kategori"),
+                                            QStringLiteral("categoryDialog"), {name, description});
+    d->addAction(QStringLiteral("Batal"))->setObjectName(QStringLiteral("categoryCancel"));
+    ui::Button* save =
+        d->addButton(editing ? QStringLiteral("Update") : QStringLiteral("Simpan"), ui::Button::Filled, true);
+    save->setObjectName(QStringLiteral("categorySave"));
+    // The name field takes the focus only when adding.
+    if (editing) d->setFirstInput(save);
     connect(save, &QPushButton::clicked, save,
-            [save, nameEdit = name.edit, descEdit = description.edit, controller = controller_, category] {
+            [save, nameEdit = name->lineEdit(), descEdit = description->lineEdit(), controller = controller_, category] {
                 const QString n = nameEdit->text().trimmed();
                 const QString desc = descEdit->text().trimmed();
-                if (n.isEmpty()) return;
+                if (n.isEmpty() || save->isBusy()) return;
                 const std::optional<QString> description = desc.isEmpty() ? std::nullopt : std::optional<QString>(desc);
-                save->setEnabled(false);
+                save->setBusy(true);
                 state::spawn(
-                    [save = QPointer<QPushButton>(save), controller, category, n, description]() -> QCoro::Task<> {
+                    [save = QPointer<ui::Button>(save), controller, category, n, description]() -> QCoro::Task<> {
                         if (category) {
                             const Category changed =
                                 category->copyWith({.name = n, .description = Value(description)});
@@ -118,9 +123,7 @@ void CategoriesPage::_showCategoryDialog(std::optional<Category> category) {
                     },
                     "save category");
             });
-    auto shown = ui::OverlayHost::of(this)->showDialog(d.widget);
-    if (!editing) name.edit->setFocus();
-    else save->setFocus();
+    auto shown = ui::OverlayHost::of(this)->showDialog(d);
     state::fireAndForget(std::move(shown), "category dialog");
 }
 

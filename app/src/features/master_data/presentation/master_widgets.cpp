@@ -5,6 +5,7 @@
 #include "features/master_data/presentation/native_file_dialog.h"
 #include "state/async_value.h"
 #include "state/task.h"
+#include "ui/button.h"
 #include "ui/card.h"
 #include "ui/icons.h"
 #include "ui/overlay_host.h"
@@ -18,23 +19,18 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace venkora::master {
 
 namespace {
 
-void setTextColor(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::ButtonText, c);
-    w->setPalette(p);
-}
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
+QLabel* plainLabel(const QString& text, const QString& objectName, QWidget* parent = nullptr) {
     auto* l = new QLabel(text, parent);
+    l->setObjectName(objectName);
     l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    ui::theme::setTextStyle(l, ui::theme::Type::BodyMedium, ui::theme::kOnSurfaceVariant);
     return l;
 }
 
@@ -56,150 +52,91 @@ private:
 
 }  // namespace
 
-void TextField::setError(const QString& text) {
-    error->setText(text);
-    error->setVisible(!text.isEmpty());
-}
-
-TextField textField(const QString& label, const QString& objectName, const QString& icon) {
-    TextField f;
-    f.widget = new QWidget;
-    auto* col = new QVBoxLayout(f.widget);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    auto* caption = plainLabel(label, f.widget);
-    caption->setObjectName(objectName + QStringLiteral("Label"));
-    setTextColor(caption, ui::theme::kOnSurfaceVariant);
-    col->addWidget(caption);
-    f.edit = new QLineEdit(f.widget);
-    f.edit->setObjectName(objectName);
-    f.edit->setMinimumHeight(40);
-    if (!icon.isEmpty()) f.edit->addAction(ui::icon(icon, ui::theme::kOnSurfaceVariant), QLineEdit::LeadingPosition);
-    caption->setBuddy(f.edit);
-    col->addWidget(f.edit);
-    f.error = plainLabel(QString(), f.widget);
-    f.error->setObjectName(objectName + QStringLiteral("Error"));
-    setTextColor(f.error, ui::theme::kError);
-    f.error->hide();
-    col->addWidget(f.error);
+ui::TextField* textField(const QString& label, const QString& objectName, const QString& icon) {
+    auto* f = new ui::TextField(label);
+    f->setObjectName(objectName + QStringLiteral("Field"));
+    f->lineEdit()->setObjectName(objectName);
+    if (!icon.isEmpty()) f->setLeadingIcon(icon);
     return f;
 }
 
-DialogFrame dialogFrame(const QString& title, const QString& objectName) {
-    DialogFrame d;
-    auto* card = ui::whiteCard(objectName, nullptr, 24);
-    card->setMinimumWidth(380);
-    card->setMaximumWidth(520);
-    d.widget = card;
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(24, 24, 24, 16);
-    col->setSpacing(16);
-    auto* t = plainLabel(title, card);
-    t->setObjectName(objectName + QStringLiteral("Title"));
-    QFont tf = t->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.3);
-    t->setFont(tf);
-    col->addWidget(t);
-    d.body = new QVBoxLayout;
-    d.body->setSpacing(12);
-    col->addLayout(d.body);
-    auto* row = new QHBoxLayout;
-    row->setObjectName(QStringLiteral("dialogButtons"));
-    row->addStretch(1);
-    row->setSpacing(8);
-    col->addLayout(row);
+ui::DialogFrame* formDialog(const QString& title, const QString& objectName, const QList<QWidget*>& fields) {
+    auto* d = new ui::DialogFrame(title);
+    d->setObjectName(objectName);
+    d->titleLabel()->setObjectName(objectName + QStringLiteral("Title"));
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    for (QWidget* f : fields) col->addWidget(f);
+    d->setContent(content);
+    if (!fields.isEmpty()) {
+        auto* first = qobject_cast<ui::TextField*>(fields.first());
+        d->setFirstInput(first ? static_cast<QWidget*>(first->lineEdit()) : fields.first());
+    }
     return d;
 }
 
-QPushButton* DialogFrame::addButton(const QString& text, const QString& objectName, bool primary, const QColor& color) {
-    auto* row = widget->findChild<QHBoxLayout*>(QStringLiteral("dialogButtons"));
-    auto* b = new QPushButton(text, widget);
-    b->setObjectName(objectName);
-    b->setMinimumHeight(36);
-    b->setCursor(Qt::PointingHandCursor);
-    if (color.isValid()) setTextColor(b, color);
-    if (primary) {
-        b->setDefault(true);
-        // Enter anywhere in the dialog presses the primary button.
-        for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-            auto* s = new QShortcut(QKeySequence(key), widget);
-            s->setContext(Qt::WidgetWithChildrenShortcut);
-            QObject::connect(s, &QShortcut::activated, b, [b] {
-                if (b->isEnabled() && b->isVisible()) b->click();
-            });
-        }
-    }
-    row->addWidget(b);
-    return b;
-}
-
 QCoro::Task<bool> confirm(QWidget* from, const QString& title, const QString& text, const QString& yes,
-                          const QString& objectName, const QColor& yesColor) {
-    DialogFrame d = dialogFrame(title, objectName);
-    auto* body = plainLabel(text, d.widget);
-    body->setObjectName(objectName + QStringLiteral("Text"));
-    body->setWordWrap(true);
-    d.body->addWidget(body);
-    QPushButton* no = d.addButton(QStringLiteral("Batal"), objectName + QStringLiteral("Cancel"));
-    QPushButton* ok = d.addButton(yes, objectName + QStringLiteral("Confirm"), true, yesColor);
-    QObject::connect(no, &QPushButton::clicked, no, [no] { ui::OverlayHost::closeFor(no, false); });
-    QObject::connect(ok, &QPushButton::clicked, ok, [ok] { ui::OverlayHost::closeFor(ok, true); });
-    auto* host = ui::OverlayHost::of(from);
-    auto shown = host->showDialog(d.widget);
-    ok->setFocus();
+                          const QString& objectName) {
+    auto* d = new ui::DialogFrame(title);
+    d->setObjectName(objectName);
+    d->setContent(plainLabel(text, objectName + QStringLiteral("Text")));
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text, false)->setObjectName(objectName + QStringLiteral("Cancel"));
+    ui::Button* ok = d->addAction(yes, ui::Button::Text, true, true);
+    ok->setObjectName(objectName + QStringLiteral("Confirm"));
+    ok->setColors(Qt::transparent, kRed);
+    auto shown = ui::OverlayHost::of(from)->showDialog(d);
     const QVariant answer = co_await std::move(shown);
     co_return answer.isValid() && answer.toBool();
 }
 
 QCoro::Task<> message(QWidget* from, const QString& title, const QString& text, const QString& objectName) {
-    DialogFrame d = dialogFrame(title, objectName);
-    auto* body = plainLabel(text, d.widget);
-    body->setObjectName(objectName + QStringLiteral("Text"));
-    body->setWordWrap(true);
+    auto* d = new ui::DialogFrame(title);
+    d->setObjectName(objectName);
+    d->titleLabel()->setObjectName(objectName + QStringLiteral("Title"));
+    QLabel* body = plainLabel(text, objectName + QStringLiteral("Text"));
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    d.body->addWidget(body);
-    QPushButton* ok = d.addButton(QStringLiteral("OK"), objectName + QStringLiteral("Ok"), true);
-    QObject::connect(ok, &QPushButton::clicked, ok, [ok] { ui::OverlayHost::closeFor(ok, true); });
-    auto shown = ui::OverlayHost::of(from)->showDialog(d.widget);
-    ok->setFocus();
+    d->setContent(body);
+    d->addAction(QStringLiteral("OK"), ui::Button::Text, true, true)->setObjectName(objectName + QStringLiteral("Ok"));
+    auto shown = ui::OverlayHost::of(from)->showDialog(d);
     co_await std::move(shown);
 }
 
 namespace {
 
 QCoro::Task<bool> showGuide(QWidget* page, const CsvGuide& guide) {
-    DialogFrame d = dialogFrame(guide.title, QStringLiteral("importGuide"));
-    d.body->addWidget(plainLabel(QStringLiteral("Pastikan file CSV memiliki kolom berikut:"), d.widget));
-    auto* box = new QFrame(d.widget);
+    auto* d = new ui::DialogFrame(guide.title);
+    d->setObjectName(QStringLiteral("importGuide"));
+    d->titleLabel()->setObjectName(QStringLiteral("importGuideTitle"));
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    col->addWidget(plainLabel(QStringLiteral("Pastikan file CSV memiliki kolom berikut:"), QStringLiteral("importGuideLead")));
+    auto* box = new ui::Card(ui::Card::Filled);
     box->setObjectName(QStringLiteral("importGuideSample"));
-    box->setAutoFillBackground(true);
-    QPalette bp = box->palette();
-    bp.setColor(QPalette::Window, QColor(0xEE, 0xEE, 0xEE));
-    box->setPalette(bp);
+    box->setColor(ui::theme::kSurfaceContainerHighest);
+    box->setRadius(ui::theme::kShapeSmall);
     auto* bl = new QVBoxLayout(box);
     bl->setContentsMargins(12, 8, 12, 8);
-    auto* sample = plainLabel(guide.sample.join(QLatin1Char('\n')), box);
-    sample->setObjectName(QStringLiteral("importGuideSampleText"));
+    QLabel* sample = plainLabel(guide.sample.join(QLatin1Char('\n')), QStringLiteral("importGuideSampleText"));
+    sample->setWordWrap(false);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(sample->font().pointSizeF() * 0.9);
+    mono.setPixelSize(ui::theme::pixelSize(ui::theme::Type::BodySmall));
     sample->setFont(mono);
     bl->addWidget(sample);
-    d.body->addWidget(box);
+    col->addWidget(box);
     if (!guide.rules.isEmpty()) {
-        auto* rules = plainLabel(guide.rules.join(QLatin1Char('\n')), d.widget);
-        rules->setObjectName(QStringLiteral("importGuideRules"));
-        rules->setWordWrap(true);
-        QFont small = rules->font();
-        small.setPointSizeF(small.pointSizeF() * 0.9);
-        rules->setFont(small);
-        d.body->addWidget(rules);
+        QLabel* rules = plainLabel(guide.rules.join(QLatin1Char('\n')), QStringLiteral("importGuideRules"));
+        ui::theme::setTextStyle(rules, ui::theme::Type::BodySmall, ui::theme::kOnSurfaceVariant);
+        col->addWidget(rules);
     }
-    QPushButton* cancel = d.addButton(QStringLiteral("Batal"), QStringLiteral("importGuideCancel"));
-    QPushButton* pick = d.addButton(QStringLiteral("Pilih File CSV"), QStringLiteral("importGuidePick"), true);
-    QObject::connect(cancel, &QPushButton::clicked, cancel, [cancel] { ui::OverlayHost::closeFor(cancel, false); });
-    QObject::connect(pick, &QPushButton::clicked, pick, [pick] { ui::OverlayHost::closeFor(pick, true); });
-    auto shown = ui::OverlayHost::of(page)->showDialog(d.widget);
-    pick->setFocus();
+    d->setContent(content);
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text, false)->setObjectName(QStringLiteral("importGuideCancel"));
+    d->addAction(QStringLiteral("Pilih File CSV"), ui::Button::Filled, true, true)
+        ->setObjectName(QStringLiteral("importGuidePick"));
+    auto shown = ui::OverlayHost::of(page)->showDialog(d);
     const QVariant answer = co_await std::move(shown);
     co_return answer.isValid() && answer.toBool();
 }

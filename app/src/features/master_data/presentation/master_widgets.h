@@ -1,22 +1,19 @@
 #pragma once
-// The pieces the master-data and client pages share: labelled text fields
-// with their error line, the dialog frame with its buttons, the confirmation
-// and message dialogs, and the CSV import flow with its guide.
+// The pieces the master-data and client pages share, built on the design
+// system: a labelled text field, the dialog with a form, the confirmation and
+// message dialogs, and the CSV import flow with its guide.
 
 #include "state/scope.h"
+#include "ui/dialog_frame.h"
+#include "ui/text_field.h"
 
 #include <QCoro/QCoroTask>
 #include <QColor>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <functional>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QVBoxLayout;
 class QWidget;
 
 namespace venkora {
@@ -30,32 +27,20 @@ inline const QColor kBlue{0x1E, 0x88, 0xE5};
 inline const QColor kRed{0xE5, 0x39, 0x35};
 inline const QColor kGrey{0x75, 0x75, 0x75};
 
-// A text field with its caption above and an error line below (hidden).
-struct TextField {
-    QWidget* widget = nullptr;
-    QLineEdit* edit = nullptr;
-    QLabel* error = nullptr;
-    void setError(const QString& text);  // empty hides the line
-};
-TextField textField(const QString& label, const QString& objectName, const QString& icon = QString());
+// An outlined field named `objectName` + "Field" whose input is named `objectName`.
+ui::TextField* textField(const QString& label, const QString& objectName, const QString& icon = QString());
 
-// A dialog card: title, a body for the caller to fill, and a button row.
-struct DialogFrame {
-    QWidget* widget = nullptr;
-    QVBoxLayout* body = nullptr;
-    // Adds a button at the end of the row; `primary` makes it the one that
-    // Enter presses. A colour tints a text button (the red "Hapus").
-    QPushButton* addButton(const QString& text, const QString& objectName, bool primary = false,
-                           const QColor& color = QColor());
-};
-DialogFrame dialogFrame(const QString& title, const QString& objectName);
+// A dialog frame whose title label is named `objectName` + "Title", with a
+// column of `fields` as its content and the first of them focused.
+ui::DialogFrame* formDialog(const QString& title, const QString& objectName, const QList<QWidget*>& fields);
 
-// "Batal" (false) and an affirmative button (true); a tap beside it or Escape
-// answers false.
+// "Batal" (false) and an affirmative button (true, red); a tap beside it or
+// Escape answers false. The text label is named `objectName` + "Text", the
+// buttons `objectName` + "Cancel" and + "Confirm".
 QCoro::Task<bool> confirm(QWidget* from, const QString& title, const QString& text, const QString& yes,
-                          const QString& objectName, const QColor& yesColor = kRed);
+                          const QString& objectName);
 
-// A dialog with the text and one "OK" button.
+// A dialog with the text and one "OK" button (`objectName` + "Ok").
 QCoro::Task<> message(QWidget* from, const QString& title, const QString& text, const QString& objectName);
 
 struct CsvGuide {

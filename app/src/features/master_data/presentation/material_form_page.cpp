@@ -4,6 +4,9 @@
 #include "router/router.h"
 #include "state/task.h"
 #include "ui/async_view.h"
+#include "ui/button.h"
+#include "ui/keyboard.h"
+#include "ui/text_field.h"
 #include "ui/card.h"
 #include "ui/scaffold.h"
 #include "ui/theme.h"
@@ -46,28 +49,13 @@ MaterialFormPage::MaterialFormPage(state::Scope& scope, std::optional<qint64> ma
     form->setSpacing(16);
 
     name_ = master::textField(QStringLiteral("Nama Material"), QStringLiteral("materialName"), QStringLiteral("inventory"));
-    form->addWidget(name_.widget);
+    form->addWidget(name_);
 
     price_ = master::textField(QStringLiteral("Harga Dasar (Rp)"), QStringLiteral("materialPrice"));
-    auto* rp = new QLabel(QStringLiteral("Rp "));
-    rp->setObjectName(QStringLiteral("materialPricePrefix"));
-    QFont rf = rp->font();
-    rf.setBold(true);
-    rp->setFont(rf);
-    QPalette rpal = rp->palette();
-    rpal.setColor(QPalette::WindowText, master::kGrey);
-    rp->setPalette(rpal);
-    auto* priceRow = new QHBoxLayout;
-    priceRow->setSpacing(6);
-    priceRow->addWidget(rp);
-    // The edit moves into the row beside its prefix, above its error line.
-    auto* priceCol = qobject_cast<QVBoxLayout*>(price_.widget->layout());
-    priceCol->removeWidget(price_.edit);
-    priceRow->addWidget(price_.edit, 1);
-    priceCol->insertLayout(1, priceRow);
-    price_.edit->setValidator(new CurrencyInputFormatter(15, price_.edit));
-    price_.edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    form->addWidget(price_.widget);
+    price_->setPrefix(QStringLiteral("Rp"));
+    price_->lineEdit()->setValidator(new CurrencyInputFormatter(15, price_->lineEdit()));
+    price_->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    form->addWidget(price_);
 
     auto* pickers = new QHBoxLayout;
     pickers->setSpacing(12);
@@ -76,17 +64,12 @@ MaterialFormPage::MaterialFormPage(state::Scope& scope, std::optional<qint64> ma
     form->addLayout(pickers);
     cl->addWidget(card);
 
-    submit_ = new QPushButton(id ? QStringLiteral("UPDATE MATERIAL") : QStringLiteral("SIMPAN MATERIAL"));
+    submit_ = new ui::Button(id ? QStringLiteral("UPDATE MATERIAL") : QStringLiteral("SIMPAN MATERIAL"), ui::Button::Filled);
     submit_->setObjectName(QStringLiteral("materialSubmit"));
     submit_->setMinimumHeight(50);
-    submit_->setCursor(Qt::PointingHandCursor);
-    QPalette bp = submit_->palette();
-    bp.setColor(QPalette::Button, master::kGreen);
-    bp.setColor(QPalette::ButtonText, Qt::white);
-    submit_->setPalette(bp);
+    submit_->setColors(master::kGreen, Qt::white);
     connect(submit_, &QPushButton::clicked, this, &MaterialFormPage::_submitForm);
-    connect(name_.edit, &QLineEdit::returnPressed, this, &MaterialFormPage::_submitForm);
-    connect(price_.edit, &QLineEdit::returnPressed, this, &MaterialFormPage::_submitForm);
+    ui::setDefaultButton(this, submit_);
     cl->addWidget(submit_);
     cl->addStretch(1);
     scroll->setWidget(content);
@@ -103,44 +86,32 @@ MaterialFormPage::MaterialFormPage(state::Scope& scope, std::optional<qint64> ma
 }
 
 QWidget* MaterialFormPage::buildPicker(Picker& p, const QString& label, const QString& objectName) {
-    auto* w = new QWidget;
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    auto* caption = new QLabel(label, w);
-    caption->setTextFormat(Qt::PlainText);
-    col->addWidget(caption);
-    p.stack = new QStackedWidget(w);
+    p.stack = new QStackedWidget;
     p.stack->setObjectName(objectName + QStringLiteral("Picker"));
     auto* bar = new QProgressBar;
     bar->setObjectName(objectName + QStringLiteral("Loading"));
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     bar->setMaximumHeight(4);
-    p.stack->addWidget(bar);
+    auto* barPage = new QWidget;
+    auto* bl = new QVBoxLayout(barPage);
+    bl->addWidget(bar, 0, Qt::AlignVCenter);
+    p.stack->addWidget(barPage);
     auto* failed = new QLabel(QStringLiteral("Error"));
     failed->setObjectName(objectName + QStringLiteral("LoadError"));
+    ui::theme::setTextStyle(failed, ui::theme::Type::BodyMedium, ui::theme::kError);
     p.stack->addWidget(failed);
-    p.combo = new QComboBox;
+    p.field = new ui::SelectField(label);
+    p.field->setObjectName(objectName + QStringLiteral("Field"));
+    p.combo = p.field->comboBox();
     p.combo->setObjectName(objectName);
-    p.combo->setMinimumHeight(40);
-    p.stack->addWidget(p.combo);
-    p.stack->setFixedHeight(40);
-    col->addWidget(p.stack);
-    p.error = new QLabel(w);
-    p.error->setObjectName(objectName + QStringLiteral("Error"));
-    p.error->setTextFormat(Qt::PlainText);
-    QPalette ep = p.error->palette();
-    ep.setColor(QPalette::WindowText, ui::theme::kError);
-    p.error->setPalette(ep);
-    p.error->hide();
-    col->addWidget(p.error);
-    col->addStretch(1);
+    p.stack->addWidget(p.field);
     Picker* picker = &p;
     connect(p.combo, &QComboBox::activated, this, [picker](int index) {
         if (index >= 0) picker->chosen = picker->combo->itemData(index).toLongLong();
+        picker->field->setErrorText(QString());
     });
-    return w;
+    return p.stack;
 }
 
 template <class Rows>
@@ -152,7 +123,7 @@ void MaterialFormPage::renderPicker(Picker& p, const state::AsyncValue<Rows>& s)
                p.combo->clear();
                for (const auto& row : rows) p.combo->addItem(row.name, row.id);
                p.combo->setCurrentIndex(p.chosen ? p.combo->findData(*p.chosen) : -1);
-               p.stack->setCurrentIndex(2);
+               p.stack->setCurrentWidget(p.field);
            });
 }
 
@@ -164,7 +135,7 @@ void MaterialFormPage::renderPickers() {
 void MaterialFormPage::showForm() {
     loading_ = false;
     view_->showContent();
-    name_.edit->setFocus();
+    name_->lineEdit()->setFocus();
 }
 
 void MaterialFormPage::_loadData() {
@@ -187,8 +158,8 @@ void MaterialFormPage::_loadData() {
             }
             if (!page) co_return;
             if (found) {
-                page->name_.edit->setText(found->name);
-                page->price_.edit->setText(CurrencyInputFormatter::format(found->price));
+                page->name_->setText(found->name);
+                page->price_->setText(CurrencyInputFormatter::format(found->price));
                 page->unit_.chosen = found->unitId;
                 page->category_.chosen = found->categoryId;
                 page->renderPickers();
@@ -200,25 +171,17 @@ void MaterialFormPage::_loadData() {
 
 bool MaterialFormPage::validate() {
     bool ok = true;
-    if (name_.edit->text().trimmed().isEmpty()) {
-        name_.setError(QStringLiteral("Nama tidak boleh kosong"));
-        ok = false;
-    } else {
-        name_.setError(QString());
-    }
-    if (price_.edit->text().isEmpty()) {
-        price_.setError(QStringLiteral("Harga tidak boleh kosong"));
-        ok = false;
-    } else {
-        price_.setError(QString());
-    }
+    const bool nameEmpty = name_->text().trimmed().isEmpty();
+    name_->setErrorText(nameEmpty ? QStringLiteral("Nama tidak boleh kosong") : QString());
+    const bool priceEmpty = price_->text().isEmpty();
+    price_->setErrorText(priceEmpty ? QStringLiteral("Harga tidak boleh kosong") : QString());
+    ok = !nameEmpty && !priceEmpty;
     // A picker that shows entries needs one of them chosen; one that failed
     // to load keeps the stored choice of an edited material.
     auto check = [&ok](Picker& p, const QString& message) {
-        const bool listed = p.stack->currentIndex() == 2;
+        const bool listed = p.stack->currentWidget() == p.field;
         const bool chosen = p.chosen && (!listed || p.combo->findData(*p.chosen) >= 0);
-        p.error->setText(chosen ? QString() : message);
-        p.error->setVisible(!chosen);
+        p.field->setErrorText(chosen ? QString() : message);
         if (!chosen) ok = false;
     };
     check(unit_, QStringLiteral("Pilih satuan"));
@@ -228,12 +191,12 @@ bool MaterialFormPage::validate() {
 
 void MaterialFormPage::_submitForm() {
     if (loading_ || saving_ || !validate()) return;
-    const QString name = name_.edit->text().trimmed();
-    const double price = CurrencyInputFormatter::parse(price_.edit->text());
+    const QString name = name_->text().trimmed();
+    const double price = CurrencyInputFormatter::parse(price_->text());
     const qint64 unitId = *unit_.chosen;
     const qint64 categoryId = *category_.chosen;
     saving_ = true;
-    submit_->setEnabled(false);
+    submit_->setBusy(true);
     state::spawn(
         [page = QPointer<MaterialFormPage>(this), materials = materials_, id = id, name, price, unitId,
          categoryId]() -> QCoro::Task<> {

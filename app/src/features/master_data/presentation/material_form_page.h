@@ -19,7 +19,7 @@ class QPushButton;
 class QStackedWidget;
 
 namespace state { class Scope; }
-namespace ui { class AsyncView; class Scaffold; }
+namespace ui { class AsyncView; class Button; class Scaffold; class SelectField; class TextField; }
 
 namespace venkora {
 
@@ -34,8 +34,8 @@ private:
     // One picker: the spinner, "Error" or the drop-down, by its controller's state.
     struct Picker {
         QStackedWidget* stack = nullptr;
+        ui::SelectField* field = nullptr;
         QComboBox* combo = nullptr;
-        QLabel* error = nullptr;
         std::optional<qint64> chosen;
     };
     QWidget* buildPicker(Picker& p, const QString& label, const QString& objectName);
@@ -52,11 +52,11 @@ private:
     std::shared_ptr<CategoriesController> categories_;
     ui::Scaffold* scaffold_ = nullptr;
     ui::AsyncView* view_ = nullptr;
-    master::TextField name_;
-    master::TextField price_;
+    ui::TextField* name_ = nullptr;
+    ui::TextField* price_ = nullptr;
     Picker unit_;
     Picker category_;
-    QPushButton* submit_ = nullptr;
+    ui::Button* submit_ = nullptr;
     bool loading_ = true;
     bool saving_ = false;
 };

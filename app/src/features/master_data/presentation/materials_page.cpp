@@ -6,6 +6,7 @@
 #include "router/router.h"
 #include "state/task.h"
 #include "ui/icons.h"
+#include "ui/keyboard.h"
 #include "ui/record_list_view.h"
 #include "ui/scaffold.h"
 #include "ui/theme.h"
@@ -52,7 +53,7 @@ MaterialsPage::MaterialsPage(state::Scope& scope, QWidget* parent) : QWidget(par
             _confirmDelete(id);
         }
     });
-    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), Qt::white), QStringLiteral("Tambah"));
+    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer), QStringLiteral("Tambah"));
     connect(add, &QPushButton::clicked, this, [this] {
         if (auto* r = router::Router::of(this)) {
             auto push = r->push(QStringLiteral("/master/materials/add"));
@@ -63,7 +64,7 @@ MaterialsPage::MaterialsPage(state::Scope& scope, QWidget* parent) : QWidget(par
     controller_ = scope.read(materialsControllerProvider);
     connect(controller_.get(), &state::NotifierBase::changed, this, &MaterialsPage::render);
     render();
-    list_->searchField()->setFocus();
+    ui::setFirstInput(this, list_->searchField());
 }
 
 void MaterialsPage::render() {

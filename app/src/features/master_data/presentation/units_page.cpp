@@ -3,6 +3,7 @@
 #include "core/services/csv_import_service.h"
 #include "features/master_data/presentation/master_widgets.h"
 #include "state/task.h"
+#include "ui/button.h"
 #include "ui/icons.h"
 #include "ui/overlay_host.h"
 #include "ui/record_list_view.h"
@@ -36,7 +37,7 @@ UnitsPage::UnitsPage(state::Scope& scope, QWidget* parent) : QWidget(parent), sc
     list_ = new ui::RecordListView(QStringLiteral("units"));
     list_->setEmptyState(QStringLiteral("straighten"), QStringLiteral("Belum ada data satuan"));
     scaffold_->setBody(list_);
-    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), Qt::white), QStringLiteral("Tambah"));
+    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer), QStringLiteral("Tambah"));
     connect(add, &QPushButton::clicked, this, &UnitsPage::_showAddUnitDialog);
 
     controller_ = scope.read(unitsControllerProvider);
@@ -62,30 +63,28 @@ void UnitsPage::render() {
 }
 
 void UnitsPage::_showAddUnitDialog() {
-    master::DialogFrame d = master::dialogFrame(QStringLiteral("Tambah Satuan"), QStringLiteral("unitDialog"));
-    master::TextField name = master::textField(QStringLiteral("Nama Satuan (misal: m3, pcs)"), QStringLiteral("unitName"));
-    master::TextField description = master::textField(QStringLiteral("Keterangan (Opsional)"), QStringLiteral("unitDescription"));
-    d.body->addWidget(name.widget);
-    d.body->addWidget(description.widget);
-    QPushButton* cancel = d.addButton(QStringLiteral("Batal"), QStringLiteral("unitCancel"));
-    QPushButton* save = d.addButton(QStringLiteral("Simpan"), QStringLiteral("unitSave"), true);
-    connect(cancel, &QPushButton::clicked, cancel, [cancel] { ui::OverlayHost::closeFor(cancel); });
+    ui::TextField* name = master::textField(QStringLiteral("Nama Satuan (misal: m3, pcs)"), QStringLiteral("unitName"));
+    ui::TextField* description =
+        master::textField(QStringLiteral("Keterangan (Opsional)"), QStringLiteral("unitDescription"));
+    ui::DialogFrame* d = master::formDialog(QStringLiteral("Tambah Satuan"), QStringLiteral("unitDialog"), {name, description});
+    d->addAction(QStringLiteral("Batal"))->setObjectName(QStringLiteral("unitCancel"));
+    ui::Button* save = d->addButton(QStringLiteral("Simpan"), ui::Button::Filled, true);
+    save->setObjectName(QStringLiteral("unitSave"));
     connect(save, &QPushButton::clicked, save,
-            [save, nameEdit = name.edit, descEdit = description.edit, controller = controller_] {
+            [save, nameEdit = name->lineEdit(), descEdit = description->lineEdit(), controller = controller_] {
                 const QString n = nameEdit->text().trimmed();
                 const QString desc = descEdit->text().trimmed();
-                if (n.isEmpty()) return;
-                save->setEnabled(false);  // one write per dialog
+                if (n.isEmpty() || save->isBusy()) return;
+                save->setBusy(true);  // one write per dialog
                 state::spawn(
-                    [save = QPointer<QPushButton>(save), controller, n, desc]() -> QCoro::Task<> {
+                    [save = QPointer<ui::Button>(save), controller, n, desc]() -> QCoro::Task<> {
                         auto task = controller->addUnit(n, desc.isEmpty() ? std::nullopt : std::optional<QString>(desc));
                         co_await std::move(task);
                         if (save) ui::OverlayHost::closeFor(save);
                     },
                     "add unit");
             });
-    auto shown = ui::OverlayHost::of(this)->showDialog(d.widget);
-    name.edit->setFocus();
+    auto shown = ui::OverlayHost::of(this)->showDialog(d);
     state::fireAndForget(std::move(shown), "unit dialog");
 }
 

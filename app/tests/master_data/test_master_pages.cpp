@@ -1,0 +1,335 @@
+// The units, categories, materials and client pages over real database
+// files, used as a user would: dialogs, forms, searches, deletes and imports.
+#include "page_fixture.h"
+
+#include "ui/button.h"
+#include "ui/text_field.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace venkora;
+using venkora::testing::PageFixture;
+using venkora::testing::wait;
+
+class TestMasterPages : public QObject {
+    Q_OBJECT
+private slots:
+    void unitDialog();
+    void categorySearchEditAndDelete();
+    void materialListAndEditForm();
+    void materialFormValidation();
+    void materialWhoseCategoryIsGone();
+    void clientFormSearchAndDelete();
+    void failedClientDeleteKeepsTheRow();
+    void importFlow();
+};
+
+void TestMasterPages::unitDialog() {
+    PageFixture f;
+    f.open(QStringLiteral("/master/units"));
+    QTRY_COMPARE(f.list()->face(), QStringLiteral("empty"));
+    QCOMPARE(f.find<QLabel>("unitsEmptyText")->text(), QStringLiteral("Belum ada data satuan"));
+
+    // A blank name does nothing: the dialog stays, nothing is written.
+    f.click("floatingButton");
+    QTRY_VERIFY(f.edit("unitName"));
+    QTRY_VERIFY(f.edit("unitName")->hasFocus());
+    f.edit("unitName")->setText(QStringLiteral("   "));
+    f.click("unitSave");
+    QCOMPARE(f.overlays(), 1);
+    QCOMPARE(wait(f.repo()->getAllUnits()).size(), 0);
+
+    f.edit("unitName")->setText(QStringLiteral(" m3 "));
+    f.edit("unitDescription")->setText(QStringLiteral("   "));
+    QTest::keyClick(f.edit("unitDescription"), Qt::Key_Return);  // Enter saves
+    QTRY_COMPARE(f.overlays(), 0);
+    QTRY_COMPARE(f.titles(), QStringList{"m3"});
+    const auto units = wait(f.repo()->getAllUnits());
+    QCOMPARE(units[0].name, QStringLiteral("m3"));
+    QCOMPARE(units[0].description, std::optional<QString>());
+    QVERIFY(f.linesOf(0) == 0);
+
+    // The same name again: the dialog closes and the page shows the store's error.
+    f.click("floatingButton");
+    QTRY_VERIFY(f.edit("unitName"));
+    f.edit("unitName")->setText(QStringLiteral("m3"));
+    f.click("unitSave");
+    QTRY_COMPARE(f.overlays(), 0);
+    QTRY_COMPARE(f.list()->face(), QStringLiteral("error"));
+    QVERIFY2(f.errorText().startsWith(QStringLiteral("Error: ")) && f.errorText().contains(QStringLiteral("UNIQUE")),
+             qPrintable(f.errorText()));
+    QCOMPARE(wait(f.repo()->getAllUnits()).size(), 1);
+
+    f.click("floatingButton");
+    QTRY_VERIFY(f.edit("unitName"));
+    f.edit("unitName")->setText(QStringLiteral("M3"));
+    f.edit("unitDescription")->setText(QStringLiteral("Meter Kubik"));
+    f.click("unitSave");
+    QTRY_COMPARE(f.titles(), (QStringList{"m3", "M3"}));
+    QCOMPARE(f.lineOf(1), QStringLiteral("Meter Kubik"));
+    QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_units.png")));
+}
+
+void TestMasterPages::categorySearchEditAndDelete() {
+    PageFixture f;
+    f.category(QStringLiteral("Bahan"));
+    const qint64 upah = f.category(QStringLiteral("Upah"));
+    wait(f.repo()->addCategory(CategoriesCompanion::insert({.name = "Tambahan", .description = Value(std::optional<QString>("Lain"))})));
+    f.open(QStringLiteral("/master/categories"));
+    QTRY_COMPARE(f.titles(), (QStringList{"Bahan", "Upah", "Tambahan"}));
+
+    QLineEdit* search = f.edit("categoriesSearch");
+    search->setText(QStringLiteral("BAH"));
+    QCOMPARE(f.titles(), (QStringList{"Bahan", "Tambahan"}));
+    search->setText(QStringLiteral(" BAH"));
+    QCOMPARE(f.list()->face(), QStringLiteral("notFound"));
+    search->clear();
+    QCOMPARE(f.titles().size(), 3);
+
+    // Renaming Upah to Bahan fails and changes nothing.
+    f.chooseMenuEntry(1, 0);
+    QTRY_VERIFY(f.edit("categoryName"));
+    QCOMPARE(f.find<QLabel>("categoryDialogTitle")->text(), QStringLiteral("Edit Kategori"));
+    QCOMPARE(f.edit("categoryName")->text(), QStringLiteral("Upah"));
+    f.edit("categoryName")->setText(QStringLiteral("Bahan"));
+    QCOMPARE(f.find<QPushButton>("categorySave")->text(), QStringLiteral("Update"));
+    QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_category_dialog.png")));
+    f.click("categorySave");
+    QTRY_COMPARE(f.list()->face(), QStringLiteral("error"));
+    QVERIFY(f.errorText().contains(QStringLiteral("UNIQUE")));
+    QVERIFY(f.edit("categoriesSearch")->isVisible());
+    QCOMPARE(wait(f.repo()->getAllCategories())[1].name, QStringLiteral("Upah"));
+
+    // Emptying the description removes it.
+    f.scope.invalidate(categoriesControllerProvider);
+    QTRY_COMPARE(f.list()->face(), QStringLiteral("list"));
+    f.chooseMenuEntry(2, 0);
+    QTRY_VERIFY(f.edit("categoryDescription"));
+    QCOMPARE(f.edit("categoryDescription")->text(), QStringLiteral("Lain"));
+    f.edit("categoryDescription")->setText(QStringLiteral("  "));
+    f.click("categorySave");
+    QTRY_COMPARE(f.overlays(), 0);
+    QTRY_VERIFY(f.list()->face() == QStringLiteral("list") && f.linesOf(2) == 0);
+    QCOMPARE(wait(f.repo()->getAllCategories())[2].description, std::optional<QString>());
+
+    // Delete: "Batal" keeps it, "Hapus" removes it.
+    f.chooseMenuEntry(1, 1);
+    QTRY_VERIFY(f.find<QLabel>("deleteCategoryText"));
+    QCOMPARE(f.find<QLabel>("deleteCategoryText")->text(), QStringLiteral("Yakin ingin menghapus kategori \"Upah\"?"));
+    f.click("deleteCategoryCancel");
+    QTRY_COMPARE(f.overlays(), 0);
+    QCOMPARE(wait(f.repo()->getAllCategories()).size(), 3);
+    f.list()->listView()->setFocus();
+    f.list()->listView()->setCurrentIndex(f.list()->model()->index(1));
+    QTest::keyClick(f.list()->listView(), Qt::Key_Delete);  // Delete on Upah's card
+    QTRY_VERIFY(f.find<QPushButton>("deleteCategoryConfirm"));
+    f.click("deleteCategoryConfirm");
+    QTRY_COMPARE(f.titles(), (QStringList{"Bahan", "Tambahan"}));
+    for (const auto& c : wait(f.repo()->getAllCategories())) QVERIFY(c.id != upah);
+}
+
+void TestMasterPages::materialListAndEditForm() {
+    PageFixture f;
+    const qint64 zak = f.unit(QStringLiteral("zak"));
+    const qint64 cat = f.category(QStringLiteral("Material"));
+    const qint64 semen = f.material(QStringLiteral("Semen Gresik"), 55000, zak, cat);
+    f.material(QStringLiteral("Pasir"), 175000, zak, cat);
+    f.open(QStringLiteral("/master/materials"));
+    QTRY_COMPARE(f.titles(), (QStringList{"Semen Gresik", "Pasir"}));
+    QCOMPARE(f.lineOf(0), QStringLiteral("Rp 55.000,00"));
+    f.edit("materialsSearch")->setText(QStringLiteral("SEMEN"));
+    QCOMPARE(f.titles(), QStringList{"Semen Gresik"});
+
+    f.list()->triggerAction(0, 0);  // edit
+    QTRY_COMPARE(f.router->location(), QStringLiteral("/master/materials/edit/%1").arg(semen));
+    QTRY_VERIFY(f.edit("materialName"));
+    QCOMPARE(f.edit("materialName")->text(), QStringLiteral("Semen Gresik"));
+    QCOMPARE(f.edit("materialPrice")->text(), QStringLiteral("55.000,00"));
+    QCOMPARE(f.find<QPushButton>("materialSubmit")->text(), QStringLiteral("UPDATE MATERIAL"));
+    QTRY_VERIFY(f.find<QComboBox>("materialUnit"));
+    QCOMPARE(f.find<QComboBox>("materialUnit")->currentText(), QStringLiteral("zak"));
+    QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_material_form.png")));
+    f.edit("materialPrice")->clear();
+    QTest::keyClicks(f.edit("materialPrice"), QStringLiteral("60000"));
+    QCOMPARE(f.edit("materialPrice")->text(), QStringLiteral("60.000"));
+    f.click("materialSubmit");
+    QTRY_COMPARE(f.router->location(), QStringLiteral("/master/materials"));
+    QTRY_COMPARE(f.lineOf(0), QStringLiteral("Rp 60.000,00"));
+    QCOMPARE(f.edit("materialsSearch")->text(), QStringLiteral("SEMEN"));  // the query survives
+    QCOMPARE(wait(f.repo()->getAllMaterials())[0].price, 60000.0);
+
+    // Delete after the confirmation.
+    f.list()->triggerAction(0, 1);
+    QTRY_VERIFY(f.find<QLabel>("deleteMaterialText"));
+    QCOMPARE(f.find<QLabel>("deleteMaterialText")->text(), QStringLiteral("Yakin ingin menghapus \"Semen Gresik\"?"));
+    f.click("deleteMaterialConfirm");
+    QTRY_COMPARE(f.list()->face(), QStringLiteral("notFound"));
+    QCOMPARE(wait(f.repo()->getAllMaterials()).size(), 1);
+}
+
+void TestMasterPages::materialFormValidation() {
+    PageFixture f;
+    f.unit(QStringLiteral("zak"));
+    f.category(QStringLiteral("Material"));
+    f.open(QStringLiteral("/master/materials"));
+    QTRY_COMPARE(f.list()->face(), QStringLiteral("empty"));
+    QCOMPARE(f.find<QLabel>("materialsEmptyText")->text(), QStringLiteral("Belum ada data material"));
+    QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_materials_empty.png")));
+    f.click("floatingButton");
+    QTRY_VERIFY(f.find<QPushButton>("materialSubmit"));
+    QCOMPARE(f.find<QPushButton>("materialSubmit")->text(), QStringLiteral("SIMPAN MATERIAL"));
+    QTRY_VERIFY(f.find<QComboBox>("materialUnit") && f.find<QComboBox>("materialCategory"));
+    f.edit("materialName")->setText(QStringLiteral("   "));
+    f.click("materialSubmit");
+    QCOMPARE(f.find<ui::FieldFrame>("materialNameField")->errorText(), QStringLiteral("Nama tidak boleh kosong"));
+    QCOMPARE(f.find<ui::FieldFrame>("materialPriceField")->errorText(), QStringLiteral("Harga tidak boleh kosong"));
+    QCOMPARE(f.find<ui::FieldFrame>("materialUnitField")->errorText(), QStringLiteral("Pilih satuan"));
+    QCOMPARE(f.find<ui::FieldFrame>("materialCategoryField")->errorText(), QStringLiteral("Pilih kategori"));
+    QCOMPARE(wait(f.repo()->getAllMaterials()).size(), 0);
+
+    f.edit("materialName")->setText(QStringLiteral("  Semen  "));
+    QTest::keyClicks(f.edit("materialPrice"), QStringLiteral("1234567890123456"));
+    QCOMPARE(f.edit("materialPrice")->text(), QStringLiteral("123.456.789.012.345"));
+    f.edit("materialPrice")->clear();
+    QTest::keyClicks(f.edit("materialPrice"), QStringLiteral("55000"));
+    QCOMPARE(f.edit("materialPrice")->text(), QStringLiteral("55.000"));
+    f.find<QComboBox>("materialUnit")->setFocus();
+    QTest::keyClick(f.find<QComboBox>("materialUnit"), Qt::Key_Down);
+    f.find<QComboBox>("materialCategory")->setFocus();
+    QTest::keyClick(f.find<QComboBox>("materialCategory"), Qt::Key_Down);
+    f.click("materialSubmit");
+    QVERIFY(!f.find<ui::Button>("materialSubmit") || f.find<ui::Button>("materialSubmit")->isBusy());
+    QTRY_COMPARE(f.router->location(), QStringLiteral("/master/materials"));
+    const auto rows = wait(f.repo()->getAllMaterials());
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].name, QStringLiteral("Semen"));
+    QCOMPARE(rows[0].price, 55000.0);
+    QTRY_COMPARE(f.titles(), QStringList{"Semen"});
+}
+
+void TestMasterPages::materialWhoseCategoryIsGone() {
+    PageFixture f;
+    const qint64 zak = f.unit(QStringLiteral("zak"));
+    const qint64 gone = f.category(QStringLiteral("Lama"));
+    f.category(QStringLiteral("Material"));
+    const qint64 semen = f.material(QStringLiteral("Semen"), 50000, zak, gone);
+    wait(f.repo()->deleteCategory(gone));
+    f.open(QStringLiteral("/master/materials"));
+    QTRY_COMPARE(f.list()->face(), QStringLiteral("list"));
+    f.push(QStringLiteral("/master/materials/edit/%1").arg(semen));
+    QTRY_COMPARE(f.edit("materialName")->text(), QStringLiteral("Semen"));
+    QTRY_VERIFY(f.find<QComboBox>("materialCategory"));
+    QCOMPARE(f.find<QComboBox>("materialCategory")->currentIndex(), -1);
+    f.click("materialSubmit");
+    QCOMPARE(f.find<ui::FieldFrame>("materialCategoryField")->errorText(), QStringLiteral("Pilih kategori"));
+    QCOMPARE(f.find<ui::FieldFrame>("materialUnitField")->errorText(), QString());
+    QCOMPARE(wait(f.repo()->getAllMaterials())[0].categoryId, gone);
+}
+
+void TestMasterPages::clientFormSearchAndDelete() {
+    PageFixture f;
+    f.client(QStringLiteral("PT Karya"), QStringLiteral("0812555"), QStringLiteral("Jl. Merdeka, BANDUNG"));
+    f.open(QStringLiteral("/clients"));
+    QTRY_COMPARE(f.titles(), QStringList{"PT Karya"});
+    f.click("floatingButton");
+    QTRY_COMPARE(f.router->location(), QStringLiteral("/clients/add"));
+    QTRY_VERIFY(f.edit("clientName"));
+    f.edit("clientName")->setText(QStringLiteral("  "));
+    f.click("clientSubmit");
+    QCOMPARE(f.find<ui::FieldFrame>("clientNameField")->errorText(), QStringLiteral("Nama wajib diisi"));
+    f.edit("clientName")->setText(QStringLiteral(" Budi "));
+    f.edit("clientPhone")->setText(QStringLiteral("  "));
+    f.click("clientSubmit");
+    QTRY_COMPARE(f.router->location(), QStringLiteral("/clients"));
+    QTRY_COMPARE(f.titles(), (QStringList{"PT Karya", "Budi"}));
+    const auto rows = wait(f.db->select(f.db->clients()));
+    QCOMPARE(rows[1].name, QStringLiteral("Budi"));
+    QCOMPARE(rows[1].phone, std::optional<QString>());
+    QCOMPARE(rows[1].address, std::optional<QString>());
+    QVERIFY(f.linesOf(1) == 0);
+    QCOMPARE(f.linesOf(0), 2);
+    QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_clients.png")));
+
+    f.edit("clientsSearch")->setText(QStringLiteral("0812"));
+    QCOMPARE(f.titles(), QStringList{"PT Karya"});
+    f.edit("clientsSearch")->setText(QStringLiteral("bandung"));
+    QCOMPARE(f.titles(), QStringList{"PT Karya"});
+    f.edit("clientsSearch")->setText(QStringLiteral("budi"));
+    QCOMPARE(f.titles(), QStringList{"Budi"});
+
+    f.list()->triggerAction(0, 0);
+    QTRY_VERIFY(f.find<QLabel>("deleteClientText"));
+    QCOMPARE(f.find<QLabel>("deleteClientText")->text(), QStringLiteral("Anda yakin ingin menghapus Budi?"));
+    f.click("deleteClientConfirm");
+    QTRY_COMPARE(f.list()->face(), QStringLiteral("notFound"));
+    QCOMPARE(wait(f.repo()->getAllClients()).size(), 1);
+}
+
+void TestMasterPages::failedClientDeleteKeepsTheRow() {
+    PageFixture f(/*failingDelete=*/true);
+    f.client(QStringLiteral("Andi"));
+    f.open(QStringLiteral("/clients"));
+    QTRY_COMPARE(f.titles(), QStringList{"Andi"});
+    f.list()->triggerAction(0, 0);
+    QTRY_VERIFY(f.find<QPushButton>("deleteClientConfirm"));
+    f.click("deleteClientConfirm");
+    QTRY_COMPARE(f.list()->face(), QStringLiteral("error"));
+    QCOMPARE(f.errorText(), QStringLiteral("Error: disk I/O error"));
+    QCOMPARE(wait(f.repo()->getAllClients()).size(), 1);
+}
+
+void TestMasterPages::importFlow() {
+    PageFixture f;
+    const qint64 zak = f.unit(QStringLiteral("zak"));
+    const qint64 cat = f.category(QStringLiteral("Material"));
+    f.material(QStringLiteral("Semen"), 50000, zak, cat);
+    f.open(QStringLiteral("/master/materials"));
+    QTRY_COMPARE(f.lineOf(0), QStringLiteral("Rp 50.000,00"));
+
+    // The guide, then a cancelled dialog: nothing shown.
+    f.click("importCsv");
+    QTRY_VERIFY(f.find<QLabel>("importGuideSampleText"));
+    QCOMPARE(f.find<QLabel>("importGuideTitle")->text(), QStringLiteral("Import Material dari CSV"));
+    QVERIFY(f.find<QLabel>("importGuideSampleText")->text().startsWith(QStringLiteral("Name, Unit, Category, Price\n")));
+    QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_import_guide.png")));
+    f.click("importGuidePick");
+    QTRY_COMPARE(f.dialog->opened, 1);
+    QTest::qWait(50);
+    QCOMPARE(f.overlays(), 0);
+    QCOMPARE(f.snack(), QString());
+
+    // An update-only import says nothing but the list shows the new price.
+    f.dialog->answerWith(f.dir, QByteArray("Name,Unit,Category,Price\nSemen,zak,Material,65000\n"));
+    f.click("importCsv");
+    QTRY_VERIFY(f.find<QPushButton>("importGuidePick"));
+    f.click("importGuidePick");
+    QTRY_COMPARE(f.lineOf(0), QStringLiteral("Rp 65.000,00"));
+    QCOMPARE(f.snack(), QString());
+
+    // New rows: the snack bar counts them.
+    f.dialog->answerWith(f.dir, QByteArray("Name,Unit,Category,Price\nPasir,m3,Material,175000\nBata,bh,Material,800\n"));
+    f.click("importCsv");
+    QTRY_VERIFY(f.find<QPushButton>("importGuidePick"));
+    f.click("importGuidePick");
+    QTRY_COMPARE(f.snack(), QStringLiteral("Berhasil import 2 material"));
+    QTRY_COMPARE(f.titles(), (QStringList{"Semen", "Pasir", "Bata"}));
+
+    // A refused file: the "Gagal Import" dialog with the message, and "OK" closes it.
+    f.dialog->answerWith(f.dir, QByteArray("Nama,Satuan,Kategori,Harga\n"));
+    f.click("importCsv");
+    QTRY_VERIFY(f.find<QPushButton>("importGuidePick"));
+    f.click("importGuidePick");
+    QTRY_VERIFY(f.find<QLabel>("importFailedText"));
+    QCOMPARE(f.find<QLabel>("importFailedTitle")->text(), QStringLiteral("Gagal Import"));
+    QCOMPARE(f.find<QLabel>("importFailedText")->text(),
+             QStringLiteral("Exception: Header kolom ke-1 salah (\"nama\"). Harusnya: \"name\""));
+    QCOMPARE(f.find<QLabel>("importFailedText")->textFormat(), Qt::PlainText);
+    f.click("importFailedOk");
+    QTRY_COMPARE(f.overlays(), 0);
+}
+
+QTEST_MAIN(TestMasterPages)
+#include "test_master_pages.moc"
