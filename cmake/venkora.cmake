@@ -25,11 +25,13 @@ function(venkora_library)
 endfunction()
 
 # venkora_add_test(NAME n SOURCES ... LIBS ... [RESOURCE_LOCK r] [TIMEOUT s])
-# One QtTest executable registered with CTest, run offscreen in its own
-# scratch HOME so no test can touch the real user's files.
+# One QtTest executable registered with CTest, run offscreen. Every test
+# executable also points its per-user folders at a temporary directory of its
+# own when it starts (app/tests/common/isolated_environment.cpp), so running
+# one directly cannot touch the real user's files either.
 function(venkora_add_test)
   cmake_parse_arguments(ARG "" "NAME;RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  add_executable(${ARG_NAME} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/app/tests/common/isolated_environment.cpp)
   target_link_libraries(${ARG_NAME} PRIVATE Qt6::Test ${ARG_LIBS})
   # Shared test helpers: #include "common/test_support.h".
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/app/tests)

@@ -62,11 +62,23 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArr
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply.data(), [](QNetworkReply* r) {
         if (r) r->deleteLater();
     });
+    auto tooLarge = std::make_shared<bool>(false);
+    if (maxBodySize_ > 0) {
+        const qint64 cap = maxBodySize_;
+        QObject::connect(reply.data(), &QNetworkReply::downloadProgress, reply.data(),
+                         [r = reply.data(), cap, tooLarge](qint64 received, qint64 total) {
+                             if (*tooLarge || (received <= cap && total <= cap)) return;
+                             *tooLarge = true;
+                             r->abort();
+                         });
+    }
     if (!reply->isFinished()) {
         auto finished = qCoro(reply.data(), &QNetworkReply::finished);
         co_await finished;
     }
     if (!reply) throw NetworkError("HTTP request was destroyed before it finished");
+    if (*tooLarge)
+        throw NetworkError(QStringLiteral("Jawaban server lebih besar dari %1 byte").arg(maxBodySize_).toStdString());
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {

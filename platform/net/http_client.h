@@ -61,6 +61,10 @@ public:
 
     void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
     std::chrono::milliseconds timeout() const { return timeout_; }
+    // A body larger than `bytes` is not read to its end: the transfer is
+    // aborted as soon as it passes the cap (or the announced length does) and
+    // the request throws NetworkError. 0, the default, sets no cap.
+    void setMaxBodySize(qint64 bytes) { maxBodySize_ = bytes; }
 
     QCoro::Task<HttpResponse> get(QUrl url, Headers headers = {});
     // POST with a JSON body (Content-Type: application/json).
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> own_;
     QNetworkAccessManager* manager_;
     std::chrono::milliseconds timeout_ = kDefaultTimeout;
+    qint64 maxBodySize_ = 0;
 };
 
 }  // namespace net

@@ -144,10 +144,9 @@ QFuture<void> Database::close() {
   bool started;
   {
     std::lock_guard lock(mutex_);
-    if (closed_) {
-      fi.reportFinished();
-      return future;
-    }
+    // A later close completes with the first: only once the file is closed.
+    if (closed_) return closing_.isValid() ? closing_ : (fi.reportFinished(), future);
+    closing_ = future;
     started = worker_.joinable();
     if (started) {
       // The close job is the last one the queue accepts; the worker ends after it.

@@ -66,7 +66,8 @@ class Database {
   QFuture<void> customStatement(const QString& sql, const QList<SqlValue>& params = {});
 
   // Closes the connection once the requests issued before have run. A database that never ran
-  // a statement opens nothing. Every later request fails with ClosedError.
+  // a statement opens nothing. Every later request fails with ClosedError; a later close()
+  // completes when the first one has closed the file.
   QFuture<void> close();
   bool isClosed() const;
 
@@ -129,6 +130,7 @@ class Database {
   std::thread worker_;
   bool closed_ = false;   // no request is accepted any more
   bool stopping_ = false;  // the worker ends once the queue is empty
+  QFuture<void> closing_;  // the first close()
 
   // Worker-thread state.
   bool pathKnown_ = false;

@@ -37,25 +37,34 @@ Preferences::Preferences(const QString& filePath) : path_(filePath) {
 bool Preferences::reload() {
     values_ = QJsonObject();
     error_.clear();
+    readError_.clear();
     QFile file(path_);
     if (!file.exists()) {
         emit valueChanged(QString());
         return true;
     }
+    QString reason;
     if (!file.open(QIODevice::ReadOnly)) {
-        error_ = file.errorString();
+        reason = file.errorString();
+    } else {
+        const QByteArray bytes = file.readAll();
+        QJsonParseError parseError{};
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            reason = QStringLiteral("%1 at offset %2").arg(parseError.errorString()).arg(parseError.offset);
+        else if (!doc.isObject())
+            reason = QStringLiteral("not a JSON object");
+        else
+            values_ = doc.object();
+    }
+    if (!reason.isEmpty()) {
+        // The file may hold settings that cannot be rebuilt (a PIN, tokens):
+        // it is never replaced by what this run would write over it.
+        readError_ = QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path_), reason);
+        error_ = readError_;
+        emit valueChanged(QString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    QJsonParseError parseError{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-        // An unreadable file starts the store empty; the next write replaces it.
-        error_ = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                             : QStringLiteral("not a JSON object");
-        return false;
-    }
-    values_ = doc.object();
     emit valueChanged(QString());
     return true;
 }
@@ -99,7 +108,7 @@ bool Preferences::setInt(const QString& key, qint64 value) {
 }
 
 bool Preferences::setDouble(const QString& key, double value) {
-    if (!std::isfinite(value)) {
+    if (!std::isfinite(value) && readError_.isEmpty()) {
         error_ = QStringLiteral("a preference cannot hold a value that is not finite");
         return false;
     }
@@ -119,7 +128,7 @@ bool Preferences::contains(const QString& key) const { return values_.contains(k
 QStringList Preferences::keys() const { return values_.keys(); }
 
 bool Preferences::remove(const QString& key) {
-    if (!values_.contains(key)) return true;
+    if (!values_.contains(key) && readError_.isEmpty()) return true;
     QJsonObject next = values_;
     next.remove(key);
     return write(next, key);
@@ -128,6 +137,10 @@ bool Preferences::remove(const QString& key) {
 bool Preferences::clear() { return write(QJsonObject(), QString()); }
 
 bool Preferences::write(const QJsonObject& next, const QString& changedKey) {
+    if (!readError_.isEmpty()) {
+        error_ = readError_ + QStringLiteral("; the file is kept as it is and no setting is saved");
+        return false;
+    }
     const QFileInfo info(path_);
     if (!QDir().mkpath(info.absolutePath())) {
         error_ = QStringLiteral("cannot create folder %1").arg(info.absolutePath());

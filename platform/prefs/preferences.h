@@ -11,6 +11,11 @@
 //   disagree, and errorString() says why.
 // - A typed getter answers std::nullopt when the key is absent or holds a
 //   value of another type (an int getter accepts only whole numbers).
+// - A file that exists but cannot be read (unreadable, truncated, binary,
+//   not a JSON object) is never overwritten: the store answers as if empty,
+//   readError() names the file and the reason, and every write of that run
+//   is refused (false, errorString() says why). Only reload() reading the
+//   file successfully lifts this.
 // - open() hands out one shared store per file, so every reader in the
 //   process sees every writer's change at once; valueChanged() tells them.
 // - Use on one thread (the UI thread); a mutex only guards the cache of open().
@@ -65,6 +70,9 @@ public:
 
     // The last read or write failure; empty after a success.
     QString errorString() const { return error_; }
+    // Why the existing file could not be read ("" when it was, or is absent).
+    QString readError() const { return readError_; }
+    bool isReadable() const { return readError_.isEmpty(); }
 
 signals:
     // After a successful change of `key`; an empty key after clear() or reload().
@@ -76,6 +84,7 @@ private:
     QString path_;
     QJsonObject values_;
     QString error_;
+    QString readError_;
 };
 
 }  // namespace prefs

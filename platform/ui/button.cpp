@@ -14,7 +14,7 @@ using namespace theme;
 namespace {
 constexpr int kIconSize = 18;
 
-bool ringFor(Qt::FocusReason reason) { return reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason; }
+bool ringFor(Qt::FocusReason reason) { return theme::keyboardFocus(reason); }
 }  // namespace
 
 void paintSpinner(QPainter& p, const QRectF& rect, const QColor& color, int angle) {
@@ -51,6 +51,12 @@ void Button::setIconName(const QString& name) {
     update();
 }
 
+void Button::setLeadingImage(const QPixmap& image) {
+    leadingImage_ = image;
+    updateGeometry();
+    update();
+}
+
 void Button::setBusy(bool busy) {
     if (busy_ == busy) return;
     busy_ = busy;
@@ -69,7 +75,7 @@ void Button::setColors(const QColor& container, const QColor& content) {
 
 QSize Button::sizeHint() const {
     const QFontMetrics fm(font());
-    const bool leading = !iconName_.isEmpty() || busy_;
+    const bool leading = !iconName_.isEmpty() || !leadingImage_.isNull() || busy_;
     const int pad = kind_ == Text ? 12 : 24;
     int w = fm.horizontalAdvance(text()) + 2 * pad;
     if (leading) w += kIconSize + 8 - (kind_ == Text ? 0 : 8);
@@ -140,13 +146,17 @@ void Button::paintEvent(QPaintEvent*) {
     }
 
     const QFontMetrics fm(font());
-    const bool leading = !iconName_.isEmpty() || busy_;
+    const bool leading = !iconName_.isEmpty() || !leadingImage_.isNull() || busy_;
     const int textW = fm.horizontalAdvance(text());
     const int total = textW + (leading ? kIconSize + 8 : 0);
     qreal x = (width() - total) / 2.0;
     const qreal iconY = (height() - kIconSize) / 2.0;
     if (busy_) {
         paintSpinner(p, QRectF(x, iconY, kIconSize, kIconSize), content, spin_);
+        x += kIconSize + 8;
+    } else if (!leadingImage_.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(QRectF(x, iconY, kIconSize, kIconSize), leadingImage_, QRectF(leadingImage_.rect()));
         x += kIconSize + 8;
     } else if (leading) {
         p.drawPixmap(QPointF(x, iconY), iconPixmap(iconName_, kIconSize, content, devicePixelRatioF()));

@@ -18,6 +18,7 @@
 // Colours of a Part's own (a brand colour) can be set with setColors().
 
 #include <QAbstractButton>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 
@@ -35,6 +36,10 @@ public:
     // A leading icon of the set, drawn in the button's content colour.
     void setIconName(const QString& name);
     QString iconName() const { return iconName_; }
+    // A leading image of its own colours (a brand mark) instead of an icon
+    // of the set; a null pixmap removes it. The spinner replaces it too.
+    void setLeadingImage(const QPixmap& image);
+    bool hasLeadingImage() const { return !leadingImage_.isNull(); }
     // Busy: a spinner in place of the icon; the button ignores clicks.
     void setBusy(bool busy);
     bool isBusy() const { return busy_; }
@@ -56,6 +61,7 @@ private:
 
     Kind kind_;
     QString iconName_;
+    QPixmap leadingImage_;
     bool busy_ = false;
     bool focusRing_ = false;
     int spin_ = 0;

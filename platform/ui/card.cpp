@@ -103,7 +103,7 @@ void Card::keyPressEvent(QKeyEvent* e) {
 }
 
 void Card::focusInEvent(QFocusEvent* e) {
-    focusRing_ = e->reason() != Qt::MouseFocusReason;
+    focusRing_ = theme::keyboardFocus(e->reason());
     QFrame::focusInEvent(e);
 }
 
@@ -134,6 +134,33 @@ Card* whiteCard(const QString& objectName, QWidget* parent, int radius) {
     card->setRadius(radius);
     applySoftShadow(card, 12, 2, 20);
     return card;
+}
+
+Divider::Divider(Qt::Orientation orientation, QWidget* parent) : QFrame(parent) {
+    if (orientation == Qt::Horizontal) {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+        setFixedWidth(1);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+}
+
+void Divider::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), kOutlineVariant);
+}
+
+Surface::Surface(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {}
+
+void Surface::setColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+
+void Surface::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), color_);
 }
 
 GradientBand::GradientBand(const QColor& from, const QColor& to, QWidget* parent)

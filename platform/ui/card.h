@@ -63,6 +63,30 @@ private:
     bool focusRing_ = false;
 };
 
+// A hairline in outline-variant between groups of content: horizontal
+// (1 px high, full width) or vertical (1 px wide, full height).
+class Divider : public QFrame {
+public:
+    explicit Divider(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A plain surface filled with one colour (behind a navigation rail or bar,
+// a band of a page); no corners, no shadow.
+class Surface : public QWidget {
+public:
+    explicit Surface(const QColor& color, QWidget* parent = nullptr);
+    void setColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor color_;
+};
+
 // Gives `widget` a soft black shadow `dy` px below it, blurred over `blur` px,
 // with `alpha` (0..255) as its opacity. Replaces any earlier graphics effect.
 QGraphicsDropShadowEffect* applySoftShadow(QWidget* widget, qreal blur, qreal dy, int alpha);

@@ -68,7 +68,7 @@ void Chip::paintEvent(QPaintEvent*) {
 }
 
 void Chip::focusInEvent(QFocusEvent* e) {
-    focusRing_ = e->reason() != Qt::MouseFocusReason;
+    focusRing_ = theme::keyboardFocus(e->reason());
     QAbstractButton::focusInEvent(e);
 }
 
@@ -96,6 +96,11 @@ void Badge::setColors(const QColor& background, const QColor& foreground) {
     update();
 }
 
+void Badge::setRadius(int radius) {
+    radius_ = radius;
+    update();
+}
+
 QSize Badge::sizeHint() const {
     const QFontMetrics fm(font());
     return {std::max(fm.horizontalAdvance(text()) + 20, 24), fm.height() + 8};
@@ -106,8 +111,14 @@ void Badge::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(background_);
-    const qreal r = height() / 2.0;
+    const qreal r = radius_ >= 0 ? radius_ : height() / 2.0;
     p.drawRoundedRect(QRectF(rect()), r, r);
+    const QPixmap pm = pixmap();
+    if (!pm.isNull()) {
+        const QSizeF s = pm.deviceIndependentSize();
+        p.drawPixmap(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), pm);
+        return;
+    }
     p.setPen(foreground_);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter, text());

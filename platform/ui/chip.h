@@ -45,6 +45,9 @@ class Badge : public QLabel {
 public:
     explicit Badge(const QString& text = QString(), QWidget* parent = nullptr);
     void setColors(const QColor& background, const QColor& foreground);
+    // Corner radius (default: half the height, a pill). A pixmap set with
+    // setPixmap() is drawn centred instead of the text.
+    void setRadius(int radius);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -55,6 +58,7 @@ protected:
 private:
     QColor background_;
     QColor foreground_;
+    int radius_ = -1;
 };
 
 }  // namespace ui

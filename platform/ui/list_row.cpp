@@ -133,7 +133,7 @@ void ListRow::keyPressEvent(QKeyEvent* e) {
 }
 
 void ListRow::focusInEvent(QFocusEvent* e) {
-    focusRing_ = e->reason() != Qt::MouseFocusReason;
+    focusRing_ = theme::keyboardFocus(e->reason());
     QWidget::focusInEvent(e);
 }
 

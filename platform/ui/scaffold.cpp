@@ -2,6 +2,7 @@
 
 #include "router/navigator.h"
 #include "router/router.h"
+#include "ui/card.h"
 #include "ui/icons.h"
 #include "ui/theme.h"
 
@@ -18,11 +19,8 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
 
-    appBar_ = new QWidget(this);
+    appBar_ = new Surface(theme::kSurface, this);
     appBar_->setObjectName(QStringLiteral("appBar"));
-    appBar_->setAttribute(Qt::WA_StyledBackground);
-    appBar_->setStyleSheet(QStringLiteral("#appBar{background:%1;} #appBarTitle{color:%2;font-size:20px;}")
-                               .arg(theme::kSurface.name(), theme::kOnSurface.name()));
     appBar_->setFixedHeight(64);
     auto* bar = new QHBoxLayout(appBar_);
     bar->setContentsMargins(4, 0, 8, 0);
@@ -36,6 +34,8 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     connect(back_, &QToolButton::clicked, this, &Scaffold::goBack);
     title_ = new QLabel(title, appBar_);
     title_->setObjectName(QStringLiteral("appBarTitle"));
+    title_->setTextFormat(Qt::PlainText);
+    theme::setTextStyle(title_, theme::Type::TitleLarge, theme::kOnSurface);
     bar->addWidget(back_);
     bar->addSpacing(8);
     bar->addWidget(title_, 1);
@@ -47,6 +47,15 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
 }
 
 void Scaffold::setTitle(const QString& title) { title_->setText(title); }
+
+void Scaffold::setTitleCentred(bool centred) {
+    QFont f = theme::font(theme::Type::TitleLarge);
+    f.setBold(centred);
+    title_->setFont(f);
+    title_->setAlignment(centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    // The back button's width on the other side keeps the title in the middle.
+    if (auto* bar = static_cast<QHBoxLayout*>(appBar_->layout())) bar->setContentsMargins(4, 0, centred ? 52 : 8, 0);
+}
 QString Scaffold::title() const { return title_->text(); }
 
 void Scaffold::setBody(QWidget* body) {

@@ -25,6 +25,8 @@ public:
     explicit Scaffold(const QString& title = QString(), QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
+    // A bold title centred in the bar (instead of a plain one after the back button).
+    void setTitleCentred(bool centred);
     QString title() const;
     // Replaces the body (the scaffold takes ownership; the old body is deleted later).
     void setBody(QWidget* body);

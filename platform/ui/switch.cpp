@@ -66,7 +66,7 @@ void Switch::nextCheckState() {
 }
 
 void Switch::focusInEvent(QFocusEvent* e) {
-    focusRing_ = e->reason() != Qt::MouseFocusReason;
+    focusRing_ = theme::keyboardFocus(e->reason());
     QAbstractButton::focusInEvent(e);
 }
 

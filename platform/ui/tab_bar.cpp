@@ -71,7 +71,7 @@ void TabBar::tabLayoutChange() {
 }
 
 void TabBar::focusInEvent(QFocusEvent* e) {
-    focusRing_ = e->reason() != Qt::MouseFocusReason;
+    focusRing_ = theme::keyboardFocus(e->reason());
     QTabBar::focusInEvent(e);
 }
 

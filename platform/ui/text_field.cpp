@@ -68,27 +68,28 @@ protected:
         const qreal inset = width / 2;
         const QRectF outline(inset, kNotchTop + inset, this->width() - width, height() - kNotchTop - width);
 
-        const QFont labelFont = theme::font(Type::BodySmall);
-        const QFontMetrics fm(labelFont);
-        const QString text = fm.elidedText(field_->label(), Qt::ElideRight, this->width() - 2 * kSidePadding);
+        const QFontMetrics fm(theme::font(Type::BodySmall));
+        const QString text = field_->labelWidget_->text();
+        const int textWidth = std::min(fm.horizontalAdvance(text), this->width() - 2 * kSidePadding);
         p.save();
         if (!text.isEmpty()) {
             // Leave a gap in the top edge where the label sits.
             QPainterPath clip;
             clip.addRect(rect());
             QPainterPath notch;
-            notch.addRect(QRectF(kSidePadding - 4, 0, fm.horizontalAdvance(text) + 8, kNotchTop + 3));
+            notch.addRect(QRectF(kSidePadding - 4, 0, textWidth + 8, kNotchTop + 3));
             p.setClipPath(clip.subtracted(notch));
         }
         p.setPen(QPen(line, width));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(outline, kShapeExtraSmall, kShapeExtraSmall);
         p.restore();
-        if (!text.isEmpty()) {
-            p.setFont(labelFont);
-            p.setPen(labelColor);
-            p.drawText(QRectF(kSidePadding, 0, fm.horizontalAdvance(text) + 1, 2 * kNotchTop), Qt::AlignLeft | Qt::AlignVCenter, text);
-        }
+        if (field_->labelWidget_->palette().color(QPalette::WindowText) != labelColor)
+            setTextColor(field_->labelWidget_, labelColor);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        field_->placeLabel();
     }
 
 private:
@@ -104,6 +105,10 @@ FieldFrame::FieldFrame(QWidget* input, bool multiline, QWidget* parent) : QWidge
     row_ = new QHBoxLayout(box_);
     row_->setContentsMargins(kSidePadding - 4, kNotchTop + (multiline ? 12 : 0), kSidePadding - 4, multiline ? 12 : 0);
     row_->setSpacing(8);
+    labelWidget_ = new QLabel(box_);
+    labelWidget_->setObjectName(QStringLiteral("fieldLabel"));
+    labelWidget_->setTextFormat(Qt::PlainText);
+    theme::setTextStyle(labelWidget_, theme::Type::BodySmall, theme::kOnSurfaceVariant);
     icon_ = new QLabel(box_);
     icon_->setObjectName(QStringLiteral("fieldIcon"));
     icon_->hide();
@@ -143,8 +148,19 @@ FieldFrame::FieldFrame(QWidget* input, bool multiline, QWidget* parent) : QWidge
 QWidget* FieldFrame::box() const { return box_; }
 
 void FieldFrame::setLabel(const QString& label) {
-    label_ = label;
+    labelWidget_->setText(label);
+    labelWidget_->setVisible(!label.isEmpty());
+    placeLabel();
     box_->update();
+}
+
+QString FieldFrame::label() const { return labelWidget_->text(); }
+
+void FieldFrame::placeLabel() {
+    const QFontMetrics fm(labelWidget_->font());
+    const int w = std::min(fm.horizontalAdvance(labelWidget_->text()) + 1, std::max(0, box_->width() - 2 * kSidePadding));
+    labelWidget_->setGeometry(kSidePadding, 0, w, 2 * kNotchTop);
+    labelWidget_->raise();
 }
 
 void FieldFrame::setPrefix(const QString& prefix) {

@@ -39,7 +39,7 @@ class FieldFrame : public QWidget {
     Q_OBJECT
 public:
     void setLabel(const QString& label);
-    QString label() const { return label_; }
+    QString label() const;
     // Text before the input (e.g. "Rp"), shown in the outline.
     void setPrefix(const QString& prefix);
     QString prefix() const;
@@ -61,6 +61,7 @@ public:
     // The outlined box (for layout checks: its right edge is the field's).
     QWidget* box() const;
     // The label, prefix and suffix widgets (for tests and layout checks).
+    QLabel* labelWidget() const { return labelWidget_; }
     QLabel* prefixLabel() const { return prefixLabel_; }
     QLabel* suffixLabel() const { return suffixLabel_; }
     QLabel* supportingLabel() const { return supporting_; }
@@ -78,15 +79,16 @@ protected:
 
 private:
     void refresh();
+    void placeLabel();
     friend class FieldBox;
 
-    QString label_;
     QString helper_;
     QString error_;
     QWidget* input_;
     FieldBox* box_;
     QHBoxLayout* row_;
     QLabel* icon_;
+    QLabel* labelWidget_;
     QLabel* prefixLabel_;
     QLabel* suffixLabel_;
     QLabel* supporting_;

@@ -59,6 +59,12 @@ inline constexpr int kShapeMedium = 12;      // cards
 inline constexpr int kShapeLarge = 16;       // floating buttons, side sheets
 inline constexpr int kShapeExtraLarge = 28;  // dialogs, bottom sheets
 
+// Whether a focus change shows the focus ring: keyboard moves do, a click
+// or the window's own activation do not.
+inline bool keyboardFocus(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
 // Fixed sizes shared by the widgets.
 inline constexpr int kFieldHeight = 48;      // the outlined box of a text field
 inline constexpr int kButtonHeight = 40;

@@ -5,6 +5,7 @@
 #include "core/providers/app_unlocked.h"
 #include "core/providers/preferences_provider.h"
 #include "core/providers/service_registry_provider.h"
+#include "core/services/app_paths.h"
 #include "core/services/auth_service.h"
 #include "fake_verifier.h"
 #include "features/auth/presentation/pin_keypad.h"
@@ -19,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +31,12 @@ using venkora::testing::waitTask;
 
 namespace {
 
+QString shotsFolder() {
+    const QString shots = QStringLiteral(VENKORA_BINARY_DIR "/screenshots");
+    QDir().mkpath(shots);
+    return shots;
+}
+
 struct App {
     QTemporaryDir dir;
     std::shared_ptr<prefs::Preferences> store =
@@ -38,6 +46,7 @@ struct App {
     std::unique_ptr<VenkoraApp> app;
 
     App() {
+        AppPaths::setAssetFolder(QStringLiteral(VENKORA_SOURCE_DIR "/app"));
         // The data is seeded: the splash only waits its pause.
         store->setBool(QStringLiteral("sni_data_seeded_v6"), true);
         verifier->enrolled.clear();
@@ -125,6 +134,7 @@ void TestLockFlows::lockOnWithPinUnlocksThroughSplash() {
     a.store->setBool("app_lock_enabled", true);
     a.start();
     QTRY_COMPARE(a.location(), QStringLiteral("/auth"));
+    QVERIFY(a.app->grab().save(shotsFolder() + "/app_auth.png"));
     for (const char* path : {"/dashboard", "/settings", "/company-info", "/google-login"}) {
         a.app->router()->go(path);
         QTRY_COMPARE(a.location(), QStringLiteral("/auth"));
@@ -166,6 +176,7 @@ void TestLockFlows::settingsSwitchWithoutPinOpensSetup() {
     QPointer<SettingsPage> settings = a.app->findChild<SettingsPage*>();
     QVERIFY(settings);
     QTRY_VERIFY(settings->isLoaded());
+    QVERIFY(a.app->grab().save(shotsFolder() + "/app_settings.png"));
     auto* lockSwitch = settings->findChild<QCheckBox*>("settingsLock");
     auto* changePin = settings->findChild<QPushButton*>("settingsChangePin");
     QVERIFY(!changePin->isVisible());

@@ -9,6 +9,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <chrono>
+#include <thread>
+
 using namespace venkora;
 
 namespace {
@@ -388,10 +391,20 @@ void TestAppDatabase::requestAfterCloseFails() {
   AppDatabase db(file("closed.db"));
   await(db.insert(db.units(), UnitsCompanion::insert({.name = "kg"})));
   auto pending = db.select(db.units());  // issued before close: still answered
+  auto slow = db.run([](orm::Session&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    return 0;
+  });
   auto closing = db.close();
+  auto again = db.close();  // a second close waits for the first
+  QVERIFY(!again.isFinished());
   auto late = db.select(db.units());
   QCOMPARE(await(pending).size(), 1);
+  await(again);
+  QVERIFY(closing.isFinished());
+  QVERIFY(slow.isFinished());
   await(closing);
+  QVERIFY(db.close().isFinished());
   QVERIFY(late.isFinished());
   QCOMPARE(failureOf([&] { await(late); }), QString("Koneksi database sudah ditutup"));
   auto awaited = [&]() -> QCoro::Task<QString> {

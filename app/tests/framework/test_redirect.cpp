@@ -7,6 +7,7 @@
 #include "router/route.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,36 +30,60 @@ private slots:
     void routeMatching();
 };
 
-// Expected target per location, in the order of kLocations; "-" is none.
+// The gate's rules as a table: each row gives the inputs (0, 1, or * for
+// either) and the target for each location of kLocations ("-" is none).
+// Rule 1: not seeded holds everything on /splash. Rule 2: signed in at
+// /google-login goes to /dashboard. Rule 3, lock on: with a PIN and unlocked
+// /auth goes to /dashboard; with a PIN and locked, and without a PIN, every
+// page but the lock pages goes to /auth or /pin-setup.
+namespace {
+
+struct GateRow {
+    const char* seeded;
+    const char* signedIn;
+    const char* lock;
+    const char* pin;
+    const char* unlocked;
+    QStringList expected;  // /splash /dashboard /auth /pin-setup /google-login
+};
+const GateRow kGate[] = {
+    {"0", "*", "*", "*", "*", {"-", "/splash", "/splash", "/splash", "/splash"}},
+    {"1", "0", "0", "*", "*", {"-", "-", "-", "-", "-"}},
+    {"1", "1", "0", "*", "*", {"-", "-", "-", "-", "/dashboard"}},
+    {"1", "0", "1", "1", "1", {"-", "-", "/dashboard", "-", "-"}},
+    {"1", "1", "1", "1", "1", {"-", "-", "/dashboard", "-", "/dashboard"}},
+    {"1", "0", "1", "1", "0", {"/auth", "/auth", "-", "-", "/auth"}},
+    {"1", "1", "1", "1", "0", {"/auth", "/auth", "-", "-", "/dashboard"}},
+    {"1", "0", "1", "0", "*", {"/pin-setup", "/pin-setup", "-", "-", "/pin-setup"}},
+    {"1", "1", "1", "0", "*", {"/pin-setup", "/pin-setup", "-", "-", "/dashboard"}},
+};
+
+QList<bool> valuesOf(const char* cell) {
+    if (QByteArray(cell) == "*") return {false, true};
+    return {QByteArray(cell) == "1"};
+}
+
+}  // namespace
+
 void TestRedirect::table_data() {
     QTest::addColumn<RedirectInputs>("in");
     QTest::addColumn<QStringList>("expected");
-    const QStringList none = {"-", "-", "-", "-", "-"};
-    for (int bits = 0; bits < 32; ++bits) {
-        RedirectInputs in;
-        in.seeded = bits & 1;
-        in.signedIn = bits & 2;
-        in.lockEnabled = bits & 4;
-        in.hasPin = bits & 8;
-        in.unlocked = bits & 16;
-        QStringList e;
-        if (!in.seeded) {
-            e = {"-", "/splash", "/splash", "/splash", "/splash"};
-        } else if (!in.lockEnabled) {
-            e = none;
-        } else if (in.hasPin && in.unlocked) {
-            e = {"-", "-", "/dashboard", "-", "-"};
-        } else if (in.hasPin) {
-            e = {"/auth", "/auth", "-", "-", "/auth"};
-        } else {
-            e = {"/pin-setup", "/pin-setup", "-", "-", "/pin-setup"};
-        }
-        // Signed in: the sign-in page goes to the dashboard once seeded.
-        if (in.seeded && in.signedIn) e[4] = "/dashboard";
-        const QString name = QStringLiteral("seeded=%1 signedIn=%2 lock=%3 pin=%4 unlocked=%5")
-                                 .arg(in.seeded).arg(in.signedIn).arg(in.lockEnabled).arg(in.hasPin).arg(in.unlocked);
-        QTest::newRow(qPrintable(name)) << in << e;
+    QSet<QString> seen;
+    for (const GateRow& row : kGate) {
+        for (bool seeded : valuesOf(row.seeded))
+            for (bool signedIn : valuesOf(row.signedIn))
+                for (bool lock : valuesOf(row.lock))
+                    for (bool pin : valuesOf(row.pin))
+                        for (bool unlocked : valuesOf(row.unlocked)) {
+                            const RedirectInputs in{seeded, signedIn, lock, pin, unlocked};
+                            const QString name = QStringLiteral("seeded=%1 signedIn=%2 lock=%3 pin=%4 unlocked=%5")
+                                                     .arg(seeded).arg(signedIn).arg(lock).arg(pin).arg(unlocked);
+                            QVERIFY2(!seen.contains(name), qPrintable(name));
+                            seen.insert(name);
+                            QTest::newRow(qPrintable(name)) << in << row.expected;
+                        }
     }
+    QCOMPARE(seen.size(), 32);  // every combination of the five inputs, once
 }
 
 void TestRedirect::table() {

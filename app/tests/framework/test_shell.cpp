@@ -369,7 +369,8 @@ void TestShell::packageInfoCarriesTheBuildVersion() {
     state::Scope scope;
     auto info = scope.read(packageInfoProvider);
     QTRY_VERIFY(info->state().hasValue());
-    QCOMPARE(info->state().value().version, QStringLiteral(EXPECTED_VERSION));
+    QCOMPARE(info->state().value().version, QStringLiteral("4.2.0"));
+    QCOMPARE(info->state().value().buildNumber, QStringLiteral("20260220"));
     QCOMPARE(info->state().value().appName, QStringLiteral("Venkora"));
     info.reset();
     QVERIFY(!scope.isAlive(packageInfoProvider));

@@ -138,6 +138,69 @@ private slots:
         QCOMPARE(raw.count("analyses"), 0);
         QVERIFY(QDir(f.appTemp).exists());  // the steps after the failure did not run
     }
+
+    // A link planted where the temporary folder belongs goes as a link; the
+    // folder it points at keeps every file.
+    void linkInPlaceOfTheTemporaryFolderIsNotFollowed() {
+        Fixture f;
+        QVERIFY(QDir(f.appTemp).removeRecursively());
+        const QString target = f.dir.filePath("Documents/Penawaran");
+        QVERIFY(QDir().mkpath(target + "/2026"));
+        QVERIFY(writeFile(target + "/surat.pdf", "%PDF-1.4"));
+        QVERIFY(writeFile(target + "/2026/rab.xlsx", "PK"));
+        QVERIFY(QFile::link(target, f.appTemp));
+        QCOMPARE(f.reset(), QString());
+        QVERIFY(!QFileInfo(f.appTemp).exists() && !QFileInfo(f.appTemp).isSymbolicLink());
+        QVERIFY(QFile::exists(target + "/surat.pdf"));
+        QVERIFY(QFile::exists(target + "/2026/rab.xlsx"));
+    }
+
+    // The clearing fails after the flag is gone: the reset reports it, the
+    // data is as it was, and the next start seeds again.
+    void interruptedResetLeavesNotSeededAndTheNextStartSeeds() {
+        Fixture f;
+        QCOMPARE(f.reset(), QString());
+        QVERIFY(f.prefs->setBool("app_lock_enabled", true));
+        RawDb raw(f.dbPath);
+        QVERIFY(raw.exec("CREATE TRIGGER keep_units BEFORE DELETE ON units BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+        const QString error = f.reset();
+        QVERIFY2(error.contains("disk I/O error"), qPrintable(error));
+        QCOMPARE(raw.count("analyses"), 2);  // the clearing was undone whole
+        const prefs::Preferences onDisk(f.prefs->filePath());
+        QCOMPARE(onDisk.getBool(DataSeederService::kSeededKey), std::nullopt);
+        QCOMPARE(onDisk.getBool("app_lock_enabled"), std::optional<bool>(true));  // cleared only after the data
+
+        QVERIFY(raw.exec("DROP TRIGGER keep_units"));
+        DebugLines log;
+        AppDatabase db(f.dbPath);
+        DataSeederService seeder(JsonImportService(db), f.prefs, f.assetPath);
+        QCOMPARE(QCoro::waitFor(seeder.seed()), QString());
+        db.close().waitForFinished();
+        QCOMPARE(DebugLines::matching({"Seeding database..."}).size(), 1);
+        QCOMPARE(f.prefs->getBool(DataSeederService::kSeededKey), std::optional<bool>(true));
+        QCOMPARE(raw.count("analyses"), 2);
+    }
+
+    // A preference file that cannot be read: the reset stops before the
+    // data, and the file stays byte for byte.
+    void unreadablePreferencesStopTheResetBeforeTheData() {
+        Fixture f;
+        QCOMPARE(f.reset(), QString());
+        const QString path = f.prefs->filePath();
+        const QByteArray broken = "{\"sni_data_seeded_v6\": true, \"app_pin\": \"$argon2id$v=19$m=65536";
+        QVERIFY(writeFile(path, broken));
+        f.prefs->reload();
+        QVERIFY(QDir().mkpath(f.appTemp));
+        const QString error = f.reset();
+        QVERIFY2(error.startsWith("Gagal menghapus pengaturan") && error.contains(QDir::toNativeSeparators(path)),
+                 qPrintable(error));
+        RawDb raw(f.dbPath);
+        QCOMPARE(raw.count("analyses"), 2);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), broken);
+        QVERIFY(QDir(f.appTemp).exists());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppReset)

@@ -151,22 +151,42 @@ private slots:
         QCOMPARE(RawDb(f.dbPath).count("analyses"), 4);
     }
 
-    void failedImportIsCompletedByTheNextSeedingWithoutDuplicates() {
+    // The seeding commits once per progress step of 50 records: a failure in
+    // the third step (record 110) keeps the two steps before it (records 1 to
+    // 99: three materials and analyses B.1 to B.96), undoes its own, and the
+    // next seeding completes the import without doubling anything.
+    void failedImportKeepsTheStepsBeforeAndTheNextSeedingCompletes() {
         Fixture f;
-        QByteArray broken = kSmallAsset;
-        broken.replace("\"coefficient\": 1.2,", "\"coefficient\": \"1,2\",");
-        const QString error = f.seed(f.asset(broken, "broken.json"));
-        QCOMPARE(error, QStringLiteral("\"coefficient\" pada item ke-2 dari analisa ke-3 harus berupa angka, bukan teks"));
+        auto asset = [](bool broken) {
+            QJsonArray analyses;
+            for (int k = 1; k <= 120; ++k) {
+                const QJsonValue coefficient = broken && k == 107 ? QJsonValue("0,1") : QJsonValue(0.1);
+                analyses.append(QJsonObject{{"code", QStringLiteral("B.%1").arg(k)}, {"name", QStringLiteral("Uji %1").arg(k)},
+                                            {"unit", "m2"},
+                                            {"items", QJsonArray{QJsonObject{{"name", "Pekerja"}, {"unit", "OH"},
+                                                                             {"coefficient", coefficient}, {"price", 120000}}}}});
+            }
+            QJsonObject root = QJsonDocument::fromJson(kSmallAsset).object();
+            root["analyses"] = analyses;
+            return QJsonDocument(root).toJson();
+        };
+        QList<double> progress;
+        const QString error = f.seed(f.asset(asset(true), "broken.json"), &progress);
+        QCOMPARE(error, QStringLiteral("\"coefficient\" pada item ke-1 dari analisa ke-107 harus berupa angka, bukan teks"));
+        QCOMPARE(progress, (QList<double>{50.0 / 123.0, 100.0 / 123.0}));
         QVERIFY(!f.prefs->contains(DataSeederService::kSeededKey));
         RawDb raw(f.dbPath);
-        QCOMPARE(raw.rows("SELECT code FROM analyses ORDER BY id"), (QStringList{"A.1", "A.2", "A.3"}));
+        QCOMPARE(raw.count("analyses"), 96);
+        QCOMPARE(raw.scalar("SELECT code FROM analyses ORDER BY id DESC LIMIT 1"), QStringLiteral("B.96"));
+        QCOMPARE(raw.count("analysis_items"), 96);
+        QCOMPARE(raw.count("materials"), 3);
 
-        QCOMPARE(f.seed(f.asset(kSmallAsset)), QString());
+        QCOMPARE(f.seed(f.asset(asset(false))), QString());
         QVERIFY(f.flag());
-        QCOMPARE(raw.rows("SELECT code FROM analyses ORDER BY id"), (QStringList{"A.1", "A.2", "A.3", "A.4"}));
-        QCOMPARE(raw.rows("SELECT name FROM materials ORDER BY id"),
-                 (QStringList{"Pekerja", "Mandor", "Semen Portland", "Pasir Urug"}));
-        QCOMPARE(raw.count("analysis_items"), 7);
+        QCOMPARE(raw.count("analyses"), 120);
+        QCOMPARE(raw.scalar("SELECT COUNT(DISTINCT code) FROM analyses"), QStringLiteral("120"));
+        QCOMPARE(raw.count("analysis_items"), 120);
+        QCOMPARE(raw.rows("SELECT name FROM materials ORDER BY id"), (QStringList{"Pekerja", "Mandor", "Semen Portland"}));
     }
 
     void twoSeedingsAtOnceImportOnce() {
@@ -181,6 +201,29 @@ private slots:
         QCOMPARE(RawDb(f.dbPath).count("analysis_items"), 7);
         db1.close().waitForFinished();
         db2.close().waitForFinished();
+    }
+
+    // The flag cannot be read: the seeding fails with the file's name, imports
+    // nothing and leaves the file as it was.
+    void unreadableFlagFailsTheSeedingAndKeepsTheFile() {
+        Fixture f;
+        QVERIFY(QDir().mkpath(QFileInfo(f.prefsPath).absolutePath()));
+        const QByteArray broken("{\"sni_data_seeded_v6\": true, \"token\": \"ya29.a0Af", 44);
+        QVERIFY(writeFile(f.prefsPath, broken));
+        f.prefs->reload();
+        AppDatabase db(f.dbPath);
+        DataSeederService seeder(JsonImportService(db), f.prefs, f.asset(kSmallAsset));
+        const QString error = QCoro::waitFor(errorOf([&]() -> QCoro::Task<void> {
+            auto t = seeder.seed();
+            co_await std::move(t);
+        }()));
+        db.close().waitForFinished();
+        QVERIFY2(error.contains(QDir::toNativeSeparators(f.prefsPath)), qPrintable(error));
+        QFile file(f.prefsPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), broken);
+        RawDb raw(f.dbPath);
+        QCOMPARE(raw.count("analyses") + raw.count("materials"), 0);
     }
 
     void unwritableFlagIsReportedAndLeftUnset() {

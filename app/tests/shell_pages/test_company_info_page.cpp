@@ -6,7 +6,11 @@
 #include "ui/snack_bar.h"
 
 #include <QCoro/QCoroTask>
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -42,6 +46,7 @@ private slots:
     void emptyNameIsRequired();
     void failedSaveKeepsTheForm();
     void storedSaveWithFailedReloadIsReportedAsSaved();
+    void collapsingHeaderStaysLegible();
 };
 
 void TestCompanyInfoPage::firstSaveUsesDefaultRates() {
@@ -176,6 +181,35 @@ void TestCompanyInfoPage::storedSaveWithFailedReloadIsReportedAsSaved() {
     const auto stored = rows(f);
     QCOMPARE(stored.size(), 2);
     QCOMPARE(stored[0].name, QStringLiteral("PT Tersimpan"));
+}
+
+// At every height of the collapsing header, each of its texts and its icon
+// is either shown whole or not at all, and the title always is.
+void TestCompanyInfoPage::collapsingHeaderStaysLegible() {
+    ShellFixture f;
+    venkora::testing::PageWindow<CompanyInfoPage> w(f.scope, QSize(700, 420));
+    auto* page = w.page.data();
+    QTRY_VERIFY(page->findChild<QWidget*>("companyContent")->isVisible());
+    auto* header = page->findChild<QWidget*>("companyHeader");
+    auto* scroll = page->findChild<QScrollArea*>();
+    QVERIFY(scroll->verticalScrollBar()->maximum() >= 144);
+    QSet<int> heights;
+    for (int v : {0, 20, 60, 90, 110, 125, 135, 144, 200}) {
+        scroll->verticalScrollBar()->setValue(v);
+        QApplication::processEvents();
+        heights << header->height();
+        QVERIFY(header->height() >= 56 && header->height() <= 200);
+        for (const char* name : {"companyTitle", "companyHeaderIcon", "companyHeaderName"}) {
+            auto* label = header->findChild<QLabel*>(name);
+            const QString where = QStringLiteral("%1 at scroll %2").arg(name).arg(v);
+            if (QByteArray(name) == "companyTitle") QVERIFY2(label->isVisible(), qPrintable(where));
+            if (!label->isVisible()) continue;
+            QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(where));
+            QVERIFY2(header->rect().contains(label->geometry()), qPrintable(where));
+        }
+    }
+    QVERIFY(heights.contains(200) && heights.contains(56));
+    QVERIFY(!header->findChild<QLabel*>("companyHeaderIcon")->isVisible());  // collapsed: the title alone fits
 }
 
 QTEST_MAIN(TestCompanyInfoPage)

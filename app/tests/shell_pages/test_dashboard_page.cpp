@@ -12,7 +12,10 @@
 #include "ui/overlay_host.h"
 
 #include <QCoro/QCoroTask>
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -55,6 +58,7 @@ private slots:
     void sixMonthsEndingToday_data();
     void sixMonthsEndingToday();
     void failedReadShowsError();
+    void appBarFloatsBackOnScrollUp();
     void ratingQuestionAtFifthCreation_data();
     void ratingQuestionAtFifthCreation();
 };
@@ -162,6 +166,36 @@ void TestDashboardPage::failedReadShowsError() {
     QTRY_VERIFY(error->isVisible());
     QVERIFY2(error->text().startsWith(QStringLiteral("Error: ")), qPrintable(error->text()));
     QVERIFY2(error->text().contains(QStringLiteral("clients")), qPrintable(error->text()));
+}
+
+// Pinned and floating: down to a toolbar, and back by as much as the user
+// scrolls up, long before the top; the version badge in it.
+void TestDashboardPage::appBarFloatsBackOnScrollUp() {
+    ShellFixture f;
+    venkora::testing::PageWindow<DashboardPage> w(f.scope, QSize(600, 360));
+    auto* page = w.page.data();
+    auto* bar = page->findChild<QWidget*>("dashboardAppBar");
+    auto* scroll = page->findChild<QScrollArea*>("dashboardScroll")->verticalScrollBar();
+    QTRY_VERIFY(page->findChild<QWidget*>("dashboardContent")->isVisible());
+    QTRY_COMPARE(page->findChild<QLabel*>("versionBadge")->text(), QStringLiteral("v4.2.0"));
+    QCOMPARE(bar->height(), 120);
+    QVERIFY2(scroll->maximum() > 250, qPrintable(QString::number(scroll->maximum())));
+    for (int v = 0; v <= 400; v += 40) {
+        scroll->setValue(v);
+        QApplication::processEvents();
+    }
+    QCOMPARE(bar->height(), 56);  // pinned: a toolbar stays
+    const int down = scroll->value();
+    scroll->setValue(down - 30);
+    QApplication::processEvents();
+    QCOMPARE(bar->height(), 86);  // floating: back by what was scrolled up
+    scroll->setValue(down - 30 - 100);
+    QApplication::processEvents();
+    QCOMPARE(bar->height(), 120);
+    QVERIFY(scroll->value() > 0);  // far from the top
+    scroll->setValue(scroll->value() + 20);
+    QApplication::processEvents();
+    QCOMPARE(bar->height(), 100);
 }
 
 void TestDashboardPage::ratingQuestionAtFifthCreation_data() {

@@ -74,6 +74,7 @@ private slots:
     void alreadySeededShowsFullAtOnce();
     void failedSeedingStaysWithMessage_data();
     void failedSeedingStaysWithMessage();
+    void unreadablePreferencesShowTheFile();
     void twoPagesImportOnce();
     void replacedPageStillClosesItsDatabase();
     void percentDropsTheFraction_data();
@@ -126,6 +127,7 @@ void TestSplashPage::alreadySeededShowsFullAtOnce() {
     QVERIFY(page);
     QTRY_COMPARE(percentOf(page), QStringLiteral("100%"));
     QCOMPARE(page->status(), QStringLiteral("Sedang mensinkronkan data Analisa SNI..."));
+    QTRY_COMPARE(page->findChild<QLabel*>(QStringLiteral("splashVersion"))->text(), QStringLiteral("v4.2.0"));
     QCOMPARE(r->location(), QStringLiteral("/splash"));  // still pausing
     QTRY_COMPARE(r->location(), QStringLiteral("/dashboard"));
     QVERIFY(!g_log.contains(QStringLiteral("Loading SNI JSON data from assets...")));
@@ -134,17 +136,22 @@ void TestSplashPage::alreadySeededShowsFullAtOnce() {
 
 void TestSplashPage::failedSeedingStaysWithMessage_data() {
     QTest::addColumn<bool>("throws");
-    QTest::newRow("seeder reports its failure") << false;
-    QTest::newRow("error escapes the seeder") << true;
+    QTest::addColumn<double>("reached");
+    QTest::addColumn<QString>("percent");  // "" when hidden
+    QTest::newRow("seeder reports its failure") << false << 0.4 << "40%";
+    QTest::newRow("error escapes the seeder") << true << 0.4 << "40%";
+    QTest::newRow("fails after the import's last report") << false << 1.0 << "";
 }
 
 void TestSplashPage::failedSeedingStaysWithMessage() {
     QFETCH(bool, throws);
+    QFETCH(double, reached);
+    QFETCH(QString, percent);
     Fixture f;
-    f.seeding.seed = [throws](std::shared_ptr<AppDatabase>, SplashSeeding::Progress report)
+    f.seeding.seed = [throws, reached](std::shared_ptr<AppDatabase>, SplashSeeding::Progress report)
         -> QCoro::Task<std::optional<QString>> {
         co_await QCoro::sleepFor(10ms);
-        report(0.4);
+        report(reached);
         if (throws) throw std::runtime_error("berkas preferensi tidak terbaca");
         co_return QStringLiteral("berkas preferensi tidak terbaca");
     };
@@ -157,7 +164,34 @@ void TestSplashPage::failedSeedingStaysWithMessage() {
     QTest::qWait(700);
     QCOMPARE(r->location(), QStringLiteral("/splash"));
     QCOMPARE(page->status(), QStringLiteral("Gagal memuat data: berkas preferensi tidak terbaca"));
-    QCOMPARE(percentOf(page), QStringLiteral("40%"));  // the last progress stays
+    auto* percentLabel = page->findChild<QLabel*>(QStringLiteral("splashPercent"));
+    if (percent.isEmpty()) QVERIFY(!percentLabel->isVisible());
+    else QCOMPARE(percentOf(page), percent);  // the last progress stays
+}
+
+// The real seeder over a preference file that cannot be read: the page names
+// the file, nothing is imported and the file keeps its bytes.
+void TestSplashPage::unreadablePreferencesShowTheFile() {
+    Fixture f;
+    const QString path = f.dir.filePath(QStringLiteral("preferences.json"));
+    const QByteArray broken = QByteArray("{\"app_pin\": ") + QByteArray("\0\1\xfe", 3);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(broken);
+    file.close();
+    f.seeding.seed = dataSeederFor(std::make_shared<prefs::Preferences>(path));
+    f.install();
+    auto r = f.router();
+    QTRY_COMPARE(r->location(), QStringLiteral("/splash"));
+    auto* page = qobject_cast<SplashLoadingPage*>(r->rootNavigator()->top());
+    QTRY_VERIFY(page->status().startsWith(QStringLiteral("Gagal memuat data: ")));
+    QVERIFY2(page->status().contains(QDir::toNativeSeparators(path)), qPrintable(page->status()));
+    QTRY_VERIFY(f.opened[0]->isClosed());
+    QTest::qWait(600);
+    QCOMPARE(r->location(), QStringLiteral("/splash"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), broken);
+    QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("tarsimo.db"))));
 }
 
 // Two splash pages in quick succession (a rebuilt router) over the real

@@ -128,8 +128,14 @@ void TestGoogleLoginPage::buttonNeedsTheAgreement() {
 
 void TestGoogleLoginPage::completedSignInGreets() {
     PageHarness h;
-    h.agreement()->setChecked(true);
-    QTest::mouseClick(h.button(), Qt::LeftButton);
+    h.root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.root));
+    // Enter does nothing until the box is ticked, then starts the sign-in.
+    h.agreement()->setFocus();
+    QTest::keyClick(h.agreement(), Qt::Key_Return);
+    QVERIFY(!h.page->isBusy());
+    QTest::keyClick(h.agreement(), Qt::Key_Space);
+    QTest::keyClick(h.agreement(), Qt::Key_Return);
     QVERIFY(h.page->isBusy());
     QCOMPARE(h.button()->text(), QString("Memproses..."));
     QVERIFY(!h.button()->isEnabled());

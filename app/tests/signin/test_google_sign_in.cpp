@@ -2,6 +2,7 @@
 
 #include "core/router/app_router.h"
 #include "core/router/route_paths.h"
+#include "features/settings/account_info.h"
 #include "router/router.h"
 #include "venkora_app.h"
 
@@ -53,6 +54,7 @@ private slots:
     void flowThatCannotStartIsAnError();
     void missingSettingsSayWhat();
     void signInAndOutRestartTheRouter();
+    void accountCardShowsTheBackendUser();
 };
 
 void TestGoogleSignIn::firstSignInStoresProtectedCredentials() {
@@ -355,6 +357,26 @@ void TestGoogleSignIn::signInAndOutRestartTheRouter() {
     QTRY_COMPARE(app.router()->location(), routes::googleLogin);
     QVERIFY(nt::waitFor(service->signInWithGoogle()).has_value());
     QCOMPARE(f.browser.opened.size(), 2);
+}
+
+void TestGoogleSignIn::accountCardShowsTheBackendUser() {
+    Fixture f;
+    state::Scope scope;
+    f.overrideIn(scope);
+    auto reader = scope.read(currentUserReaderProvider);
+    AccountCardTexts t = accountCardTexts((*reader)());
+    QCOMPARE(t.name, QString("User Venkora"));
+    QCOMPARE(t.email, QString("Tidak ada email tertaut"));
+    QCOMPARE(t.avatarLetter, QString("U"));
+
+    QVERIFY(nt::waitFor(scope.read(googleAuthServiceProvider)->signInWithGoogle()).has_value());
+    t = accountCardTexts((*reader)());
+    QCOMPARE(t.name, QString("Budi Santoso"));
+    QCOMPARE(t.email, QString("budi@example.com"));
+    QCOMPARE(t.avatarLetter, QString("B"));
+
+    nt::waitFor(scope.read(googleAuthServiceProvider)->signOut());
+    QCOMPARE(accountCardTexts((*reader)()).name, QString("User Venkora"));
 }
 
 QTEST_MAIN(TestGoogleSignIn)

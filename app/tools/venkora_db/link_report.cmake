@@ -1,6 +1,6 @@
 # The report subcommand: the report builder over the repository; checked on a seeded database
 # with poppler's pdftotext.
-target_link_libraries(venkora-db PRIVATE app_services app_rab QCoro6::Core)
+target_link_libraries(venkora-db PRIVATE app_services app_rab app_projects_providers QCoro6::Core)
 find_program(PDFTOTEXT pdftotext REQUIRED)
 add_test(NAME test_venkora_db_report
   COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:venkora-db> -DSQLITE=${SQLITE3_CLI} -DPDFTOTEXT=${PDFTOTEXT}

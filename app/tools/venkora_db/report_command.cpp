@@ -7,6 +7,7 @@
 #include "commands.h"
 
 #include "core/services/pdf_report_service.h"
+#include "features/projects/providers/project_detail_controller.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
@@ -86,32 +87,15 @@ std::optional<ReportArgs> parse(const QStringList& args) {
   return a;
 }
 
-// The project's cost plan from the store: tasks grouped into sections (the unsectioned ones
-// first, then every section in its order), each priced at its analysis's current unit price.
+// The project's cost plan from the store, arranged as the project page's controller does.
 QCoro::Task<ProjectDetailState> costPlan(std::shared_ptr<RabRepository> repo, qint64 projectId) {
   auto tasksFuture = repo->getProjectTasks(projectId);
   const QList<ProjectTaskWithAnalysis> tasks = co_await tasksFuture;
   auto groupsFuture = repo->getProjectGroups(projectId);
   const QList<ProjectGroup> groups = co_await groupsFuture;
-  QList<ProjectTaskItemView> items;
-  for (const ProjectTaskWithAnalysis& t : tasks)
-    items.append(ProjectTaskItemView{t.task, t.analysis, t.unitPrice, t.task.volume * t.unitPrice});
-  ProjectDetailState state;
-  ProjectSectionView loose;
-  for (const ProjectTaskItemView& i : items)
-    if (!i.task.groupId) loose.tasks.append(i);
-  if (!loose.tasks.isEmpty()) state.sections.append(loose);
-  for (const ProjectGroup& g : groups) {
-    ProjectSectionView s;
-    s.group = g;
-    for (const ProjectTaskItemView& i : items)
-      if (i.task.groupId == g.id) s.tasks.append(i);
-    state.sections.append(s);
-  }
   auto projectFuture = repo->getProjectWithClient(projectId);
-  state.project = (co_await projectFuture).project;
-  for (const ProjectTaskItemView& i : items) state.grandTotal += i.total;
-  co_return state;
+  const ProjectWithClient project = co_await projectFuture;
+  co_return makeProjectDetailState(project.project, tasks, groups);
 }
 
 QCoro::Task<QByteArray> build(ReportArgs a, std::shared_ptr<RabRepository> repo) {
@@ -119,35 +103,52 @@ QCoro::Task<QByteArray> build(ReportArgs a, std::shared_ptr<RabRepository> repo)
   const std::optional<CompanyProfile> profile = co_await profileFuture;
   const double ppn = a.ppn ? *a.ppn : profile ? profile->ppnRate : 11.0;
   const double overhead = a.overhead ? *a.overhead : profile ? profile->overheadRate : 10.0;
+  // Each report task is a named local before it is awaited.
   if (a.kind.startsWith(QLatin1String("analysis-"))) {
     auto detailsFuture = repo->getAllAnalysisDetails();
     const QList<AnalysisDetailWithItems> details = co_await detailsFuture;
-    if (a.kind == QLatin1String("analysis-detailed"))
-      co_return co_await PdfReportService::generateDetailedAnalysisReport(details, profile, repo, overhead);
-    if (a.kind == QLatin1String("analysis-overhead"))
-      co_return co_await PdfReportService::generateAnalysisListWithOverheadReport(details, profile, overhead);
-    co_return co_await PdfReportService::generateAnalysisPriceRecapReport(details, profile);
+    if (a.kind == QLatin1String("analysis-detailed")) {
+      auto t = PdfReportService::generateDetailedAnalysisReport(details, profile, repo, overhead);
+      co_return co_await t;
+    }
+    if (a.kind == QLatin1String("analysis-overhead")) {
+      auto t = PdfReportService::generateAnalysisListWithOverheadReport(details, profile, overhead);
+      co_return co_await t;
+    }
+    auto t = PdfReportService::generateAnalysisPriceRecapReport(details, profile);
+    co_return co_await t;
   }
-  const ProjectDetailState state = co_await costPlan(repo, *a.project);
+  auto planTask = costPlan(repo, *a.project);
+  const ProjectDetailState state = co_await planTask;
   auto pwcFuture = repo->getProjectWithClient(*a.project);
   const ProjectWithClient pwc = co_await pwcFuture;
-  if (a.kind == QLatin1String("rab"))
-    co_return co_await PdfReportService::generateRabReport(pwc.client, profile, pwc.project, state, repo, overhead, ppn);
-  if (a.kind == QLatin1String("recap"))
-    co_return co_await PdfReportService::generateRecapReport(pwc.client, profile, pwc.project, state, overhead, ppn);
-  if (a.kind == QLatin1String("material"))
-    co_return co_await PdfReportService::generateMaterialNeedsReport(pwc.client, profile, pwc.project, repo, state.tasks());
-  if (a.kind == QLatin1String("resource"))
-    co_return co_await PdfReportService::generateResourceRecapReport(pwc.client, profile, pwc.project, repo,
-                                                                     state.tasks(), overhead);
+  if (a.kind == QLatin1String("rab")) {
+    auto t = PdfReportService::generateRabReport(pwc.client, profile, pwc.project, state, repo, overhead, ppn);
+    co_return co_await t;
+  }
+  if (a.kind == QLatin1String("recap")) {
+    auto t = PdfReportService::generateRecapReport(pwc.client, profile, pwc.project, state, overhead, ppn);
+    co_return co_await t;
+  }
+  if (a.kind == QLatin1String("material")) {
+    auto t = PdfReportService::generateMaterialNeedsReport(pwc.client, profile, pwc.project, repo, state.tasks());
+    co_return co_await t;
+  }
+  if (a.kind == QLatin1String("resource")) {
+    auto t = PdfReportService::generateResourceRecapReport(pwc.client, profile, pwc.project, repo, state.tasks(),
+                                                           overhead);
+    co_return co_await t;
+  }
   const double g = state.grandTotal;
   const double total = g + ppn / 100 * g + overhead / 100 * g;
-  co_return co_await PdfReportService::generateOfferLetter(pwc.client, profile, a.letter, pwc.project, total);
+  auto t = PdfReportService::generateOfferLetter(pwc.client, profile, a.letter, pwc.project, total);
+  co_return co_await t;
 }
 
 QCoro::Task<QString> buildCatching(ReportArgs a, std::shared_ptr<RabRepository> repo, QByteArray* bytes) {
   try {
-    *bytes = co_await build(a, repo);
+    auto task = build(a, repo);
+    *bytes = co_await task;
   } catch (const std::exception& e) {
     co_return QString::fromUtf8(e.what());
   }

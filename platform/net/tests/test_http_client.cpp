@@ -17,6 +17,7 @@ private slots:
     void bodiesAreEncoded();
     void noAnswerThrows();
     void stalledTransferTimesOut();
+    void bodyOverTheCapIsRefused();
 };
 
 void TestHttpClient::answersComeBackAsTheyAre_data() {
@@ -108,6 +109,26 @@ void TestHttpClient::stalledTransferTimesOut() {
     }
     QVERIFY(message.startsWith("Waktu tunggu koneksi habis"));
     QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+}
+
+
+void TestHttpClient::bodyOverTheCapIsRefused() {
+    FakeHttpServer server([](const FakeRequest& r) {
+        const int size = r.path() == QStringLiteral("/big") ? 3 * 1024 * 1024 : 1024;
+        return FakeResponse{200, QByteArray(size, 'x'), "application/json"};
+    });
+    QVERIFY(server.start());
+    HttpClient http;
+    http.setMaxBodySize(2 * 1024 * 1024);
+    const HttpResponse small = net::testing::waitFor(http.get(QUrl(server.baseUrl() + "/small")));
+    QCOMPARE(small.body.size(), 1024);
+    QString error;
+    try {
+        net::testing::waitFor(http.get(QUrl(server.baseUrl() + "/big")));
+    } catch (const NetworkError& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(error, QStringLiteral("Jawaban server lebih besar dari 2097152 byte"));
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

@@ -1,5 +1,6 @@
 #include "prefs/preferences.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -71,16 +72,41 @@ private slots:
         QVERIFY(!p.contains("sni_data_seeded_v6"));
     }
 
-    void unreadableFileStartsEmptyAndIsReplacedOnWrite() {
+    void unreadableFileIsNeverOverwritten_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("truncated") << QByteArray("{\"app_pin\": \"$argon2id$v=19\", \"sni_data_seeded_v6\": tr");
+        QTest::newRow("not an object") << QByteArray("[true, 1]");
+        QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe{\x8f\x00", 7);
+        QTest::newRow("empty") << QByteArray();
+    }
+    void unreadableFileIsNeverOverwritten() {
+        QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         const QString path = dir.filePath("preferences.json");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"a\": tru");
+        f.write(bytes);
         f.close();
         Preferences p(path);
-        QVERIFY(!p.errorString().isEmpty());
+        QVERIFY(!p.isReadable());
+        QVERIFY2(p.readError().contains(QDir::toNativeSeparators(path)), qPrintable(p.readError()));
         QVERIFY(p.keys().isEmpty());
+        QCOMPARE(p.getBool("sni_data_seeded_v6"), std::nullopt);
+        // Every write of this run is refused with a reason; the file stays byte for byte.
+        QVERIFY(!p.setBool("sni_data_seeded_v6", true));
+        QVERIFY(p.errorString().contains(QDir::toNativeSeparators(path)));
+        QVERIFY(!p.setString("token", "abc"));
+        QVERIFY(!p.clear());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+        f.close();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"preferences.json"});
+        // Once the file is readable again (the user mended it), the store works.
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("{\"n\": 2}");
+        f.close();
+        QVERIFY(p.reload());
+        QVERIFY(p.isReadable());
         QVERIFY(p.setInt("n", 3));
         QCOMPARE(Preferences(path).getInt("n"), std::optional<qint64>(3));
     }

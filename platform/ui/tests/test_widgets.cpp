@@ -55,6 +55,7 @@ private slots:
     void tabIndicatorFollowsCurrentTab();
     void buttonKindsAndBusy_data();
     void buttonKindsAndBusy();
+    void buttonLeadingImage();
     void dialogEnterAndEscape();
     void pageEnterAndFirstInput();
     void snackBarCentresOverContentArea();
@@ -223,6 +224,34 @@ void TestWidgets::buttonKindsAndBusy() {
     b->setBusy(false);
     QTest::mouseClick(b, Qt::LeftButton);
     QCOMPARE(clicked.count(), 3);
+}
+
+void TestWidgets::buttonLeadingImage() {
+    Window w;
+    auto* b = new ui::Button(QStringLiteral("Login"), ui::Button::Elevated);
+    b->setColors(Qt::white, ui::theme::kPrimary);
+    w.layout->addWidget(b, 0, Qt::AlignLeft);
+    w.layout->addStretch();
+    QVERIFY(w.show());
+    const int plain = b->sizeHint().width();
+    QPixmap mark(48, 48);
+    mark.fill(QColor(0xEA, 0x43, 0x35));
+    b->setLeadingImage(mark);
+    QVERIFY(b->hasLeadingImage());
+    QVERIFY(b->sizeHint().width() > plain);
+    // The image keeps its own colours, drawn 24 px wide before the text.
+    auto imageShown = [&] {
+        const QImage img = b->grab().toImage();
+        const QFontMetrics fm(b->font());
+        const int x = (b->width() - (fm.horizontalAdvance(b->text()) + 24 + 8)) / 2 + 12;
+        return img.pixelColor(QPoint(x, b->height() / 2) * img.devicePixelRatio()) == QColor(0xEA, 0x43, 0x35);
+    };
+    QVERIFY(imageShown());
+    b->setBusy(true);
+    QVERIFY(!imageShown());
+    b->setBusy(false);
+    b->setLeadingImage(QPixmap());
+    QCOMPARE(b->sizeHint().width(), plain);
 }
 
 void TestWidgets::dialogEnterAndEscape() {

@@ -1,6 +1,9 @@
 #include "core/presentation/main_wrapper_page.h"
 
+#include "ui/card.h"
 #include "ui/icons.h"
+#include "ui/navigation.h"
+#include "ui/snack_bar.h"
 #include "ui/theme.h"
 
 #include <QHBoxLayout>
@@ -24,18 +27,6 @@ const Destination kDestinations[] = {
     {"building", "Perusahaan", "Info"},
 };
 
-QToolButton* destinationButton(const QString& label, const QString& objectName, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(objectName);
-    b->setText(label);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setIconSize(QSize(24, 24));
-    b->setAutoRaise(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setMinimumSize(72, 56);
-    return b;
-}
-
 }  // namespace
 
 MainWrapperPage::MainWrapperPage(router::StatefulNavigationShell* shell, QWidget* parent)
@@ -48,16 +39,16 @@ MainWrapperPage::MainWrapperPage(router::StatefulNavigationShell* shell, QWidget
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    rail_ = new QWidget(this);
+    // The rail has one fixed width on every branch, so the pages beside it
+    // never shift sideways.
+    rail_ = new ui::Surface(ui::theme::kSurface, this);
     rail_->setObjectName(QStringLiteral("navigationRail"));
+    rail_->setFixedWidth(ui::theme::kRailWidth);
     auto* railLayout = new QVBoxLayout(rail_);
-    railLayout->setContentsMargins(8, 16, 8, 16);
+    railLayout->setContentsMargins(4, 24, 4, 16);
     railLayout->setSpacing(12);
-    divider_ = new QWidget(this);
+    divider_ = new ui::Divider(Qt::Vertical, this);
     divider_->setObjectName(QStringLiteral("railDivider"));
-    divider_->setFixedWidth(1);
-    divider_->setAttribute(Qt::WA_StyledBackground);
-    divider_->setStyleSheet(QStringLiteral("background:%1;").arg(ui::theme::kOutlineVariant.name()));
 
     content_ = new QWidget(this);
     auto* contentLayout = new QHBoxLayout(content_);
@@ -67,16 +58,19 @@ MainWrapperPage::MainWrapperPage(router::StatefulNavigationShell* shell, QWidget
     contentLayout->addWidget(shell->branchContainer(), 1);
     contentLayout->addStretch(0);
 
-    bar_ = new QWidget(this);
+    bar_ = new ui::Surface(ui::theme::kSurfaceContainer, this);
     bar_->setObjectName(QStringLiteral("bottomNavigationBar"));
-    bar_->setAttribute(Qt::WA_StyledBackground);
-    bar_->setStyleSheet(QStringLiteral("#bottomNavigationBar{background:%1;}").arg(ui::theme::kSurfaceContainer.name()));
+    bar_->setFixedHeight(80);
     auto* barLayout = new QHBoxLayout(bar_);
     barLayout->setContentsMargins(8, 6, 8, 6);
 
     for (int i = 0; i < 3; ++i) {
-        auto* r = destinationButton(QString::fromLatin1(kDestinations[i].railLabel), QStringLiteral("rail_%1").arg(i), rail_);
-        auto* b = destinationButton(QString::fromLatin1(kDestinations[i].barLabel), QStringLiteral("bar_%1").arg(i), bar_);
+        const QString icon = QString::fromLatin1(kDestinations[i].icon);
+        auto* r = new ui::NavigationItem(QString::fromLatin1(kDestinations[i].railLabel), icon, rail_);
+        auto* b = new ui::NavigationItem(QString::fromLatin1(kDestinations[i].barLabel), icon, bar_);
+        r->setObjectName(QStringLiteral("rail_%1").arg(i));
+        b->setObjectName(QStringLiteral("bar_%1").arg(i));
+        for (ui::NavigationItem* d : {r, b}) d->setSelectedColor(ui::theme::kDarkTeal);
         connect(r, &QToolButton::clicked, this, [this, i] { selectDestination(i); });
         connect(b, &QToolButton::clicked, this, [this, i] { selectDestination(i); });
         railLayout->addWidget(r, 0, Qt::AlignHCenter);
@@ -101,6 +95,12 @@ void MainWrapperPage::selectDestination(int index) {
     navigationShell->goBranch(index, index == navigationShell->currentIndex());
 }
 
+void MainWrapperPage::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // Snack bars stand over the branch's content, not over the rail or the bar.
+    if (window() != this) ui::SnackBarHost::of(this)->setContentArea(content_);
+}
+
 void MainWrapperPage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     applyWidth(e->size().width());
@@ -120,15 +120,8 @@ void MainWrapperPage::updateSelection() {
     const int current = navigationShell->currentIndex();
     for (int i = 0; i < 3; ++i) {
         const bool sel = i == current;
-        const QString iconName = QString::fromLatin1(kDestinations[i].icon) + (sel ? QStringLiteral("_filled") : QString());
-        const QColor color = sel ? ui::theme::kDarkTeal : ui::theme::kOnSurfaceVariant;
         for (QToolButton* b : {railButtons_[i], barButtons_[i]}) {
-            b->setIcon(ui::icon(iconName, color));
-            b->setChecked(sel);
-            QFont f = b->font();
-            f.setBold(sel);
-            b->setFont(f);
-            b->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;}").arg(color.name()));
+            static_cast<ui::NavigationItem*>(b)->setSelected(sel);
             b->setProperty("selected", sel);
         }
     }

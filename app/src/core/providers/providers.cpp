@@ -2,6 +2,7 @@
 #include "core/providers/package_info_provider.h"
 #include "core/providers/preferences_provider.h"
 #include "core/providers/service_registry_provider.h"
+#include "venkora_version.h"
 
 namespace venkora {
 

@@ -13,11 +13,16 @@
 #include "features/auth/presentation/pin_login_page.h"
 #include "features/auth/presentation/pin_setup_page.h"
 #include "features/dashboard/presentation/dashboard_page.h"
+#include "features/experts/presentation/expert_list_page.h"
+#include "features/projects/presentation/project_form_page.h"
+#include "features/projects/presentation/project_list_page.h"
+#include "features/projects/presentation/template_gallery_page.h"
 #include "features/master_data/presentation/categories_page.h"
 #include "features/master_data/presentation/material_form_page.h"
 #include "features/master_data/presentation/materials_page.h"
 #include "features/master_data/presentation/units_page.h"
 #include "features/menu/presentation/menu_page.h"
+#include "features/projects/presentation/schedule_page.h"
 #include "features/settings/presentation/settings_page.h"
 #include "features/splash/presentation/splash_loading_page.h"
 #include "features/structural/presentation/structural_analysis_page.h"
@@ -159,6 +164,18 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
          [sc](const router::RouteState& s) -> QWidget* { return new MaterialFormPage(*sc, s.intParam(QStringLiteral("id"))); }},
         {QStringLiteral("/clients"), [sc](const router::RouteState&) -> QWidget* { return new ClientListPage(*sc); }},
         {QStringLiteral("/clients/add"), [sc](const router::RouteState&) -> QWidget* { return new ClientFormPage(*sc); }},
+        {QStringLiteral("/projects"), [sc](const router::RouteState&) -> QWidget* { return new ProjectListPage(*sc); }},
+        {QStringLiteral("/projects/add"), [sc](const router::RouteState& s) -> QWidget* {
+             return new ProjectFormPage(*sc, std::nullopt, s.queryValue(QStringLiteral("templateId")));
+         }},
+        {QStringLiteral("/projects/:id(int)/schedule"), [sc](const router::RouteState& s) -> QWidget* {
+             return new ProjectSchedulePage(*sc, s.intParam(QStringLiteral("id")).value_or(0));
+         }},
+        {QStringLiteral("/projects/edit/:id(int)"), [sc](const router::RouteState& s) -> QWidget* {
+             return new ProjectFormPage(*sc, s.intParam(QStringLiteral("id")), std::nullopt);
+         }},
+        {routes::experts, [sc](const router::RouteState&) -> QWidget* { return new ExpertListPage(*sc); }},
+        {QStringLiteral("/templates"), [sc](const router::RouteState&) -> QWidget* { return new TemplateGalleryPage(*sc); }},
     };
 
     // The shell: three branches, each with its own navigator; the first

@@ -16,6 +16,7 @@ inline const QString settings = QStringLiteral("/settings");
 inline const QString backup = QStringLiteral("/backup");
 inline const QString structural = QStringLiteral("/structural");
 inline const QString companyInfo = QStringLiteral("/company-info");
+inline const QString experts = QStringLiteral("/experts");
 
 // The 21 top-level patterns in matching order (":id(int)" is one integer
 // segment, so "/projects/add" is never read as a project identifier).

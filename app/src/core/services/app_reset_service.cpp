@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -17,30 +18,44 @@ namespace venkora {
 
 namespace {
 
-// Deletes the application's own temporary folder, never the system's one or a root.
+// Deletes the application's own temporary folder, never the system's one or a
+// root. A link (symbolic link, junction) in its place is removed as a link:
+// its target is somebody else's folder.
 void removeTemporaryFolder(const QString& folder) {
     if (folder.isEmpty()) return;
-    const QString path = QFileInfo(folder).absoluteFilePath();
+    const QFileInfo info(folder);
+    const QString path = info.absoluteFilePath();
+    if (info.isSymbolicLink() || info.isJunction()) {
+        if (!QFile::remove(path)) QDir().rmdir(path);  // a junction goes as an empty folder
+        return;
+    }
+    if (!info.isDir()) return;
     const QString systemTemp = QFileInfo(QDir::tempPath()).absoluteFilePath();
     if (path == systemTemp || QDir(path).isRoot() || path == QDir::homePath()) return;
-    QDir(path).removeRecursively();
+    QDir(path).removeRecursively();  // links inside are removed, never followed
+}
+
+QString preferenceFailure(const prefs::Preferences& store) {
+    return QStringLiteral("Gagal menghapus pengaturan: %1").arg(store.errorString());
 }
 
 }  // namespace
 
 QCoro::Task<void> AppResetService::resetApp(AppResetOptions options) {
+    const std::shared_ptr<prefs::Preferences> store =
+        options.preferences ? options.preferences : prefs::Preferences::open();
+    // The seeded flag goes first: a reset stopped anywhere after this point
+    // (killed, crashed, a step failing) leaves "not seeded", and the next start
+    // seeds again. When even this write fails, nothing has been touched.
+    if (!store->remove(QString::fromLatin1(DataSeederService::kSeededKey)))
+        throw std::runtime_error(preferenceFailure(*store).toStdString());
     // 1.
     auto db = options.databasePath.isEmpty() ? std::make_unique<AppDatabase>()
                                              : std::make_unique<AppDatabase>(options.databasePath);
     // 2.
     co_await db->clearAllData();
-    // 3.
-    const std::shared_ptr<prefs::Preferences> store =
-        options.preferences ? options.preferences : prefs::Preferences::open();
-    if (!store->clear()) {
-        throw std::runtime_error(
-            QStringLiteral("Gagal menghapus pengaturan: %1").arg(store->errorString()).toStdString());
-    }
+    // 3. The rest of the preferences, once the data is gone.
+    if (!store->clear()) throw std::runtime_error(preferenceFailure(*store).toStdString());
     // 4. A failed seeding has printed its error; the reset goes on.
     DataSeederService seeder(JsonImportService(*db), store, options.assetFile);
     co_await seeder.seed();

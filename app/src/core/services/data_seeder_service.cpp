@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <map>
+#include <stdexcept>
 #include <memory>
 #include <utility>
 
@@ -55,6 +56,14 @@ QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
     SeedGate* gate = gateFor(store->filePath());
     while (gate->busy) co_await qCoro(gate, &SeedGate::released);
 
+    // A store whose file cannot be read cannot tell whether the data was
+    // seeded; importing over the user's edited prices would be worse than stopping.
+    if (!store->isReadable()) {
+        throw std::runtime_error(QStringLiteral("Berkas pengaturan tidak dapat dibaca dan dibiarkan apa adanya (%1)")
+                                     .arg(store->readError())
+                                     .toStdString());
+    }
+
     if (store->getBool(key).value_or(false)) {
         if (onProgress) onProgress(1.0);
         co_return QString();
@@ -67,7 +76,9 @@ QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
         const QString text =
             loadAsset(assetFile_.isEmpty() ? AppPaths::assetFile(QString::fromLatin1(kAssetPath)) : assetFile_);
         log(QStringLiteral("Seeding database..."));
-        co_await importer_.importFromJson(text, onProgress);
+        // One commit per progress step: a first start takes about a second
+        // instead of a disk sync per statement.
+        co_await importer_.importFromJson(text, onProgress, JsonImportService::Commit::EachProgressStep);
         if (!store->setBool(key, true)) {
             throw std::runtime_error(
                 QStringLiteral("Gagal menyimpan pengaturan: %1").arg(store->errorString()).toStdString());

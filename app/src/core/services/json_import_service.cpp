@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -114,56 +115,197 @@ QString materialKey(const QString& name, const QString& unitText) {
 
 }  // namespace
 
-QCoro::Task<JsonImportService::IdMap> JsonImportService::_getUnitsMap() {
-    auto read = lowerNameIds(db_, db_->units());
-    co_return co_await std::move(read);
+JsonImportService::IdMap JsonImportService::_getUnitsMap(orm::Session& s) const {
+    return lowerNameIds(s, db_->units());
 }
 
-QCoro::Task<JsonImportService::IdMap> JsonImportService::_getCategoriesMap() {
-    auto read = lowerNameIds(db_, db_->categories());
-    co_return co_await std::move(read);
+JsonImportService::IdMap JsonImportService::_getCategoriesMap(orm::Session& s) const {
+    return lowerNameIds(s, db_->categories());
 }
 
-QCoro::Task<JsonImportService::IdMap> JsonImportService::_getMaterialsMap() {
+JsonImportService::IdMap JsonImportService::_getMaterialsMap(orm::Session& s) const {
     orm::Query byUnitId;
     byUnitId.orderBy = {db_->units().id.asc()};
-    const QList<Unit> units = co_await db_->select(db_->units(), byUnitId);
+    const QList<Unit> units = s.select(db_->units(), byUnitId);
     QHash<qint64, QString> unitNames;
     for (const Unit& u : units) unitNames.insert(u.id, u.name);
 
     orm::Query byId;
     byId.orderBy = {db_->materials().id.asc()};
-    const QList<RabMaterial> rows = co_await db_->select(db_->materials(), byId);
+    const QList<RabMaterial> rows = s.select(db_->materials(), byId);
     IdMap map;
     for (const RabMaterial& m : rows) {
         const QString unit = unitNames.value(m.unitId, QStringLiteral("ls"));
         map.insert(m.name.toLower() + QLatin1Char('_') + unit.toLower(), m.id);
     }
-    co_return map;
+    return map;
 }
 
-QCoro::Task<qint64> JsonImportService::_getOrCreateUnit(QString name, IdMap* units) {
+qint64 JsonImportService::_getOrCreateUnit(orm::Session& s, const QString& name, IdMap* units) const {
     const QString unit = resolvedUnit(name);
     const QString key = unit.toLower();
-    if (auto it = units->constFind(key); it != units->constEnd()) co_return it.value();
+    if (auto it = units->constFind(key); it != units->constEnd()) return it.value();
     UnitsCompanion c;
     c.name = unit;
-    const qint64 id = co_await db_->insert(db_->units(), c);
+    const qint64 id = s.insert(db_->units(), c);
     units->insert(key, id);
-    co_return id;
+    return id;
 }
 
-QCoro::Task<qint64> JsonImportService::_getOrCreateCategory(QString name, IdMap* categories) {
+qint64 JsonImportService::_getOrCreateCategory(orm::Session& s, const QString& name, IdMap* categories) const {
     const QString key = name.toLower();
-    if (auto it = categories->constFind(key); it != categories->constEnd()) co_return it.value();
+    if (auto it = categories->constFind(key); it != categories->constEnd()) return it.value();
     CategoriesCompanion c;
     c.name = name;
-    const qint64 id = co_await db_->insert(db_->categories(), c);
+    const qint64 id = s.insert(db_->categories(), c);
     categories->insert(key, id);
-    co_return id;
+    return id;
 }
 
-QCoro::Task<void> JsonImportService::importFromJson(QString jsonText, ProgressCallback onProgress) {
+// What one import carries from record to record: the look-up maps and the
+// standard category ids. It lives in the importing coroutine's frame and is
+// used by one worker job at a time while that coroutine waits.
+struct JsonImportService::Run {
+    QJsonArray materials;
+    QJsonArray analyses;
+    IdMap units;
+    IdMap categories;
+    IdMap materialIds;
+    qint64 upahId = 0;
+    qint64 materialId = 0;
+    qint64 alatId = 0;
+    qint64 lainnyaId = 0;
+
+    qint64 total() const { return materials.size() + analyses.size(); }
+
+    // Rule A: the category of a material record, from its name.
+    qint64 categoryOfMaterial(const QString& name) const {
+        const QString n = name.toLower();
+        if (containsAny(n, {"pekerja", "tukang", "mandor", "kepala"})) return upahId;
+        if (containsAny(n, {"sewa", "alat", "excavator", "molen", "vibro"})) return alatId;
+        return materialId;
+    }
+    // Rule B: the category of a material that an item creates, from its category text and name.
+    qint64 categoryOfItem(const QString& categoryText, const QString& name) const {
+        const QString c = categoryText.toLower();
+        const QString n = name.toLower();
+        if (c.contains(QLatin1String("upah"))) return upahId;
+        if (c.contains(QLatin1String("tenaga"))) return upahId;
+        if (containsAny(n, {"pekerja", "tukang", "mandor", "kepala"})) return upahId;
+        if (c.contains(QLatin1String("alat"))) return alatId;
+        if (containsAny(n, {"sewa", "excavator", "molen", "vibro"})) return alatId;
+        if (c.contains(QLatin1String("lain"))) return lainnyaId;
+        if (n.contains(QLatin1String("biaya umum"))) return lainnyaId;
+        if (n.contains(QLatin1String("keuntungan"))) return lainnyaId;
+        return materialId;
+    }
+};
+
+void JsonImportService::prepare(orm::Session& s, Run& run) const {
+    run.units = _getUnitsMap(s);
+    run.categories = _getCategoriesMap(s);
+    run.materialIds = _getMaterialsMap(s);
+    run.upahId = _getOrCreateCategory(s, kUpah, &run.categories);
+    run.materialId = _getOrCreateCategory(s, kMaterial, &run.categories);
+    run.alatId = _getOrCreateCategory(s, kAlat, &run.categories);
+    run.lainnyaId = _getOrCreateCategory(s, kLainnya, &run.categories);
+}
+
+void JsonImportService::importMaterial(orm::Session& s, Run& run, qsizetype i) const {
+    const QString where = QStringLiteral("material ke-%1").arg(i + 1);
+    const QJsonObject record = objectOf(run.materials.at(i), QStringLiteral("Data ") + where);
+    const QString name = textOf(record.value(QLatin1String("name")));
+    const QString unitText = textOf(record.value(QLatin1String("unit")));
+    const double price = numberOf(record.value(QLatin1String("price")), QStringLiteral("price"), where);
+    if (name.isEmpty()) return;
+
+    const qint64 unitId = _getOrCreateUnit(s, unitText, &run.units);
+    const qint64 categoryId = run.categoryOfMaterial(name);
+    const QString key = materialKey(name, unitText);
+    if (auto it = run.materialIds.constFind(key); it != run.materialIds.constEnd()) {
+        MaterialsCompanion changes;
+        changes.price = price;
+        changes.unitId = unitId;
+        changes.categoryId = categoryId;
+        s.update(db_->materials(), changes, db_->materials().id.equals(it.value()));
+    } else {
+        MaterialsCompanion row;
+        row.name = name;
+        row.price = price;
+        row.unitId = unitId;
+        row.categoryId = categoryId;
+        run.materialIds.insert(key, s.insert(db_->materials(), row));
+    }
+}
+
+void JsonImportService::importAnalysis(orm::Session& s, Run& run, qsizetype i) const {
+    const QString where = QStringLiteral("analisa ke-%1").arg(i + 1);
+    const QJsonObject record = objectOf(run.analyses.at(i), QStringLiteral("Data ") + where);
+    const QString code = textOf(record.value(QLatin1String("code")));
+    const QString name = textOf(record.value(QLatin1String("name")));
+    const QString unitText = textOf(record.value(QLatin1String("unit")));
+    if (code.isEmpty() || name.isEmpty()) return;
+    const QJsonArray items = listOf(record.value(QLatin1String("items")), QStringLiteral("items"), where);
+
+    const qint64 unitId = _getOrCreateUnit(s, unitText, &run.units);
+    orm::Query byCode;
+    byCode.where = db_->analyses().code.equals(code);
+    const std::optional<RabAnalysis> existing = s.getSingleOrNull(db_->analyses(), byCode);
+    qint64 analysisId = 0;
+    if (!existing) {
+        AnalysesCompanion row;
+        row.code = code;
+        row.sniCode = code;
+        row.name = name;
+        row.unitId = std::optional<qint64>(unitId);
+        row.isNewUpdate = true;
+        analysisId = s.insert(db_->analyses(), row);
+    } else {
+        analysisId = existing->id;
+        AnalysesCompanion changes;
+        changes.sniCode = code;
+        changes.name = name;
+        changes.unitId = std::optional<qint64>(unitId);
+        changes.isNewUpdate = true;
+        s.update(db_->analyses(), changes, db_->analyses().id.equals(analysisId));
+        s.deleteWhere(db_->analysisItems(), db_->analysisItems().analysisId.equals(analysisId));
+    }
+
+    for (qsizetype j = 0; j < items.size(); ++j) {
+        const QString itemWhere = QStringLiteral("item ke-%1 dari %2").arg(j + 1).arg(where);
+        const QJsonObject item = objectOf(items.at(j), QStringLiteral("Data ") + itemWhere);
+        const QString itemName = textOf(item.value(QLatin1String("name")));
+        const QString itemUnit = textOf(item.value(QLatin1String("unit")));
+        const double coefficient =
+            numberOf(item.value(QLatin1String("coefficient")), QStringLiteral("coefficient"), itemWhere);
+        const double itemPrice = numberOf(item.value(QLatin1String("price")), QStringLiteral("price"), itemWhere);
+        const QString categoryText = textOf(item.value(QLatin1String("category")));
+        if (itemName.isEmpty()) continue;
+
+        const QString key = materialKey(itemName, itemUnit);
+        qint64 itemMaterialId = 0;
+        if (auto it = run.materialIds.constFind(key); it != run.materialIds.constEnd()) {
+            itemMaterialId = it.value();
+        } else {
+            const qint64 itemUnitId = _getOrCreateUnit(s, itemUnit, &run.units);
+            MaterialsCompanion row;
+            row.name = itemName;
+            row.price = itemPrice;
+            row.unitId = itemUnitId;
+            row.categoryId = run.categoryOfItem(categoryText, itemName);
+            itemMaterialId = s.insert(db_->materials(), row);
+            run.materialIds.insert(key, itemMaterialId);
+        }
+        AnalysisItemsCompanion line;
+        line.analysisId = analysisId;
+        line.materialId = itemMaterialId;
+        line.coefficient = coefficient;
+        line.materialPriceSnapshot = itemPrice;
+        s.insert(db_->analysisItems(), line);
+    }
+}
+
+QCoro::Task<void> JsonImportService::importFromJson(QString jsonText, ProgressCallback onProgress, Commit commit) {
     // 1. Decode and check the shape before anything is written.
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(jsonText.toUtf8(), &parseError);
@@ -178,143 +320,39 @@ QCoro::Task<void> JsonImportService::importFromJson(QString jsonText, ProgressCa
     }
     const QJsonObject root = doc.object();
     const QString top = QStringLiteral("data JSON");
-    const QJsonArray materials = listOf(root.value(QLatin1String("materials")), QStringLiteral("materials"), top);
-    const QJsonArray analyses = listOf(root.value(QLatin1String("analyses")), QStringLiteral("analyses"), top);
+    Run run;
+    run.materials = listOf(root.value(QLatin1String("materials")), QStringLiteral("materials"), top);
+    run.analyses = listOf(root.value(QLatin1String("analyses")), QStringLiteral("analyses"), top);
+    const qint64 total = run.total();
 
-    // 2.-4. Totals, look-up maps and the standard categories.
-    const qint64 total = materials.size() + analyses.size();
-    IdMap units = co_await _getUnitsMap();
-    IdMap categories = co_await _getCategoriesMap();
-    IdMap materialIds = co_await _getMaterialsMap();
-    const qint64 upahId = co_await _getOrCreateCategory(kUpah, &categories);
-    const qint64 materialId = co_await _getOrCreateCategory(kMaterial, &categories);
-    const qint64 alatId = co_await _getOrCreateCategory(kAlat, &categories);
-    const qint64 lainnyaId = co_await _getOrCreateCategory(kLainnya, &categories);
-
-    qint64 position = 0;
-    auto tick = [&] {
-        ++position;
-        if (onProgress && position % 50 == 0) onProgress(double(position) / double(total));
-    };
-
-    // Rule A: the category of a material record, from its name.
-    auto categoryOfMaterial = [&](const QString& name) {
-        const QString n = name.toLower();
-        if (containsAny(n, {"pekerja", "tukang", "mandor", "kepala"})) return upahId;
-        if (containsAny(n, {"sewa", "alat", "excavator", "molen", "vibro"})) return alatId;
-        return materialId;
-    };
-    // Rule B: the category of a material that an item creates, from its category text and name.
-    auto categoryOfItem = [&](const QString& categoryText, const QString& name) {
-        const QString c = categoryText.toLower();
-        const QString n = name.toLower();
-        if (c.contains(QLatin1String("upah"))) return upahId;
-        if (c.contains(QLatin1String("tenaga"))) return upahId;
-        if (containsAny(n, {"pekerja", "tukang", "mandor", "kepala"})) return upahId;
-        if (c.contains(QLatin1String("alat"))) return alatId;
-        if (containsAny(n, {"sewa", "excavator", "molen", "vibro"})) return alatId;
-        if (c.contains(QLatin1String("lain"))) return lainnyaId;
-        if (n.contains(QLatin1String("biaya umum"))) return lainnyaId;
-        if (n.contains(QLatin1String("keuntungan"))) return lainnyaId;
-        return materialId;
-    };
-
-    // 5.-6. Materials.
-    for (qsizetype i = 0; i < materials.size(); ++i) {
-        tick();
-        const QString where = QStringLiteral("material ke-%1").arg(i + 1);
-        const QJsonObject record = objectOf(materials.at(i), QStringLiteral("Data ") + where);
-        const QString name = textOf(record.value(QLatin1String("name")));
-        const QString unitText = textOf(record.value(QLatin1String("unit")));
-        const double price = numberOf(record.value(QLatin1String("price")), QStringLiteral("price"), where);
-        if (name.isEmpty()) continue;
-
-        const qint64 unitId = co_await _getOrCreateUnit(unitText, &units);
-        const qint64 categoryId = categoryOfMaterial(name);
-        const QString key = materialKey(name, unitText);
-        if (auto it = materialIds.constFind(key); it != materialIds.constEnd()) {
-            MaterialsCompanion changes;
-            changes.price = price;
-            changes.unitId = unitId;
-            changes.categoryId = categoryId;
-            co_await db_->update(db_->materials(), changes, db_->materials().id.equals(it.value()));
-        } else {
-            MaterialsCompanion row;
-            row.name = name;
-            row.price = price;
-            row.unitId = unitId;
-            row.categoryId = categoryId;
-            materialIds.insert(key, co_await db_->insert(db_->materials(), row));
-        }
-    }
-
-    // 7.-8. Analyses with their items.
-    for (qsizetype i = 0; i < analyses.size(); ++i) {
-        tick();
-        const QString where = QStringLiteral("analisa ke-%1").arg(i + 1);
-        const QJsonObject record = objectOf(analyses.at(i), QStringLiteral("Data ") + where);
-        const QString code = textOf(record.value(QLatin1String("code")));
-        const QString name = textOf(record.value(QLatin1String("name")));
-        const QString unitText = textOf(record.value(QLatin1String("unit")));
-        if (code.isEmpty() || name.isEmpty()) continue;
-        const QJsonArray items = listOf(record.value(QLatin1String("items")), QStringLiteral("items"), where);
-
-        const qint64 unitId = co_await _getOrCreateUnit(unitText, &units);
-        orm::Query byCode;
-        byCode.where = db_->analyses().code.equals(code);
-        const std::optional<RabAnalysis> existing = co_await db_->getSingleOrNull(db_->analyses(), byCode);
-        qint64 analysisId = 0;
-        if (!existing) {
-            AnalysesCompanion row;
-            row.code = code;
-            row.sniCode = code;
-            row.name = name;
-            row.unitId = std::optional<qint64>(unitId);
-            row.isNewUpdate = true;
-            analysisId = co_await db_->insert(db_->analyses(), row);
-        } else {
-            analysisId = existing->id;
-            AnalysesCompanion changes;
-            changes.sniCode = code;
-            changes.name = name;
-            changes.unitId = std::optional<qint64>(unitId);
-            changes.isNewUpdate = true;
-            co_await db_->update(db_->analyses(), changes, db_->analyses().id.equals(analysisId));
-            co_await db_->deleteWhere(db_->analysisItems(), db_->analysisItems().analysisId.equals(analysisId));
-        }
-
-        for (qsizetype j = 0; j < items.size(); ++j) {
-            const QString itemWhere = QStringLiteral("item ke-%1 dari %2").arg(j + 1).arg(where);
-            const QJsonObject item = objectOf(items.at(j), QStringLiteral("Data ") + itemWhere);
-            const QString itemName = textOf(item.value(QLatin1String("name")));
-            const QString itemUnit = textOf(item.value(QLatin1String("unit")));
-            const double coefficient =
-                numberOf(item.value(QLatin1String("coefficient")), QStringLiteral("coefficient"), itemWhere);
-            const double itemPrice = numberOf(item.value(QLatin1String("price")), QStringLiteral("price"), itemWhere);
-            const QString categoryText = textOf(item.value(QLatin1String("category")));
-            if (itemName.isEmpty()) continue;
-
-            const QString key = materialKey(itemName, itemUnit);
-            qint64 itemMaterialId = 0;
-            if (auto it = materialIds.constFind(key); it != materialIds.constEnd()) {
-                itemMaterialId = it.value();
-            } else {
-                const qint64 itemUnitId = co_await _getOrCreateUnit(itemUnit, &units);
-                MaterialsCompanion row;
-                row.name = itemName;
-                row.price = itemPrice;
-                row.unitId = itemUnitId;
-                row.categoryId = categoryOfItem(categoryText, itemName);
-                itemMaterialId = co_await db_->insert(db_->materials(), row);
-                materialIds.insert(key, itemMaterialId);
+    // 2.-8. The records in order, materials first, counted together from 1.
+    // Each job runs on the worker with nothing in between: the look-up maps
+    // and standard categories ahead of the first record, then the records up
+    // to the next progress report (one transaction each when committing per
+    // step), or one record (each statement committing on its own).
+    qint64 next = 0;  // index of the next record
+    bool first = true;
+    while (first || next < total) {
+        const qint64 position = next + 1;
+        if (onProgress && position % kProgressEvery == 0) onProgress(double(position) / double(total));
+        const qint64 end = commit == Commit::EachStatement
+                               ? std::min(total, next + 1)
+                               : std::min(total, (position / kProgressEvery + 1) * kProgressEvery - 1);
+        const bool withSetup = first;
+        Run* r = &run;
+        const JsonImportService* self = this;
+        const qint64 from = next;
+        auto job = [self, r, from, end, withSetup](orm::Session& s) {
+            if (withSetup) self->prepare(s, *r);
+            for (qint64 i = from; i < end; ++i) {
+                if (i < r->materials.size()) self->importMaterial(s, *r, qsizetype(i));
+                else self->importAnalysis(s, *r, qsizetype(i - r->materials.size()));
             }
-            AnalysisItemsCompanion line;
-            line.analysisId = analysisId;
-            line.materialId = itemMaterialId;
-            line.coefficient = coefficient;
-            line.materialPriceSnapshot = itemPrice;
-            co_await db_->insert(db_->analysisItems(), line);
-        }
+        };
+        QFuture<void> step = commit == Commit::EachProgressStep ? db_->transaction(job) : db_->run(job);
+        co_await step;
+        first = false;
+        next = end;
     }
 
     // 9. Clean-up; its failure is logged and ignored.

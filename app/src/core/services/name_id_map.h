@@ -21,4 +21,15 @@ QCoro::Task<QHash<QString, qint64>> lowerNameIds(AppDatabase* db, const Table& t
     co_return map;
 }
 
+// The same inside a job already running on the database's worker.
+template <class Table>
+QHash<QString, qint64> lowerNameIds(orm::Session& s, const Table& table) {
+    orm::Query q;
+    q.orderBy = {table.id.asc()};
+    const auto rows = s.select(table, q);
+    QHash<QString, qint64> map;
+    for (const auto& row : rows) map.insert(row.name.toLower(), row.id);
+    return map;
+}
+
 }  // namespace venkora

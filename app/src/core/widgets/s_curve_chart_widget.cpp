@@ -34,9 +34,7 @@ SCurveChartWidget::SCurveChartWidget(QWidget* parent) : QWidget(parent) {
     empty_->setTextFormat(Qt::PlainText);
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setWordWrap(true);
-    QPalette pal = empty_->palette();
-    pal.setColor(QPalette::WindowText, ui::theme::kOnSurfaceVariant);
-    empty_->setPalette(pal);
+    ui::theme::setTextStyle(empty_, ui::theme::Type::BodyLarge, ui::theme::kOnSurfaceVariant);
     stack_->addWidget(empty_);
 
     panel_ = ui::whiteCard(QStringLiteral("sCurvePanel"), this, 12);
@@ -46,9 +44,7 @@ SCurveChartWidget::SCurveChartWidget(QWidget* parent) : QWidget(parent) {
     auto* heading = new QLabel(QStringLiteral("Kurva S Progres Proyek"), panel_);
     heading->setObjectName(QStringLiteral("sCurveHeading"));
     heading->setTextFormat(Qt::PlainText);
-    QFont hf = heading->font();
-    hf.setBold(true);
-    heading->setFont(hf);
+    ui::theme::setTextStyle(heading, ui::theme::Type::TitleSmall);
     col->addWidget(heading);
     chart_ = new ui::ChartView(panel_);
     chart_->setObjectName(QStringLiteral("sCurveChartView"));

@@ -12,6 +12,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include "ui/button.h"
+#include "ui/keyboard.h"
+#include "ui/theme.h"
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -89,31 +93,28 @@ SmartRatingDialog::SmartRatingDialog(QWidget* parent)
     auto* title = new QLabel(QStringLiteral("Suka dengan Tarsimo?"), this);
     title->setObjectName(QStringLiteral("ratingTitle"));
     title->setAlignment(Qt::AlignCenter);
-    QFont tf = title->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.4);
+    QFont tf = ui::theme::font(ui::theme::Type::HeadlineSmall);
     tf.setBold(true);
     title->setFont(tf);
+    ui::theme::setTextColor(title, ui::theme::kOnSurface);
     col->addWidget(title);
 
     auto* body = new QLabel(QStringLiteral("Apakah aplikasi ini membantu Anda dalam mempermudah perhitungan RAB?"), this);
     body->setObjectName(QStringLiteral("ratingBody"));
     body->setAlignment(Qt::AlignCenter);
     body->setWordWrap(true);
+    ui::theme::setTextStyle(body, ui::theme::Type::BodyMedium, ui::theme::kOnSurfaceVariant);
     col->addWidget(body);
 
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    auto* negative = new QPushButton(QStringLiteral("Ada Masalah"), this);
+    auto* negative = new ui::Button(QStringLiteral("Ada Masalah"), ui::Button::Outlined, this);
     negative->setObjectName(QStringLiteral("ratingNegative"));
-    negative->setCursor(Qt::PointingHandCursor);
-    negative->setStyleSheet(QStringLiteral(
-        "QPushButton{color:#616161;background:transparent;border:1px solid #BDBDBD;border-radius:18px;"
-        "padding:8px 18px;}"));
-    auto* positive = new QPushButton(QStringLiteral("Sangat Terbantu"), this);
+    negative->setColors(Qt::transparent, QColor(0x61, 0x61, 0x61));
+    auto* positive = new ui::Button(QStringLiteral("Sangat Terbantu"), ui::Button::Filled, this);
     positive->setObjectName(QStringLiteral("ratingPositive"));
-    positive->setCursor(Qt::PointingHandCursor);
-    positive->setStyleSheet(QStringLiteral(
-        "QPushButton{color:white;background:#2196F3;border:none;border-radius:18px;padding:8px 18px;}"));
+    positive->setColors(QColor(0x21, 0x96, 0xF3), Qt::white);
+    ui::setDefaultButton(this, positive);
     row->addWidget(negative);
     row->addSpacing(8);
     row->addWidget(positive);

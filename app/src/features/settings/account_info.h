@@ -20,7 +20,7 @@ struct SignedInUser {
 // settings page builds its account card.
 using CurrentUserReader = std::function<std::optional<SignedInUser>()>;
 
-// Answers none (nobody signed in) until the sign-in service provides a reader.
+// The hosted backend's current user (none when nobody is signed in).
 extern const state::Provider<CurrentUserReader> currentUserReaderProvider;
 
 struct AccountCardTexts {

@@ -87,6 +87,8 @@ CalcInput calcSwitch(const QString &key, const QString &label, bool initiallyOn)
 CalcInput calcInfo(const QString &text) { return makeInput(CalcInputKind::Info, {}, text); }
 
 CalcInput calcTextLine(const QString &text) { return makeInput(CalcInputKind::Text, {}, text); }
+CalcInput calcArrow() { return makeInput(CalcInputKind::Arrow, {}, {}); }
+CalcInput calcResultSlot() { return makeInput(CalcInputKind::Result, {}, {}); }
 
 CalcInput calcInputHeading(const QString &text) { return makeInput(CalcInputKind::Heading, {}, text); }
 

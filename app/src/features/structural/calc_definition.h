@@ -68,6 +68,8 @@ enum class CalcInputKind {
     Text,     // a plain grey line among the inputs (label is its text)
     Heading,  // a bold line among the inputs (label is its text)
     Divider,  // a thin horizontal line between inputs
+    Arrow,    // a downward arrow, centred, between two rows of inputs
+    Result,   // where the result card's items stand among the inputs (while shown)
 };
 
 struct CalcOption {
@@ -124,6 +126,11 @@ CalcInput calcRadio(const QString &key, std::vector<CalcOption> options, const Q
 CalcInput calcSwitch(const QString &key, const QString &label, bool initiallyOn = false);
 CalcInput calcInfo(const QString &text);
 CalcInput calcTextLine(const QString &text);
+// A downward arrow between two rows of inputs.
+CalcInput calcArrow();
+// The place of the result among the inputs: while it is shown, the result
+// card's items stand here and the card itself is hidden.
+CalcInput calcResultSlot();
 CalcInput calcInputHeading(const QString &text);
 CalcInput calcInputDivider();
 

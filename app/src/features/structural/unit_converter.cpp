@@ -113,8 +113,11 @@ CalcDefinition unitConverterDefinition()
             .inRow(0, 2)
             .visibleWhen(standardView)
             .optionsBy(unitOptions),
-        calcTextLine(QStringLiteral("↓")).visibleWhen(standardView),
+        calcArrow().visibleWhen(standardView),
+        // The result box beside the to-unit selector, which is the wider.
+        calcResultSlot().inRow(1).visibleWhen(standardView),
         calcSelector(to, {}, calcOptions(converterUnitNames(firstCategory)), converterToUnitFor(firstCategory))
+            .inRow(1, 2)
             .visibleWhen(standardView)
             .optionsBy(unitOptions),
     };

@@ -9,8 +9,11 @@
 #include "os/plugin_services.h"
 #include "state/scope.h"
 #include "state/task.h"
+#include "ui/button.h"
 #include "ui/card.h"
+#include "ui/chip.h"
 #include "ui/icons.h"
+#include "ui/keyboard.h"
 #include "ui/snack_bar.h"
 #include "ui/theme.h"
 
@@ -23,7 +26,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -39,18 +41,17 @@ const QColor kOrangeBorder(0xFF, 0xB7, 0x4D);
 const QColor kOrangeText(0xE6, 0x51, 0x00);
 const QColor kLinkBlue(0x15, 0x65, 0xC0);
 
-QLabel* textLabel(const QString& text, qreal pointSize, QFont::Weight weight, const QColor& color, QWidget* parent,
-                  const QString& name) {
+QLabel* textLabel(const QString& text, ui::theme::Type type, const QColor& color, QWidget* parent, const QString& name,
+                  QFont::Weight weight = QFont::Normal) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPointSizeF(pointSize);
-    f.setWeight(weight);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
+    ui::theme::setTextStyle(l, type, color);
+    if (weight != QFont::Normal) {
+        QFont f = l->font();
+        f.setWeight(weight);
+        l->setFont(f);
+    }
     return l;
 }
 
@@ -90,83 +91,6 @@ protected:
 
 private:
     QPixmap logo_;
-};
-
-// The orange notice: a rounded box with a light orange fill and border.
-class NoticeBox : public QWidget {
-public:
-    explicit NoticeBox(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("loginNotice")); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kOrangeBorder, 1));
-        p.setBrush(kOrangeFill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
-};
-
-// The version text in a rounded white outline.
-class VersionBadge : public QLabel {
-public:
-    explicit VersionBadge(QWidget* parent) : QLabel(parent) {
-        setObjectName(QStringLiteral("loginVersion"));
-        setTextFormat(Qt::PlainText);
-        setAlignment(Qt::AlignCenter);
-        setContentsMargins(12, 4, 12, 4);
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, Qt::white);
-        setPalette(pal);
-        QFont f = font();
-        f.setPointSizeF(9);
-        setFont(f);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* e) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor line(Qt::white);
-        line.setAlphaF(0.6);
-        p.setPen(QPen(line, 1));
-        p.setBrush(QColor(255, 255, 255, 30));
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        p.end();
-        QLabel::paintEvent(e);
-    }
-};
-
-// A small turning arc, shown in the button while the sign-in runs.
-class Spinner : public QWidget {
-public:
-    explicit Spinner(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("loginSpinner"));
-        setFixedSize(20, 20);
-        timer_.setInterval(40);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-            angle_ = (angle_ + 12) % 360;
-            update();
-        });
-    }
-    void setSpinning(bool on) {
-        setVisible(on);
-        if (on) timer_.start();
-        else timer_.stop();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kTeal, 2.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -angle_ * 16, 270 * 16);
-    }
-
-private:
-    QTimer timer_;
-    int angle_ = 0;
 };
 
 QString legalAddress(const QString& path) {
@@ -217,7 +141,9 @@ GoogleLoginPage::GoogleLoginPage(state::Scope& scope, QWidget* parent)
     col->addSpacing(24);
 
     // 2. Name and maker.
-    auto* name = textLabel(QStringLiteral("Venkora"), 30, QFont::Bold, Qt::white, column, QStringLiteral("loginTitle"));
+    using ui::theme::Type;
+    auto* name = textLabel(QStringLiteral("Venkora"), Type::DisplaySmall, Qt::white, column, QStringLiteral("loginTitle"),
+                           QFont::Bold);
     QFont nf = name->font();
     nf.setLetterSpacing(QFont::AbsoluteSpacing, 4);
     name->setFont(nf);
@@ -226,13 +152,14 @@ GoogleLoginPage::GoogleLoginPage(state::Scope& scope, QWidget* parent)
     col->addSpacing(4);
     QColor soft(Qt::white);
     soft.setAlphaF(0.85);
-    auto* maker = textLabel(AppConfig::creditLine(), 12, QFont::Light, soft, column, QStringLiteral("loginMaker"));
+    auto* maker = textLabel(AppConfig::creditLine(), Type::TitleMedium, soft, column, QStringLiteral("loginMaker"),
+                            QFont::Light);
     maker->setAlignment(Qt::AlignCenter);
     col->addWidget(maker);
     col->addSpacing(32);
 
     // 3. The card.
-    auto* card = ui::whiteCard(QStringLiteral("loginInfoCard"), column, 16);
+    auto* card = ui::whiteCard(QStringLiteral("loginInfoCard"), column, ui::theme::kShapeLarge);
     auto* cl = new QVBoxLayout(card);
     cl->setContentsMargins(24, 24, 24, 20);
     cl->setSpacing(12);
@@ -240,21 +167,25 @@ GoogleLoginPage::GoogleLoginPage(state::Scope& scope, QWidget* parent)
     infoIcon->setObjectName(QStringLiteral("loginInfoIcon"));
     infoIcon->setPixmap(ui::iconPixmap(QStringLiteral("info"), 40, kTeal, devicePixelRatioF()));
     cl->addWidget(infoIcon, 0, Qt::AlignHCenter);
-    auto* heading = textLabel(QStringLiteral("Informasi Penting"), 15, QFont::Bold, ui::theme::kOnSurface, card,
-                              QStringLiteral("loginHeading"));
+    auto* heading = textLabel(QStringLiteral("Informasi Penting"), Type::TitleLarge, ui::theme::kOnSurface, card,
+                              QStringLiteral("loginHeading"), QFont::Bold);
     heading->setAlignment(Qt::AlignCenter);
     cl->addWidget(heading);
 
-    auto* notice = new NoticeBox(card);
+    auto* notice = new ui::Card(ui::Card::Outlined, card);
+    notice->setObjectName(QStringLiteral("loginNotice"));
+    notice->setColor(kOrangeFill);
+    notice->setBorderColor(kOrangeBorder);
+    notice->setRadius(ui::theme::kShapeSmall);
     auto* nl = new QHBoxLayout(notice);
     nl->setContentsMargins(12, 12, 12, 12);
     nl->setSpacing(10);
     auto* storage = new QLabel(notice);
-    storage->setPixmap(ui::iconPixmap(QStringLiteral("folder"), 22, kOrangeText, devicePixelRatioF()));
+    storage->setPixmap(ui::iconPixmap(QStringLiteral("storage"), 22, kOrangeText, devicePixelRatioF()));
     nl->addWidget(storage, 0, Qt::AlignTop);
     auto* noticeText = textLabel(
-        QStringLiteral("Data proyek dan RAB tersimpan di perangkat Anda. Backup adalah tanggung jawab Anda."), 10,
-        QFont::Medium, kOrangeText, notice, QStringLiteral("loginNoticeText"));
+        QStringLiteral("Data proyek dan RAB tersimpan di perangkat Anda. Backup adalah tanggung jawab Anda."),
+        Type::BodyMedium, kOrangeText, notice, QStringLiteral("loginNoticeText"), QFont::Medium);
     noticeText->setWordWrap(true);
     nl->addWidget(noticeText, 1);
     cl->addWidget(notice);
@@ -269,6 +200,7 @@ GoogleLoginPage::GoogleLoginPage(state::Scope& scope, QWidget* parent)
     // page maps them to its own addresses.
     auto* agreeText = new QLabel(card);
     agreeText->setObjectName(QStringLiteral("agreementText"));
+    ui::theme::setTextStyle(agreeText, Type::BodyMedium, ui::theme::kOnSurface);
     agreeText->setTextFormat(Qt::RichText);
     agreeText->setWordWrap(true);
     agreeText->setOpenExternalLinks(false);
@@ -287,38 +219,23 @@ GoogleLoginPage::GoogleLoginPage(state::Scope& scope, QWidget* parent)
     col->addWidget(card);
     col->addSpacing(24);
 
-    // 4. The sign-in button.
-    button_ = new QPushButton(column);
+    // 4. The sign-in button: white with teal text, raised; the Google mark,
+    // or the login icon when the image cannot be loaded.
+    button_ = new ui::Button(QStringLiteral("Login dengan Google"), ui::Button::Elevated, column);
     button_->setObjectName(QStringLiteral("googleSignInButton"));
-    button_->setMinimumHeight(52);
-    button_->setCursor(Qt::PointingHandCursor);
-    button_->setDefault(true);
-    QPalette bp = button_->palette();
-    bp.setColor(QPalette::Button, Qt::white);
-    bp.setColor(QPalette::ButtonText, kTealDark);
-    bp.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x9E, 0x9E, 0x9E));
-    bp.setColor(QPalette::Disabled, QPalette::Button, QColor(0xEE, 0xEE, 0xEE));
-    button_->setPalette(bp);
-    QFont bf = button_->font();
-    bf.setPointSizeF(11);
-    bf.setWeight(QFont::DemiBold);
-    button_->setFont(bf);
-    QPixmap google(AppPaths::assetFile(QStringLiteral("assets/google_logo.png")));
-    button_->setIcon(google.isNull() ? ui::icon(QStringLiteral("person"), kTealDark) : QIcon(google));
-    button_->setProperty("googleLogoLoaded", !google.isNull());
-    button_->setIconSize(QSize(24, 24));
+    button_->setColors(Qt::white, kTealDark);
+    const QPixmap google(AppPaths::assetFile(QStringLiteral("assets/google_logo.png")));
+    if (!google.isNull()) button_->setLeadingImage(google);
+    else button_->setIconName(QStringLiteral("login"));
+    button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     ui::applySoftShadow(button_, 10, 3, 50);
-    auto* bl = new QHBoxLayout(button_);
-    bl->setContentsMargins(16, 0, 16, 0);
-    spinner_ = new Spinner(button_);
-    bl->addWidget(spinner_, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    bl->addStretch();
-    static_cast<Spinner*>(spinner_)->setSpinning(false);
     col->addWidget(button_);
     col->addSpacing(24);
 
     // 5. The version badge: nothing while it loads or when it cannot be read.
-    version_ = new VersionBadge(column);
+    version_ = new ui::Badge(QString(), column);
+    version_->setObjectName(QStringLiteral("loginVersion"));
+    version_->setColors(QColor(255, 255, 255, 40), Qt::white);
     version_->setVisible(false);
     col->addWidget(version_, 0, Qt::AlignHCenter);
     col->addStretch(1);
@@ -342,6 +259,8 @@ GoogleLoginPage::GoogleLoginPage(state::Scope& scope, QWidget* parent)
     });
     connect(button_, &QPushButton::clicked, this, &GoogleLoginPage::handleGoogleSignIn);
     setBusy(false);
+    ui::setFirstInput(this, agreement_);
+    ui::setDefaultButton(this, button_);
 }
 
 GoogleLoginPage::~GoogleLoginPage() = default;
@@ -354,23 +273,10 @@ void GoogleLoginPage::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), g);
 }
 
-void GoogleLoginPage::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // The first input takes the focus when the page opens.
-    if (!focused_) {
-        focused_ = true;
-        agreement_->setFocus();
-    }
-}
-
 void GoogleLoginPage::setBusy(bool busy) {
     busy_ = busy;
     button_->setText(busy ? QStringLiteral("Memproses...") : QStringLiteral("Login dengan Google"));
-    QIcon idle = button_->property("googleLogoLoaded").toBool()
-                     ? QIcon(QPixmap(AppPaths::assetFile(QStringLiteral("assets/google_logo.png"))))
-                     : ui::icon(QStringLiteral("person"), kTealDark);
-    button_->setIcon(busy ? QIcon() : idle);
-    static_cast<Spinner*>(spinner_)->setSpinning(busy);
+    button_->setBusy(busy);
     updateButton();
 }
 

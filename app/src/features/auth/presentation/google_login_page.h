@@ -9,8 +9,8 @@
 #include <memory>
 
 class QCheckBox;
-class QLabel;
-class QPushButton;
+
+namespace ui { class Badge; class Button; }
 
 namespace state { class Scope; }
 
@@ -29,7 +29,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void handleGoogleSignIn();
@@ -40,13 +39,11 @@ private:
     state::Scope& scope_;
     bool busy_ = false;
     bool agreed_ = false;
-    bool focused_ = false;
     QString privacyPolicyUrl_;
     QString termsOfUseUrl_;
     QCheckBox* agreement_ = nullptr;
-    QPushButton* button_ = nullptr;
-    QWidget* spinner_ = nullptr;
-    QLabel* version_ = nullptr;
+    ui::Button* button_ = nullptr;
+    ui::Badge* version_ = nullptr;
     std::shared_ptr<void> packageInfo_;
 };
 

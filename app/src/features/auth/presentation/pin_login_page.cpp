@@ -11,6 +11,7 @@
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
 
+#include <QDebug>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>

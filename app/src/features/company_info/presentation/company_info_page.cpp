@@ -3,9 +3,13 @@
 #include "state/scope.h"
 #include "state/task.h"
 #include "ui/async_view.h"
+#include "ui/button.h"
 #include "ui/card.h"
 #include "ui/icons.h"
+#include "ui/keyboard.h"
 #include "ui/snack_bar.h"
+#include "ui/text_field.h"
+#include "ui/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,9 +42,8 @@ CompanyInfoPage::CompanyInfoPage(state::Scope& scope, QWidget* parent) : QWidget
     outer->addWidget(view_);
 
     // The form.
-    auto* content = new QWidget;
+    auto* content = new ui::Surface(QColor(0xF5, 0xF7, 0xFA));
     content->setObjectName(QStringLiteral("companyContent"));
-    content->setStyleSheet(QStringLiteral("#companyContent{background:#F5F7FA;}"));
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -57,7 +60,7 @@ CompanyInfoPage::CompanyInfoPage(state::Scope& scope, QWidget* parent) : QWidget
     tf.setPointSizeF(tf.pointSizeF() * 1.3);
     tf.setBold(true);
     title->setFont(tf);
-    title->setStyleSheet(QStringLiteral("color:white;"));
+    ui::theme::setTextColor(title, Qt::white);
     hl->addWidget(title);
     auto* icon = new QLabel(header_);
     icon->setObjectName(QStringLiteral("companyHeaderIcon"));
@@ -71,7 +74,7 @@ CompanyInfoPage::CompanyInfoPage(state::Scope& scope, QWidget* parent) : QWidget
     nf.setPointSizeF(nf.pointSizeF() * 1.2);
     nf.setBold(true);
     headerName_->setFont(nf);
-    headerName_->setStyleSheet(QStringLiteral("color:white;"));
+    ui::theme::setTextColor(headerName_, Qt::white);
     hl->addWidget(headerName_);
     col->addWidget(header_);
 
@@ -80,45 +83,50 @@ CompanyInfoPage::CompanyInfoPage(state::Scope& scope, QWidget* parent) : QWidget
     scroll_->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("companyBody"));
-    body->setStyleSheet(QStringLiteral("#companyBody{background:#F5F7FA;}"));
     auto* bl = new QVBoxLayout(body);
     bl->setContentsMargins(16, 16, 16, 24);
     bl->setSpacing(16);
 
-    name_ = new QLineEdit;
+    auto* nameField = new ui::TextField;
+    nameField_ = nameField;
+    name_ = nameField->lineEdit();
     name_->setObjectName(QStringLiteral("companyName"));
-    address_ = new QPlainTextEdit;
+    nameError_ = nameField->supportingLabel();
+    nameError_->setObjectName(QStringLiteral("companyNameError"));
+    auto* addressField = new ui::TextArea;
+    address_ = addressField->textEdit();
     address_->setObjectName(QStringLiteral("companyAddress"));
-    address_->setTabChangesFocus(true);
-    address_->setFixedHeight(QFontMetrics(address_->font()).lineSpacing() * 3 + 16);
-    phone_ = new QLineEdit;
+    auto* phoneField = new ui::TextField;
+    phone_ = phoneField->lineEdit();
     phone_->setObjectName(QStringLiteral("companyPhone"));
     phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    email_ = new QLineEdit;
+    auto* emailField = new ui::TextField;
+    email_ = emailField->lineEdit();
     email_->setObjectName(QStringLiteral("companyEmail"));
     email_->setInputMethodHints(Qt::ImhEmailCharactersOnly);
 
     bl->addWidget(_buildInfoCard(QStringLiteral("Identitas"),
-                                 {_buildTextField(name_, QStringLiteral("building"), QStringLiteral("Nama Perusahaan"),
-                                                  &nameError_),
-                                  _buildTextField(address_, QStringLiteral("info"), QStringLiteral("Alamat Lengkap"))}));
+                                 {_buildTextField(nameField, QStringLiteral("building"), QStringLiteral("Nama Perusahaan")),
+                                  _buildTextField(addressField, QStringLiteral("location"), QStringLiteral("Alamat Lengkap"))}));
     bl->addWidget(_buildInfoCard(QStringLiteral("Kontak"),
-                                 {_buildTextField(phone_, QStringLiteral("phone"), QStringLiteral("Nomor Telepon")),
-                                  _buildTextField(email_, QStringLiteral("chat"), QStringLiteral("Email"))}));
+                                 {_buildTextField(phoneField, QStringLiteral("phone"), QStringLiteral("Nomor Telepon")),
+                                  _buildTextField(emailField, QStringLiteral("email"), QStringLiteral("Email"))}));
 
-    save_ = new QPushButton(ui::icon(QStringLiteral("save"), Qt::white), QStringLiteral("SIMPAN PROFIL"), body);
+    auto* save = new ui::Button(QStringLiteral("SIMPAN PROFIL"), ui::Button::Filled, body);
+    save->setIconName(QStringLiteral("save"));
+    save->setColors(QColor(0x15, 0x65, 0xC0), Qt::white);
+    save_ = save;
     save_->setObjectName(QStringLiteral("companySave"));
-    save_->setCursor(Qt::PointingHandCursor);
-    save_->setMinimumHeight(48);
-    save_->setStyleSheet(QStringLiteral(
-        "QPushButton{background:#1565C0;color:white;border:none;border-radius:12px;font-weight:bold;}"
-        "QPushButton:disabled{background:#90A4AE;}"));
+    save_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(save_, &QPushButton::clicked, this, &CompanyInfoPage::_save);
     bl->addWidget(save_);
+    ui::setFirstInput(this, name_);
+    ui::setDefaultButton(this, save_);
     bl->addStretch(1);
     scroll_->setWidget(body);
     col->addWidget(scroll_, 1);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &CompanyInfoPage::updateHeader);
+    updateHeader();
     view_->setContent(content);
 
     controller_ = scope.read(companyInfoControllerProvider);
@@ -144,18 +152,21 @@ QWidget* CompanyInfoPage::_buildInfoCard(const QString& title, const QList<QWidg
     auto* card = ui::whiteCard(QStringLiteral("infoCard"));
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(20, 16, 20, 20);
-    col->setSpacing(12);
+    col->setSpacing(16);
     auto* head = new QHBoxLayout;
-    auto* bar = new QFrame(card);
+    head->setSpacing(10);
+    auto* bar = new ui::Card(ui::Card::Filled, card);
+    bar->setColor(QColor(0x1E, 0x88, 0xE5));
+    bar->setRadius(2);
     bar->setFixedSize(4, 20);
-    bar->setStyleSheet(QStringLiteral("background:#1E88E5;border-radius:2px;"));
     head->addWidget(bar);
     auto* t = new QLabel(title, card);
     t->setObjectName(QStringLiteral("infoCardTitle"));
-    QFont f = t->font();
+    t->setTextFormat(Qt::PlainText);
+    QFont f = ui::theme::font(ui::theme::Type::TitleMedium);
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.1);
     t->setFont(f);
+    ui::theme::setTextColor(t, ui::theme::kOnSurface);
     head->addWidget(t);
     head->addStretch(1);
     col->addLayout(head);
@@ -163,44 +174,31 @@ QWidget* CompanyInfoPage::_buildInfoCard(const QString& title, const QList<QWidg
     return card;
 }
 
-QWidget* CompanyInfoPage::_buildTextField(QWidget* editor, const QString& icon, const QString& label,
-                                          QLabel** errorOut) {
-    auto* w = new QWidget;
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    auto* caption = new QLabel(label, w);
-    caption->setStyleSheet(QStringLiteral("color:#616161;"));
-    col->addWidget(caption);
-    auto* field = new QFrame(w);
-    field->setObjectName(QStringLiteral("filledField"));
-    field->setAttribute(Qt::WA_StyledBackground, true);
-    field->setStyleSheet(QStringLiteral("#filledField{background:#F1F4F8;border-radius:10px;}"));
-    auto* row = new QHBoxLayout(field);
-    row->setContentsMargins(12, 6, 12, 6);
-    auto* ic = new QLabel(field);
-    ic->setPixmap(ui::iconPixmap(icon, 20, QColor(0x60, 0x7D, 0x8B), devicePixelRatioF()));
-    row->addWidget(ic, 0, Qt::AlignTop);
-    editor->setParent(field);
-    editor->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
-    if (auto* le = qobject_cast<QLineEdit*>(editor)) le->setPlaceholderText(label);
-    else if (auto* te = qobject_cast<QPlainTextEdit*>(editor)) te->setPlaceholderText(label);
-    row->addWidget(editor, 1);
-    col->addWidget(field);
-    if (errorOut) {
-        auto* err = new QLabel(w);
-        err->setObjectName(editor->objectName() + QStringLiteral("Error"));
-        err->setStyleSheet(QStringLiteral("color:#C62828;"));
-        err->hide();
-        col->addWidget(err);
-        *errorOut = err;
-    }
-    return w;
+QWidget* CompanyInfoPage::_buildTextField(ui::FieldFrame* field, const QString& icon, const QString& label) {
+    field->setLabel(label);
+    field->setLeadingIcon(icon);
+    if (auto* le = qobject_cast<QLineEdit*>(field->input())) le->setPlaceholderText(label);
+    else if (auto* te = qobject_cast<QPlainTextEdit*>(field->input())) te->setPlaceholderText(label);
+    return field;
 }
 
 void CompanyInfoPage::updateHeader() {
     const int v = scroll_->verticalScrollBar()->value();
-    header_->setFixedHeight(std::clamp(kHeaderExpanded - v, kHeaderCollapsed, kHeaderExpanded));
+    const int h = std::clamp(kHeaderExpanded - v, kHeaderCollapsed, kHeaderExpanded);
+    header_->setFixedHeight(h);
+    // What does not fit at this height goes whole, never squeezed: first the
+    // icon, then the name; the title always fits the collapsed bar.
+    auto* title = header_->findChild<QLabel*>(QStringLiteral("companyTitle"));
+    auto* icon = header_->findChild<QLabel*>(QStringLiteral("companyHeaderIcon"));
+    const QLayout* l = header_->layout();
+    const int spacing = std::max(0, l->spacing());
+    int room = h - l->contentsMargins().top() - l->contentsMargins().bottom() - title->sizeHint().height();
+    const int nameNeeds = spacing + headerName_->sizeHint().height();
+    const bool showName = room >= nameNeeds;
+    if (showName) room -= nameNeeds;
+    const bool showIcon = room >= spacing + icon->sizeHint().height();
+    headerName_->setVisible(showName);
+    icon->setVisible(showIcon);
 }
 
 void CompanyInfoPage::fillFrom(const CompanyProfile& p) {
@@ -222,11 +220,10 @@ void CompanyInfoPage::_save() {
     if (saving_) return;
     // The name is not trimmed for this check: blanks count as text.
     if (name_->text().isEmpty()) {
-        nameError_->setText(QStringLiteral("Wajib diisi"));
-        nameError_->show();
+        nameField_->setErrorText(QStringLiteral("Wajib diisi"));
         return;
     }
-    nameError_->hide();
+    nameField_->setErrorText(QString());
     saving_ = true;
     save_->setEnabled(false);
     state::spawn(

@@ -15,7 +15,7 @@ class QPushButton;
 class QScrollArea;
 
 namespace state { class Scope; }
-namespace ui { class AsyncView; }
+namespace ui { class AsyncView; class FieldFrame; }
 
 namespace venkora {
 
@@ -30,7 +30,7 @@ private:
     void fillFrom(const CompanyProfile& p);
     void _save();
     QWidget* _buildInfoCard(const QString& title, const QList<QWidget*>& fields);
-    QWidget* _buildTextField(QWidget* editor, const QString& icon, const QString& label, QLabel** errorOut = nullptr);
+    QWidget* _buildTextField(ui::FieldFrame* field, const QString& icon, const QString& label);
     void updateHeader();
 
     std::shared_ptr<CompanyInfoController> controller_;
@@ -43,6 +43,7 @@ private:
     QLineEdit* phone_ = nullptr;
     QLineEdit* email_ = nullptr;
     QLabel* nameError_ = nullptr;
+    ui::FieldFrame* nameField_ = nullptr;
     QPushButton* save_ = nullptr;
     bool filled_ = false;
     bool saving_ = false;

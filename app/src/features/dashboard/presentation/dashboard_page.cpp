@@ -8,6 +8,8 @@
 #include "state/task.h"
 #include "ui/async_view.h"
 #include "ui/card.h"
+#include "ui/chip.h"
+#include "ui/theme.h"
 #include "ui/chart_view.h"
 #include "ui/icons.h"
 #include "ui/overlay_host.h"
@@ -46,20 +48,20 @@ QWidget* statCard(QWidget* parent, const CardSpec& spec) {
     col->setSpacing(10);
 
     auto* top = new QHBoxLayout;
-    auto* badge = new QLabel(w);
+    auto* badge = new ui::Badge(QString(), w);
     badge->setFixedSize(40, 40);
-    badge->setAlignment(Qt::AlignCenter);
-    QColor tint = spec.accent;
-    tint.setAlphaF(0.12);
-    badge->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;color:%2;font-weight:bold;")
-                             .arg(tint.name(QColor::HexArgb), spec.accent.name()));
+    badge->setRadius(10);
+    QFont bf = ui::theme::font(ui::theme::Type::TitleSmall);
+    bf.setBold(true);
+    badge->setFont(bf);
+    badge->setColors(ui::theme::withAlpha(spec.accent, 0.12), spec.accent);
     if (!spec.icon.isEmpty()) badge->setPixmap(ui::iconPixmap(spec.icon, 22, spec.accent, w->devicePixelRatioF()));
     else badge->setText(spec.label);
     top->addWidget(badge);
     top->addStretch(1);
-    auto* trend = new QLabel(spec.trend, w);
+    auto* trend = new ui::Badge(spec.trend, w);
     trend->setObjectName(QStringLiteral("statTrend"));
-    trend->setStyleSheet(QStringLiteral("background:#E8F5E9;color:#2E7D32;border-radius:9px;padding:2px 8px;"));
+    trend->setColors(QColor(0xE8, 0xF5, 0xE9), QColor(0x2E, 0x7D, 0x32));
     top->addWidget(trend);
     col->addLayout(top);
 
@@ -72,7 +74,8 @@ QWidget* statCard(QWidget* parent, const CardSpec& spec) {
     col->addWidget(value);
     auto* title = new QLabel(spec.title, w);
     title->setObjectName(QStringLiteral("statTitle"));
-    title->setStyleSheet(QStringLiteral("color:#757575;"));
+    title->setTextFormat(Qt::PlainText);
+    ui::theme::setTextStyle(title, ui::theme::Type::BodyMedium, QColor(0x75, 0x75, 0x75));
     col->addWidget(title);
     return w;
 }
@@ -114,9 +117,8 @@ DashboardPage::DashboardPage(state::Scope& scope, QWidget* parent) : QWidget(par
 DashboardPage::~DashboardPage() = default;
 
 QWidget* DashboardPage::buildContent() {
-    auto* content = new QWidget;
+    auto* content = new ui::Surface(QColor(0xF5, 0xF7, 0xFA));
     content->setObjectName(QStringLiteral("dashboardContent"));
-    content->setStyleSheet(QStringLiteral("#dashboardContent{background:#F5F7FA;}"));
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -131,16 +133,17 @@ QWidget* DashboardPage::buildContent() {
     hl->setContentsMargins(20, 8, 20, 12);
     auto* title = new QLabel(QStringLiteral("Dashboard"), header_);
     title->setObjectName(QStringLiteral("dashboardTitle"));
-    QFont f = title->font();
-    f.setPointSize(22);
+    QFont f = ui::theme::font(ui::theme::Type::HeadlineSmall);
     f.setBold(true);
     title->setFont(f);
+    ui::theme::setTextColor(title, ui::theme::kOnSurface);
     hl->addWidget(title, 0, Qt::AlignBottom | Qt::AlignLeft);
     hl->addStretch(1);
-    version_ = new QLabel(header_);
+    auto* version = new ui::Badge(QString(), header_);
+    version->setColors(QColor(0xE0, 0xF2, 0xF1), QColor(0x00, 0x69, 0x5C));
+    version->setFont(ui::theme::font(ui::theme::Type::LabelSmall));
+    version_ = version;
     version_->setObjectName(QStringLiteral("versionBadge"));
-    version_->setStyleSheet(
-        QStringLiteral("background:#E0F2F1;color:#00695C;border-radius:10px;padding:3px 10px;font-size:11px;"));
     version_->hide();
     hl->addWidget(version_, 0, Qt::AlignBottom | Qt::AlignRight);
     col->addWidget(header_);
@@ -152,7 +155,6 @@ QWidget* DashboardPage::buildContent() {
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("dashboardBody"));
-    body->setStyleSheet(QStringLiteral("#dashboardBody{background:#F5F7FA;}"));
     auto* bl = new QVBoxLayout(body);
     bl->setContentsMargins(16, 16, 16, 24);
     bl->setSpacing(16);
@@ -173,10 +175,10 @@ QWidget* DashboardPage::buildContent() {
     heading->addWidget(hIcon);
     auto* hText = new QLabel(QStringLiteral("Statistik Biaya Proyek"), body);
     hText->setObjectName(QStringLiteral("chartHeading"));
-    QFont hf = hText->font();
+    QFont hf = ui::theme::font(ui::theme::Type::TitleMedium);
     hf.setBold(true);
-    hf.setPointSizeF(hf.pointSizeF() * 1.2);
     hText->setFont(hf);
+    ui::theme::setTextColor(hText, QColor(0x42, 0x42, 0x42));
     heading->addWidget(hText);
     heading->addStretch(1);
     bl->addLayout(heading);
@@ -195,13 +197,24 @@ QWidget* DashboardPage::buildContent() {
 
     scroll_->setWidget(body);
     col->addWidget(scroll_, 1);
+    headerExtent_ = kHeaderExpanded;
+    // A range that shrinks under the value (the bar grew) moves the value
+    // without the user scrolling: that move must not count as a scroll.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int min, int max) { lastScroll_ = std::clamp(lastScroll_, min, max); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &DashboardPage::updateHeader);
     return content;
 }
 
 void DashboardPage::updateHeader() {
+    // Pinned and floating: scrolling down shrinks the bar to a toolbar, and
+    // scrolling back up grows it again by as much, wherever the content is.
     const int v = scroll_->verticalScrollBar()->value();
-    header_->setFixedHeight(std::clamp(kHeaderExpanded - v, kHeaderCollapsed, kHeaderExpanded));
+    const int delta = v - lastScroll_;
+    lastScroll_ = v;
+    headerExtent_ = std::clamp(headerExtent_ - delta, kHeaderCollapsed, kHeaderExpanded);
+    if (v == 0) headerExtent_ = kHeaderExpanded;
+    header_->setFixedHeight(headerExtent_);
 }
 
 QString DashboardPage::cardValue(const QString& title) const {

@@ -43,6 +43,8 @@ private:
     QWidget* header_ = nullptr;
     QLabel* version_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    int lastScroll_ = 0;    // the scroll position the app bar last followed
+    int headerExtent_ = 0;  // the app bar's height, from collapsed to expanded
     ui::ChartView* chart_ = nullptr;
 };
 

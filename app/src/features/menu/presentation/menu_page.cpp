@@ -1,9 +1,12 @@
 #include "features/menu/presentation/menu_page.h"
 
+#include "core/widgets/announcement_dialog.h"
 #include "router/router.h"
 #include "state/task.h"
 #include "ui/card.h"
+#include "ui/chip.h"
 #include "ui/icons.h"
+#include "ui/theme.h"
 #include "ui/scaffold.h"
 
 #include <QHBoxLayout>
@@ -12,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace venkora {
@@ -25,38 +29,35 @@ QString iconName(MenuIcon icon) {
     case MenuIcon::Inventory: return QStringLiteral("inventory");
     case MenuIcon::Calculator: return QStringLiteral("calculate");
     case MenuIcon::Category: return QStringLiteral("category");
-    case MenuIcon::Ruler: return QStringLiteral("list");
+    case MenuIcon::Ruler: return QStringLiteral("ruler");
     case MenuIcon::Architecture: return QStringLiteral("construction");
-    case MenuIcon::OpenBook: return QStringLiteral("template");
-    case MenuIcon::SupportAgent: return QStringLiteral("chat");
+    case MenuIcon::OpenBook: return QStringLiteral("book");
+    case MenuIcon::SupportAgent: return QStringLiteral("support_agent");
     case MenuIcon::Settings: return QStringLiteral("settings");
-    case MenuIcon::Backup: return QStringLiteral("cloud");
+    case MenuIcon::Backup: return QStringLiteral("backup");
     }
     return QString();
 }
 
 }  // namespace
 
-MenuListTile::MenuListTile(const MenuData& data, QWidget* parent) : QFrame(parent), data_(data) {
+MenuListTile::MenuListTile(const MenuData& data, QWidget* parent) : ui::Card(ui::Card::Elevated, parent), data_(data) {
     setObjectName(QStringLiteral("menuTile:") + data.route);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("venkora--MenuListTile{background:white;border-radius:12px;}"
-                                 "venkora--MenuListTile:focus{border:1px solid #80CBC4;}"));
+    setColor(Qt::white);
+    setRadius(12);
+    setClickable(true);
+    connect(this, &ui::Card::clicked, this, [this] { emit tapped(data_.route); });
     ui::applySoftShadow(this, 10, 2, 25);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(16);
 
-    auto* square = new QLabel(this);
+    auto* square = new ui::Badge(QString(), this);
     square->setObjectName(QStringLiteral("menuTileIcon"));
     square->setFixedSize(44, 44);
-    square->setAlignment(Qt::AlignCenter);
-    QColor tint = data.colour;
-    tint.setAlphaF(0.12);
-    square->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;").arg(tint.name(QColor::HexArgb)));
+    square->setRadius(10);
+    square->setColors(ui::theme::withAlpha(data.colour, 0.12), data.colour);
     square->setPixmap(ui::iconPixmap(iconName(data.icon), 24, data.colour, devicePixelRatioF()));
     row->addWidget(square);
 
@@ -64,16 +65,15 @@ MenuListTile::MenuListTile(const MenuData& data, QWidget* parent) : QFrame(paren
     texts->setSpacing(2);
     auto* title = new QLabel(data.title, this);
     title->setObjectName(QStringLiteral("menuTileTitle"));
-    QFont tf = title->font();
+    title->setTextFormat(Qt::PlainText);
+    QFont tf = ui::theme::font(ui::theme::Type::TitleMedium);
     tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.1);
     title->setFont(tf);
+    ui::theme::setTextColor(title, ui::theme::kOnSurface);
     auto* subtitle = new QLabel(data.subtitle, this);
     subtitle->setObjectName(QStringLiteral("menuTileSubtitle"));
-    QFont sf = subtitle->font();
-    sf.setPointSizeF(sf.pointSizeF() * 0.9);
-    subtitle->setFont(sf);
-    subtitle->setStyleSheet(QStringLiteral("color:#757575;"));
+    subtitle->setTextFormat(Qt::PlainText);
+    ui::theme::setTextStyle(subtitle, ui::theme::Type::BodyMedium, QColor(0x75, 0x75, 0x75));
     texts->addWidget(title);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
@@ -81,19 +81,6 @@ MenuListTile::MenuListTile(const MenuData& data, QWidget* parent) : QFrame(paren
     auto* arrow = new QLabel(this);
     arrow->setPixmap(ui::iconPixmap(QStringLiteral("chevron_right"), 20, QColor(0x9E, 0x9E, 0x9E), devicePixelRatioF()));
     row->addWidget(arrow);
-}
-
-void MenuListTile::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit tapped(data_.route);
-    QFrame::mouseReleaseEvent(e);
-}
-
-void MenuListTile::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-        emit tapped(data_.route);
-        return;
-    }
-    QFrame::keyPressEvent(e);
 }
 
 MenuPage::MenuPage(QWidget* parent) : QWidget(parent) {
@@ -107,8 +94,14 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent) {
     scroll->setObjectName(QStringLiteral("menuScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
+    // The list stands centred and keeps a readable width on wide windows.
+    auto* frame = new QWidget;
+    auto* centre = new QHBoxLayout(frame);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget(frame);
     content->setObjectName(QStringLiteral("menuContent"));
+    content->setMaximumWidth(840);
+    centre->addWidget(content, 1);
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(16, 16, 16, 24);
     col->setSpacing(0);
@@ -119,12 +112,11 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent) {
         firstSection = false;
         auto* header = new QLabel(section, content);
         header->setObjectName(QStringLiteral("menuSection"));
-        QFont hf = header->font();
+        QFont hf = ui::theme::font(ui::theme::Type::LabelMedium);
         hf.setBold(true);
-        hf.setPointSizeF(hf.pointSizeF() * 0.85);
         hf.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
         header->setFont(hf);
-        header->setStyleSheet(QStringLiteral("color:#9E9E9E;"));
+        ui::theme::setTextColor(header, QColor(0x9E, 0x9E, 0x9E));
         col->addWidget(header);
         col->addSpacing(10);
         bool firstTile = true;
@@ -138,8 +130,12 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent) {
         }
     }
     col->addStretch(1);
-    scroll->setWidget(content);
+    scroll->setWidget(frame);
     scaffold->setBody(scroll);
+
+    // The announcement check runs once per page, once the page stands in its
+    // window (where the scope is); the page does not wait for it.
+    QTimer::singleShot(0, this, [this] { state::fireAndForget(checkAnnouncement(QPointer<QWidget>(this)), "announcement check"); });
 }
 
 QList<MenuListTile*> MenuPage::tiles() const { return findChildren<MenuListTile*>(); }

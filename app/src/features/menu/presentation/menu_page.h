@@ -1,4 +1,6 @@
 #pragma once
+
+#include "ui/card.h"
 // The menu hub (branch 1 of the shell): eleven tiles in four sections; a tap
 // pushes the tile's route.
 
@@ -10,7 +12,7 @@
 namespace venkora {
 
 // The view of one entry: tinted icon square, title over subtitle, arrow.
-class MenuListTile : public QFrame {
+class MenuListTile : public ui::Card {
     Q_OBJECT
 public:
     explicit MenuListTile(const MenuData& data, QWidget* parent = nullptr);
@@ -18,10 +20,6 @@ public:
 
 signals:
     void tapped(const QString& route);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     MenuData data_;

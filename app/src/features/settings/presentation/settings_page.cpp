@@ -16,6 +16,7 @@
 #include "ui/snack_bar.h"
 #include "ui/theme.h"
 
+#include <QDebug>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,6 +9,7 @@
 #include "state/scope.h"
 #include "state/task.h"
 #include "ui/card.h"
+#include "ui/icons.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
@@ -58,13 +59,15 @@ QWidget* buildLogo(QWidget* parent) {
     circle->setObjectName(QStringLiteral("app_logo"));
     circle->setFixedSize(100, 100);
     circle->setAlignment(Qt::AlignCenter);
-    circle->setStyleSheet(QStringLiteral("background: white; border-radius: 50px;"));
     QPixmap logo(AppPaths::assetFile(QStringLiteral("assets/logo.png")));
     if (!logo.isNull()) {
         QPixmap clipped(100, 100);
         clipped.fill(Qt::transparent);
         QPainter p(&clipped);
         p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(0, 0, 100, 100));
         QPainterPath path;
         path.addEllipse(0, 0, 100, 100);
         p.setClipPath(path);
@@ -73,18 +76,15 @@ QWidget* buildLogo(QWidget* parent) {
         circle->setPixmap(clipped);
         circle->setProperty("logoLoaded", true);
     } else {
-        // Fallback: a calculator drawn in teal.
-        QPixmap icon(56, 56);
+        // Fallback: the calculator icon of the set, in teal.
+        QPixmap icon(100, 100);
         icon.fill(Qt::transparent);
         QPainter p(&icon);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(kTealDark);
-        p.drawRoundedRect(QRectF(6, 2, 44, 52), 6, 6);
         p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(12, 8, 32, 12), 2, 2);
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) p.drawRoundedRect(QRectF(12 + c * 11.5, 25 + r * 9.5, 8, 7), 1.5, 1.5);
+        p.drawEllipse(QRectF(0, 0, 100, 100));
+        p.drawPixmap(QPointF(22, 22), ui::iconPixmap(QStringLiteral("calculate"), 56, kTealDark));
         p.end();
         circle->setPixmap(icon);
         circle->setProperty("logoLoaded", false);
@@ -207,6 +207,8 @@ void SplashLoadingPage::setProgress(double p) {
 
 void SplashLoadingPage::showFailure(const QString& message) {
     status_->setText(QStringLiteral("Gagal memuat data: ") + message);
+    // The bar keeps its last value; a "100%" beside a failure would say the opposite.
+    if (splashPercent(progress_) >= 100) percent_->hide();
 }
 
 void SplashLoadingPage::startSeeding(state::Scope& scope) {

@@ -1,9 +1,16 @@
 #include "features/structural/presentation/calculator_page.h"
 
 #include "features/structural/presentation/structural_style.h"
+#include "ui/card.h"
+#include "ui/chip.h"
+#include "ui/icons.h"
+#include "ui/keyboard.h"
+#include "ui/switch.h"
+#include "ui/tab_bar.h"
+#include "ui/text_field.h"
+#include "ui/theme.h"
 
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -26,13 +34,53 @@ constexpr int kTableHeadingHeight = 40;
 constexpr int kTableRowHeight = 30;
 constexpr int kTableColumnGap = 20;
 
+// The widest the column of inputs and results grows: wider, lines get long
+// and the eye loses the row.
+constexpr int kColumnMaxWidth = 760;
+
 QLabel *makeLabel(const QString &text, QWidget *parent = nullptr)
 {
     auto *l = new QLabel(text, parent);
     l->setWordWrap(true);
     l->setTextFormat(Qt::PlainText);
+    ui::theme::setTextStyle(l, ui::theme::Type::BodyMedium, ui::theme::kOnSurface);
     return l;
 }
+
+QLabel *styledLabel(const QString &text, ui::theme::Type type, const QColor &color, bool bold = false)
+{
+    QLabel *l = makeLabel(text);
+    QFont f = ui::theme::font(type);
+    if (bold)
+        f.setWeight(QFont::Bold);
+    l->setFont(f);
+    ui::theme::setTextColor(l, color);
+    return l;
+}
+
+QColor grey() { return QColor(QString::fromLatin1(structural_style::kGrey)); }
+
+// A table as wide as its columns; a scrollbar appears below it only when the
+// page is narrower than the table.
+class ReferenceTable : public QTableWidget {
+public:
+    ReferenceTable(int rows, int columns) : QTableWidget(rows, columns) {}
+    void fitHeight()
+    {
+        const int bar = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0;
+        setFixedHeight(horizontalHeader()->height() + verticalHeader()->length() + 2 * frameWidth() + bar);
+    }
+
+    QSize sizeHint() const override { return {maximumWidth(), height()}; }
+    QSize minimumSizeHint() const override { return {120, height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QTableWidget::resizeEvent(e);
+        fitHeight();
+    }
+};
 
 void clearLayout(QLayout *layout)
 {
@@ -52,11 +100,11 @@ struct BoundInput {
     const CalcInput *input = nullptr;
     QWidget *container = nullptr;
     QLabel *label = nullptr;
-    QLabel *help = nullptr;
-    QLabel *suffix = nullptr;
+    ui::FieldFrame *field = nullptr;
     QLineEdit *edit = nullptr;
     QComboBox *combo = nullptr;
-    QCheckBox *toggle = nullptr;
+    ui::Switch *toggle = nullptr;
+    QVBoxLayout *slot = nullptr; // where the result stands among the inputs
     std::vector<QRadioButton *> radios;
     std::vector<CalcOption> shownOptions;
 };
@@ -67,7 +115,9 @@ struct CalculatorView::Impl {
     CalcSession session;
     QWidget *content = nullptr;
     QVBoxLayout *resultLayout = nullptr;
-    QFrame *resultCard = nullptr;
+    ui::Card *resultCard = nullptr;
+    QVBoxLayout *slotLayout = nullptr;
+    QWidget *slotContainer = nullptr;
     QWidget *below = nullptr;
     QVBoxLayout *belowLayout = nullptr;
     std::vector<BoundInput> bound;
@@ -84,26 +134,17 @@ QWidget *renderItem(const CalcResultItem &item)
     };
     switch (item.kind) {
     case CalcItemKind::Heading: {
-        QLabel *l = makeLabel(item.text);
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
+        QLabel *l = styledLabel(item.text, ui::theme::Type::TitleMedium, ui::theme::kOnSurface, true);
         nameValue(l);
         return l;
     }
     case CalcItemKind::Caption: {
-        QLabel *l = makeLabel(item.text);
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(structural_style::kGrey));
+        QLabel *l = styledLabel(item.text, ui::theme::Type::BodyMedium, grey());
         nameValue(l);
         return l;
     }
     case CalcItemKind::BigValue: {
-        QLabel *l = makeLabel(item.text);
-        QFont f = l->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 2.0);
-        l->setFont(f);
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(structural_style::kAccent));
+        QLabel *l = styledLabel(item.text, ui::theme::Type::HeadlineMedium, structural_style::accentColor(), true);
         if (item.centred)
             l->setAlignment(Qt::AlignHCenter);
         nameValue(l);
@@ -113,18 +154,15 @@ QWidget *renderItem(const CalcResultItem &item)
         auto *w = new QWidget;
         auto *h = new QHBoxLayout(w);
         h->setContentsMargins(0, 4, 0, 4);
+        h->setSpacing(12);
         if (!item.icon.isEmpty()) {
             auto *badge = new QLabel;
-            badge->setPixmap(structural_style::icon(item.icon, structural_style::accentColor()).pixmap(20, 20));
-            h->addWidget(badge);
+            badge->setPixmap(ui::iconPixmap(item.icon, 20, structural_style::accentColor(), badge->devicePixelRatioF()));
+            h->addWidget(badge, 0, item.stacked ? Qt::AlignTop : Qt::AlignVCenter);
         }
-        auto *label = makeLabel(item.label);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(structural_style::kGrey));
-        auto *value = new QLabel(item.text);
-        value->setTextFormat(Qt::PlainText);
-        QFont f = value->font();
-        f.setBold(true);
-        value->setFont(f);
+        auto *label = styledLabel(item.label, ui::theme::Type::BodyMedium, grey());
+        auto *value = styledLabel(item.text, ui::theme::Type::BodyLarge, ui::theme::kOnSurface, true);
+        value->setWordWrap(false);
         nameValue(value);
         if (item.stacked) {
             auto *column = new QVBoxLayout;
@@ -146,23 +184,16 @@ QWidget *renderItem(const CalcResultItem &item)
         int n = 0;
         for (const CalcStat &s : item.stats) {
             auto *col = new QVBoxLayout;
-            auto *v = new QLabel(s.value);
-            v->setTextFormat(Qt::PlainText);
+            auto *v = s.caption.isEmpty()
+                          ? styledLabel(s.value, ui::theme::Type::BodyLarge, ui::theme::kOnSurface)
+                          : styledLabel(s.value, ui::theme::Type::TitleLarge, structural_style::accentColor(), true);
             v->setAlignment(Qt::AlignHCenter);
-            if (!s.caption.isEmpty()) {
-                QFont f = v->font();
-                f.setBold(true);
-                f.setPointSizeF(f.pointSizeF() * 1.6);
-                v->setFont(f);
-                v->setStyleSheet(QStringLiteral("color: %1;").arg(structural_style::kAccent));
-            }
             if (!item.id.isEmpty())
                 v->setObjectName(QStringLiteral("result.%1.%2").arg(item.id).arg(n));
             col->addWidget(v);
             if (!s.caption.isEmpty()) {
-                auto *c = new QLabel(s.caption);
+                auto *c = styledLabel(s.caption, ui::theme::Type::BodySmall, grey());
                 c->setAlignment(Qt::AlignHCenter);
-                c->setStyleSheet(QStringLiteral("color: %1;").arg(structural_style::kGrey));
                 if (item.captionAbove)
                     col->insertWidget(0, c);
                 else
@@ -173,19 +204,13 @@ QWidget *renderItem(const CalcResultItem &item)
         }
         return w;
     }
-    case CalcItemKind::Divider: {
-        auto *line = new QFrame;
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(QFrame::Sunken);
-        return line;
-    }
+    case CalcItemKind::Divider:
+        return new ui::Divider;
     case CalcItemKind::Note: {
-        QLabel *l = makeLabel(item.text);
+        QLabel *l = styledLabel(item.text, ui::theme::Type::BodySmall, grey());
         QFont f = l->font();
         f.setItalic(true);
-        f.setPointSizeF(f.pointSizeF() * 0.85);
         l->setFont(f);
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(structural_style::kGrey));
         if (item.centred)
             l->setAlignment(Qt::AlignHCenter);
         nameValue(l);
@@ -199,11 +224,11 @@ QWidget *renderItem(const CalcResultItem &item)
         return l;
     }
     case CalcItemKind::Badge: {
-        auto *l = new QLabel(item.text);
-        l->setTextFormat(Qt::PlainText);
-        l->setStyleSheet(item.good
-                             ? QStringLiteral("color: #2e7d32; background: #e8f5e9; border-radius: 10px; padding: 4px 12px;")
-                             : QStringLiteral("color: #c62828; background: #ffebee; border-radius: 10px; padding: 4px 12px;"));
+        auto *l = new ui::Badge(item.text);
+        if (item.good)
+            l->setColors(QColor(0xe8, 0xf5, 0xe9), QColor(0x2e, 0x7d, 0x32));
+        else
+            l->setColors(QColor(0xff, 0xeb, 0xee), QColor(0xc6, 0x28, 0x28));
         nameValue(l);
         auto *w = new QWidget;
         auto *h = new QHBoxLayout(w);
@@ -214,22 +239,28 @@ QWidget *renderItem(const CalcResultItem &item)
         return w;
     }
     case CalcItemKind::Box: {
-        QLabel *l = makeLabel(item.text);
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        l->setStyleSheet(QStringLiteral("background: #e3f2fd; border-radius: 8px; padding: 12px;"));
+        auto *box = new ui::Card(ui::Card::Filled);
+        box->setObjectName(QStringLiteral("resultBox"));
+        box->setColor(QColor(0xe3, 0xf2, 0xfd));
+        box->setRadius(8);
+        box->setMinimumHeight(ui::theme::kFieldHeight);
+        auto *v = new QVBoxLayout(box);
+        v->setContentsMargins(16, 8, 16, 8);
+        QLabel *l = styledLabel(item.text, ui::theme::Type::BodyLarge, ui::theme::kOnSurface, true);
         nameValue(l);
-        return l;
+        v->addWidget(l);
+        return box;
     }
     case CalcItemKind::Table: {
-        auto *t = new QTableWidget(static_cast<int>(item.rows.size()), item.headers.size());
+        auto *t = new ReferenceTable(static_cast<int>(item.rows.size()), item.headers.size());
         t->setHorizontalHeaderLabels(item.headers);
         t->verticalHeader()->setVisible(false);
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->setSelectionMode(QAbstractItemView::NoSelection);
         t->setFocusPolicy(Qt::NoFocus);
-        t->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: #eeeeee; }"));
+        t->setShowGrid(false);
+        t->horizontalHeader()->setHighlightSections(false);
+        t->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         t->horizontalHeader()->setFixedHeight(kTableHeadingHeight);
         t->verticalHeader()->setDefaultSectionSize(kTableRowHeight);
         t->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -250,13 +281,17 @@ QWidget *renderItem(const CalcResultItem &item)
                 t->setItem(r, c, cell);
             }
         }
-        // Each column is as wide as its widest text plus the gap between columns.
+        // Each column is as wide as its widest text plus the gap between
+        // columns, and the table as wide as its columns.
         t->resizeColumnsToContents();
-        for (int c = 0; c < t->columnCount(); ++c)
+        int width = 2 * t->frameWidth();
+        for (int c = 0; c < t->columnCount(); ++c) {
             t->setColumnWidth(c, t->columnWidth(c) + kTableColumnGap);
-        const int height = kTableHeadingHeight + kTableRowHeight * t->rowCount() + 2 * t->frameWidth() + 18;
-        t->setMinimumHeight(height);
-        t->setMaximumHeight(height);
+            width += t->columnWidth(c);
+        }
+        t->setMaximumWidth(width);
+        t->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        t->fitHeight();
         nameValue(t);
         return t;
     }
@@ -267,8 +302,10 @@ QWidget *renderItem(const CalcResultItem &item)
 void renderItems(const CalcResultItems &items, QVBoxLayout *layout)
 {
     clearLayout(layout);
-    for (const CalcResultItem &item : items)
-        layout->addWidget(renderItem(item));
+    for (const CalcResultItem &item : items) {
+        const bool table = item.kind == CalcItemKind::Table;
+        layout->addWidget(renderItem(item), 0, table ? Qt::AlignLeft : Qt::Alignment());
+    }
 }
 
 bool sameOptions(const std::vector<CalcOption> &a, const std::vector<CalcOption> &b)
@@ -290,14 +327,21 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget *parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
 
+    // The column of inputs and results, centred and at most kColumnMaxWidth wide.
     d->content = new QWidget;
-    auto *page = new QVBoxLayout(d->content);
-    page->setContentsMargins(16, 16, 16, 16);
-    page->setSpacing(12);
+    auto *outer = new QHBoxLayout(d->content);
+    outer->setContentsMargins(24, 16, 24, 24);
+    auto *columnWidget = new QWidget;
+    columnWidget->setObjectName(QStringLiteral("calculatorColumn"));
+    columnWidget->setMaximumWidth(kColumnMaxWidth);
+    outer->addWidget(columnWidget, 1);
+    auto *page = new QVBoxLayout(columnWidget);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(16);
 
-    d->resultCard = new QFrame;
+    d->resultCard = new ui::Card(ui::Card::Outlined);
     d->resultCard->setObjectName(QStringLiteral("resultCard"));
-    d->resultCard->setStyleSheet(QStringLiteral("#resultCard { background: white; border: 1px solid #e0e0e0; border-radius: 12px; }"));
+    d->resultCard->setColor(Qt::white);
     auto *card = new QVBoxLayout(d->resultCard);
     card->setContentsMargins(16, 16, 16, 16);
     card->setSpacing(12);
@@ -324,18 +368,13 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget *parent)
         switch (in.kind) {
         case CalcInputKind::Number:
         case CalcInputKind::Whole: {
-            b.label = makeLabel({});
-            b.label->setObjectName(QStringLiteral("label.") + key);
-            box->addWidget(b.label);
-            auto *line = new QHBoxLayout;
-            b.edit = new QLineEdit(d->session.form().text(key));
+            auto *field = new ui::TextField;
+            b.field = field;
+            b.edit = field->lineEdit();
+            b.edit->setText(d->session.form().text(key));
             b.edit->setObjectName(QStringLiteral("field.") + key);
             b.edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-            line->addWidget(b.edit, 1);
-            b.suffix = new QLabel;
-            b.suffix->setObjectName(QStringLiteral("suffix.") + key);
-            line->addWidget(b.suffix);
-            box->addLayout(line);
+            box->addWidget(field);
             connect(b.edit, &QLineEdit::textChanged, this, [this, key](const QString &text) {
                 if (d->syncing)
                     return;
@@ -345,17 +384,11 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget *parent)
             break;
         }
         case CalcInputKind::Selector: {
-            b.label = makeLabel({});
-            b.label->setObjectName(QStringLiteral("label.") + key);
-            box->addWidget(b.label);
-            auto *line = new QHBoxLayout;
-            b.combo = new QComboBox;
+            auto *field = new ui::SelectField;
+            b.field = field;
+            b.combo = field->comboBox();
             b.combo->setObjectName(QStringLiteral("selector.") + key);
-            line->addWidget(b.combo, 1);
-            b.suffix = new QLabel;
-            b.suffix->setObjectName(QStringLiteral("suffix.") + key);
-            line->addWidget(b.suffix);
-            box->addLayout(line);
+            box->addWidget(field);
             connect(b.combo, &QComboBox::currentIndexChanged, this, [this, combo = b.combo, key](int index) {
                 if (d->syncing || index < 0)
                     return;
@@ -369,9 +402,12 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget *parent)
             auto *group = new QButtonGroup(b.container);
             for (const CalcOption &o : in.options) {
                 auto *r = new QRadioButton(o.shown());
+                r->setFont(ui::theme::font(ui::theme::Type::BodyLarge));
+                r->setCursor(Qt::PointingHandCursor);
                 r->setObjectName(QStringLiteral("radio.%1.%2").arg(key, o.value));
                 group->addButton(r);
                 line->addWidget(r);
+                line->addSpacing(16);
                 b.radios.push_back(r);
                 connect(r, &QRadioButton::toggled, this, [this, key, value = o.value](bool on) {
                     if (d->syncing || !on)
@@ -380,22 +416,15 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget *parent)
                     refresh();
                 });
             }
+            line->addStretch(1);
             box->addLayout(line);
             break;
         }
         case CalcInputKind::Switch: {
-            auto *line = new QHBoxLayout;
-            b.label = makeLabel({});
-            b.label->setObjectName(QStringLiteral("label.") + key);
-            QFont f = b.label->font();
-            f.setBold(true);
-            b.label->setFont(f);
-            line->addWidget(b.label, 1);
-            b.toggle = new QCheckBox;
+            b.toggle = new ui::Switch;
             b.toggle->setObjectName(QStringLiteral("switch.") + key);
-            line->addWidget(b.toggle);
-            box->addLayout(line);
-            connect(b.toggle, &QCheckBox::toggled, this, [this, key](bool on) {
+            box->addWidget(b.toggle);
+            connect(b.toggle, &QAbstractButton::toggled, this, [this, key](bool on) {
                 if (d->syncing)
                     return;
                 d->session.setSwitch(key, on);
@@ -404,10 +433,12 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget *parent)
             break;
         }
         case CalcInputKind::Info: {
-            auto *card = new QFrame;
+            auto *card = new ui::Card(ui::Card::Filled);
             card->setObjectName(QStringLiteral("infoCard"));
-            card->setStyleSheet(QStringLiteral("#infoCard { background: #e3f2fd; border-radius: 8px; }"));
+            card->setColor(QColor(0xe3, 0xf2, 0xfd));
+            card->setRadius(8);
             auto *cl = new QVBoxLayout(card);
+            cl->setContentsMargins(16, 12, 16, 12);
             b.label = makeLabel({});
             b.label->setObjectName(QStringLiteral("info"));
             cl->addWidget(b.label);
@@ -415,36 +446,44 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget *parent)
             break;
         }
         case CalcInputKind::Text: {
-            b.label = makeLabel({});
-            b.label->setStyleSheet(QStringLiteral("color: %1;").arg(structural_style::kGrey));
+            b.label = styledLabel({}, ui::theme::Type::BodyMedium, grey());
             box->addWidget(b.label);
             break;
         }
         case CalcInputKind::Heading: {
-            b.label = makeLabel({});
-            QFont f = b.label->font();
-            f.setBold(true);
-            f.setPointSizeF(f.pointSizeF() * 1.15);
-            b.label->setFont(f);
+            b.label = styledLabel({}, ui::theme::Type::TitleMedium, ui::theme::kOnSurface, true);
             box->addWidget(b.label);
             break;
         }
         case CalcInputKind::Divider: {
-            auto *line = new QFrame;
-            line->setFrameShape(QFrame::HLine);
+            auto *line = new ui::Divider;
             line->setObjectName(QStringLiteral("inputDivider"));
-            line->setStyleSheet(QStringLiteral("color: #e0e0e0;"));
             box->addWidget(line);
+            break;
+        }
+        case CalcInputKind::Arrow: {
+            auto *arrow = new QLabel;
+            arrow->setObjectName(QStringLiteral("inputArrow"));
+            arrow->setAlignment(Qt::AlignCenter);
+            arrow->setPixmap(ui::iconPixmap(QStringLiteral("arrow_downward"), 24, ui::theme::kOnSurfaceVariant,
+                                            arrow->devicePixelRatioF()));
+            box->addWidget(arrow);
+            break;
+        }
+        case CalcInputKind::Result: {
+            // Level with the outline of the fields beside it.
+            box->setContentsMargins(0, 8, 0, 0);
+            b.slot = box;
+            d->slotLayout = box;
+            d->slotContainer = b.container;
             break;
         }
         }
 
-        if (in.kind != CalcInputKind::Info && in.kind != CalcInputKind::Text && in.kind != CalcInputKind::Heading
-            && in.kind != CalcInputKind::Divider) {
-            b.help = makeLabel({});
-            b.help->setObjectName(QStringLiteral("help.") + key);
-            b.help->setStyleSheet(QStringLiteral("color: %1;").arg(structural_style::kGrey));
-            box->addWidget(b.help);
+        if (b.field) {
+            b.field->labelWidget()->setObjectName(QStringLiteral("label.") + key);
+            b.field->suffixLabel()->setObjectName(QStringLiteral("suffix.") + key);
+            b.field->supportingLabel()->setObjectName(QStringLiteral("help.") + key);
         }
 
         if (in.row >= 0) {
@@ -474,6 +513,14 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget *parent)
 
     setWidget(d->content);
     refresh();
+    // The first input takes the focus when the page opens.
+    for (const BoundInput &b : d->bound) {
+        QWidget *first = b.edit ? static_cast<QWidget *>(b.edit) : static_cast<QWidget *>(b.combo);
+        if (first && !b.container->isHidden()) {
+            ui::setFirstInput(this, first);
+            break;
+        }
+    }
 }
 
 CalculatorView::~CalculatorView() = default;
@@ -489,18 +536,16 @@ void CalculatorView::refresh()
         b.container->setVisible(in.visibleFor(form));
         if (b.label)
             b.label->setText(in.labelFor(form));
-        if (b.suffix) {
-            const QString s = in.suffixFor(form);
-            b.suffix->setText(s);
-            b.suffix->setVisible(!s.isEmpty());
+        if (b.field) {
+            b.field->setLabel(in.labelFor(form));
+            b.field->setSuffix(in.suffixFor(form));
+            b.field->setHelperText(in.helpFor(form));
         }
-        if (b.help) {
-            const QString h = in.helpFor(form);
-            b.help->setText(h);
-            b.help->setVisible(!h.isEmpty());
-        }
-        if (b.toggle)
+        if (b.toggle) {
+            b.toggle->setText(in.labelFor(form));
+            b.toggle->setSubtitle(in.helpFor(form));
             b.toggle->setChecked(form.isOn(in.key));
+        }
         if (b.combo) {
             std::vector<CalcOption> options = in.optionsFor(form);
             if (!sameOptions(options, b.shownOptions) || b.combo->count() != static_cast<int>(options.size())) {
@@ -517,7 +562,13 @@ void CalculatorView::refresh()
     d->syncing = false;
 
     const CalcResultView view = d->session.view();
-    renderItems(view.card, d->resultLayout);
+    // The result stands among the inputs while its place there is shown.
+    const bool inSlot = d->slotLayout && d->slotContainer && !d->slotContainer->isHidden();
+    if (d->slotLayout) {
+        renderItems(inSlot ? view.card : CalcResultItems{}, d->slotLayout);
+    }
+    renderItems(inSlot ? CalcResultItems{} : view.card, d->resultLayout);
+    d->resultCard->setVisible(!inSlot || d->resultCard->layout()->count() > 1);
     renderItems(view.below, d->belowLayout);
     d->below->setVisible(!view.below.empty());
 }
@@ -612,9 +663,8 @@ private:
 
 QWidget *createTabbedCalculatorPage(CalcTabbedDefinition definition, QWidget *parent)
 {
-    auto *tabs = new QTabBar;
+    auto *tabs = new ui::TabBar;
     tabs->setObjectName(QStringLiteral("calculatorTabs"));
-    tabs->setExpanding(true);
     const QString title = definition.title;
     auto *body = new TabbedBody(std::move(definition), tabs);
     return structural_style::titledPage(title, body, tabs, parent);

@@ -23,7 +23,11 @@
 
 #include "router/navigator.h"
 #include "state/task.h"
+#include "ui/button.h"
 #include "ui/card.h"
+#include "ui/dialog_frame.h"
+#include "ui/icons.h"
+#include "ui/theme.h"
 #include "ui/overlay_host.h"
 
 #include <QEasingCurve>
@@ -32,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -49,18 +54,36 @@ constexpr int kSlide = 50;
 constexpr int kStaggerMs = 62;
 constexpr int kAnimationMs = 375;
 
+// The entry's icon in its colour on a round badge of that colour at 10 %.
+QPixmap badgePixmap(const CalculatorEntry &entry, qreal dpr)
+{
+    QPixmap pm(QSize(72, 72) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ui::theme::withAlpha(entry.color, 0.1));
+    p.drawEllipse(QRectF(0, 0, 72, 72));
+    p.drawPixmap(QPointF(16, 16), ui::iconPixmap(entry.icon, 40, entry.color, dpr));
+    return pm;
+}
+
 // One catalogue tile: a raised card that reacts to a tap anywhere on it,
 // with the information icon in its top-right corner.
-class Tile : public QFrame {
+class Tile : public ui::Card {
 public:
-    Tile(const CalculatorEntry &entry, int index, QWidget *parent) : QFrame(parent)
+    Tile(const CalculatorEntry &entry, int index, QWidget *parent) : ui::Card(ui::Card::Elevated, parent)
     {
         setObjectName(QStringLiteral("tile.%1").arg(index));
         setProperty("entryTitle", entry.title);
-        setCursor(Qt::PointingHandCursor);
-        setProperty("catalogueTile", true);
-        setStyleSheet(QStringLiteral(
-            "QFrame[catalogueTile=\"true\"] { background: white; border: 1px solid #dddddd; border-radius: 12px; }"));
+        setColor(Qt::white);
+        setRadius(12);
+        setClickable(true);
+        connect(this, &ui::Card::clicked, this, [this] {
+            if (onTap)
+                onTap();
+        });
 
         auto *v = new QVBoxLayout(this);
         v->setContentsMargins(8, 8, 8, 8);
@@ -69,10 +92,7 @@ public:
         badge->setObjectName(QStringLiteral("tileBadge"));
         badge->setFixedSize(72, 72);
         badge->setAlignment(Qt::AlignCenter);
-        QColor tint = entry.color;
-        tint.setAlphaF(0.1);
-        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px; border: none;").arg(tint.name(QColor::HexArgb)));
-        badge->setPixmap(structural_style::icon(entry.icon, entry.color).pixmap(40, 40));
+        badge->setPixmap(badgePixmap(entry, badge->devicePixelRatioF()));
         auto *badgeRow = new QHBoxLayout;
         badgeRow->addStretch();
         badgeRow->addWidget(badge);
@@ -82,8 +102,9 @@ public:
         title->setObjectName(QStringLiteral("tileTitle"));
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
-        title->setStyleSheet(QStringLiteral("border: none;"));
-        QFont f = title->font();
+        title->setTextFormat(Qt::PlainText);
+        ui::theme::setTextColor(title, ui::theme::kOnSurface);
+        QFont f = ui::theme::font(ui::theme::Type::TitleMedium);
         f.setBold(true);
         f.setPixelSize(16);
         title->setFont(f);
@@ -93,9 +114,10 @@ public:
         info_ = new QToolButton(this);
         info_->setObjectName(QStringLiteral("tileInfo"));
         info_->setAutoRaise(true);
-        info_->setIcon(structural_style::icon(QStringLiteral("info"), QColor(0x9e, 0x9e, 0x9e)));
+        info_->setIcon(ui::icon(QStringLiteral("info"), QColor(0x9e, 0x9e, 0x9e)));
         info_->setIconSize(QSize(20, 20));
-        info_->setStyleSheet(QStringLiteral("border: none;"));
+        info_->setToolTip(QStringLiteral("Info"));
+        info_->setCursor(Qt::PointingHandCursor);
     }
 
     QToolButton *infoButton() const { return info_; }
@@ -114,16 +136,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *e) override
     {
-        QFrame::resizeEvent(e);
+        ui::Card::resizeEvent(e);
         const QSize s = info_->sizeHint();
         info_->setGeometry(width() - 8 - s.width(), 8, s.width(), s.height());
-    }
-
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap)
-            onTap();
-        QFrame::mouseReleaseEvent(e);
     }
 
 private:
@@ -153,11 +168,12 @@ public:
     void place()
     {
         const int cell = cellSize(width());
+        const int left = (width() - gridWidth(width())) / 2;
         for (size_t i = 0; i < tiles_.size(); ++i) {
             Tile *t = tiles_[i];
             const int row = static_cast<int>(i) / 2;
             const int col = static_cast<int>(i) % 2;
-            const int x = kGap + col * (cell + kGap);
+            const int x = left + kGap + col * (cell + kGap);
             const int y = kGap + row * (cell + kGap) + qRound(kSlide * (1.0 - t->progress));
             t->setGeometry(x, y, cell, cell);
         }
@@ -210,7 +226,11 @@ protected:
     }
 
 private:
-    static int cellSize(int w) { return qMax(1, (w - 3 * kGap) / 2); }
+    // Two columns of square cells; on a wide window the grid keeps a
+    // comfortable width and stands centred.
+    static int gridWidth(int w) { return qMin(w, kMaxGridWidth); }
+    static int cellSize(int w) { return qMax(1, (gridWidth(w) - 3 * kGap) / 2); }
+    static constexpr int kMaxGridWidth = 560;
 
     std::vector<Tile *> tiles_;
 };
@@ -219,35 +239,32 @@ private:
 // title, the description and the one button "Tutup".
 QWidget *buildInfoDialog(const CalculatorEntry &entry)
 {
-    auto *dialog = new QWidget;
+    auto *dialog = new ui::DialogFrame;
     dialog->setObjectName(QStringLiteral("infoDialog"));
-    auto *v = new QVBoxLayout(dialog);
+    auto *content = new QWidget;
+    auto *v = new QVBoxLayout(content);
     v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(16);
     auto *titleRow = new QHBoxLayout;
     auto *icon = new QLabel;
-    icon->setPixmap(structural_style::icon(entry.icon, entry.color).pixmap(24, 24));
+    icon->setPixmap(ui::iconPixmap(entry.icon, 24, entry.color, icon->devicePixelRatioF()));
     titleRow->addWidget(icon);
     titleRow->addSpacing(8);
     auto *title = new QLabel(entry.title);
     title->setObjectName(QStringLiteral("infoDialogTitle"));
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    title->setFont(f);
+    title->setTextFormat(Qt::PlainText);
+    ui::theme::setTextStyle(title, ui::theme::Type::HeadlineSmall, ui::theme::kOnSurface);
     titleRow->addWidget(title, 1);
     v->addLayout(titleRow);
     auto *desc = new QLabel(entry.desc);
     desc->setObjectName(QStringLiteral("infoDialogText"));
+    desc->setTextFormat(Qt::PlainText);
     desc->setWordWrap(true);
+    ui::theme::setTextStyle(desc, ui::theme::Type::BodyMedium, ui::theme::kOnSurfaceVariant);
     v->addWidget(desc);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *close = new QPushButton(QStringLiteral("Tutup"));
+    dialog->setContent(content);
+    ui::Button *close = dialog->addAction(QStringLiteral("Tutup"), ui::Button::Text, QVariant(), true);
     close->setObjectName(QStringLiteral("infoDialogClose"));
-    close->setFlat(true);
-    buttons->addWidget(close);
-    v->addLayout(buttons);
-    QObject::connect(close, &QPushButton::clicked, dialog, [close] { ui::OverlayHost::closeFor(close); });
     return dialog;
 }
 
@@ -310,12 +327,7 @@ StructuralAnalysisPage::StructuralAnalysisPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("structuralAnalysisPage"));
     // The tools page's title is bold and centred.
-    if (auto *title = appBar()->findChild<QLabel *>(QStringLiteral("appBarTitle"))) {
-        QFont f = title->font();
-        f.setBold(true);
-        title->setFont(f);
-        title->setAlignment(Qt::AlignCenter);
-    }
+    setTitleCentred(true);
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("catalogueScroll"));

@@ -1,0 +1,123 @@
+// The project form: a new project, an edit of project `id`, or a new project from the built-in
+// template `templateId`; with the client picker.
+#pragma once
+
+#include "core/database/tables.h"
+#include "features/projects/data/project_template.h"
+
+#include <QCoro/QCoroTask>
+#include <QFrame>
+#include <QList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+
+namespace state { class Scope; }
+namespace ui { class Scaffold; }
+
+namespace venkora {
+
+class ClientListController;
+class ProjectListController;
+
+// The client picker shown in a bottom sheet: a search field over the clients and their list.
+// Choosing an entry closes the sheet with the client's id.
+class ClientSearchSheet : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ClientSearchSheet(QList<Client> clients, QWidget* parent = nullptr);
+  QLineEdit* searchField() const { return search_; }
+  QListWidget* list() const { return list_; }
+  // The clients shown now, in order.
+  QList<Client> shown() const { return shown_; }
+  QSize sizeHint() const override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void filter(const QString& text);
+  void choose(int row);
+
+  QList<Client> clients_;
+  QList<Client> shown_;
+  QLineEdit* search_;
+  QListWidget* list_;
+};
+
+// The "Client" field: the chosen client's name, or "Pilih Client" in grey.
+class ClientField : public QFrame {
+  Q_OBJECT
+ public:
+  explicit ClientField(QWidget* parent = nullptr);
+  void setClientName(const QString& name);  // empty: none chosen
+  void setError(bool error);
+  QString text() const;
+
+ signals:
+  void activated();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  QLabel* text_;
+  bool error_ = false;
+};
+
+class ProjectFormPage : public QWidget {
+  Q_OBJECT
+ public:
+  ProjectFormPage(state::Scope& scope, std::optional<qint64> id, std::optional<QString> templateId,
+                  QWidget* parent = nullptr);
+  ~ProjectFormPage() override;
+
+  std::optional<qint64> chosenClientId() const { return clientId_; }
+  // Opens the client picker over the loaded client list (nothing while it is not loaded).
+  void openClientPicker();
+  // Runs the save as the button does.
+  void submit();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  QCoro::Task<> loadData();
+  QCoro::Task<> runSubmit();
+  bool validate();
+  void renderClients();
+  void showForm();
+  void showSaveFailure(const QString& text);
+
+  state::Scope& scope_;
+  std::optional<qint64> id_;
+  std::optional<QString> templateId_;
+  std::optional<ProjectTemplate> template_;
+  std::optional<qint64> clientId_;
+  bool saving_ = false;
+
+  std::shared_ptr<ClientListController> clients_;
+  std::shared_ptr<ProjectListController> projects_;
+
+  ui::Scaffold* scaffold_ = nullptr;
+  QStackedWidget* faces_ = nullptr;  // 0: loading, 1: error, 2: the form
+  QLabel* loadError_ = nullptr;
+  QLineEdit* name_ = nullptr;
+  QLabel* nameError_ = nullptr;
+  QStackedWidget* clientFaces_ = nullptr;  // 0: loading bar, 1: load error, 2: the field
+  QLabel* clientLoadError_ = nullptr;
+  ClientField* clientField_ = nullptr;
+  QLabel* clientError_ = nullptr;
+  QPushButton* submit_ = nullptr;
+};
+
+}  // namespace venkora

@@ -1,0 +1,102 @@
+// The project's report launcher: the sheet of the five project reports, the offer-letter dialog,
+// and the export that has the report builder make the PDF, lets the user save it, opens the saved
+// file and falls back to sharing the bytes when saving fails.
+//
+//   ReportLauncher::open(page, projectId);   // from the project page's export action (Ctrl+P)
+//
+// The launcher is a child of the page; it checks after every wait that the page is still shown
+// before it touches dialogs, snack bars or files.
+#pragma once
+
+#include "core/database/tables.h"
+#include "core/models/offer_letter_data.h"
+#include "os/plugin_services.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace venkora {
+
+// One entry of the sheet.
+struct ReportKind {
+  QString key;
+  QString title;
+  QString subtitle;
+  QString icon;
+};
+// The five kinds in sheet order.
+const QList<ReportKind>& reportKinds();
+
+// Rates of the reports: the profile's, or PPN 11.0 and overhead 10.0 without one.
+struct ReportRates {
+  double ppn = 11.0;
+  double overhead = 10.0;
+};
+ReportRates reportRates(const std::optional<CompanyProfile>& profile);
+// The offered total T = G + ppn/100 x G + overhead/100 x G, added left to right.
+double offeredTotal(double grandTotal, const ReportRates& rates);
+// "RAB-" + the project's name + ".pdf", with \ / : * ? " < > | and control characters as "_".
+QString suggestedReportFileName(const QString& projectName);
+// The offer-letter dialog's initial texts, dated `today` ("d MMMM yyyy", English).
+OfferLetterData defaultOfferLetter(const QDate& today);
+
+// What the export needs of the desktop; tests replace them.
+struct ReportDesktop {
+  // The native save dialog: title, suggested file name, filter; the chosen path or none.
+  std::function<QCoro::Task<std::optional<QString>>(QString title, QString suggestedName, QString filter)> saveFile;
+  // Writes the whole file; the error's text, or empty on success.
+  std::function<QString(const QString& path, const QByteArray& bytes)> writeFile;
+  // Opens the saved file in the default viewer and waits for the starter; false when it failed.
+  std::function<bool(const QString& path)> openFile;
+  // Hands the bytes to the share service.
+  std::function<os::ServiceResult(const QByteArray& bytes, const QString& fileName)> share;
+  std::function<QDate()> today;
+};
+// The desktop's own: QFileDialog, a whole-file write, the viewer ("explorer.exe" on Windows, the
+// url_opening service elsewhere) and the sharing service of `page`'s registry.
+ReportDesktop defaultReportDesktop(QWidget* page);
+
+class ReportLauncher : public QObject {
+  Q_OBJECT
+ public:
+  ReportLauncher(QWidget* page, qint64 projectId);
+
+  // Opens the sheet over `page` (the page's provider scope is found from it).
+  static ReportLauncher* open(QWidget* page, qint64 projectId);
+
+  void setDesktop(ReportDesktop desktop) { desktop_ = std::move(desktop); }
+
+  // The sheet: a tap on a kind closes it and starts that export (not awaited); the offer letter
+  // first asks for its data.
+  QCoro::Task<> _showPdfOptions();
+  // The offer-letter dialog; none when cancelled.
+  QCoro::Task<std::optional<OfferLetterData>> _showOfferLetterInput();
+  QCoro::Task<> _exportPdf(QString kind, std::optional<OfferLetterData> offerData = std::nullopt);
+  QCoro::Task<> _generateAndShowPdf(QString kind, std::optional<OfferLetterData> offerData);
+
+ signals:
+  // After every export, saved, cancelled or failed (for tests and callers that wait).
+  void exportFinished();
+
+ private:
+  struct GeneratedReport {
+    QByteArray bytes;
+    QString projectName;
+  };
+  QCoro::Task<GeneratedReport> generate(QString kind, std::optional<OfferLetterData> offerData);
+  void showMessage(const QString& text, bool success = false);
+
+  QPointer<QWidget> page_;
+  qint64 projectId_;
+  ReportDesktop desktop_;
+};
+
+}  // namespace venkora

@@ -1,0 +1,118 @@
+#pragma once
+// The schedule of one project (/projects/:id/schedule): the tab "Grafik Kurva S" with the
+// S-curve and the weekly progress tiles, and the tab "Pengaturan Jadwal" with the duration and
+// each task's start and end week.
+
+#include "features/projects/providers/project_detail_controller.h"
+#include "features/projects/providers/project_schedule_provider.h"
+
+#include <QMap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace state { class Scope; }
+namespace ui {
+class Scaffold;
+class TabBar;
+}  // namespace ui
+
+namespace venkora {
+
+class SCurveChartWidget;
+class TaskProgressTile;
+
+// Centred: error icon, the message, "Periksa koneksi lalu coba lagi." and "Coba lagi".
+class _ScheduleErrorPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit _ScheduleErrorPanel(QWidget* parent = nullptr);
+    // `detail`, when given, stands under the message.
+    void setMessage(const QString& message, std::function<void()> retry, const QString& detail = {});
+    QString message() const;
+    QString detail() const;
+    QAbstractButton* retryButton() const;
+
+private:
+    QLabel* message_ = nullptr;
+    QLabel* detail_ = nullptr;
+    QAbstractButton* retry_ = nullptr;
+    std::function<void()> onRetry_;
+};
+
+class ProjectSchedulePage : public QWidget {
+    Q_OBJECT
+public:
+    ProjectSchedulePage(state::Scope& scope, qint64 id, QWidget* parent = nullptr);
+    ~ProjectSchedulePage() override;
+
+    qint64 id() const { return id_; }
+    ui::TabBar* tabs() const { return tabs_; }
+    SCurveChartWidget* chart() const { return chart_; }
+    // The visible face of a tab: "loading", "error" or "content".
+    QString chartFace() const;
+    QString scheduleFace() const;
+    _ScheduleErrorPanel* chartError() const { return chartError_; }
+    _ScheduleErrorPanel* scheduleError() const { return scheduleError_; }
+    QLabel* durationText() const { return durationText_; }
+    // The progress tile of a task, or null.
+    TaskProgressTile* tile(qint64 taskId) const { return tiles_.value(taskId); }
+    QList<TaskProgressTile*> tilesInOrder() const;
+    // The start and end pickers of a task's card, or null.
+    QComboBox* startPicker(qint64 taskId) const;
+    QComboBox* endPicker(qint64 taskId) const;
+    int scheduleCardCount() const;
+
+    // "Ubah": opens the duration dialog.
+    void openDurationDialog();
+
+private:
+    void render();
+    void renderChartTab();
+    void renderScheduleTab();
+    QWidget* buildChartTab();
+    QWidget* buildScheduleTab();
+    void rebuildScheduleCards(const ProjectDetailState& plan);
+    static void fillWeeks(QComboBox* combo, const QString& name, qint64 stored, qint64 weeks);
+    // Starts a write without waiting; a failure shows "Gagal menyimpan jadwal: ".
+    void startWrite(QCoro::Task<> write);
+    void invalidateDetail();
+
+    state::Scope& scope_;
+    qint64 id_;
+    std::shared_ptr<ProjectScheduleController> schedule_;
+    std::shared_ptr<ProjectDetailController> detail_;
+    std::shared_ptr<ProjectProgressMap> progress_;
+
+    ui::Scaffold* scaffold_ = nullptr;
+    ui::TabBar* tabs_ = nullptr;
+    QStackedWidget* tabPages_ = nullptr;
+    QStackedWidget* chartStack_ = nullptr;
+    _ScheduleErrorPanel* chartError_ = nullptr;
+    SCurveChartWidget* chart_ = nullptr;
+    QVBoxLayout* tilesLayout_ = nullptr;
+    QMap<qint64, TaskProgressTile*> tiles_;
+    QStackedWidget* scheduleStack_ = nullptr;
+    _ScheduleErrorPanel* scheduleError_ = nullptr;
+    QLabel* durationText_ = nullptr;
+    QWidget* cardsBox_ = nullptr;
+    QVBoxLayout* cardsLayout_ = nullptr;
+};
+
+// The duration dialog's check of its text: the weeks, or the error text to show.
+struct DurationInput {
+    std::optional<qint64> weeks;
+    QString error;
+};
+DurationInput parseDurationText(const QString& text);
+
+}  // namespace venkora

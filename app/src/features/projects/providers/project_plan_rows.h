@@ -1,0 +1,40 @@
+// The cost plan as the detail page lists it: one row per section header, empty-section line and
+// task line, in display order; and the number texts of the task lines and the volume dialogs.
+#pragma once
+
+#include "features/projects/providers/project_detail_state.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace venkora {
+
+struct ProjectPlanRow {
+  enum class Kind { SectionHeader, EmptySection, Task };
+  Kind kind = Kind::Task;
+  int section = 0;  // index into ProjectDetailState::sections
+  int task = -1;    // index into that section's tasks (Task rows only)
+};
+
+// Sections with a group get a header row, and an empty-section row when they hold no task; the
+// section without a group shows its task rows only.
+QList<ProjectPlanRow> projectPlanRows(const ProjectDetailState& plan);
+
+// A volume typed by the user: "." as the decimal point, blanks around it ignored, an optional
+// sign and an exponent allowed, "," refused. Texts that spell infinity or not-a-number, and
+// values too large to be finite, are refused too. None when the text is not such a number.
+std::optional<double> parseVolume(const QString& text);
+
+// The volume as the edit dialog starts it: the shortest decimal text that reads back to the same
+// number, always with a decimal point (10 -> "10.0", 2.5 -> "2.5").
+QString volumeEditText(double volume);
+
+// "Vol: 10,00 x Rp 100.000,00" for a task line.
+QString taskLineSubtitle(const ProjectTaskItemView& line);
+
+// "Rp " and the amount with two decimals, Indonesian style.
+QString rupiahText(double amount);
+
+}  // namespace venkora

@@ -1,0 +1,216 @@
+// Every page built so far, in the running application at 1280 × 720 and at
+// 800 × 720, saved as PNGs under the build folder (screenshots/pages/), with
+// the layout facts the look depends on: one rail width on every branch, the
+// calculator fields ending at one x, the company header legible when
+// collapsed, the converter's result beside its to-unit selector; and no
+// icon missing anywhere.
+#include "core/database/database_provider.h"
+#include "core/providers/preferences_provider.h"
+#include "core/services/app_paths.h"
+#include "core/widgets/smart_rating_dialog.h"
+#include "features/company_info/presentation/company_info_page.h"
+#include "features/splash/splash_seeding.h"
+#include "features/structural/presentation/structural_analysis_page.h"
+#include "router/navigator.h"
+#include "router/router.h"
+#include "ui/card.h"
+#include "ui/overlay_host.h"
+#include "ui/text_field.h"
+#include "ui/theme.h"
+#include "venkora_app.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace venkora;
+
+namespace {
+
+QStringList g_missingIcons;
+QtMessageHandler g_previous = nullptr;
+
+void watchIcons(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+    if (msg.startsWith(QLatin1String("unknown icon"))) g_missingIcons << msg;
+    if (g_previous) g_previous(type, ctx, msg);
+}
+
+QString shotDir() {
+    const QString dir = QStringLiteral(VENKORA_BINARY_DIR "/screenshots/pages");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QRect geometryIn(const QWidget* w, const QWidget* root) { return QRect(w->mapTo(root, QPoint(0, 0)), w->size()); }
+
+// The right edges of the visible fields that have no field to their right
+// (the last field of each row); one x for the whole page.
+QSet<int> rowEnds(QWidget* page) {
+    QList<QRect> boxes;
+    for (auto* f : page->findChildren<ui::FieldFrame*>())
+        if (f->isVisible()) boxes << geometryIn(f->box(), page);
+    QSet<int> ends;
+    for (const QRect& b : boxes) {
+        bool last = true;
+        for (const QRect& o : boxes)
+            if (o != b && o.left() > b.right() && o.top() < b.bottom() && b.top() < o.bottom()) last = false;
+        if (last) ends << b.right();
+    }
+    return ends;
+}
+
+}  // namespace
+
+class TestPageScreenshots : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        ui::theme::install();
+        AppPaths::setAssetFolder(QStringLiteral(VENKORA_SOURCE_DIR "/app"));
+        g_previous = qInstallMessageHandler(watchIcons);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(g_previous); }
+    void pages_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("800") << 800;
+    }
+    void pages();
+};
+
+void TestPageScreenshots::pages() {
+    QFETCH(int, width);
+    const QString suffix = QStringLiteral("_%1.png").arg(width);
+    QTemporaryDir dir;
+    const QString dbPath = dir.filePath(QStringLiteral("tarsimo.db"));
+    auto store = std::make_shared<prefs::Preferences>(dir.filePath(QStringLiteral("preferences.json")));
+    store->setBool(QStringLiteral("sni_data_seeded_v6"), true);
+    auto scope = std::make_unique<state::Scope>();
+    scope->overrideWithValue(preferencesProvider, store);
+    auto appDb = std::make_shared<AppDatabase>(dbPath);
+    scope->overrideWithValue(databaseProvider, appDb);
+    QList<std::shared_ptr<AppDatabase>> splashDbs;
+    SplashSeeding seeding;
+    seeding.openDatabase = [&] {
+        splashDbs << std::make_shared<AppDatabase>(dbPath);
+        return splashDbs.last();
+    };
+    seeding.seed = dataSeederFor(store);
+    scope->overrideWithValue(splashSeedingProvider, std::make_shared<SplashSeeding>(seeding));
+    {
+        VenkoraApp app(std::move(scope));
+        app.resize(width, 720);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        QTRY_VERIFY(app.router() && app.router()->location() == QStringLiteral("/splash"));
+        QTest::qWait(100);
+        QVERIFY(app.grab().save(shotDir() + QStringLiteral("/splash") + suffix));
+        QTRY_VERIFY_WITH_TIMEOUT(app.router()->location() == QStringLiteral("/dashboard"), 20000);
+        QTest::qWait(300);
+        router::Router* r = app.router();
+        const bool wide = width > 800;
+
+        QList<int> railWidths;
+        auto shoot = [&](const QString& name) {
+            QTest::qWait(150);
+            QVERIFY(app.grab().save(shotDir() + QLatin1Char('/') + name + suffix));
+            QWidget* rail = app.findChild<QWidget*>(QStringLiteral("navigationRail"));
+            QVERIFY(rail);
+            QCOMPARE(rail->isVisible(), wide);
+            if (wide) railWidths << rail->width();
+        };
+        shoot(QStringLiteral("dashboard"));
+
+        // The rating prompt as it opens over the dashboard.
+        auto* overlays = ui::OverlayHost::of(&app);
+        auto rating = overlays->showDialog(new SmartRatingDialog);
+        QTest::qWait(100);
+        QVERIFY(app.grab().save(shotDir() + QStringLiteral("/rating") + suffix));
+        overlays->closeTop();
+        QTRY_COMPARE(overlays->count(), 0);
+
+        r->go(QStringLiteral("/menu"));
+        QTRY_COMPARE(r->location(), QStringLiteral("/menu"));
+        shoot(QStringLiteral("menu"));
+
+        r->go(QStringLiteral("/company-info"));
+        QTRY_COMPARE(r->location(), QStringLiteral("/company-info"));
+        shoot(QStringLiteral("company"));
+        // Collapsed: scrolled to the end, every text of the header still fits.
+        auto* company = app.findChild<CompanyInfoPage*>();
+        QVERIFY(company);
+        auto* header = company->findChild<QWidget*>(QStringLiteral("companyHeader"));
+        auto* scroll = company->findChild<QScrollArea*>();
+        QVERIFY(header && scroll);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QTest::qWait(100);
+        QVERIFY(app.grab().save(shotDir() + QStringLiteral("/company_collapsed") + suffix));
+        for (auto* label : header->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty()) continue;
+            const QRect g = geometryIn(label, header);
+            QVERIFY2(QRect(QPoint(0, 0), header->size()).contains(g), qPrintable(label->objectName()));
+            QVERIFY2(label->height() >= label->fontMetrics().height(), qPrintable(label->objectName()));
+        }
+
+        r->go(QStringLiteral("/structural"));
+        QTRY_COMPARE(r->location(), QStringLiteral("/structural"));
+        QTest::qWait(700);  // the tiles' entry animation
+        shoot(QStringLiteral("structural"));
+        QCOMPARE(QSet<int>(railWidths.begin(), railWidths.end()).size(), wide ? 1 : 0);
+
+        // Every calculator, opened from its tile as a user does.
+        auto* tools = app.findChild<StructuralAnalysisPage*>();
+        QVERIFY(tools);
+        const auto& entries = StructuralAnalysisPage::calculators();
+        for (int i = 0; i < int(entries.size()); ++i) {
+            router::Navigator* nav = router::Navigator::of(tools);
+            QVERIFY(nav);
+            const int depth = nav->depth();
+            QWidget* tile = tools->findChild<QWidget*>(QStringLiteral("tile.%1").arg(i));
+            QVERIFY(tile);
+            QMetaObject::invokeMethod(tile, "clicked");
+            QTRY_COMPARE(nav->depth(), depth + 1);
+            QWidget* page = nav->pageAt(depth);
+            QTRY_VERIFY(page->isVisible());
+            QTest::qWait(60);
+            const QString id = entries[size_t(i)].id.isEmpty() ? QStringLiteral("kolom_praktis") : entries[size_t(i)].id;
+            QVERIFY(app.grab().save(shotDir() + QStringLiteral("/calc_") + id + suffix));
+            QWidget* rail = app.findChild<QWidget*>(QStringLiteral("navigationRail"));
+            if (wide) QCOMPARE(rail->width(), railWidths.first());
+            // The last field of every row ends at the column's right edge.
+            const QSet<int> ends = rowEnds(page);
+            QVERIFY2(ends.size() <= 1, qPrintable(id + QStringLiteral(": %1 right edges").arg(ends.size())));
+            // Units stand inside their fields.
+            for (auto* f : page->findChildren<ui::FieldFrame*>()) {
+                if (!f->isVisible() || f->suffix().isEmpty()) continue;
+                QVERIFY2(QRect(QPoint(0, 0), f->box()->size()).contains(f->suffixLabel()->geometry()), qPrintable(id));
+            }
+            if (id == QStringLiteral("konversi")) {
+                auto* box = page->findChild<QWidget*>(QStringLiteral("resultBox"));
+                auto* to = page->findChild<QComboBox*>(QStringLiteral("selector.to"));
+                auto* from = page->findChild<QComboBox*>(QStringLiteral("selector.from"));
+                auto* arrow = page->findChild<QWidget*>(QStringLiteral("inputArrow"));
+                QVERIFY(box && to && from && arrow);
+                const QRect b = geometryIn(box, page), t = geometryIn(to, page), f = geometryIn(from, page);
+                QVERIFY2(b.right() < t.left(), "the result box stands left of the to-unit selector");
+                QVERIFY(b.top() < t.bottom() && t.top() < b.bottom());
+                QVERIFY(b.top() > f.bottom());
+                auto* column = page->findChild<QWidget*>(QStringLiteral("calculatorColumn"));
+                QVERIFY(qAbs(geometryIn(arrow, page).center().x() - geometryIn(column, page).center().x()) <= 2);
+            }
+            r->pop();
+            QTRY_COMPARE(nav->depth(), depth);
+        }
+    }
+    appDb->close().waitForFinished();
+    for (auto& d : splashDbs) d->close().waitForFinished();
+    QVERIFY2(g_missingIcons.isEmpty(), qPrintable(g_missingIcons.join(QStringLiteral("; "))));
+}
+
+QTEST_MAIN(TestPageScreenshots)
+#include "test_page_screenshots.moc"

@@ -1,0 +1,353 @@
+// The schedule page offscreen over a real temporary database: its faces, the duration dialog,
+// the week pickers and the weekly progress tiles.
+
+#include "core/widgets/s_curve_chart_widget.h"
+#include "features/projects/presentation/progress_tile.h"
+#include "features/projects/presentation/schedule_page.h"
+#include "projects/projects_fixture.h"
+#include "seeding/seeding_util.h"
+#include "ui/overlay_host.h"
+#include "ui/snack_bar.h"
+#include "ui/tab_bar.h"
+#include "ui/button.h"
+#include "ui/text_field.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace venkora;
+using venkora::testing::ProjectsFixture;
+
+namespace {
+
+struct PageFixture : ProjectsFixture {
+    qint64 projectId = 0;
+    QList<qint64> tasks;
+    QWidget window;
+    ProjectSchedulePage* page = nullptr;
+
+    // A project of `weeks` weeks with one task per "start-end" range.
+    PageFixture(qint64 weeks, const QStringList& ranges) {
+        projectId = project(client(QStringLiteral("PT Uji")));
+        int n = 0;
+        for (const QString& r : ranges) {
+            ++n;
+            const qint64 t = task(projectId, analysis(QStringLiteral("Pekerjaan %1").arg(n), 1000.0 * n), 1);
+            const QStringList se = r.split('-');
+            sql(QStringLiteral("UPDATE project_tasks SET start_week = %1, end_week = %2 WHERE id = %3").arg(se[0], se[1]).arg(t));
+            tasks << t;
+        }
+        sql(QStringLiteral("UPDATE projects SET duration_weeks = %1").arg(weeks));
+        window.resize(900, 800);
+        open(projectId);
+    }
+    void open(qint64 id) {
+        delete page;
+        page = new ProjectSchedulePage(scope, id, &window);
+        page->resize(window.size());
+        window.show();
+        settle();
+    }
+    QString path() const { return dir.filePath(QStringLiteral("tarsimo.db")); }
+    void sql(const QString& s) { QVERIFY2(RawDb(path()).exec(s), qPrintable(s)); }
+    QStringList rows(const QString& s) { return RawDb(path()).rows(s); }
+    // Lets queued rebuilds and database answers arrive.
+    void settle() {
+        for (int i = 0; i < 20; ++i) {
+            scope.flush();
+            QTest::qWait(10);
+        }
+    }
+    ui::OverlayHost* overlays() { return ui::OverlayHost::of(page); }
+    QString snack() { return ui::SnackBarHost::of(page)->currentText(); }
+    template <class W>
+    W* inDialog(const QString& name) {
+        QWidget* top = overlays()->topContent();
+        return top ? top->findChild<W*>(name) : nullptr;
+    }
+    TaskProgressTile* tile(int i) { return page->tile(tasks[i]); }
+    void type(TaskProgressTile* t, qint64 week, const QString& text) {
+        QLineEdit* f = t->field(week);
+        f->clear();
+        QTest::keyClicks(f, text);
+    }
+};
+
+}  // namespace
+
+class TestSchedulePage : public QObject {
+    Q_OBJECT
+private slots:
+    void facesOfAProject() {
+        PageFixture f(4, {"1-2", "3-4"});
+        QCOMPARE(f.page->tabs()->tabText(0), QStringLiteral("Grafik Kurva S"));
+        QCOMPARE(f.page->tabs()->tabText(1), QStringLiteral("Pengaturan Jadwal"));
+        QCOMPARE(f.page->tabs()->currentIndex(), 0);
+        QCOMPARE(f.page->chartFace(), QStringLiteral("content"));
+        QCOMPARE(f.page->chart()->points().size(), 5);
+        QCOMPARE(f.page->tilesInOrder().size(), 2);
+        QCOMPARE(f.tile(0)->objectName(), QStringLiteral("progress-%1").arg(f.tasks[0]));
+        QCOMPARE(f.tile(1)->subtitle(), QStringLiteral("Jadwal: Minggu 3 - 4"));
+        QCOMPARE(f.page->scheduleFace(), QStringLiteral("content"));
+        QCOMPARE(f.page->durationText()->text(), QStringLiteral("4 Minggu"));
+        QCOMPARE(f.page->scheduleCardCount(), 2);
+        QCOMPARE(f.page->startPicker(f.tasks[1])->currentText(), QStringLiteral("Minggu 3"));
+        QCOMPARE(f.page->startPicker(f.tasks[1])->count(), 4);
+
+        f.tile(0)->setExpanded(true);
+        f.page->resize(900, 900);
+        const QString shots = QStringLiteral(VENKORA_BINARY_DIR "/screenshots");
+        QDir().mkpath(shots);
+        QVERIFY(f.page->grab().save(shots + "/schedule_chart_tab.png"));
+        f.page->tabs()->setCurrentIndex(1);
+        QVERIFY(f.page->grab().save(shots + "/schedule_settings_tab.png"));
+    }
+
+    void projectWithoutTasksAndMissingProject() {
+        PageFixture f(4, {});
+        QCOMPARE(f.page->chartFace(), QStringLiteral("content"));
+        QVERIFY(f.page->chart()->showsEmptyText());
+        QVERIFY(f.page->tilesInOrder().isEmpty());
+        QCOMPARE(f.page->scheduleCardCount(), 0);
+
+        f.open(99);
+        QCOMPARE(f.page->chartFace(), QStringLiteral("error"));
+        QCOMPARE(f.page->chartError()->message(), QStringLiteral("Grafik tidak dapat dimuat"));
+        QCOMPARE(f.page->scheduleFace(), QStringLiteral("error"));
+        QCOMPARE(f.page->scheduleError()->message(), QStringLiteral("Data proyek tidak dapat dimuat"));
+        QCOMPARE(f.page->scheduleError()->retryButton()->text(), QStringLiteral("Coba lagi"));
+        QCOMPARE(f.page->chartError()->detail(), QString());
+    }
+
+    void unusableDurationIsNamedAndRetryReloads() {
+        PageFixture f(0, {"1-2"});
+        QCOMPARE(f.page->chartFace(), QStringLiteral("error"));
+        QCOMPARE(f.page->chartError()->message(), QStringLiteral("Grafik tidak dapat dimuat"));
+        QCOMPARE(f.page->chartError()->detail(), QString::fromUtf8("Durasi proyek 0 minggu di luar rentang 1–520 minggu"));
+        QVERIFY(f.page->tilesInOrder().isEmpty());
+        f.sql("UPDATE projects SET duration_weeks = 3");
+        f.page->chartError()->retryButton()->click();
+        f.settle();
+        QCOMPARE(f.page->chartFace(), QStringLiteral("content"));
+        QCOMPARE(f.page->chart()->points().size(), 4);
+    }
+
+    void durationDialog_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");  // "" : saved
+        QTest::addColumn<int>("stored");
+        const QString range = QString::fromUtf8("Gunakan rentang 1–520 minggu");
+        const QString whole = QStringLiteral("Masukkan bilangan bulat");
+        QTest::newRow("0") << "0" << range << 4;
+        QTest::newRow("521") << "521" << range << 4;
+        QTest::newRow("-3") << "-3" << range << 4;
+        QTest::newRow("abc") << "abc" << whole << 4;
+        QTest::newRow("4.5") << "4.5" << whole << 4;
+        QTest::newRow("empty") << "" << whole << 4;
+        QTest::newRow("spaces around 12") << " 12 " << "" << 12;
+        QTest::newRow("1") << "1" << "" << 1;
+        QTest::newRow("520") << "520" << "" << 520;
+    }
+    void durationDialog() {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QFETCH(int, stored);
+        PageFixture f(4, {"1-2"});
+        f.page->openDurationDialog();
+        QCOMPARE(f.overlays()->count(), 1);
+        auto* field = f.inDialog<QLineEdit>("durationField");
+        QCOMPARE(field->text(), QStringLiteral("4"));
+        field->setText(text);
+        f.inDialog<QAbstractButton>("durationSave")->click();
+        f.settle();
+        QCOMPARE(f.rows("SELECT duration_weeks FROM projects"), QStringList{QString::number(stored)});
+        if (error.isEmpty()) {
+            QCOMPARE(f.overlays()->count(), 0);
+            QCOMPARE(f.page->durationText()->text(), QStringLiteral("%1 Minggu").arg(stored));
+            QCOMPARE(f.page->chart()->points().size(), stored + 1);
+            QCOMPARE(f.tile(0)->fields().size(), stored);
+            return;
+        }
+        QCOMPARE(f.overlays()->count(), 1);
+        auto* box = f.inDialog<ui::TextField>("durationTextField");
+        QCOMPARE(box->errorText(), error);
+        QTest::keyClick(field, Qt::Key_1);  // typing clears the error
+        QCOMPARE(box->errorText(), QString());
+    }
+
+    void durationDialogCancelAndFailure() {
+        PageFixture f(4, {"1-2"});
+        f.page->openDurationDialog();
+        f.inDialog<QLineEdit>("durationField")->setText("9");
+        f.inDialog<QAbstractButton>("durationCancel")->click();
+        f.settle();
+        QCOMPARE(f.overlays()->count(), 0);
+        QCOMPARE(f.rows("SELECT duration_weeks FROM projects"), QStringList{"4"});
+
+        // A write the store refuses is reported, not silently dropped.
+        f.sql("CREATE TRIGGER refuse BEFORE UPDATE ON projects BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
+        f.page->openDurationDialog();
+        f.inDialog<QLineEdit>("durationField")->setText("9");
+        f.inDialog<QAbstractButton>("durationSave")->click();
+        f.settle();
+        QVERIFY2(f.snack().startsWith(QStringLiteral("Gagal menyimpan jadwal: ")), qPrintable(f.snack()));
+        QVERIFY(f.snack().contains(QStringLiteral("ditolak")));
+        QCOMPARE(ui::SnackBarHost::of(f.page)->currentKind(), ui::SnackKind::Error);
+        QCOMPARE(f.page->durationText()->text(), QStringLiteral("4 Minggu"));
+    }
+
+    void weekPickers() {
+        PageFixture f(8, {"5-5", "2-4", "7-9"});
+        // The end before the start stays at the start; a start past the end moves the end.
+        QComboBox* end0 = f.page->endPicker(f.tasks[0]);
+        emit end0->activated(1);  // Minggu 2
+        f.settle();
+        QComboBox* start1 = f.page->startPicker(f.tasks[1]);
+        emit start1->activated(5);  // Minggu 6
+        f.settle();
+        QCOMPARE(f.rows("SELECT start_week, end_week FROM project_tasks ORDER BY id"),
+                 (QStringList{"5|5", "6|6", "7|9"}));
+        QCOMPARE(f.page->endPicker(f.tasks[0])->currentText(), QStringLiteral("Minggu 5"));
+        QCOMPARE(f.tile(1)->subtitle(), QStringLiteral("Jadwal: Minggu 6 - 6"));
+
+        // Shortening the duration shows the weeks beyond it as the last week and keeps them stored;
+        // the reload itself writes nothing.
+        f.sql("UPDATE projects SET duration_weeks = 4");
+        f.scope.invalidate(projectDetailControllerProvider(f.projectId));
+        f.settle();
+        QCOMPARE(f.page->startPicker(f.tasks[2])->currentText(), QStringLiteral("Minggu 4"));
+        QCOMPARE(f.page->endPicker(f.tasks[2])->currentText(), QStringLiteral("Minggu 4"));
+        QCOMPARE(f.page->startPicker(f.tasks[2])->count(), 4);
+        QCOMPARE(f.rows("SELECT start_week, end_week FROM project_tasks ORDER BY id"),
+                 (QStringList{"5|5", "6|6", "7|9"}));
+    }
+
+    void progressInput_data() {
+        QTest::addColumn<QStringList>("typed");   // weeks 1..3
+        QTest::addColumn<QStringList>("stored");  // week|percent after the save
+        QTest::addColumn<QStringList>("shown");   // the fields afterwards
+        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<QString>("snack");
+        const QString range = QString::fromUtf8("0–100%");
+        const QString format = QStringLiteral("Format tidak valid");
+        QTest::newRow("decimal comma") << QStringList{"45,5", "", ""} << QStringList{"1|45.5"}
+                                       << QStringList{"45.5", "", ""} << QStringList{"", "", ""} << "Progres disimpan.";
+        QTest::newRow("whole with a decimal") << QStringList{"", "100,0", ""} << QStringList{"2|100.0"}
+                                              << QStringList{"", "100", ""} << QStringList{"", "", ""} << "Progres disimpan.";
+        QTest::newRow("three decimals") << QStringList{"", "", "33.333"} << QStringList{"3|33.333"}
+                                        << QStringList{"", "", "33.3"} << QStringList{"", "", ""} << "Progres disimpan.";
+        QTest::newRow("below and above range") << QStringList{"-1", "50", "100.5"} << QStringList{}
+                                               << QStringList{"-1", "50", "100.5"} << QStringList{range, "", range} << "";
+        QTest::newRow("not numbers") << QStringList{"abc", "1,2,3", "nan"} << QStringList{}
+                                     << QStringList{"abc", "1,2,3", "nan"} << QStringList{format, format, format} << "";
+        QTest::newRow("exponent and infinity") << QStringList{"1e2", "inf", "10"} << QStringList{}
+                                               << QStringList{"1e2", "inf", "10"} << QStringList{format, format, ""} << "";
+        QTest::newRow("all blank") << QStringList{" ", "", "  "} << QStringList{} << QStringList{"", "", ""}
+                                   << QStringList{"", "", ""}
+                                   << "Tidak ada perubahan: isi minimal satu minggu atau ubah nilai yang ada.";
+    }
+    void progressInput() {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, errors);
+        QFETCH(QString, snack);
+        PageFixture f(3, {"1-3"});
+        TaskProgressTile* t = f.tile(0);
+        QVERIFY(!t->isExpanded());
+        t->setExpanded(true);
+        QCOMPARE(t->fields().size(), 3);
+        for (int w = 1; w <= 3; ++w) f.type(t, w, typed[w - 1]);
+        t->saveButton()->click();
+        f.settle();
+        QCOMPARE(f.rows("SELECT week || '|' || progress_percent FROM project_progress ORDER BY week"), stored);
+        for (int w = 1; w <= 3; ++w) {
+            QCOMPARE(t->field(w)->text().trimmed(), shown[w - 1]);
+            QCOMPARE(t->errorText(w), errors[w - 1]);
+        }
+        QCOMPARE(f.snack(), snack);
+        QVERIFY(!t->isSaving());
+        if (!stored.isEmpty()) QVERIFY(f.page->chart()->points()[3].actual > 0);
+    }
+
+    void progressErrorClearsOnTyping() {
+        PageFixture f(3, {"1-3"});
+        TaskProgressTile* t = f.tile(0);
+        t->setExpanded(true);
+        f.type(t, 1, "abc");
+        f.type(t, 2, "200");
+        t->saveButton()->click();
+        QCOMPARE(t->errorText(1), QStringLiteral("Format tidak valid"));
+        QTest::keyClick(t->field(1), Qt::Key_Backspace);
+        QCOMPARE(t->errorText(1), QString());
+        QCOMPARE(t->errorText(2), QString::fromUtf8("0–100%"));
+    }
+
+    void failingSave() {
+        PageFixture f(3, {"1-3"});
+        f.sql(QStringLiteral("INSERT INTO project_progress (task_id, week, progress_percent) VALUES (%1, 2, 10), (%1, 2, 20)").arg(f.tasks[0]));
+        f.scope.invalidate(projectProgressMapProvider(f.projectId));
+        f.settle();
+        TaskProgressTile* t = f.tile(0);
+        t->setExpanded(true);
+        f.type(t, 1, "30");
+        f.type(t, 2, "40");
+        t->saveButton()->click();
+        f.settle();
+        QVERIFY2(f.snack().startsWith(QStringLiteral("Gagal menyimpan: ")), qPrintable(f.snack()));
+        QCOMPARE(ui::SnackBarHost::of(f.page)->currentKind(), ui::SnackKind::Error);
+        // The week before the failing one is stored; the fields keep what was typed.
+        QCOMPARE(f.rows("SELECT week || '|' || progress_percent FROM project_progress ORDER BY id"),
+                 (QStringList{"2|10.0", "2|20.0", "1|30.0"}));
+        QCOMPARE(t->field(1)->text(), QStringLiteral("30"));
+        QCOMPARE(t->field(2)->text(), QStringLiteral("40"));
+        QVERIFY(t->saveButton()->isEnabled());
+    }
+
+    void typedTextAndRebuilds() {
+        PageFixture f(4, {"1-4", "1-2"});
+        f.sql(QStringLiteral("INSERT INTO project_progress (task_id, week, progress_percent) VALUES (%1, 1, 20)").arg(f.tasks[0]));
+        f.scope.invalidate(projectProgressMapProvider(f.projectId));
+        f.settle();
+        TaskProgressTile* t = f.tile(0);
+        QCOMPARE(t->field(1)->text(), QStringLiteral("20"));
+        f.type(t, 3, "55");
+        // An unrelated rebuild (the cost plan reloads) keeps the typed text and the tile itself.
+        f.scope.invalidate(projectDetailControllerProvider(f.projectId));
+        f.settle();
+        QCOMPARE(f.tile(0), t);
+        QCOMPARE(t->field(3)->text(), QStringLiteral("55"));
+        // Another task's save changes the map, not this task's records: its text stays.
+        f.type(f.tile(1), 1, "10");
+        f.tile(1)->saveButton()->click();
+        f.settle();
+        QCOMPARE(t->field(3)->text(), QStringLiteral("55"));
+        // A recorded change of this task refills the fields that differ.
+        f.type(t, 1, "");
+        f.type(t, 2, "35");
+        t->saveButton()->click();
+        f.settle();
+        QCOMPARE(t->field(1)->text(), QStringLiteral("20"));  // the record stays, so its text comes back
+        QCOMPARE(t->field(2)->text(), QStringLiteral("35"));
+        QCOMPARE(t->field(3)->text(), QStringLiteral("55"));
+        // A new duration builds the fields again from the records.
+        f.type(t, 4, "99");
+        f.page->openDurationDialog();
+        f.inDialog<QLineEdit>("durationField")->setText("6");
+        f.inDialog<QAbstractButton>("durationSave")->click();
+        f.settle();
+        QCOMPARE(t->fields().size(), 6);
+        QCOMPARE(t->field(1)->text(), QStringLiteral("20"));
+        QCOMPARE(t->field(3)->text(), QStringLiteral("55"));
+        QCOMPARE(t->field(4)->text(), QString());
+    }
+};
+
+QTEST_MAIN(TestSchedulePage)
+#include "test_schedule_page.moc"
