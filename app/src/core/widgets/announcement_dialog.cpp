@@ -88,18 +88,17 @@ AnnouncementDialog::AnnouncementDialog(const Announcement& announcement, QWidget
     loadImage();
 }
 
-void AnnouncementDialog::loadImage() {
-    const QString address = announcement_.imageUrl.value_or(QString());
-    if (address.isEmpty()) return;
+void AnnouncementDialog::loadImage() { showWebImage(avatar_, announcement_.imageUrl.value_or(QString())); }
+
+void showWebImage(ui::Avatar* avatar, const QString& address) {
     const QUrl url(address);
-    if (!isSafeWebUrl(url)) return;  // the bell stays
-    QPointer<ui::Avatar> avatar(avatar_);
-    auto load = [](QUrl url, QPointer<ui::Avatar> avatar) -> QCoro::Task<> {
+    if (address.isEmpty() || !isSafeWebUrl(url)) return;
+    auto load = [](QUrl url, QPointer<ui::Avatar> target) -> QCoro::Task<> {
         QCoro::Task<QImage> loading = net::ImageLoader::shared().load(url);
         const QImage image = co_await loading;
-        if (avatar && !image.isNull()) avatar->setImage(image);
+        if (target && !image.isNull()) target->setImage(image);
     };
-    state::fireAndForget(load(url, avatar), "announcement image");
+    state::fireAndForget(load(url, QPointer<ui::Avatar>(avatar)), "web image");
 }
 
 void AnnouncementDialog::openAndClose() {

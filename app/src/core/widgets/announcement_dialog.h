@@ -35,6 +35,11 @@ private:
     ui::Button* main_;
 };
 
+// Loads the picture at `address` into `avatar` when the address may be
+// fetched (https, see isSafeWebUrl); otherwise, or when it does not load,
+// the avatar keeps what it shows.
+void showWebImage(ui::Avatar* avatar, const QString& address);
+
 // The menu page's check: fetch, the once-a-day rule, then the dialog over
 // `page` while it is still open; the day is stored as the dialog opens.
 QCoro::Task<> checkAnnouncement(QPointer<QWidget> page);

@@ -2,8 +2,7 @@
 
 #include "core/config/app_config.h"
 #include "core/providers/service_registry_provider.h"
-#include "core/services/web_host.h"
-#include "net/image_loader.h"
+#include "core/widgets/announcement_dialog.h"
 #include "os/plugin_names.h"
 #include "os/plugin_services.h"
 #include "os/service_registry.h"
@@ -147,15 +146,9 @@ QWidget* ExpertListPage::buildCard(const Expert& expert) {
     avatar->setObjectName(QStringLiteral("expertAvatar"));
     if (expert.fotoUrl.isEmpty()) {
         avatar->setIcon(QStringLiteral("person"), ui::theme::kPrimary);
-    } else if (const QUrl url(expert.fotoUrl); isSafeWebUrl(url)) {
+    } else {
         // A photo that does not load leaves the disc plain.
-        QPointer<ui::Avatar> target(avatar);
-        auto load = [](QUrl url, QPointer<ui::Avatar> target) -> QCoro::Task<> {
-            QCoro::Task<QImage> loading = net::ImageLoader::shared().load(url);
-            const QImage image = co_await loading;
-            if (target && !image.isNull()) target->setImage(image);
-        };
-        state::fireAndForget(load(url, target), "expert photo");
+        showWebImage(avatar, expert.fotoUrl);
     }
     top->addWidget(avatar, 0, Qt::AlignTop);
 
