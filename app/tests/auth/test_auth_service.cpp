@@ -3,7 +3,7 @@
 // versions), the lock settings, and the user verification through a fake.
 #include "core/services/auth_service.h"
 #include "fake_verifier.h"
-#include "task_wait.h"
+#include "common/task_wait.h"
 #include "prefs/preferences.h"
 
 #include <QCoro/QCoroTask>

@@ -15,7 +15,7 @@
 #include "features/splash/splash_seeding.h"
 #include "os/plugin_names.h"
 #include "prefs/preferences.h"
-#include "task_wait.h"
+#include "common/task_wait.h"
 #include "venkora_app.h"
 
 #include <QCheckBox>

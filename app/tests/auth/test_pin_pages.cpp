@@ -13,7 +13,7 @@
 #include "prefs/preferences.h"
 #include "router/router.h"
 #include "state/scope.h"
-#include "task_wait.h"
+#include "common/task_wait.h"
 #include "ui/snack_bar.h"
 
 #include <QAbstractButton>

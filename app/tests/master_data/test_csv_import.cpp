@@ -1,6 +1,7 @@
 // The master-data CSV imports over a real database file: header messages,
 // skip rules, find-or-insert of units and categories, the price rule, the
 // update of existing materials and the read errors.
+#include "common/task_wait.h"
 #include "core/services/csv_import_service.h"
 #include "csv/csv_reader.h"
 #include "fake_file_dialog.h"
@@ -18,22 +19,8 @@ namespace {
 
 enum class Kind { Units, Categories, Clients, Materials };
 
-// Waits for an import; its exception is thrown here (QCoro::waitFor alone
-// would wait forever for a task that throws).
-int await(QCoro::Task<int> task) {
-    std::exception_ptr error;
-    auto guarded = [&]() -> QCoro::Task<int> {
-        try {
-            co_return co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        co_return -1;
-    };
-    const int result = QCoro::waitFor(guarded());
-    if (error) std::rethrow_exception(error);
-    return result;
-}
+// Waits for an import; its exception is thrown here.
+int await(QCoro::Task<int> task) { return venkora::testing::waitTask(std::move(task)); }
 
 int run(CsvImportService& service, Kind kind) {
     switch (kind) {

@@ -2,6 +2,8 @@
 // states built directly from rows.
 #pragma once
 
+#include "common/task_wait.h"
+
 #include "common/pdf_probe.h"
 #include "common/test_support.h"
 #include "core/services/pdf_report_service.h"
@@ -108,23 +110,10 @@ inline ProjectDetailState state(QList<ProjectSectionView> sections) {
   return s;
 }
 
-// Awaits a task in a local event loop; its exception is rethrown here (QCoro::waitFor alone
-// would wait forever for a task that throws).
-template <class T>
-QCoro::Task<> catching(QCoro::Task<T> task, T* out, std::exception_ptr* error) {
-  try {
-    *out = co_await std::move(task);
-  } catch (...) {
-    *error = std::current_exception();
-  }
-}
+// Awaits a task in a local event loop; its exception is rethrown here.
 template <class T>
 T run(QCoro::Task<T> task) {
-  T out{};
-  std::exception_ptr error;
-  QCoro::waitFor(catching(std::move(task), &out, &error));
-  if (error) std::rethrow_exception(error);
-  return out;
+  return venkora::testing::waitTask(std::move(task));
 }
 
 // The text with blanks squeezed, each line trimmed and empty lines dropped.

@@ -3,7 +3,7 @@
 // card, the lock switches, and the reset with its confirmation. Saves a
 // screenshot under the build folder.
 #include "auth/fake_verifier.h"
-#include "auth/task_wait.h"
+#include "common/task_wait.h"
 #include "common/test_support.h"
 #include "core/providers/preferences_provider.h"
 #include "core/providers/service_registry_provider.h"
