@@ -7,6 +7,7 @@
 // protected for the current user. A plain-JSON value written by an earlier
 // version is still read, and rewritten protected at once.
 
+#include "core/utils/app_exception.h"
 #include "core/config/app_config.h"
 #include "net/http_client.h"
 #include "net/loopback_oauth.h"
@@ -48,14 +49,9 @@ struct GoogleCredentials {
 
 // A failure of the application's own sign-in services; what() reads
 // "Exception: " followed by the Indonesian message.
-class SignInError : public std::runtime_error {
+class SignInError : public AppException {
 public:
-    explicit SignInError(const QString& message)
-        : std::runtime_error(("Exception: " + message).toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using AppException::AppException;
 };
 
 class GoogleDesktopClient {

@@ -18,6 +18,7 @@
 // for an unreadable one, and the store's own errors; rows written before a
 // store error stay.
 
+#include "core/utils/app_exception.h"
 #include "os/file_dialog.h"
 
 #include <QCoro/QCoroTask>
@@ -31,14 +32,9 @@ namespace venkora {
 
 class AppDatabase;
 
-class CsvImportError : public std::runtime_error {
+class CsvImportError : public AppException {
 public:
-    explicit CsvImportError(const QString& message)
-        : std::runtime_error((QStringLiteral("Exception: ") + message).toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using AppException::AppException;
 };
 
 class CsvImportService {

@@ -1,6 +1,7 @@
 #include "features/experts/expert_list.h"
 
 #include "core/services/web_host.h"
+#include "core/utils/app_exception.h"
 #include "os/plugin_services.h"
 
 #include <QJsonArray>
@@ -29,7 +30,7 @@ const state::AutoDisposeProvider<ExpertListNotifier> expertListProvider([](state
         const WebHost host = *r.read(webHostProvider);
         QCoro::Task<net::HttpResponse> request = getFromWebHost(host, QString::fromLatin1(kExpertListPath));
         const net::HttpResponse response = co_await request;
-        if (response.status != 200) throw std::runtime_error("Exception: Gagal memuat daftar ahli");
+        if (response.status != 200) throw AppException(QStringLiteral("Gagal memuat daftar ahli"));
         co_return parseExpertList(response.body);
     });
 });
