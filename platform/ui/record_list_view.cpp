@@ -3,6 +3,7 @@
 #include "ui/async_view.h"
 #include "ui/icons.h"
 #include "ui/text_field.h"
+#include "ui/texts.h"
 #include "ui/theme.h"
 
 #include <QAction>
@@ -69,7 +70,7 @@ RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(p
     el->addStretch(1);
     data_->addWidget(empty_);
 
-    notFound_ = new QLabel(QStringLiteral("Tidak ditemukan"));
+    notFound_ = new QLabel(texts().noMatch);
     notFound_->setObjectName(name + QStringLiteral("NotFound"));
     notFound_->setTextFormat(Qt::PlainText);
     notFound_->setAlignment(Qt::AlignCenter);

@@ -1,12 +1,15 @@
 // The list-page body: search over prepared keys, the faces chosen on the
 // whole and the filtered list, and the card's action buttons by mouse and key.
 #include "ui/record_list_view.h"
+#include "ui/scaffold.h"
+#include "ui/texts.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace ui;
@@ -38,6 +41,7 @@ private slots:
     void facesFollowWholeAndFilteredList();
     void actionsByMouseAndKey();
     void menuEntryBecomesTheAction();
+    void ownTextsReplaceTheDefaults();
 };
 
 void TestRecordList::filter_data() {
@@ -76,7 +80,7 @@ void TestRecordList::facesFollowWholeAndFilteredList() {
     QCOMPARE(v.findChild<QLabel*>("thingsEmptyText")->text(), QStringLiteral("Belum ada data"));
     v.showRecords(clients());
     QCOMPARE(v.face(), QStringLiteral("notFound"));
-    QCOMPARE(v.findChild<QLabel*>("thingsNotFound")->text(), QStringLiteral("Tidak ditemukan"));
+    QCOMPARE(v.findChild<QLabel*>("thingsNotFound")->text(), QStringLiteral("No match"));
     v.searchField()->clear();
     QCOMPARE(v.face(), QStringLiteral("list"));
     QCOMPARE(v.model()->rowCount(), 3);
@@ -138,6 +142,24 @@ void TestRecordList::menuEntryBecomesTheAction() {
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy[0][0].toLongLong(), 10);
     QCOMPARE(spy[0][1].toString(), QStringLiteral("delete"));
+}
+
+// Texts the layer shows itself come from the texts in force when a widget is made.
+void TestRecordList::ownTextsReplaceTheDefaults() {
+    auto shown = [] {
+        RecordListView list(QStringLiteral("things"));
+        Scaffold page(QStringLiteral("Page"));
+        return QStringList{list.findChild<QLabel*>("thingsNotFound")->text(),
+                           page.findChild<QToolButton*>("backButton")->toolTip()};
+    };
+    QCOMPARE(shown(), (QStringList{QStringLiteral("No match"), QStringLiteral("Back")}));
+    ui::Texts own;
+    own.noMatch = QStringLiteral("Nothing fits");
+    own.back = QStringLiteral("Return");
+    ui::setTexts(own);
+    const QStringList overridden = shown();
+    ui::setTexts(ui::Texts{});
+    QCOMPARE(overridden, (QStringList{QStringLiteral("Nothing fits"), QStringLiteral("Return")}));
 }
 
 QTEST_MAIN(TestRecordList)
