@@ -49,6 +49,8 @@ class CoAwaitRule(unittest.TestCase):
             ('braces after the statement', 'auto v = co_await a[i]; T t{3};'),
             ('digit separator', "co_await QCoro::sleepFor(1'000ms); Z z{1};"),
             ('an identifier that only starts alike', 'co_awaited({1});'),
+            ('brace as a character', "co_await put('{'); co_await put('\\''); Y y{1};"),
+            ('array subscript', 'co_await items[index(k)]; W w{2};'),
         ]
         for name, code in cases:
             with self.subTest(name):
