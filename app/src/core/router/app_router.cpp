@@ -7,6 +7,7 @@
 #include "core/services/auth_service.h"
 #include "core/services/google_sign_in_service.h"
 #include "features/auth/presentation/google_login_page.h"
+#include "features/backup/presentation/backup_page.h"
 #include "features/clients/presentation/client_form_page.h"
 #include "features/clients/presentation/client_list_page.h"
 #include "features/company_info/presentation/company_info_page.h"
@@ -191,6 +192,7 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         {QStringLiteral("menu"), routes::menu, {
             {routes::menu, [](const router::RouteState&) -> QWidget* { return new MenuPage; }},
             {routes::settings, [sc](const router::RouteState&) -> QWidget* { return new SettingsPage(*sc); }},
+            {routes::backup, [sc](const router::RouteState&) -> QWidget* { return new BackupPage(*sc); }},
             {routes::structural, [](const router::RouteState&) -> QWidget* { return new StructuralAnalysisPage; }},
         }},
         {QStringLiteral("company"), routes::companyInfo, {
