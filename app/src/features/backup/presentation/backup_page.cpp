@@ -92,7 +92,7 @@ BackupPage::BackupPage(state::Scope& scope, QWidget* parent) : QWidget(parent) {
     // Banner.
     auto* banner = new ui::Card(ui::Card::Filled, body);
     banner->setObjectName(QStringLiteral("backupBanner"));
-    banner->setColor(ui::theme::kPrimaryContainer);
+    banner->setColor(ui::theme::withAlpha(ui::theme::kPrimaryContainer, 0.45));
     auto* bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(20, 18, 20, 18);
     bannerRow->setSpacing(16);
@@ -223,6 +223,8 @@ QWidget* BackupPage::buildDriveCard() {
     driveTitle_ = text(QString(), ui::theme::Type::TitleSmall, ui::theme::kOnSurface, driveCard_, QStringLiteral("driveTitle"));
     driveSubtitle_ = text(QString(), ui::theme::Type::BodySmall, ui::theme::kOnSurfaceVariant, driveCard_,
                           QStringLiteral("driveSubtitle"));
+    // The second line stays when empty, so both faces of the card keep one height.
+    driveSubtitle_->setMinimumHeight(driveSubtitle_->fontMetrics().height());
     texts->addWidget(driveTitle_);
     texts->addWidget(driveSubtitle_);
     row->addLayout(texts, 1);
@@ -256,7 +258,6 @@ void BackupPage::showDriveState() {
         driveButton_->setKind(ui::Button::Filled);
         driveButton_->setColors(kBlue, Qt::white);
     }
-    driveSubtitle_->setVisible(!driveSubtitle_->text().isEmpty());
     driveActions_->setVisible(connected);
     autoSection_->setVisible(connected);
     if (!connected && _autoBackupEnabled) _autoBackupEnabled = false;
@@ -270,6 +271,7 @@ void BackupPage::setBusy(bool busy) {
             auto* spin = new ui::Spinner(18, ui::theme::kPrimary);
             spin->setObjectName(QStringLiteral("rowSpinner"));
             row->setTrailingWidget(spin);
+            spin->show();
         } else {
             row->setTrailingChevron(true);
         }
@@ -279,7 +281,8 @@ void BackupPage::setBusy(bool busy) {
 
 void BackupPage::restartSoon(std::shared_ptr<BackupDesktop> desktop) {
     // On the application object: the restart comes also when the page is gone by then.
-    QTimer::singleShot(kRestartDelayMs, QCoreApplication::instance(), [desktop] {
+    // Precise: a coarse timer may fire up to 5 % early.
+    QTimer::singleShot(kRestartDelayMs, Qt::PreciseTimer, QCoreApplication::instance(), [desktop] {
         if (desktop->relaunch) desktop->relaunch();
     });
 }
