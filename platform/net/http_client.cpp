@@ -89,6 +89,14 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArr
             why = texts().timedOut.arg(timeout_.count() / 1000).arg(why);
         throw NetworkError(why.toStdString());
     }
+    // Errors below 100 are the transport's own (closed, timed out...): the
+    // status arrived but the body did not come whole.
+    if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ProxyConnectionRefusedError) {
+        QString why = reply->errorString();
+        if (reply->error() == QNetworkReply::OperationCanceledError)
+            why = texts().timedOut.arg(timeout_.count() / 1000).arg(why);
+        throw NetworkError(texts().responseCut.arg(why).toStdString());
+    }
     HttpResponse response;
     response.status = status.toInt();
     response.body = reply->readAll();

@@ -10,6 +10,8 @@ namespace net {
 struct Texts {
     // An answer over the size limit; %1: the limit in bytes.
     QString responseTooLarge = QStringLiteral("The server's answer is larger than %1 bytes");
+    // An answer whose body did not arrive whole; %1: the reason.
+    QString responseCut = QStringLiteral("The server's answer was cut off: %1");
     // A request cut off by its timeout; %1: seconds, %2: the network's reason.
     QString timedOut = QStringLiteral("The connection timed out (%1 seconds): %2");
     // The sign-in flow's authorisation address is not http(s).

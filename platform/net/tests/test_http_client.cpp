@@ -19,6 +19,7 @@ private slots:
     void noAnswerThrows();
     void stalledTransferTimesOut();
     void bodyOverTheCapIsRefused();
+    void bodyCutShortThrows();
 };
 
 void TestHttpClient::answersComeBackAsTheyAre_data() {
@@ -141,6 +142,23 @@ void TestHttpClient::bodyOverTheCapIsRefused() {
     }
     net::setTexts(net::Texts{});
     QCOMPARE(error, QStringLiteral("over 2097152"));
+}
+
+void TestHttpClient::bodyCutShortThrows() {
+    FakeHttpServer server([](const FakeRequest&) {
+        FakeResponse r{200, QByteArray(64 * 1024, 'x'), "application/octet-stream"};
+        r.cutAfter = 1000;
+        return r;
+    });
+    QVERIFY(server.start());
+    HttpClient http;
+    QString error;
+    try {
+        net::testing::waitFor(http.get(QUrl(server.baseUrl() + "/file")));
+    } catch (const NetworkError& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(error.startsWith("The server's answer was cut off: "), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

@@ -78,6 +78,7 @@ inline os::Texts osTexts() {
 inline net::Texts netTexts() {
     net::Texts t;
     t.responseTooLarge = QStringLiteral("Jawaban server lebih besar dari %1 byte");
+    t.responseCut = QStringLiteral("Jawaban server terputus: %1");
     t.timedOut = QStringLiteral("Waktu tunggu koneksi habis (%1 detik): %2");
     t.invalidAuthorizationUrl = QStringLiteral("Alamat halaman login Google tidak valid (harus http atau https).");
     t.portUnavailable = QStringLiteral("Port %1 di komputer ini tidak dapat dipakai untuk login (%2). "
