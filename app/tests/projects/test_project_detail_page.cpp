@@ -17,6 +17,7 @@
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
+#include "ui/theme.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -225,8 +226,10 @@ const QStringList kPlanRows{
 class TestProjectDetailPage : public QObject {
   Q_OBJECT
  private slots:
+  void initTestCase() { ui::theme::install(); }  // the application's own look, for the pictures
   void cleanup() { QCoreApplication::sendPostedEvents(); }
   void planTexts();
+  void keyboardWalk();
   void emptyProjectAndMissingProject();
   void editVolume_data();
   void editVolume();
@@ -238,6 +241,7 @@ class TestProjectDetailPage : public QObject {
   void selectionAndBatchDelete();
   void batchWithAFailingStep();
   void batchMove();
+  void batchFinishesAfterThePageCloses();
   void deleteProject();
   void deleteProjectFailureStays();
   void editProjectReloadsThePlan();
@@ -262,6 +266,47 @@ void TestProjectDetailPage::planTexts() {
   auto* card = h.find<QWidget>(QStringLiteral("projectScheduleCard"));
   QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
   QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/%1/schedule").arg(p.project));
+}
+
+void TestProjectDetailPage::keyboardWalk() {
+  Harness h;
+  const Plan p = makePlan(h);
+  h.open(p.project);
+  QTRY_COMPARE(h.rows(), kPlanRows);
+  QTRY_VERIFY(h.page()->hasFocus());
+  // Tab reaches the app bar's actions, the schedule card, the plan and the floating button.
+  QStringList chain;
+  for (int i = 0; i < 12; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (QApplication::focusWidget()) chain << QApplication::focusWidget()->objectName();
+  }
+  for (const char* name : {"selectTasksButton", "projectMenuButton", "exportPdfButton", "projectScheduleCard",
+                           "projectPlanList", "addTaskButton"})
+    QVERIFY2(chain.contains(QLatin1String(name)), qPrintable(chain.join(QLatin1Char(','))));
+
+  // In the plan: End reaches "Buat Section Baru", Enter opens its dialog, Escape closes it and
+  // the plan has the focus again.
+  auto* list = h.page()->list();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_End);
+  QTest::keyClick(list, Qt::Key_Return);
+  QTRY_VERIFY(h.edit(QStringLiteral("sectionNameInput")));
+  QTRY_VERIFY(h.edit(QStringLiteral("sectionNameInput"))->hasFocus());
+  h.save(QStringLiteral("project_detail_add_section"));
+  QTest::keyClick(h.edit(QStringLiteral("sectionNameInput")), Qt::Key_Escape);
+  QTRY_COMPARE(h.overlays(), 0);
+  QVERIFY(list->hasFocus());
+  // Enter on a task opens its menu; Delete asks to delete it.
+  QTest::keyClick(list, Qt::Key_Home);
+  QTest::keyClick(list, Qt::Key_Return);
+  QTRY_VERIFY(h.find<QMenu>(QStringLiteral("groupedListMenu")));
+  h.save(QStringLiteral("project_detail_task_menu"));
+  h.find<QMenu>(QStringLiteral("groupedListMenu"))->close();
+  h.window()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(h.window()));
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Delete);
+  QTRY_COMPARE(h.dialogText(QStringLiteral("deleteTaskDialog")), QStringLiteral("Hapus \"Galian Tanah\" dari proyek?"));
 }
 
 void TestProjectDetailPage::emptyProjectAndMissingProject() {
@@ -618,6 +663,25 @@ void TestProjectDetailPage::batchMove() {
   // In the section they follow the plan's order, not the order they were ticked in.
   QTRY_COMPARE(h.rows(), (QStringList{QStringLiteral("H:PEKERJAAN TANAH"), kPlanRows[3], QStringLiteral("H:ATAP"),
                                       kPlanRows[0], kPlanRows[1], kPlanRows[6]}));
+}
+
+void TestProjectDetailPage::batchFinishesAfterThePageCloses() {
+  Harness h;
+  const Plan p = makePlan(h);
+  h.open(p.project);
+  QTRY_COMPARE(h.rows(), kPlanRows);
+  h.page()->_toggleSelectionMode();
+  for (qint64 id : {p.beton, p.galian, p.urugan}) h.page()->_toggleTaskSelection(id);
+  h.page()->_showBatchDeleteDialog();
+  QTRY_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("batchDeleteDialog")));
+  h.click(QStringLiteral("batchDeleteDialogConfirm"));
+  QCOMPARE(h.overlays(), 0);
+  // The page goes before the first step has run: the confirmed batch still deletes every task.
+  h.router->pop();
+  QTRY_COMPARE(h.router->location(), QStringLiteral("/home"));
+  QTRY_COMPARE(h.f.storedTasks().size(), 0);
+  QTest::qWait(100);
+  QVERIFY(!h.snacks()->isShowing());
 }
 
 void TestProjectDetailPage::deleteProject() {

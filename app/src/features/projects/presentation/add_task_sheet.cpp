@@ -56,10 +56,9 @@ QLabel* iconLabel(const QString& icon, int size, const QColor& color, QWidget* p
 AddTaskSheet::AddTaskSheet(state::Scope& scope, std::shared_ptr<ProjectDetailController> controller, QWidget* parent)
     : QWidget(parent), controller_(std::move(controller)) {
   setObjectName(QStringLiteral("addTaskSheet"));
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(0, 0, 0, 0);
+  // No layout of its own: the sheet asks for all the height there is (see sizeHint) and its
+  // one child follows its size.
   view_ = new ui::AsyncView(QStringLiteral("addTaskLoading"), QStringLiteral("addTaskLoadError"), this);
-  col->addWidget(view_);
 
   auto* content = new QWidget;
   auto* cl = new QVBoxLayout(content);
@@ -165,7 +164,12 @@ AddTaskSheet* AddTaskSheet::open(QWidget* page, state::Scope& scope, std::shared
 
 QSize AddTaskSheet::sizeHint() const {
   // Taller than any window: the overlay host caps a sheet at nine tenths of the window.
-  return QSize(QWidget::sizeHint().width(), 100000);
+  return QSize(view_->sizeHint().width(), 100000);
+}
+
+void AddTaskSheet::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  view_->setGeometry(rect());
 }
 
 QLineEdit* AddTaskSheet::searchField() const { return search_->lineEdit(); }

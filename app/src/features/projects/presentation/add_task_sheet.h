@@ -55,6 +55,9 @@ class AddTaskSheet : public QWidget {
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int) const override { return sizeHint().height(); }
 
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
   void render();
   void applyFilter();
