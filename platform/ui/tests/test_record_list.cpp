@@ -1,12 +1,17 @@
 // The list-page body: search over prepared keys, the faces chosen on the
 // whole and the filtered list, and the card's action buttons by mouse and key.
 #include "ui/record_list_view.h"
+#include "ui/scaffold.h"
+#include "ui/texts.h"
+
+#include "ui/button.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace ui;
@@ -38,6 +43,10 @@ private slots:
     void facesFollowWholeAndFilteredList();
     void actionsByMouseAndKey();
     void menuEntryBecomesTheAction();
+    void externallyFilteredFacesFollowTheQuery();
+    void cardOpensByClickAndEnter();
+    void ribbonOnlyOnFlaggedCards();
+    void ownTextsReplaceTheDefaults();
 };
 
 void TestRecordList::filter_data() {
@@ -76,7 +85,7 @@ void TestRecordList::facesFollowWholeAndFilteredList() {
     QCOMPARE(v.findChild<QLabel*>("thingsEmptyText")->text(), QStringLiteral("Belum ada data"));
     v.showRecords(clients());
     QCOMPARE(v.face(), QStringLiteral("notFound"));
-    QCOMPARE(v.findChild<QLabel*>("thingsNotFound")->text(), QStringLiteral("Tidak ditemukan"));
+    QCOMPARE(v.findChild<QLabel*>("thingsNotFound")->text(), QStringLiteral("No match"));
     v.searchField()->clear();
     QCOMPARE(v.face(), QStringLiteral("list"));
     QCOMPARE(v.model()->rowCount(), 3);
@@ -138,6 +147,116 @@ void TestRecordList::menuEntryBecomesTheAction() {
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy[0][0].toLongLong(), 10);
     QCOMPARE(spy[0][1].toString(), QStringLiteral("delete"));
+}
+
+void TestRecordList::externallyFilteredFacesFollowTheQuery() {
+    RecordListView v(QStringLiteral("things"));
+    v.setSearch(QStringLiteral("Cari..."));
+    v.setEmptyState(QStringLiteral("people"), QStringLiteral("Belum ada data"));
+    Button* add = v.setEmptyAction(QStringLiteral("Buat Baru"), QStringLiteral("add"));
+    v.setNotFoundIcon(QStringLiteral("search_off"));
+    v.setFilteredExternally(true);
+    v.resize(500, 400);
+    v.show();
+    QSignalSpy typed(&v, &RecordListView::queryChanged);
+    v.showRecords({});
+    QCOMPARE(v.face(), QStringLiteral("empty"));
+    QVERIFY(add->isVisible());
+    QCOMPARE(add, v.findChild<Button*>("thingsEmptyAction"));
+
+    // Typing does not filter here: the page answers with the matching records.
+    v.showRecords(clients());
+    v.searchField()->setText(QStringLiteral("zzz"));
+    QCOMPARE(typed.count(), 1);
+    QCOMPARE(v.model()->rowCount(), 3);
+    QCOMPARE(v.face(), QStringLiteral("list"));
+    v.showRecords({});
+    QCOMPARE(v.face(), QStringLiteral("notFound"));
+    QVERIFY(!add->isVisible());
+    v.showRecords({clients()[2]});
+    QCOMPARE(v.face(), QStringLiteral("list"));
+    QCOMPARE(v.model()->rowCount(), 1);
+    v.searchField()->clear();
+    v.showRecords({});
+    QCOMPARE(v.face(), QStringLiteral("empty"));
+}
+
+void TestRecordList::cardOpensByClickAndEnter() {
+    RecordListView v(QStringLiteral("things"));
+    RecordCardStyle style;
+    style.chevron = true;
+    v.setCardStyle(style);
+    v.resize(500, 400);
+    v.show();
+    v.showRecords(clients());
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QSignalSpy opened(&v, &RecordListView::recordActivated);
+    QListView* list = v.listView();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(v.model()->index(1)).center());
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened[0][0].toLongLong(), 11);
+    list->setFocus();
+    list->setCurrentIndex(v.model()->index(2));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(opened.count(), 2);
+    QCOMPARE(opened[1][0].toLongLong(), 12);
+
+    // With buttons, a click on one of them is the button's alone.
+    v.setCardStyle(editDelete());
+    QSignalSpy acted(&v, &RecordListView::recordAction);
+    const QRect first = list->visualRect(v.model()->index(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, v.delegate()->actionRect(first, 0).center());
+    QCOMPARE(acted.count(), 1);
+    QCOMPARE(opened.count(), 2);
+}
+
+void TestRecordList::ribbonOnlyOnFlaggedCards() {
+    RecordListView v(QStringLiteral("things"));
+    RecordCardStyle style;
+    style.ribbonColor = QColor(0xE5, 0x39, 0x35);
+    v.setCardStyle(style);
+    v.resize(500, 400);
+    v.show();
+    QList<Record> records = clients();
+    records[1].ribbon = QStringLiteral("NEW UPDATE");
+    v.showRecords(records);
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QListView* list = v.listView();
+    const QImage shot = list->viewport()->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    auto redNearCorner = [&](int row) {
+        // The band crosses the corner's diagonal a little inside the card.
+        const QRect card = list->visualRect(v.model()->index(row))
+                               .adjusted(RecordCardDelegate::kOuterH, RecordCardDelegate::kOuterV,
+                                         -RecordCardDelegate::kOuterH, -RecordCardDelegate::kOuterV);
+        int red = 0;
+        for (int d = 4; d < 40; ++d) {
+            const QColor c = shot.pixelColor(QPoint(int((card.right() - d) * dpr), int((card.bottom() - d) * dpr)));
+            if (c.red() > 200 && c.green() < 90 && c.blue() < 90) ++red;
+        }
+        return red;
+    };
+    QVERIFY(redNearCorner(1) > 3);
+    QCOMPARE(redNearCorner(0), 0);
+    QCOMPARE(redNearCorner(2), 0);
+}
+
+// Texts the layer shows itself come from the texts in force when a widget is made.
+void TestRecordList::ownTextsReplaceTheDefaults() {
+    auto shown = [] {
+        RecordListView list(QStringLiteral("things"));
+        Scaffold page(QStringLiteral("Page"));
+        return QStringList{list.findChild<QLabel*>("thingsNotFound")->text(),
+                           page.findChild<QToolButton*>("backButton")->toolTip()};
+    };
+    QCOMPARE(shown(), (QStringList{QStringLiteral("No match"), QStringLiteral("Back")}));
+    ui::Texts own;
+    own.noMatch = QStringLiteral("Nothing fits");
+    own.back = QStringLiteral("Return");
+    ui::setTexts(own);
+    const QStringList overridden = shown();
+    ui::setTexts(ui::Texts{});
+    QCOMPARE(overridden, (QStringList{QStringLiteral("Nothing fits"), QStringLiteral("Return")}));
 }
 
 QTEST_MAIN(TestRecordList)
