@@ -237,6 +237,7 @@ class TestProjectDetailPage : public QObject {
   void addTask_data();
   void addTask();
   void sheetSearch();
+  void sheetWithoutAnalysesAndLoadError();
   void sections();
   void selectionAndBatchDelete();
   void batchWithAFailingStep();
@@ -508,6 +509,29 @@ void TestProjectDetailPage::sheetSearch() {
   QCOMPARE(sheet->searchField()->text(), QString());
   QCOMPARE(h.sheetTitles(), all);
   QCOMPARE(h.text(QStringLiteral("addTaskCount")), QStringLiteral("3 analisa ditemukan"));
+}
+
+void TestProjectDetailPage::sheetWithoutAnalysesAndLoadError() {
+  Harness h;
+  const qint64 project = h.f.project(h.client);
+  h.open(project);
+  AddTaskSheet* sheet = h.openSheet();
+  QVERIFY(sheet);
+  QCOMPARE(sheet->face(), QStringLiteral("empty"));
+  QCOMPARE(h.text(QStringLiteral("addTaskEmptyText")), QStringLiteral("Tidak ditemukan analisa dengan kata kunci \"\""));
+  QVERIFY(!h.find<QLabel>(QStringLiteral("addTaskCount")));
+  ui::OverlayHost::of(h.window())->closeAll();
+  QTRY_VERIFY(!h.window()->findChild<AddTaskSheet*>(QStringLiteral("addTaskSheet")));
+
+  // A sheet opened afresh reads the analyses afresh: here their table is gone.
+  wait(h.f.db->customStatement(QStringLiteral("DROP TABLE analysis_items")));
+  wait(h.f.db->customStatement(QStringLiteral("DROP TABLE analyses")));
+  sheet = h.openSheet();
+  QVERIFY(sheet);
+  QCOMPARE(sheet->face(), QStringLiteral("error"));
+  QCOMPARE(h.text(QStringLiteral("addTaskErrorTitle")), QStringLiteral("Terjadi kesalahan"));
+  QVERIFY(h.text(QStringLiteral("addTaskErrorText")).startsWith(QStringLiteral("Error: ")));
+  QVERIFY(h.text(QStringLiteral("addTaskErrorText")).contains(QStringLiteral("analyses")));
 }
 
 void TestProjectDetailPage::sections() {
