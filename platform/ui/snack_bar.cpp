@@ -17,6 +17,7 @@ QColor colorOf(SnackKind k) {
     switch (k) {
     case SnackKind::Success: return theme::kSnackSuccess;
     case SnackKind::Error: return theme::kSnackError;
+    case SnackKind::Warning: return theme::kSnackWarning;
     case SnackKind::Default: break;
     }
     return theme::kSnackDefault;

@@ -23,7 +23,8 @@ class QLabel;
 
 namespace ui {
 
-enum class SnackKind { Default, Success, Error };
+// Warning: orange, for a success that removed something (deleted rows).
+enum class SnackKind { Default, Success, Error, Warning };
 
 class SnackBarHost : public QWidget {
     Q_OBJECT
