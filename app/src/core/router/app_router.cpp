@@ -9,6 +9,7 @@
 #include "features/analysis/presentation/analysis_form_page.h"
 #include "features/analysis/presentation/analysis_list_page.h"
 #include "features/auth/presentation/google_login_page.h"
+#include "features/backup/presentation/backup_page.h"
 #include "features/clients/presentation/client_form_page.h"
 #include "features/clients/presentation/client_list_page.h"
 #include "features/company_info/presentation/company_info_page.h"
@@ -198,6 +199,7 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         {QStringLiteral("menu"), routes::menu, {
             {routes::menu, [](const router::RouteState&) -> QWidget* { return new MenuPage; }},
             {routes::settings, [sc](const router::RouteState&) -> QWidget* { return new SettingsPage(*sc); }},
+            {routes::backup, [sc](const router::RouteState&) -> QWidget* { return new BackupPage(*sc); }},
             {routes::structural, [](const router::RouteState&) -> QWidget* { return new StructuralAnalysisPage; }},
         }},
         {QStringLiteral("company"), routes::companyInfo, {
