@@ -29,6 +29,7 @@ namespace venkora::testing {
 struct FakeReportDesktop {
     std::optional<QString> savePath;
     bool shareFails = false;
+    bool openFails = false;
     QStringList calls;
 
     ReportSaveDesktop desktop() {
@@ -40,7 +41,7 @@ struct FakeReportDesktop {
         };
         d.openFile = [this](const QString& path) {
             calls << QStringLiteral("open:") + path;
-            return true;
+            return !openFails;
         };
         d.share = [this](const QByteArray& bytes, const QString& name) {
             calls << QStringLiteral("share:%1|%2").arg(name).arg(bytes.startsWith("%PDF") ? "pdf" : "?");

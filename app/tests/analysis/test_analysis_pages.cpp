@@ -291,6 +291,7 @@ void TestAnalysisPages::formLinesFollowPickerAndCoefficients() {
         QTRY_VERIFY(f.find<ui::RecordListView>(QStringLiteral("pickerMaterialsView")));
         auto* picker = f.find<ui::RecordListView>(QStringLiteral("pickerMaterialsView"));
         QTRY_COMPARE(picker->model()->rowCount(), 2);
+        if (row == 1) f.shot(QStringLiteral("analysis_material_picker"));
         QListView* v = picker->listView();
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(picker->model()->index(row)).center());
         QTRY_COMPARE(f.overlays(), 0);
@@ -503,7 +504,18 @@ void TestAnalysisPages::reportSaveCancelledOrFailing() {
     QCOMPARE(f.desk.calls[1], QStringLiteral("share:Rekapitulasi_Analisa.pdf|pdf"));
     QCOMPARE(f.snack(), QString());
 
+    // Saved, but the viewer does not start: the bytes are shared as well.
+    f.desk.calls.clear();
+    f.desk.savePath = f.dir.filePath(QStringLiteral("saved.pdf"));
+    f.desk.openFails = true;
+    run(QStringLiteral("detailed"));
+    QCOMPARE(f.desk.calls.value(2), QStringLiteral("share:Rincian_Analisa_HSP.pdf|pdf"));
+    QVERIFY(QFile::exists(*f.desk.savePath));
+    QCOMPARE(f.snack(), QString());
+
     // The share fails too: its error is shown.
+    f.desk.openFails = false;
+    f.desk.savePath = f.dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
     f.desk.calls.clear();
     f.desk.shareFails = true;
     run(QStringLiteral("recap_overhead"));
