@@ -188,7 +188,7 @@ void RecordCardDelegate::paintRibbon(QPainter* p, const QRectF& card, const QPai
     const qreal reach = length / 2.0 / std::sqrt(2.0) + band / 2.0;  // from the corner to the band's centre
     p->save();
     p->setClipPath(shape);
-    p->translate(card.right() - reach * 0.75, card.bottom() - reach * 0.75);
+    p->translate(card.right() - reach * 0.62, card.bottom() - reach * 0.62);
     p->rotate(-45);
     const QRectF strip(-length / 2, -band / 2, length, band);
     p->fillRect(strip, style_.ribbonColor);

@@ -7,6 +7,10 @@ RecordListModel::RecordListModel(QObject* parent) : QAbstractListModel(parent) {
 void RecordListModel::setRecords(QList<Record> records) {
     records_ = std::move(records);
     keys_.clear();
+    if (!filtering_) {
+        refilter();
+        return;
+    }
     keys_.reserve(records_.size());
     for (const Record& r : records_) {
         QStringList keys;
@@ -16,6 +20,12 @@ void RecordListModel::setRecords(QList<Record> records) {
         keys_.append(keys);
     }
     refilter();
+}
+
+void RecordListModel::setFiltering(bool on) {
+    if (on == filtering_) return;
+    filtering_ = on;
+    setRecords(std::move(records_));
 }
 
 void RecordListModel::setQuery(const QString& query) {
@@ -28,7 +38,7 @@ void RecordListModel::refilter() {
     beginResetModel();
     visible_.clear();
     visible_.reserve(records_.size());
-    const QString q = query_.toLower();
+    const QString q = filtering_ ? query_.toLower() : QString();
     for (int i = 0; i < records_.size(); ++i) {
         if (q.isEmpty()) {
             visible_.append(i);

@@ -54,6 +54,9 @@ public:
     // query is taken as given (not trimmed). Empty: every row.
     void setQuery(const QString& query);
     QString query() const { return query_; }
+    // Off: every record is shown and no search keys are prepared (for a page
+    // that hands over only the records its own filter kept). On by default.
+    void setFiltering(bool on);
 
     int totalCount() const { return int(records_.size()); }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -69,6 +72,7 @@ private:
     QList<QStringList> keys_;  // lower-case search keys per record
     QList<int> visible_;
     QString query_;
+    bool filtering_ = true;
 };
 
 }  // namespace ui

@@ -152,6 +152,7 @@ Button* RecordListView::setEmptyAction(const QString& text, const QString& iconN
 
 void RecordListView::setFilteredExternally(bool external) {
     external_ = external;
+    model_->setFiltering(!external);
     model_->setQuery(external ? QString() : search_->text());
     updateDataFace();
 }

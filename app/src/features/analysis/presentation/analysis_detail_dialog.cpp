@@ -135,7 +135,9 @@ void AnalysisDetailDialog::showDetail(const AnalysisDetailWithItems& d) {
     scroll->setObjectName(QStringLiteral("analysisDetailItems"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
     auto* items = new QWidget;
+    items->setAutoFillBackground(false);
     auto* il = new QVBoxLayout(items);
     il->setContentsMargins(0, 0, 4, 0);
     il->setSpacing(8);

@@ -362,6 +362,7 @@ void AnalysisFormPage::renderItems(bool reopen) {
         _AnalysisItemCard* card = cards_.value(line.material.id);
         itemsLayout_->removeWidget(card);
         itemsLayout_->addWidget(card);
+        card->show();  // at once, not on the next turn of the event loop
     }
     emptyItems_->setVisible(items.isEmpty());
 }

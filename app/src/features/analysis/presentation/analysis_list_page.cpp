@@ -146,6 +146,8 @@ AnalysisListPage::AnalysisListPage(state::Scope& scope, QWidget* parent)
 }
 
 void AnalysisListPage::render() {
+    // A reload keeps the shown list until its result arrives: nothing to redo yet.
+    if (controller_->state().isLoading() && controller_->state().hasValue()) return;
     controller_->state().when(
         [this] { list_->showLoading(); },
         [this](const std::exception_ptr& e) {

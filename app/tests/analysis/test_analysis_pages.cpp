@@ -1,0 +1,578 @@
+// The analysis list, detail dialog and form, driven offscreen as a user drives
+// them, over a real database file: search and faces, the cards, the add and
+// edit warnings, delete, the form's lines, coefficients and saves, the reports
+// written as real PDFs and the workbook import.
+#include "analysis_page_fixture.h"
+#include "pdf_probe.h"
+#include "seeding/seeding_util.h"
+#include "ui/button.h"
+#include "ui/text_field.h"
+#include "xlsx_fixtures.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace venkora;
+using namespace venkora::testing;
+
+namespace {
+
+// The real repository whose deleteAnalysis fails.
+class FailingDeleteAnalysis : public RabRepositoryImpl {
+public:
+    using RabRepositoryImpl::RabRepositoryImpl;
+    QFuture<void> deleteAnalysis(qint64) override {
+        return orm::failedFuture<void>(std::make_exception_ptr(std::runtime_error("database is locked")));
+    }
+};
+
+QString cardLine(ui::RecordListView* v, int row) {
+    const ui::Record& r = v->model()->recordAt(row);
+    return r.lines.value(0).chip + QLatin1Char('|') + r.lines.value(0).text;
+}
+
+}  // namespace
+
+class TestAnalysisPages : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyStoreOffersTheFirstAnalysis();
+    void searchNarrowsAndNumbersTheCards_data();
+    void searchNarrowsAndNumbersTheCards();
+    void cardsShowBadgeCodesAndRibbon();
+    void addFlowRunsOnlyAfterTheWarning();
+
+    void detailShowsPricedLinesAndCurrentTotal();
+    void coefficientText_data();
+    void coefficientText();
+    void detailDeletesAfterConfirmation();
+    void failedDeleteKeepsTheDialog();
+    void detailEditOpensTheFilledForm();
+
+    void formLinesFollowPickerAndCoefficients();
+    void formSavesTrimmedTextsWithSnapshots();
+    void formValidatesAndKeepsInputOnStoreFailure();
+    void editKeepsUntouchedCoefficientAndFlag();
+    void editOfMissingAnalysisCannotSave();
+
+    void reportTilesWriteRealPdfs_data();
+    void reportTilesWriteRealPdfs();
+    void reportSaveCancelledOrFailing();
+    void workbookImportReloadsTheList();
+    void workbookImportFailures();
+};
+
+void TestAnalysisPages::emptyStoreOffersTheFirstAnalysis() {
+    AnalysisFixture f;
+    f.open(QStringLiteral("/analysis"));
+    QTRY_COMPARE(f.list()->face(), QStringLiteral("empty"));
+    QCOMPARE(f.text(QStringLiteral("analysesEmptyText")), QStringLiteral("Belum ada data analisa"));
+    auto* create = f.find<QAbstractButton>(QStringLiteral("analysesEmptyAction"));
+    QVERIFY(create);
+    QCOMPARE(create->text(), QStringLiteral("Buat Analisa Baru"));
+    f.shot(QStringLiteral("analysis_empty"));
+
+    f.list()->searchField()->setText(QStringLiteral("xyz"));
+    QTRY_COMPARE(f.list()->face(), QStringLiteral("notFound"));
+    QCOMPARE(f.text(QStringLiteral("analysesNotFound")), QStringLiteral("Tidak ditemukan hasil untuk \"xyz\""));
+    f.shot(QStringLiteral("analysis_not_found"));
+    QVERIFY(!f.find<QAbstractButton>(QStringLiteral("analysesEmptyAction")));
+}
+
+void TestAnalysisPages::searchNarrowsAndNumbersTheCards_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("capitals find small letters") << "BATA" << QStringList{"Pasangan Dinding Bata Merah"};
+    QTest::newRow("code or SNI code") << "a.4.1" << QStringList{"Pasangan Dinding Bata Merah", "Plesteran"};
+    QTest::newRow("one blank") << " " << QStringList{"Pasangan Dinding Bata Merah", "Galian Tanah"};
+    QTest::newRow("third only") << "galian" << QStringList{"Galian Tanah"};
+    QTest::newRow("untrimmed") << "tanah " << QStringList{};
+}
+
+void TestAnalysisPages::searchNarrowsAndNumbersTheCards() {
+    QFETCH(QString, query);
+    QFETCH(QStringList, titles);
+    AnalysisFixture f;
+    f.analysis("A.4.1.1", "6.1", "Pasangan Dinding Bata Merah");
+    f.analysis("B.2", "SNI-A.4.1.9", "Plesteran");
+    f.analysis("C.3", "2835", "Galian Tanah");
+    f.open(QStringLiteral("/analysis"));
+    QTRY_COMPARE(f.titles().size(), 3);
+    QTest::keyClicks(f.list()->searchField(), query);
+    QTRY_COMPARE(f.titles(), titles);
+    if (titles.isEmpty()) QTRY_COMPARE(f.list()->face(), QStringLiteral("notFound"));
+    // Numbers follow the shown list: the first card shown is "1.".
+    QVERIFY(f.list()->delegate()->cardStyle().numbered);
+    // The controller others watch is narrowed the same way.
+    auto controller = f.scope.read(analysisListControllerProvider);
+    QCOMPARE(controller->state().valueOrNull()->size(), titles.size());
+}
+
+void TestAnalysisPages::cardsShowBadgeCodesAndRibbon() {
+    AnalysisFixture f;
+    f.analysis("", "S.0", "Tanpa Kode");
+    f.analysis("K.1", "S.1", "Baru", true);
+    f.open(QStringLiteral("/analysis"));
+    QTRY_COMPARE(f.titles().size(), 2);
+    auto* m = f.list()->model();
+    QCOMPARE(m->recordAt(0).badgeText, QStringLiteral("#"));
+    QCOMPARE(cardLine(f.list(), 0), QStringLiteral("SNI: S.0|Kode: "));
+    QCOMPARE(m->recordAt(0).ribbon, QString());
+    QCOMPARE(m->recordAt(1).badgeText, QStringLiteral("K"));
+    QCOMPARE(cardLine(f.list(), 1), QStringLiteral("SNI: S.1|Kode: K.1"));
+    QCOMPARE(m->recordAt(1).ribbon, QStringLiteral("NEW UPDATE"));
+    f.shot(QStringLiteral("analysis_list"));
+}
+
+void TestAnalysisPages::addFlowRunsOnlyAfterTheWarning() {
+    AnalysisFixture f;
+    f.analysis("A", "S", "Satu");
+    f.open(QStringLiteral("/analysis"));
+    QTRY_COMPARE(f.titles().size(), 1);
+    f.click(QStringLiteral("floatingButton"));
+    QTRY_VERIFY(f.find(QStringLiteral("analysisWarning")));
+    QCOMPARE(f.text(QStringLiteral("analysisWarningTitle")), QStringLiteral("Peringatan Analisa"));
+    f.click(QStringLiteral("analysisWarningCancel"));
+    QTRY_COMPARE(f.overlays(), 0);
+    QCOMPARE(f.router->location(), QStringLiteral("/analysis"));
+    // A tap beside it counts as no.
+    f.click(QStringLiteral("floatingButton"));
+    QTRY_COMPARE(f.overlays(), 1);
+    ui::OverlayHost::of(&f.window)->tapScrim();
+    QTRY_COMPARE(f.overlays(), 0);
+    QCOMPARE(f.router->location(), QStringLiteral("/analysis"));
+    f.click(QStringLiteral("floatingButton"));
+    QTRY_VERIFY(f.find(QStringLiteral("analysisWarningContinue")));
+    f.click(QStringLiteral("analysisWarningContinue"));
+    QTRY_COMPARE(f.router->location(), QStringLiteral("/analysis/add"));
+    QTRY_VERIFY(f.formPage());
+}
+
+void TestAnalysisPages::detailShowsPricedLinesAndCurrentTotal() {
+    AnalysisFixture f;
+    const qint64 u = f.unit("m3"), c = f.category("Material");
+    const qint64 semen = f.material("Semen", 10000, u, c);
+    const qint64 pasir = f.material("Pasir", 200000, u, c);
+    const qint64 gone = f.material("Kapur", 999, u, c);
+    f.analysis("A.1", "S.1", "Adukan", false, {{semen, 0.25}, {pasir, 2}, {gone, 3}});
+    f.analysis("A.2", "S.2", "Kosong");
+    wait(f.repo()->deleteMaterial(gone));
+    // Lines are priced at the material's current price, not the one they were written with.
+    wait(f.repo()->updateMaterial(RabMaterial{semen, "Semen", 12500, u, c}));
+    f.open(QStringLiteral("/analysis"));
+    QTRY_COMPARE(f.titles().size(), 2);
+    f.clickCard(0);
+    QTRY_VERIFY(f.find(QStringLiteral("analysisDetailTotal")));
+    QCOMPARE(f.text(QStringLiteral("analysisDetailName")), QStringLiteral("Adukan"));
+    QCOMPARE(f.text(QStringLiteral("analysisDetailCode")), QStringLiteral("Kode: A.1"));
+    auto lines = f.window.findChildren<QLabel*>(QStringLiteral("itemLine"));
+    QCOMPARE(lines.size(), 2);  // the line of the deleted material is left out
+    QCOMPARE(lines[0]->text(), QStringLiteral("Koef: 0.25 × Rp 12.500,00"));
+    QCOMPARE(lines[1]->text(), QStringLiteral("Koef: 2.0 × Rp 200.000,00"));
+    auto subtotals = f.window.findChildren<QLabel*>(QStringLiteral("itemSubtotal"));
+    QCOMPARE(subtotals[0]->text(), QStringLiteral("Rp 3.125,00"));
+    QCOMPARE(f.text(QStringLiteral("analysisDetailTotal")), QStringLiteral("Rp 403.125,00"));
+    f.shot(QStringLiteral("analysis_detail"));
+    // Closing changes nothing.
+    f.click(QStringLiteral("analysisDetailClose"));
+    QTRY_COMPARE(f.overlays(), 0);
+    QCOMPARE(f.titles().size(), 2);
+
+    f.clickCard(1);
+    QTRY_VERIFY(f.find(QStringLiteral("analysisDetailTotal")));
+    QCOMPARE(f.text(QStringLiteral("analysisDetailTotal")), QStringLiteral("Rp 0,00"));
+}
+
+void TestAnalysisPages::coefficientText_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("quarter") << 0.25 << "0.25";
+    QTest::newRow("whole") << 2.0 << "2.0";
+    QTest::newRow("four decimals") << 0.1234 << "0.1234";
+    QTest::newRow("shortest round trip") << 0.1 << "0.1";
+    QTest::newRow("millionth") << 0.000001 << "0.000001";
+    QTest::newRow("below a millionth") << 0.0000001 << "1e-7";
+}
+
+void TestAnalysisPages::coefficientText() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(AnalysisDetailDialog::coefficientText(value), text);
+}
+
+void TestAnalysisPages::detailDeletesAfterConfirmation() {
+    AnalysisFixture f;
+    f.analysis("A.1", "S.1", "Hapus Aku");
+    f.analysis("A.2", "S.2", "Tetap");
+    f.open(QStringLiteral("/analysis"));
+    QTRY_COMPARE(f.titles().size(), 2);
+    f.clickCard(0);
+    QTRY_VERIFY(f.find(QStringLiteral("analysisDetailDelete")));
+    f.click(QStringLiteral("analysisDetailDelete"));
+    QTRY_VERIFY(f.find(QStringLiteral("deleteAnalysisCancel")));
+    QCOMPARE(f.text(QStringLiteral("deleteAnalysisTitle")), QStringLiteral("Konfirmasi Hapus"));
+    f.click(QStringLiteral("deleteAnalysisCancel"));
+    QTRY_COMPARE(f.overlays(), 1);  // the detail stays
+    QCOMPARE(wait(f.repo()->getAllAnalyses()).size(), 2);
+    f.click(QStringLiteral("analysisDetailDelete"));
+    QTRY_VERIFY(f.find(QStringLiteral("deleteAnalysisConfirm")));
+    f.click(QStringLiteral("deleteAnalysisConfirm"));
+    QTRY_COMPARE(f.overlays(), 0);
+    QTRY_COMPARE(f.titles(), QStringList{"Tetap"});
+}
+
+void TestAnalysisPages::failedDeleteKeepsTheDialog() {
+    AnalysisFixture f([](std::shared_ptr<AppDatabase> db) { return std::make_shared<FailingDeleteAnalysis>(db); });
+    f.analysis("A.1", "S.1", "Terkunci");
+    f.open(QStringLiteral("/analysis"));
+    QTRY_COMPARE(f.titles().size(), 1);
+    f.clickCard(0);
+    QTRY_VERIFY(f.find(QStringLiteral("analysisDetailDelete")));
+    f.click(QStringLiteral("analysisDetailDelete"));
+    QTRY_VERIFY(f.find(QStringLiteral("deleteAnalysisConfirm")));
+    f.click(QStringLiteral("deleteAnalysisConfirm"));
+    QTRY_COMPARE(f.snack(), QStringLiteral("Gagal menghapus: database is locked"));
+    QCOMPARE(f.overlays(), 1);
+    QVERIFY(f.find(QStringLiteral("analysisDetailTotal")));
+    QCOMPARE(f.titles(), QStringList{"Terkunci"});
+}
+
+void TestAnalysisPages::detailEditOpensTheFilledForm() {
+    AnalysisFixture f;
+    const qint64 u = f.unit("m2"), c = f.category("Material");
+    f.unit("m3");
+    const qint64 bata = f.material("Bata", 800, u, c);
+    AnalysesCompanion a = AnalysesCompanion::insert({.code = "A.4", .sniCode = "6.1", .name = "Dinding"});
+    a.unitId = Value(std::optional<qint64>(u));
+    AnalysisItemsCompanion item;
+    item.materialId = Value(bata);
+    item.coefficient = Value(70.0);
+    const qint64 id = wait(f.repo()->createAnalysis(a, {item}));
+    f.open(QStringLiteral("/analysis"));
+    QTRY_COMPARE(f.titles().size(), 1);
+    f.clickCard(0);
+    QTRY_VERIFY(f.find(QStringLiteral("analysisDetailEdit")));
+    f.click(QStringLiteral("analysisDetailEdit"));
+    QTRY_VERIFY(f.find(QStringLiteral("editWarningCancel")));
+    QCOMPARE(f.text(QStringLiteral("editWarningTitle")), QStringLiteral("Peringatan Edit"));
+    f.click(QStringLiteral("editWarningCancel"));
+    QTRY_COMPARE(f.overlays(), 1);
+    f.click(QStringLiteral("analysisDetailEdit"));
+    QTRY_VERIFY(f.find(QStringLiteral("editWarningContinue")));
+    f.click(QStringLiteral("editWarningContinue"));
+    QTRY_COMPARE(f.router->location(), QStringLiteral("/analysis/edit/%1").arg(id));
+    QTRY_COMPARE(f.overlays(), 0);
+    QTRY_VERIFY(f.edit(QStringLiteral("analysisCode")));
+    QCOMPARE(f.edit(QStringLiteral("analysisCode"))->text(), QStringLiteral("A.4"));
+    QCOMPARE(f.edit(QStringLiteral("analysisSniCode"))->text(), QStringLiteral("6.1"));
+    QCOMPARE(f.edit(QStringLiteral("analysisName"))->text(), QStringLiteral("Dinding"));
+    QTRY_VERIFY(f.find<QComboBox>(QStringLiteral("analysisUnit")));
+    QCOMPARE(f.find<QComboBox>(QStringLiteral("analysisUnit"))->currentText(), QStringLiteral("m2"));
+    QCOMPARE(f.edit(QStringLiteral("itemCoefficient"))->text(), QStringLiteral("70,000"));
+}
+
+void TestAnalysisPages::formLinesFollowPickerAndCoefficients() {
+    AnalysisFixture f;
+    const qint64 u = f.unit("zak"), c = f.category("Material");
+    f.material("Semen", 12500, u, c);
+    f.material("Pasir", 100000, u, c);
+    f.open(QStringLiteral("/analysis/add"));
+    QTRY_VERIFY(f.formPage());
+    QCOMPARE(f.text(QStringLiteral("analysisItemsEmptyText")),
+             QStringLiteral("Belum ada komponen analisa.\nTekan tombol di bawah untuk menambah."));
+    auto pick = [&f](int row) {
+        f.click(QStringLiteral("analysisAddItem"));
+        QTRY_VERIFY(f.find<ui::RecordListView>(QStringLiteral("pickerMaterialsView")));
+        auto* picker = f.find<ui::RecordListView>(QStringLiteral("pickerMaterialsView"));
+        QTRY_COMPARE(picker->model()->rowCount(), 2);
+        if (row == 1) f.shot(QStringLiteral("analysis_material_picker"));
+        QListView* v = picker->listView();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(picker->model()->index(row)).center());
+        QTRY_COMPARE(f.overlays(), 0);
+    };
+    pick(0);
+    QTRY_COMPARE(f.formPage()->controller()->state().size(), 1);
+    QCOMPARE(f.edit(QStringLiteral("itemCoefficient"))->text(), QStringLiteral("1,000"));
+    QCOMPARE(f.text(QStringLiteral("itemSubtotal")), QStringLiteral("Rp 12.500,00"));
+    QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 12.500,00"));
+    pick(0);  // already listed: nothing added, the sheet closes
+    QCOMPARE(f.formPage()->controller()->state().size(), 1);
+
+    QLineEdit* semen = f.edit(QStringLiteral("itemCoefficient"));
+    f.type(semen, QStringLiteral("0,5"));
+    QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 6.250,00"));
+    f.type(semen, QStringLiteral("0.5"));  // the point groups thousands: 5
+    QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 62.500,00"));
+    f.type(semen, QString());
+    QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 0,00"));
+    QCOMPARE(f.text(QStringLiteral("itemSubtotal")), QStringLiteral("Rp 0,00"));
+    f.type(semen, QStringLiteral("2"));
+    QCOMPARE(semen, f.edit(QStringLiteral("itemCoefficient")));  // typing keeps the field (and its focus)
+
+    pick(1);
+    QTRY_COMPARE(f.formPage()->controller()->state().size(), 2);
+    QList<QLineEdit*> fields;
+    for (QLineEdit* e : f.window.findChildren<QLineEdit*>(QStringLiteral("itemCoefficient")))
+        if (e->isVisible()) fields << e;
+    QCOMPARE(fields.size(), 2);
+    QLineEdit* pasir = fields[0] == semen ? fields[1] : fields[0];
+    f.type(pasir, QStringLiteral("1,25"));
+    QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 150.000,00"));  // 2 x 12.500 + 1,25 x 100.000
+    f.shot(QStringLiteral("analysis_form"));
+
+    // Removing the first line leaves the second with its own text, price and subtotal.
+    QWidget* semenCard = semen->parentWidget();
+    while (semenCard && !semenCard->objectName().startsWith(QLatin1String("analysisItem_"))) semenCard = semenCard->parentWidget();
+    QVERIFY(semenCard);
+    QTest::mouseClick(semenCard->findChild<QAbstractButton*>(QStringLiteral("itemRemove")), Qt::LeftButton);
+    QTRY_COMPARE(f.formPage()->controller()->state().size(), 1);
+    QTRY_COMPARE(f.window.findChildren<QLabel*>(QStringLiteral("itemSubtotal")).size(), 1);
+    QCOMPARE(f.edit(QStringLiteral("itemCoefficient"))->text(), QStringLiteral("1,25"));
+    QCOMPARE(f.text(QStringLiteral("itemPrice")), QStringLiteral("Rp 100.000,00"));
+    QCOMPARE(f.text(QStringLiteral("itemSubtotal")), QStringLiteral("Rp 125.000,00"));
+    QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 125.000,00"));
+}
+
+void TestAnalysisPages::formSavesTrimmedTextsWithSnapshots() {
+    AnalysisFixture f;
+    const qint64 u = f.unit("m2"), c = f.category("Material");
+    const qint64 semen = f.material("Semen", 12500, u, c);
+    f.open(QStringLiteral("/analysis"));
+    QTRY_COMPARE(f.list()->face(), QStringLiteral("empty"));
+    f.push(QStringLiteral("/analysis/add"));
+    QTRY_VERIFY(f.formPage());
+    f.formPage()->controller()->addItem(wait(f.repo()->getAllMaterials()).first());
+    f.type(f.edit(QStringLiteral("analysisCode")), QStringLiteral(" A.1 "));
+    f.type(f.edit(QStringLiteral("analysisSniCode")), QStringLiteral(" S.1 "));
+    f.type(f.edit(QStringLiteral("analysisName")), QStringLiteral(" Nama "));
+    QTRY_VERIFY(f.find<QComboBox>(QStringLiteral("analysisUnit")));
+    QCOMPARE(f.find<QComboBox>(QStringLiteral("analysisUnit"))->count(), 1);
+    f.find<QComboBox>(QStringLiteral("analysisUnit"))->setCurrentIndex(0);
+    emit f.find<QComboBox>(QStringLiteral("analysisUnit"))->activated(0);
+    f.click(QStringLiteral("analysisSave"));
+    QTRY_COMPARE(f.router->location(), QStringLiteral("/analysis"));
+    RawDb raw(f.dir.filePath(QStringLiteral("tarsimo.db")));
+    QCOMPARE(raw.rows(QStringLiteral("SELECT code, sni_code, name, unit_id, is_new_update FROM analyses")),
+             QStringList{QStringLiteral("A.1|S.1|Nama|%1|0").arg(u)});
+    QCOMPARE(raw.rows(QStringLiteral("SELECT material_id, coefficient, material_price_snapshot FROM analysis_items")),
+             QStringList{QStringLiteral("%1|1.0|12500.0").arg(semen)});
+    // The list reloads with it.
+    QTRY_COMPARE(f.titles(), QStringList{"Nama"});
+}
+
+void TestAnalysisPages::formValidatesAndKeepsInputOnStoreFailure() {
+    AnalysisFixture f;
+    f.analysis("A.1", "S", "Ada");
+    f.open(QStringLiteral("/analysis/add"));
+    QTRY_VERIFY(f.formPage());
+    f.type(f.edit(QStringLiteral("analysisCode")), QStringLiteral("   "));
+    f.click(QStringLiteral("analysisSave"));
+    for (const char* field : {"analysisCodeField", "analysisSniCodeField", "analysisNameField"})
+        QCOMPARE(f.find<ui::TextField>(QLatin1String(field))->supportingLabel()->text(), QStringLiteral("Wajib diisi"));
+    RawDb raw(f.dir.filePath(QStringLiteral("tarsimo.db")));
+    QCOMPARE(raw.count(QStringLiteral("analyses")), 1);
+
+    // A code another analysis uses: the store refuses, the form keeps the input.
+    f.type(f.edit(QStringLiteral("analysisCode")), QStringLiteral("A.1"));
+    f.type(f.edit(QStringLiteral("analysisSniCode")), QStringLiteral("S.9"));
+    f.type(f.edit(QStringLiteral("analysisName")), QStringLiteral("Kembar"));
+    f.click(QStringLiteral("analysisSave"));
+    QTRY_VERIFY(f.snack().startsWith(QStringLiteral("Gagal menyimpan: ")));
+    QVERIFY2(f.snack().contains(QLatin1String("UNIQUE")), qPrintable(f.snack()));
+    QTRY_VERIFY(!f.formPage()->isLoading());
+    QCOMPARE(f.router->location(), QStringLiteral("/analysis/add"));
+    QCOMPARE(f.edit(QStringLiteral("analysisCode"))->text(), QStringLiteral("A.1"));
+    QCOMPARE(f.edit(QStringLiteral("analysisName"))->text(), QStringLiteral("Kembar"));
+    QVERIFY(f.find<QAbstractButton>(QStringLiteral("analysisSave"))->isEnabled());
+    QCOMPARE(raw.rows(QStringLiteral("SELECT code, name FROM analyses")), QStringList{"A.1|Ada"});
+}
+
+void TestAnalysisPages::editKeepsUntouchedCoefficientAndFlag() {
+    AnalysisFixture f;
+    const qint64 u = f.unit("m2"), c = f.category("Material");
+    const qint64 m = f.material("Semen", 1000, u, c);
+    const qint64 tiny = f.material("Aditif", 1000, u, c);
+    const qint64 id = f.analysis("A.1", "S.1", "Lama", true, {{m, 0.1234}, {tiny, 0.0004}});
+    f.open(QStringLiteral("/analysis/edit/%1").arg(id));
+    QTRY_VERIFY(f.edit(QStringLiteral("analysisName")));
+    QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 123,80"));
+    QStringList shown;
+    for (QLineEdit* e : f.window.findChildren<QLineEdit*>(QStringLiteral("itemCoefficient"))) shown << e->text();
+    QCOMPARE(shown, (QStringList{"0,123", "0,000"}));
+    f.type(f.edit(QStringLiteral("analysisName")), QStringLiteral("Baru"));
+    f.click(QStringLiteral("analysisSave"));
+    QTRY_COMPARE(f.router->location(), QStringLiteral("/home"));
+    RawDb raw(f.dir.filePath(QStringLiteral("tarsimo.db")));
+    QCOMPARE(raw.rows(QStringLiteral("SELECT name, is_new_update FROM analyses")), QStringList{"Baru|1"});
+    QCOMPARE(raw.rows(QStringLiteral("SELECT coefficient FROM analysis_items ORDER BY id")),
+             (QStringList{"0.1234", "0.0004"}));
+}
+
+void TestAnalysisPages::editOfMissingAnalysisCannotSave() {
+    AnalysisFixture f;
+    f.open(QStringLiteral("/analysis/edit/77"));
+    QTRY_VERIFY(f.snack().startsWith(QStringLiteral("Gagal memuat data: ")));
+    QTRY_VERIFY(f.edit(QStringLiteral("analysisName")));
+    auto* save = f.find<QAbstractButton>(QStringLiteral("analysisSave"));
+    QVERIFY(!save->isEnabled());
+    f.type(f.edit(QStringLiteral("analysisCode")), QStringLiteral("X"));
+    f.type(f.edit(QStringLiteral("analysisSniCode")), QStringLiteral("X"));
+    f.type(f.edit(QStringLiteral("analysisName")), QStringLiteral("X"));
+    QTest::keyClick(f.edit(QStringLiteral("analysisName")), Qt::Key_Return);
+    QTest::qWait(50);
+    RawDb raw(f.dir.filePath(QStringLiteral("tarsimo.db")));
+    QCOMPARE(raw.count(QStringLiteral("analyses")), 0);
+    QCOMPARE(raw.count(QStringLiteral("analysis_items")), 0);
+    QCOMPARE(f.router->location(), QStringLiteral("/analysis/edit/77"));
+}
+
+void TestAnalysisPages::reportTilesWriteRealPdfs_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("detailed") << "detailed" << "Rincian_Analisa_HSP.pdf"
+                              << QStringList{"DAFTAR RINCIAN ANALISA SATUAN PEKERJAAN", "10.0%", "Nama Perusahaan"};
+    QTest::newRow("base recap") << "recap_base" << "Rekapitulasi_Analisa.pdf"
+                                << QStringList{"DAFTAR REKAPITULASI HARGA ANALISA"};
+    QTest::newRow("with overhead") << "recap_overhead" << "Daftar_Analisa_Overhead.pdf"
+                                   << QStringList{"DAFTAR ANALISA HARGA SATUAN", "10.0%"};
+}
+
+void TestAnalysisPages::reportTilesWriteRealPdfs() {
+    QFETCH(QString, key);
+    QFETCH(QString, fileName);
+    QFETCH(QStringList, texts);
+    AnalysisFixture f;
+    const qint64 u = f.unit("m3"), c = f.category("Material");
+    const qint64 m = f.material("Semen", 12500, u, c);
+    f.analysis("A.1", "S.1", "Pasangan Bata", false, {{m, 2}});
+    f.analysis("B.1", "S.2", "Galian Tanah", false, {{m, 1}});
+    f.desk.savePath = f.dir.filePath(fileName);
+    f.open(QStringLiteral("/analysis"));
+    QTRY_COMPARE(f.titles().size(), 2);
+    // The report covers the whole store whatever the search shows.
+    QTest::keyClicks(f.list()->searchField(), QStringLiteral("galian"));
+    QTRY_COMPARE(f.titles().size(), 1);
+    f.click(QStringLiteral("exportPdf"));
+    QTRY_VERIFY(f.find(QStringLiteral("analysisReport_") + key));
+    if (key == QLatin1String("detailed")) f.shot(QStringLiteral("analysis_report_sheet"));
+    QSignalSpy done(f.listPage(), &AnalysisListPage::reportFinished);
+    QTest::mouseClick(f.find(QStringLiteral("analysisReport_") + key), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    QCOMPARE(f.desk.calls.value(0),
+             QStringLiteral("save:Simpan Laporan Analisa|%1|PDF (*.pdf)").arg(fileName));
+    QCOMPARE(f.desk.calls.value(1), QStringLiteral("open:") + *f.desk.savePath);
+    QCOMPARE(f.desk.calls.size(), 2);
+    QFile pdf(*f.desk.savePath);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QString text = pdfprobe::text(pdf.readAll());
+    for (const QString& t : texts) QVERIFY2(text.contains(t), qPrintable(t + "\n" + text));
+    QVERIFY2(text.contains(QLatin1String("Pasangan Bata"), Qt::CaseInsensitive), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("Galian Tanah"), Qt::CaseInsensitive), qPrintable(text));
+    QCOMPARE(f.snack(), QStringLiteral("Laporan Berhasil Disimpan"));
+    QCOMPARE(f.overlays(), 0);
+}
+
+void TestAnalysisPages::reportSaveCancelledOrFailing() {
+    AnalysisFixture f;
+    f.analysis("A.1", "S.1", "Satu");
+    f.open(QStringLiteral("/analysis"));
+    QTRY_COMPARE(f.titles().size(), 1);
+    auto run = [&f](const QString& key) {
+        QSignalSpy done(f.listPage(), &AnalysisListPage::reportFinished);
+        auto task = f.listPage()->_generatePdf(key);
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    };
+    // Cancelled: nothing written, no message, no share.
+    run(QStringLiteral("detailed"));
+    QCOMPARE(f.desk.calls.size(), 1);
+    QVERIFY(f.desk.calls[0].startsWith(QLatin1String("save:")));
+    QCOMPARE(f.snack(), QString());
+    QCOMPARE(QDir(f.dir.path()).entryList({"*.pdf"}), QStringList());
+
+    // A file that cannot be written: the bytes are shared under the default name.
+    f.desk.calls.clear();
+    f.desk.savePath = f.dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
+    run(QStringLiteral("anything else"));
+    QCOMPARE(f.desk.calls.size(), 2);
+    QCOMPARE(f.desk.calls[1], QStringLiteral("share:Rekapitulasi_Analisa.pdf|pdf"));
+    QCOMPARE(f.snack(), QString());
+
+    // Saved, but the viewer does not start: the bytes are shared as well.
+    f.desk.calls.clear();
+    f.desk.savePath = f.dir.filePath(QStringLiteral("saved.pdf"));
+    f.desk.openFails = true;
+    run(QStringLiteral("detailed"));
+    QCOMPARE(f.desk.calls.value(2), QStringLiteral("share:Rincian_Analisa_HSP.pdf|pdf"));
+    QVERIFY(QFile::exists(*f.desk.savePath));
+    QCOMPARE(f.snack(), QString());
+
+    // The share fails too: its error is shown.
+    f.desk.openFails = false;
+    f.desk.savePath = f.dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
+    f.desk.calls.clear();
+    f.desk.shareFails = true;
+    run(QStringLiteral("recap_overhead"));
+    QCOMPARE(f.desk.calls.value(1), QStringLiteral("share:Daftar_Analisa_Overhead.pdf|pdf"));
+    QTRY_COMPARE(f.snack(), QStringLiteral("Gagal export PDF: tidak ada aplikasi"));
+}
+
+void TestAnalysisPages::workbookImportReloadsTheList() {
+    AnalysisFixture f;
+    f.analysis("X.1", "S", "Sudah Ada");
+    const QString book = f.dir.filePath(QStringLiteral("sni.xlsx"));
+    const QString error = xlsx_fixtures::makeWorkbook(QJsonDocument::fromJson(R"({"sheets": [{"name": "Analisa", "rows": [
+        ["A.1", "Pemasangan 1 m2 dinding bata", null, null, null, null, null],
+        ["A.1", "Bahan", "Bata merah", "bh", "70", "800", "56000"]]}]})").object(), book);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    f.open(QStringLiteral("/analysis"));
+    QTRY_COMPARE(f.titles().size(), 1);
+
+    // Cancelled: nothing happens.
+    QSignalSpy done(f.listPage(), &AnalysisListPage::importFinished);
+    f.click(QStringLiteral("importExcel"));
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(f.dialog->lastFilter, QStringLiteral("Excel (*.xlsx)"));
+    QCOMPARE(f.overlays(), 0);
+
+    f.dialog->answer = book;
+    f.click(QStringLiteral("importExcel"));
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 20000);
+    QTRY_COMPARE(f.snack(), QStringLiteral("Berhasil import data Analisa SNI"));
+    QTRY_COMPARE(f.titles(), (QStringList{"Sudah Ada", "Pemasangan 1 m2 dinding bata"}));
+    QCOMPARE(f.overlays(), 0);
+}
+
+void TestAnalysisPages::workbookImportFailures() {
+    AnalysisFixture f;
+    f.open(QStringLiteral("/analysis"));
+    QTRY_COMPARE(f.list()->face(), QStringLiteral("empty"));
+    QSignalSpy done(f.listPage(), &AnalysisListPage::importFinished);
+    f.dialog->answer = f.dir.filePath(QStringLiteral("vanished.xlsx"));
+    f.click(QStringLiteral("importExcel"));
+    QTRY_COMPARE(done.count(), 1);
+    QTRY_VERIFY(f.find(QStringLiteral("importFailedOk")));
+    QCOMPARE(f.text(QStringLiteral("importFailedTitle")), QStringLiteral("Gagal Import"));
+    QCOMPARE(f.text(QStringLiteral("importFailedText")), QStringLiteral("File not found"));
+    QCOMPARE(f.overlays(), 1);  // the spinner is gone, the message stays
+    f.click(QStringLiteral("importFailedOk"));
+    QTRY_COMPARE(f.overlays(), 0);
+
+    // A file the reader refuses.
+    writeFile(f.dir.filePath(QStringLiteral("bad.xlsx")), "not a zip");
+    f.dialog->answer = f.dir.filePath(QStringLiteral("bad.xlsx"));
+    f.click(QStringLiteral("importExcel"));
+    QTRY_COMPARE(done.count(), 2);
+    QTRY_VERIFY(f.find(QStringLiteral("importFailedText")));
+    QVERIFY(!f.text(QStringLiteral("importFailedText")).isEmpty());
+    QCOMPARE(f.list()->face(), QStringLiteral("empty"));
+}
+
+QTEST_MAIN(TestAnalysisPages)
+#include "test_analysis_pages.moc"
