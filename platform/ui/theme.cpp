@@ -66,6 +66,13 @@ QFont font(Type type) {
     return f;
 }
 
+QFont font(Type type, int emphasis) {
+    QFont f = font(type);
+    if (emphasis & Bold) f.setWeight(QFont::Bold);
+    f.setItalic(emphasis & Italic);
+    return f;
+}
+
 QPalette palette() {
     QPalette p;
     auto both = [&p](QPalette::ColorRole role, const QColor& c) {
@@ -158,6 +165,11 @@ void setTextColor(QWidget* w, const QColor& c) {
 
 void setTextStyle(QWidget* w, Type type, const QColor& c) {
     w->setFont(font(type));
+    setTextColor(w, c);
+}
+
+void setTextStyle(QWidget* w, Type type, const QColor& c, int emphasis) {
+    w->setFont(font(type, emphasis));
     setTextColor(w, c);
 }
 
