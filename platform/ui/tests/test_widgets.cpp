@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -65,6 +66,7 @@ private slots:
     void avatarShowsALetter();
     void cardGradientAndDialogIconColour();
     void spinnerTurnsOnlyWhileShown();
+    void widgetListSelectionIsTonal();
     void focusIsVisible_data();
     void focusIsVisible();
 };
@@ -482,6 +484,25 @@ void TestWidgets::spinnerTurnsOnlyWhileShown() {
     QTRY_VERIFY(spinner->angle() != start);
     spinner->hide();
     QVERIFY(!spinner->isTurning());
+}
+
+void TestWidgets::widgetListSelectionIsTonal() {
+    Window w;
+    auto* list = new QListWidget;
+    for (const char* name : {"Budi", "Sari"}) {
+        auto* item = new QListWidgetItem(list);
+        item->setSizeHint(QSize(200, 40));
+        list->setItemWidget(item, new QLabel(QString::fromLatin1(name)));
+    }
+    w.layout->addWidget(list);
+    QVERIFY(w.show());
+    list->setCurrentRow(1);
+    const QImage img = list->viewport()->grab().toImage();
+    const qreal dpr = img.devicePixelRatio();
+    // The chosen row in secondary-container, the other on the surface behind the list.
+    QCOMPARE(img.pixelColor(QPoint(190, 60) * dpr), ui::theme::kSecondaryContainer);
+    QVERIFY(img.pixelColor(QPoint(190, 20) * dpr) != ui::theme::kSecondaryContainer);
+    QVERIFY(img.pixelColor(QPoint(190, 20) * dpr) != ui::theme::kPrimary);
 }
 
 void TestWidgets::focusIsVisible_data() {
