@@ -15,6 +15,7 @@
 #include "state/scope.h"
 #include "common/task_wait.h"
 #include "ui/snack_bar.h"
+#include "ui/theme.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -113,6 +114,8 @@ int dots(QWidget* page) { return page->findChild<PinDots*>()->count(); }
 class TestPinPages : public QObject {
     Q_OBJECT
 private slots:
+    // The application's look, so the screenshots show the pages as they stand in it.
+    void initTestCase() { ui::theme::install(); }
     void entryKeys_data();
     void entryKeys();
     void seventhDigitWhileCheckingIsIgnored();
@@ -293,6 +296,10 @@ void TestPinPages::screenshots() {
         auto* page = f.page<PinLoginPage>();
         press(page, "24", false);
         QVERIFY(f.window.grab().save(shots + "/pin_login.png"));
+        f.window.resize(1280, 720);
+        f.router->view()->resize(f.window.size());
+        QTest::qWait(50);
+        QVERIFY(f.window.grab().save(shots + "/pin_login_1280.png"));
     }
     {
         Fixture f;
