@@ -87,6 +87,14 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArr
             why = QStringLiteral("Waktu tunggu koneksi habis (%1 detik): %2").arg(timeout_.count() / 1000).arg(why);
         throw NetworkError(why.toStdString());
     }
+    // Errors below 100 are the transport's own (closed, timed out...): the
+    // status arrived but the body did not come whole.
+    if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ProxyConnectionRefusedError) {
+        QString why = reply->errorString();
+        if (reply->error() == QNetworkReply::OperationCanceledError)
+            why = QStringLiteral("Waktu tunggu koneksi habis (%1 detik): %2").arg(timeout_.count() / 1000).arg(why);
+        throw NetworkError(QStringLiteral("Jawaban server terputus: %1").arg(why).toStdString());
+    }
     HttpResponse response;
     response.status = status.toInt();
     response.body = reply->readAll();

@@ -10,7 +10,8 @@
 // - Any answer that carries an HTTP status is returned as it is (status and
 //   body), 4xx and 5xx included.
 // - A request that got no HTTP answer at all (host unreachable, refused,
-//   TLS failure, timeout) throws net::NetworkError with Qt's description.
+//   TLS failure, timeout) throws net::NetworkError with Qt's description;
+//   so does an answer whose body broke off before its end.
 // - Use on the thread that created the client (the UI thread).
 
 #include <QByteArray>

@@ -264,29 +264,4 @@ void IconButton::leaveEvent(QEvent* e) {
     QAbstractButton::leaveEvent(e);
 }
 
-Spinner::Spinner(int diameter, QWidget* parent) : QWidget(parent), diameter_(diameter) {
-    setFixedSize(diameter, diameter);
-    timer_.setInterval(16);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        angle_ = (angle_ + 8) % 360;
-        update();
-    });
-}
-
-void Spinner::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const qreal pad = diameter_ / 8.0;
-    paintSpinner(p, QRectF(rect()).adjusted(pad, pad, -pad, -pad), kPrimary, angle_);
-}
-
-void Spinner::showEvent(QShowEvent* e) {
-    timer_.start();
-    QWidget::showEvent(e);
-}
-
-void Spinner::hideEvent(QHideEvent* e) {
-    timer_.stop();
-    QWidget::hideEvent(e);
-}
-
 }  // namespace ui

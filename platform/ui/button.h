@@ -102,25 +102,4 @@ private:
 // Draws the busy spinner (an arc of `angle` start) in `rect` with `color`.
 void paintSpinner(class QPainter& p, const QRectF& rect, const QColor& color, int angle);
 
-// The busy spinner on its own: a turning primary arc, for a dialog that
-// waits ("Mereset aplikasi..."). It turns only while shown.
-class Spinner : public QWidget {
-    Q_OBJECT
-public:
-    explicit Spinner(int diameter = 32, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {diameter_, diameter_}; }
-    bool isTurning() const { return timer_.isActive(); }
-    int angle() const { return angle_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    int diameter_;
-    int angle_ = 0;
-    QTimer timer_;
-};
-
 }  // namespace ui

@@ -10,12 +10,15 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+#include <cmath>
+
 namespace ui {
 
 namespace {
 
 const QColor kCardBorder(0xE0, 0xE3, 0xE2);
 const QColor kSecondaryText(0x75, 0x75, 0x75);
+constexpr int kChevron = 28;  // room for the forward arrow at the card's end
 
 QFont titleFont(const QFont& base) {
     QFont f = base;
@@ -46,7 +49,7 @@ QSize RecordCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 QRect RecordCardDelegate::actionRect(const QRect& rect, int i) const {
     const QRect card = rect.adjusted(kOuterH, kOuterV, -kOuterH, -kOuterV);
     const int n = int(style_.actions.size());
-    const int right = card.right() - kPadding / 2 - (n - 1 - i) * kActionSize;
+    const int right = card.right() - kPadding / 2 - (style_.chevron ? kChevron : 0) - (n - 1 - i) * kActionSize;
     return QRect(right - kActionSize + 1, card.center().y() - kActionSize / 2, kActionSize, kActionSize);
 }
 
@@ -113,9 +116,17 @@ void RecordCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
                       cachedIcon(a.icon, s, a.color.isValid() ? a.color : theme::kOnSurfaceVariant, dpr));
     }
 
+    if (style_.chevron) {
+        const int s = 20;
+        const QRect cr(inner.right() - s + 1, card.toAlignedRect().center().y() - s / 2, s, s);
+        p->drawPixmap(cr, cachedIcon(QStringLiteral("chevron_right"), s, theme::kOnSurfaceVariant, dpr));
+    }
+
     // Texts.
     const int textLeft = badge.right() + 1 + kPadding;
-    const int textRight = style_.actions.isEmpty() ? inner.right() : actionRect(option.rect, 0).left() - 4;
+    const int textRight = !style_.actions.isEmpty() ? actionRect(option.rect, 0).left() - 4
+                          : style_.chevron          ? inner.right() - kChevron
+                                                    : inner.right();
     const int width = std::max(0, textRight - textLeft);
     const QFont tf = titleFont(option.font);
     const QFontMetrics tfm(tf);
@@ -135,6 +146,21 @@ void RecordCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
         const RecordLine& line = r.lines[i];
         const QColor c = line.color.isValid() ? line.color : kSecondaryText;
         int x = textLeft;
+        if (!line.chip.isEmpty()) {
+            QFont cf = option.font;
+            cf.setPointSizeF(cf.pointSizeF() * 0.9);
+            const QFontMetrics cfm(cf);
+            const QString chip = cfm.elidedText(line.chip, Qt::ElideRight, std::max(0, textRight - x - 12));
+            const QRect pill(x, y, cfm.horizontalAdvance(chip) + 12, bfm.height());
+            p->setPen(Qt::NoPen);
+            p->setBrush(theme::kSurfaceContainer);
+            p->drawRoundedRect(pill, 4, 4);
+            p->setFont(cf);
+            p->setPen(theme::kOnSurfaceVariant);
+            p->drawText(pill, Qt::AlignCenter, chip);
+            p->setFont(option.font);
+            x = pill.right() + 1 + 8;
+        }
         if (!line.icon.isEmpty()) {
             const int s = bfm.height() - 2;
             p->drawPixmap(QRect(x, y + 1, s, s), cachedIcon(line.icon, s, c, dpr));
@@ -145,6 +171,30 @@ void RecordCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
                     bfm.elidedText(line.text, Qt::ElideRight, std::max(0, textRight - x)));
         y += bfm.height() + 2;
     }
+    if (!r.ribbon.isEmpty()) paintRibbon(p, card, shape, r.ribbon, option.font);
+    p->restore();
+}
+
+void RecordCardDelegate::paintRibbon(QPainter* p, const QRectF& card, const QPainterPath& shape, const QString& text,
+                                     const QFont& base) const {
+    // A band turned 45 degrees counter-clockwise whose middle crosses the
+    // corner's diagonal, cut off by the card's rounded edge.
+    QFont f = base;
+    f.setBold(true);
+    f.setPointSizeF(std::max(6.0, f.pointSizeF() * 0.65));
+    const QFontMetricsF fm(f);
+    const qreal band = fm.height() + 2;
+    const qreal length = fm.horizontalAdvance(text) + band * 4;
+    const qreal reach = length / 2.0 / std::sqrt(2.0) + band / 2.0;  // from the corner to the band's centre
+    p->save();
+    p->setClipPath(shape);
+    p->translate(card.right() - reach * 0.75, card.bottom() - reach * 0.75);
+    p->rotate(-45);
+    const QRectF strip(-length / 2, -band / 2, length, band);
+    p->fillRect(strip, style_.ribbonColor);
+    p->setFont(f);
+    p->setPen(Qt::white);
+    p->drawText(strip, Qt::AlignCenter, text);
     p->restore();
 }
 
@@ -159,13 +209,15 @@ bool RecordCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
             pressedIndex_ = index;
             return a >= 0;
         }
-        const bool same = a >= 0 && a == pressedAction_ && pressedIndex_ == index;
+        const bool sameCard = pressedIndex_ == index;
+        const int pressed = pressedAction_;
         pressedAction_ = -1;
         pressedIndex_ = QPersistentModelIndex();
-        if (same) {
+        if (sameCard && a >= 0 && a == pressed) {
             emit actionClicked(index, a, actionRect(option.rect, a));
             return true;
         }
+        if (sameCard && a < 0 && pressed < 0) emit cardClicked(index);
         return a >= 0;
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);

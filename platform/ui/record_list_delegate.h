@@ -3,13 +3,14 @@
 // badge (letter or icon, square or round), the bold title (optionally
 // numbered by its position), up to two secondary lines, and trailing action
 // buttons. A click on an action emits actionClicked; a click elsewhere on the
-// card does nothing.
+// card emits cardClicked.
 
 #include "ui/record_list_model.h"
 
 #include <QColor>
 #include <QHash>
 #include <QPixmap>
+#include <QPainterPath>
 #include <QStyledItemDelegate>
 
 namespace ui {
@@ -36,6 +37,8 @@ struct RecordCardStyle {
     QColor badgeBackground{};  // invalid: the theme's primary container
     QColor badgeForeground{};  // invalid: on primary container
     bool numbered = false;   // "1. " before each title, by position in the shown list
+    bool chevron = false;    // a forward arrow at the end: the card itself opens something
+    QColor ribbonColor{0xE5, 0x39, 0x35};  // the band of Record::ribbon, with white text
     QList<RecordAction> actions{};
 };
 
@@ -64,6 +67,8 @@ public:
 signals:
     // `anchor` is the button's rectangle in the view's viewport.
     void actionClicked(const QModelIndex& index, int action, const QRect& anchor);
+    // A press and release on the same card, outside its action buttons.
+    void cardClicked(const QModelIndex& index);
 
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -73,6 +78,8 @@ protected:
 
 private:
     QPixmap cachedIcon(const QString& name, int size, const QColor& color, qreal dpr) const;
+    void paintRibbon(QPainter* p, const QRectF& card, const QPainterPath& shape, const QString& text,
+                     const QFont& base) const;
     int pressedAction_ = -1;
     QPersistentModelIndex pressedIndex_;
     RecordCardStyle style_;

@@ -26,6 +26,7 @@ struct RecordLine {
     QString icon{};
     QColor color{};
     bool elide = false;  // cut to one line with an ellipsis instead of wrapping
+    QString chip{};      // a small pill before the text (e.g. "SNI: A.4.1"); empty: none
 };
 
 struct Record {
@@ -34,6 +35,9 @@ struct Record {
     QString badgeIcon{};
     QString title{};
     QList<RecordLine> lines{};  // at most two are shown
+    // A small diagonal band across the card's bottom-right corner (e.g. "NEW
+    // UPDATE"); empty: none.
+    QString ribbon{};
     // Texts the search looks in, each compared in lower case. Empty: the title.
     QStringList searchKeys{};
 };

@@ -1,6 +1,7 @@
 #include "ui/record_list_view.h"
 
 #include "ui/async_view.h"
+#include "ui/button.h"
 #include "ui/icons.h"
 #include "ui/text_field.h"
 #include "ui/theme.h"
@@ -40,7 +41,7 @@ RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(p
     searchRow->addWidget(searchField_);
     col->addLayout(searchRow);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        model_->setQuery(text);
+        if (!external_) model_->setQuery(text);
         updateDataFace();
         emit queryChanged(text);
     });
@@ -69,12 +70,22 @@ RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(p
     el->addStretch(1);
     data_->addWidget(empty_);
 
-    notFound_ = new QLabel(QStringLiteral("Tidak ditemukan"));
+    notFoundFace_ = new QWidget;
+    auto* nl = new QVBoxLayout(notFoundFace_);
+    nl->addStretch(1);
+    notFoundIcon_ = new QLabel(notFoundFace_);
+    notFoundIcon_->setAlignment(Qt::AlignCenter);
+    notFoundIcon_->hide();
+    nl->addWidget(notFoundIcon_);
+    notFound_ = new QLabel(QStringLiteral("Tidak ditemukan"), notFoundFace_);
     notFound_->setObjectName(name + QStringLiteral("NotFound"));
     notFound_->setTextFormat(Qt::PlainText);
     notFound_->setAlignment(Qt::AlignCenter);
+    notFound_->setWordWrap(true);
     theme::setTextStyle(notFound_, theme::Type::BodyLarge, theme::kOnSurfaceVariant);
-    data_->addWidget(notFound_);
+    nl->addWidget(notFound_);
+    nl->addStretch(1);
+    data_->addWidget(notFoundFace_);
 
     model_ = new RecordListModel(this);
     delegate_ = new RecordCardDelegate(this);
@@ -95,6 +106,9 @@ RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(p
     list_->viewport()->setAutoFillBackground(false);
     list_->installEventFilter(this);
     data_->addWidget(list_);
+    connect(delegate_, &RecordCardDelegate::cardClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && index.row() < model_->rowCount()) emit recordActivated(model_->recordAt(index.row()).id);
+    });
     connect(delegate_, &RecordCardDelegate::actionClicked, this,
             [this](const QModelIndex& index, int action, const QRect& anchor) {
                 runAction(index.row(), action, anchor);
@@ -117,6 +131,30 @@ void RecordListView::setEmptyState(const QString& iconName, const QString& text)
 
 void RecordListView::setNotFoundText(const QString& text) { notFound_->setText(text); }
 
+void RecordListView::setNotFoundIcon(const QString& iconName) {
+    notFoundIcon_->setPixmap(iconPixmap(iconName, 64, kGrey, devicePixelRatioF()));
+    notFoundIcon_->setVisible(!iconName.isEmpty());
+}
+
+Button* RecordListView::setEmptyAction(const QString& text, const QString& iconName) {
+    if (!emptyAction_) {
+        emptyAction_ = new Button(text, Button::Filled, empty_);
+        emptyAction_->setObjectName(name_ + QStringLiteral("EmptyAction"));
+        auto* el = static_cast<QVBoxLayout*>(empty_->layout());
+        el->insertSpacing(el->count() - 1, 16);
+        el->insertWidget(el->count() - 1, emptyAction_, 0, Qt::AlignHCenter);
+    }
+    emptyAction_->setText(text);
+    emptyAction_->setIconName(iconName);
+    return emptyAction_;
+}
+
+void RecordListView::setFilteredExternally(bool external) {
+    external_ = external;
+    model_->setQuery(external ? QString() : search_->text());
+    updateDataFace();
+}
+
 void RecordListView::setCardStyle(const RecordCardStyle& style) {
     delegate_->setCardStyle(style);
     list_->doItemsLayout();
@@ -134,14 +172,22 @@ void RecordListView::showRecords(QList<Record> records) {
     const int scroll = list_->verticalScrollBar()->value();
     list_->setUniformItemSizes(uniform);
     model_->setRecords(std::move(records));
+    shownQuery_ = search_->text();
     list_->verticalScrollBar()->setValue(scroll);
     updateDataFace();
     state_->showContent();
 }
 
 void RecordListView::updateDataFace() {
+    if (external_) {
+        // Only what the page's query kept is here; the face follows the last
+        // shown records, not the text typed since.
+        if (model_->rowCount() > 0) data_->setCurrentWidget(list_);
+        else data_->setCurrentWidget(shownQuery_.isEmpty() ? empty_ : notFoundFace_);
+        return;
+    }
     if (model_->totalCount() == 0) data_->setCurrentWidget(empty_);
-    else if (model_->rowCount() == 0) data_->setCurrentWidget(notFound_);
+    else if (model_->rowCount() == 0) data_->setCurrentWidget(notFoundFace_);
     else data_->setCurrentWidget(list_);
 }
 
@@ -151,7 +197,7 @@ QString RecordListView::face() const {
     if (state_->currentWidget() == state_->loadingWidget()) return QStringLiteral("loading");
     if (state_->currentWidget() == state_->errorLabel()) return QStringLiteral("error");
     if (data_->currentWidget() == empty_) return QStringLiteral("empty");
-    if (data_->currentWidget() == notFound_) return QStringLiteral("notFound");
+    if (data_->currentWidget() == notFoundFace_) return QStringLiteral("notFound");
     return QStringLiteral("list");
 }
 
@@ -185,7 +231,12 @@ bool RecordListView::eventFilter(QObject* watched, QEvent* event) {
         auto* ke = static_cast<QKeyEvent*>(event);
         const QModelIndex current = list_->currentIndex();
         const auto& actions = delegate_->cardStyle().actions;
-        if (!current.isValid() || actions.isEmpty()) return false;
+        if (!current.isValid()) return false;
+        if (actions.isEmpty()) {
+            if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter) return false;
+            emit recordActivated(model_->recordAt(current.row()).id);
+            return true;
+        }
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
             runAction(current.row(), 0, delegate_->actionRect(list_->visualRect(current), 0));
             return true;

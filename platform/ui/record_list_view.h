@@ -13,11 +13,17 @@
 //   list->showLoading(); list->showError(text); list->showRecords(records);
 //
 // The empty state is chosen on all records, "not found" on the filtered
-// ones. Children are named after the view's name: <name>Search, <name>List,
-// <name>Empty, <name>EmptyText, <name>NotFound, <name>Loading, <name>Error.
+// ones. A page whose controller filters (setFilteredExternally) hands over
+// only the matching records: then no records with an empty query is the
+// empty state, and no records with a query is "not found". Children are named
+// after the view's name: <name>Search, <name>List, <name>Empty,
+// <name>EmptyText, <name>EmptyAction, <name>NotFound, <name>Loading,
+// <name>Error.
 //
 // Keyboard: in the list, Enter runs the card's first action (opening its menu
-// when it has one) and Delete runs the action or menu entry named "delete".
+// when it has one), or opens the card (recordActivated) when it has none;
+// Delete runs the action or menu entry named "delete". A click on a card
+// outside its buttons emits recordActivated.
 
 #include "ui/record_list_delegate.h"
 #include "ui/record_list_model.h"
@@ -42,6 +48,13 @@ public:
     void setSearch(const QString& hint);
     void setEmptyState(const QString& icon, const QString& text);
     void setNotFoundText(const QString& text);
+    // An icon above the "not found" text (empty: none).
+    void setNotFoundIcon(const QString& icon);
+    // A button under the empty state's text; the view owns it.
+    class Button* setEmptyAction(const QString& text, const QString& icon = QString());
+    // The records shown are already filtered by the page: typing only emits
+    // queryChanged, and the faces follow the query as described above.
+    void setFilteredExternally(bool external);
     void setCardStyle(const RecordCardStyle& style);
 
     void showLoading();
@@ -68,6 +81,9 @@ signals:
     void queryChanged(const QString& query);
     // A trailing button or menu entry was chosen on the card of record `id`.
     void recordAction(qint64 id, const QString& action);
+    // The card of record `id` was clicked outside its buttons, or Enter was
+    // pressed on a card without actions.
+    void recordActivated(qint64 id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,7 +100,12 @@ private:
     QWidget* empty_ = nullptr;
     QLabel* emptyIcon_ = nullptr;
     QLabel* emptyText_ = nullptr;
+    QWidget* notFoundFace_ = nullptr;
+    QLabel* notFoundIcon_ = nullptr;
     QLabel* notFound_ = nullptr;
+    class Button* emptyAction_ = nullptr;
+    bool external_ = false;
+    QString shownQuery_;  // the query when the records were last shown
     QListView* list_ = nullptr;
     RecordListModel* model_ = nullptr;
     RecordCardDelegate* delegate_ = nullptr;

@@ -119,6 +119,7 @@ private slots:
     void entryKeys_data();
     void entryKeys();
     void seventhDigitWhileCheckingIsIgnored();
+    void enterOnAFocusedKeyPressesIt();
     void biometrics_data();
     void biometrics();
     void setupKeys_data();
@@ -177,6 +178,21 @@ void TestPinPages::seventhDigitWhileCheckingIsIgnored() {
     QTRY_VERIFY(!page->isVerifying());
     QCOMPARE(dots(page), 0);  // the seventh digit did not start the next attempt
     QCOMPARE(f.snack(), QStringLiteral("PIN Salah, silakan coba lagi"));
+}
+
+void TestPinPages::enterOnAFocusedKeyPressesIt() {
+    Fixture f;
+    waitTask(f.auth().savePin("246802"));
+    f.open("/auth");
+    auto* page = f.page<PinLoginPage>();
+    auto* five = page->findChild<PinKeypad*>()->key("key_5");
+    five->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(five, Qt::Key_Return);
+    QTest::keyClick(five, Qt::Key_Space);
+    QCOMPARE(page->enteredDigits(), QStringLiteral("55"));
+    // Digits typed while a key has the focus still go to the entry.
+    QTest::keyClick(five, Qt::Key_2);
+    QCOMPARE(page->enteredDigits(), QStringLiteral("552"));
 }
 
 void TestPinPages::biometrics_data() {

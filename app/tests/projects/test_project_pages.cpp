@@ -420,7 +420,8 @@ void TestProjectPages::clientPickerFilters() {
   h.start(QStringLiteral("/projects/add"));
   auto* form = h.top<ProjectFormPage>();
   QTRY_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
-  form->openClientPicker();
+  // A click on the field opens the picker.
+  click(h.find<QLineEdit>(QStringLiteral("projectClientText")));
   QTRY_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
   auto* sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
   QCOMPARE(sheet->searchField()->placeholderText(), QStringLiteral("Cari Client (Nama, Alamat, HP)"));
@@ -452,8 +453,10 @@ void TestProjectPages::clientPickerFilters() {
   QTRY_COMPARE(form->chosenClientId(), std::optional<qint64>(budi));
   QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("budi santoso"));
 
-  // Escape closes the picker without a choice.
-  form->openClientPicker();
+  // Enter on the focused field opens the picker again; Escape closes it without a choice.
+  QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectClientText"))->hasFocus());
+  QTest::keyClick(h.find<QLineEdit>(QStringLiteral("projectClientText")), Qt::Key_Return);
+  QVERIFY(!h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());  // Enter there does not submit
   QTRY_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
   sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
   QTRY_VERIFY(sheet->searchField()->hasFocus());

@@ -70,6 +70,7 @@ struct FakeResponse {
     QByteArray contentType = "application/json";
     bool hangUp = false;   // close the connection without answering
     bool stall = false;    // never answer (the client's timeout must fire)
+    int cutAfter = -1;     // >= 0: announce the whole body, send only this many bytes, hang up
 
     static FakeResponse json(int status, const QJsonObject& o) {
         return {status, QJsonDocument(o).toJson(QJsonDocument::Compact), "application/json"};
@@ -124,7 +125,8 @@ private:
             if (r.stall) return;
             if (r.hangUp) { s->abort(); return; }
             QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: " + r.contentType +
-                             "\r\nContent-Length: " + QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n\r\n" + r.body;
+                             "\r\nContent-Length: " + QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                             (r.cutAfter >= 0 ? r.body.left(r.cutAfter) : r.body);
             s->write(out);
             s->disconnectFromHost();
         });

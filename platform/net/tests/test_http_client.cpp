@@ -18,6 +18,7 @@ private slots:
     void noAnswerThrows();
     void stalledTransferTimesOut();
     void bodyOverTheCapIsRefused();
+    void bodyCutShortThrows();
 };
 
 void TestHttpClient::answersComeBackAsTheyAre_data() {
@@ -129,6 +130,23 @@ void TestHttpClient::bodyOverTheCapIsRefused() {
         error = QString::fromUtf8(e.what());
     }
     QCOMPARE(error, QStringLiteral("Jawaban server lebih besar dari 2097152 byte"));
+}
+
+void TestHttpClient::bodyCutShortThrows() {
+    FakeHttpServer server([](const FakeRequest&) {
+        FakeResponse r{200, QByteArray(64 * 1024, 'x'), "application/octet-stream"};
+        r.cutAfter = 1000;
+        return r;
+    });
+    QVERIFY(server.start());
+    HttpClient http;
+    QString error;
+    try {
+        net::testing::waitFor(http.get(QUrl(server.baseUrl() + "/file")));
+    } catch (const NetworkError& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(error.startsWith("Jawaban server terputus: "), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

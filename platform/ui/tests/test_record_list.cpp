@@ -2,6 +2,8 @@
 // whole and the filtered list, and the card's action buttons by mouse and key.
 #include "ui/record_list_view.h"
 
+#include "ui/button.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -38,6 +40,9 @@ private slots:
     void facesFollowWholeAndFilteredList();
     void actionsByMouseAndKey();
     void menuEntryBecomesTheAction();
+    void externallyFilteredFacesFollowTheQuery();
+    void cardOpensByClickAndEnter();
+    void ribbonOnlyOnFlaggedCards();
 };
 
 void TestRecordList::filter_data() {
@@ -138,6 +143,98 @@ void TestRecordList::menuEntryBecomesTheAction() {
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy[0][0].toLongLong(), 10);
     QCOMPARE(spy[0][1].toString(), QStringLiteral("delete"));
+}
+
+void TestRecordList::externallyFilteredFacesFollowTheQuery() {
+    RecordListView v(QStringLiteral("things"));
+    v.setSearch(QStringLiteral("Cari..."));
+    v.setEmptyState(QStringLiteral("people"), QStringLiteral("Belum ada data"));
+    Button* add = v.setEmptyAction(QStringLiteral("Buat Baru"), QStringLiteral("add"));
+    v.setNotFoundIcon(QStringLiteral("search_off"));
+    v.setFilteredExternally(true);
+    v.resize(500, 400);
+    v.show();
+    QSignalSpy typed(&v, &RecordListView::queryChanged);
+    v.showRecords({});
+    QCOMPARE(v.face(), QStringLiteral("empty"));
+    QVERIFY(add->isVisible());
+    QCOMPARE(add, v.findChild<Button*>("thingsEmptyAction"));
+
+    // Typing does not filter here: the page answers with the matching records.
+    v.showRecords(clients());
+    v.searchField()->setText(QStringLiteral("zzz"));
+    QCOMPARE(typed.count(), 1);
+    QCOMPARE(v.model()->rowCount(), 3);
+    QCOMPARE(v.face(), QStringLiteral("list"));
+    v.showRecords({});
+    QCOMPARE(v.face(), QStringLiteral("notFound"));
+    QVERIFY(!add->isVisible());
+    v.showRecords({clients()[2]});
+    QCOMPARE(v.face(), QStringLiteral("list"));
+    QCOMPARE(v.model()->rowCount(), 1);
+    v.searchField()->clear();
+    v.showRecords({});
+    QCOMPARE(v.face(), QStringLiteral("empty"));
+}
+
+void TestRecordList::cardOpensByClickAndEnter() {
+    RecordListView v(QStringLiteral("things"));
+    RecordCardStyle style;
+    style.chevron = true;
+    v.setCardStyle(style);
+    v.resize(500, 400);
+    v.show();
+    v.showRecords(clients());
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QSignalSpy opened(&v, &RecordListView::recordActivated);
+    QListView* list = v.listView();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(v.model()->index(1)).center());
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened[0][0].toLongLong(), 11);
+    list->setFocus();
+    list->setCurrentIndex(v.model()->index(2));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(opened.count(), 2);
+    QCOMPARE(opened[1][0].toLongLong(), 12);
+
+    // With buttons, a click on one of them is the button's alone.
+    v.setCardStyle(editDelete());
+    QSignalSpy acted(&v, &RecordListView::recordAction);
+    const QRect first = list->visualRect(v.model()->index(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, v.delegate()->actionRect(first, 0).center());
+    QCOMPARE(acted.count(), 1);
+    QCOMPARE(opened.count(), 2);
+}
+
+void TestRecordList::ribbonOnlyOnFlaggedCards() {
+    RecordListView v(QStringLiteral("things"));
+    RecordCardStyle style;
+    style.ribbonColor = QColor(0xE5, 0x39, 0x35);
+    v.setCardStyle(style);
+    v.resize(500, 400);
+    v.show();
+    QList<Record> records = clients();
+    records[1].ribbon = QStringLiteral("NEW UPDATE");
+    v.showRecords(records);
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QListView* list = v.listView();
+    const QImage shot = list->viewport()->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    auto redNearCorner = [&](int row) {
+        // The band crosses the corner's diagonal a little inside the card.
+        const QRect card = list->visualRect(v.model()->index(row))
+                               .adjusted(RecordCardDelegate::kOuterH, RecordCardDelegate::kOuterV,
+                                         -RecordCardDelegate::kOuterH, -RecordCardDelegate::kOuterV);
+        int red = 0;
+        for (int d = 4; d < 40; ++d) {
+            const QColor c = shot.pixelColor(QPoint(int((card.right() - d) * dpr), int((card.bottom() - d) * dpr)));
+            if (c.red() > 200 && c.green() < 90 && c.blue() < 90) ++red;
+        }
+        return red;
+    };
+    QVERIFY(redNearCorner(1) > 3);
+    QCOMPARE(redNearCorner(0), 0);
+    QCOMPARE(redNearCorner(2), 0);
 }
 
 QTEST_MAIN(TestRecordList)

@@ -65,7 +65,6 @@ private slots:
     void textEmphasisKeepsTheSize();
     void avatarShowsALetter();
     void cardGradientAndDialogIconColour();
-    void spinnerTurnsOnlyWhileShown();
     void widgetListSelectionIsTonal();
     void focusIsVisible_data();
     void focusIsVisible();
@@ -472,18 +471,6 @@ void TestWidgets::cardGradientAndDialogIconColour() {
         for (int x = 0; x < icon.width() && !orangeSeen; ++x)
             orangeSeen = icon.pixelColor(x, y).alpha() == 255 && near(icon.pixelColor(x, y), orange);
     QVERIFY(orangeSeen);
-}
-
-void TestWidgets::spinnerTurnsOnlyWhileShown() {
-    Window w;
-    auto* spinner = new ui::Spinner(32);
-    w.layout->addWidget(spinner);
-    QVERIFY(!spinner->isTurning());
-    QVERIFY(w.show());
-    const int start = spinner->angle();
-    QTRY_VERIFY(spinner->angle() != start);
-    spinner->hide();
-    QVERIFY(!spinner->isTurning());
 }
 
 void TestWidgets::widgetListSelectionIsTonal() {

@@ -35,6 +35,7 @@ QString AppConfig::googleAuthBaseUrl() { return trimmedSlash(QStringLiteral(VENK
 QString AppConfig::googleTokenBaseUrl() { return trimmedSlash(QStringLiteral(VENKORA_GOOGLE_TOKEN_BASE_URL)); }
 QString AppConfig::backendAuthBaseUrl() { return trimmedSlash(QStringLiteral(VENKORA_BACKEND_AUTH_BASE_URL)); }
 QString AppConfig::backendTokenBaseUrl() { return trimmedSlash(QStringLiteral(VENKORA_BACKEND_TOKEN_BASE_URL)); }
+QString AppConfig::googleDriveBaseUrl() { return trimmedSlash(QStringLiteral(VENKORA_GOOGLE_DRIVE_BASE_URL)); }
 
 QString AppConfig::webHostAddress(const QString& path) {
     const QString host = webHostUrl();

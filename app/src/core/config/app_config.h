@@ -10,6 +10,7 @@
 //   VENKORA_BACKEND_AUTH_BASE_URL, VENKORA_BACKEND_TOKEN_BASE_URL
 //                                 where Google's sign-in and the backend's
 //                                 authentication answer (tests use fakes)
+//   VENKORA_GOOGLE_DRIVE_BASE_URL the Google Drive API's root (tests use a fake)
 //
 // Secrets are never compiled in or committed. They are read, once, from the
 // environment or else from the per-user file secretsFilePath() (JSON):
@@ -63,6 +64,8 @@ public:
     static QString googleTokenBaseUrl();
     static QString backendAuthBaseUrl();
     static QString backendTokenBaseUrl();
+    // The Drive API's root ("/drive/v3/files", "/upload/drive/v3/files"), no trailing "/".
+    static QString googleDriveBaseUrl();
 
     // The secrets of this user, loaded on first use.
     static const AppConfig& instance();

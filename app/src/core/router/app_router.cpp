@@ -6,7 +6,10 @@
 #include "core/router/route_paths.h"
 #include "core/services/auth_service.h"
 #include "core/services/google_sign_in_service.h"
+#include "features/analysis/presentation/analysis_form_page.h"
+#include "features/analysis/presentation/analysis_list_page.h"
 #include "features/auth/presentation/google_login_page.h"
+#include "features/backup/presentation/backup_page.h"
 #include "features/clients/presentation/client_form_page.h"
 #include "features/clients/presentation/client_list_page.h"
 #include "features/company_info/presentation/company_info_page.h"
@@ -162,6 +165,11 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
          [sc](const router::RouteState&) -> QWidget* { return new MaterialFormPage(*sc, std::nullopt); }},
         {QStringLiteral("/master/materials/edit/:id(int)"),
          [sc](const router::RouteState& s) -> QWidget* { return new MaterialFormPage(*sc, s.intParam(QStringLiteral("id"))); }},
+        {QStringLiteral("/analysis"), [sc](const router::RouteState&) -> QWidget* { return new AnalysisListPage(*sc); }},
+        {QStringLiteral("/analysis/add"),
+         [sc](const router::RouteState&) -> QWidget* { return new AnalysisFormPage(*sc, std::nullopt); }},
+        {QStringLiteral("/analysis/edit/:id(int)"),
+         [sc](const router::RouteState& s) -> QWidget* { return new AnalysisFormPage(*sc, s.intParam(QStringLiteral("id"))); }},
         {QStringLiteral("/clients"), [sc](const router::RouteState&) -> QWidget* { return new ClientListPage(*sc); }},
         {QStringLiteral("/clients/add"), [sc](const router::RouteState&) -> QWidget* { return new ClientFormPage(*sc); }},
         {QStringLiteral("/projects"), [sc](const router::RouteState&) -> QWidget* { return new ProjectListPage(*sc); }},
@@ -191,6 +199,7 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         {QStringLiteral("menu"), routes::menu, {
             {routes::menu, [](const router::RouteState&) -> QWidget* { return new MenuPage; }},
             {routes::settings, [sc](const router::RouteState&) -> QWidget* { return new SettingsPage(*sc); }},
+            {routes::backup, [sc](const router::RouteState&) -> QWidget* { return new BackupPage(*sc); }},
             {routes::structural, [](const router::RouteState&) -> QWidget* { return new StructuralAnalysisPage; }},
         }},
         {QStringLiteral("company"), routes::companyInfo, {

@@ -1,14 +1,11 @@
 #include "features/projects/presentation/report_launcher.h"
 
 #include "core/providers/preferences_provider.h"
-#include "core/providers/service_registry_provider.h"
 #include "core/services/pdf_report_service.h"
 #include "core/widgets/smart_rating_dialog.h"
 #include "features/company_info/company_info_controller.h"
 #include "features/projects/providers/project_detail_controller.h"
 #include "features/rab/data/rab_repository_provider.h"
-#include "os/plugin_names.h"
-#include "os/service_registry.h"
 #include "state/scope.h"
 #include "state/task.h"
 #include "ui/dialog_frame.h"
@@ -21,18 +18,13 @@
 #include <QCoro/QCoroFuture>
 
 #include <QDebug>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace venkora {
@@ -222,41 +214,7 @@ OfferLetterData defaultOfferLetter(const QDate& today) {
 
 ReportDesktop defaultReportDesktop(QWidget* page) {
   ReportDesktop d;
-  QPointer<QWidget> p(page);
-  d.saveFile = [p](QString title, QString suggested, QString filter) -> QCoro::Task<std::optional<QString>> {
-    const QString path = QFileDialog::getSaveFileName(p ? p->window() : nullptr, title, suggested, filter);
-    if (path.isEmpty()) co_return std::nullopt;
-    co_return path;
-  };
-  d.writeFile = [](const QString& path, const QByteArray& bytes) -> QString {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return f.errorString();
-    if (f.write(bytes) != bytes.size()) return f.errorString();
-    if (!f.flush()) return f.errorString();
-    f.close();
-    return {};
-  };
-  d.openFile = [p](const QString& path) -> bool {
-#ifdef _WIN32
-    Q_UNUSED(p);
-    // Windows opens the file in its default PDF viewer; explorer's exit code says nothing.
-    QProcess process;
-    process.start(QStringLiteral("explorer.exe"), {QDir::toNativeSeparators(path)});
-    if (!process.waitForStarted()) return false;
-    process.waitForFinished(-1);
-    return true;
-#else
-    os::ServiceRegistry* registry = p ? serviceRegistryOf(p) : nullptr;
-    auto* launcher = registry ? registry->lookup<os::UrlLauncher>(QString::fromLatin1(os::plugins::kUrlOpening)) : nullptr;
-    return launcher && launcher->openUrl(QUrl::fromLocalFile(path));
-#endif
-  };
-  d.share = [p](const QByteArray& bytes, const QString& name) -> os::ServiceResult {
-    os::ServiceRegistry* registry = p ? serviceRegistryOf(p) : nullptr;
-    auto* service = registry ? registry->lookup<os::ShareService>(QString::fromLatin1(os::plugins::kSharing)) : nullptr;
-    if (!service) return os::ServiceResult::failure(QStringLiteral("Layanan berbagi tidak tersedia"));
-    return service->sharePdf(bytes, name);
-  };
+  static_cast<ReportSaveDesktop&>(d) = defaultReportSaveDesktop(page);
   d.today = [] { return QDate::currentDate(); };
   return d;
 }
@@ -375,18 +333,20 @@ QCoro::Task<> ReportLauncher::_generateAndShowPdf(QString kind, std::optional<Of
     bytes = std::move(report.bytes);
     if (page_ && progress) ui::OverlayHost::closeFor(progress);
     if (page_) {
-      auto saving = desktop_.saveFile(QStringLiteral("Simpan PDF RAB Asli"), suggestedReportFileName(report.projectName),
-                                      QStringLiteral("PDF (*.pdf)"));
-      const std::optional<QString> path = co_await saving;
+      ReportSaveRequest request;
+      request.bytes = *bytes;
+      request.dialogTitle = QStringLiteral("Simpan PDF RAB Asli");
+      request.fileName = suggestedReportFileName(report.projectName);
+      request.shareName = QStringLiteral("RAB-Report.pdf");
+      request.openFailureShares = false;
+      auto saving = saveAndOpenReport(page_, desktop_, std::move(request));
+      const ReportSaveOutcome saved = co_await saving;
       if (!self) co_return;
-      if (path && page_) {
-        const QString writeError = desktop_.writeFile(*path, *bytes);
-        if (!writeError.isEmpty()) throw std::runtime_error(writeError.toStdString());
-        // The file is saved; a viewer that does not start is no failure of the save.
-        if (!desktop_.openFile(*path)) qWarning().noquote() << "report launcher: could not open" << *path;
-        showMessage(QStringLiteral("PDF Berhasil Disimpan"), true);
-      }
-      if (page_) {
+      if (saved.kind == ReportSaveOutcome::Saved) showMessage(QStringLiteral("PDF Berhasil Disimpan"), true);
+      // A failed save was shared instead; only a failed share too is reported, with the first failure.
+      if (saved.kind == ReportSaveOutcome::Failed) showMessage(QStringLiteral("Gagal export PDF: ") + saved.saveError);
+      const bool asked = saved.kind == ReportSaveOutcome::Saved || saved.kind == ReportSaveOutcome::Cancelled;
+      if (asked && page_) {
         state::Scope* scope = state::Scope::of(page_);
         auto store = scope ? scope->read(preferencesProvider) : nullptr;
         if (store && !rating::isAnswered(*store))
@@ -399,12 +359,7 @@ QCoro::Task<> ReportLauncher::_generateAndShowPdf(QString kind, std::optional<Of
   if (!self) co_return;
   if (failure) {
     if (page_ && progress) ui::OverlayHost::closeFor(progress);
-    if (bytes) {
-      const os::ServiceResult shared = desktop_.share(*bytes, QStringLiteral("RAB-Report.pdf"));
-      if (!shared.ok) showMessage(QStringLiteral("Gagal export PDF: ") + errorText(failure));
-    } else {
-      showMessage(QStringLiteral("Gagal export PDF: ") + errorText(failure));
-    }
+    showMessage(QStringLiteral("Gagal export PDF: ") + errorText(failure));
   }
   emit exportFinished();
 }

@@ -10,6 +10,7 @@
 
 #include "core/database/tables.h"
 #include "core/models/offer_letter_data.h"
+#include "core/widgets/save_and_open_report.h"
 #include "os/plugin_services.h"
 
 #include <QByteArray>
@@ -48,20 +49,12 @@ QString suggestedReportFileName(const QString& projectName);
 // The offer-letter dialog's initial texts, dated `today` ("d MMMM yyyy", English).
 OfferLetterData defaultOfferLetter(const QDate& today);
 
-// What the export needs of the desktop; tests replace them.
-struct ReportDesktop {
-  // The native save dialog: title, suggested file name, filter; the chosen path or none.
-  std::function<QCoro::Task<std::optional<QString>>(QString title, QString suggestedName, QString filter)> saveFile;
-  // Writes the whole file; the error's text, or empty on success.
-  std::function<QString(const QString& path, const QByteArray& bytes)> writeFile;
-  // Opens the saved file in the default viewer and waits for the starter; false when it failed.
-  std::function<bool(const QString& path)> openFile;
-  // Hands the bytes to the share service.
-  std::function<os::ServiceResult(const QByteArray& bytes, const QString& fileName)> share;
+// What the export needs of the desktop (the save, open and share steps of
+// saveAndOpenReport, and today's date); tests replace them.
+struct ReportDesktop : ReportSaveDesktop {
   std::function<QDate()> today;
 };
-// The desktop's own: QFileDialog, a whole-file write, the viewer ("explorer.exe" on Windows, the
-// url_opening service elsewhere) and the sharing service of `page`'s registry.
+// The desktop's own (defaultReportSaveDesktop) and the system's date.
 ReportDesktop defaultReportDesktop(QWidget* page);
 
 class ReportLauncher : public QObject {

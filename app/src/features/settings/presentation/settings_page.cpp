@@ -18,6 +18,7 @@
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
+#include "ui/spinner.h"
 #include "ui/switch.h"
 #include "ui/text_field.h"
 #include "ui/theme.h"
@@ -89,7 +90,7 @@ QWidget* progressDialog() {
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(20);
-    row->addWidget(new ui::Spinner(36, w));
+    row->addWidget(new ui::Spinner(36, kPrimary, w));
     auto* text = label(QStringLiteral("Mereset aplikasi..."), w, QStringLiteral("resetProgressText"));
     setTextStyle(text, Type::BodyLarge, kOnSurface);
     row->addWidget(text, 1);

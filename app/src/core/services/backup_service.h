@@ -1,0 +1,86 @@
+#pragma once
+// BackupService: the local backup and restore of the database file through
+// the desktop's save and open dialogs, and the two steps every backup and
+// restore shares (the Drive service uses them too):
+//
+// - snapshot: the file's bytes, read as a job on the database worker, so the
+//   copy sees every write issued before it and none half-committed;
+// - replace: validated bytes (see backup_validator.h) written beside the
+//   database with QSaveFile, then the connection is closed, a stale rollback
+//   journal removed and the new file renamed over the old one. Nothing is
+//   closed before the bytes passed the check and sit on disk; a failed
+//   rename leaves the old file in place and a fresh connection is opened on
+//   it.
+
+#include "core/database/app_database.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace venkora {
+
+// The desktop steps of a backup: the two file dialogs and the program's
+// restart after a restore. The page's library provides the desktop's own;
+// tests give fakes.
+struct BackupDesktop {
+    // The save dialog with its title and proposed file name; none when cancelled.
+    std::function<QCoro::Task<std::optional<QString>>(QString title, QString proposedName)> saveFile;
+    // The open dialog for one file of `filter` ("Database (*.db)"); none when cancelled.
+    std::function<QCoro::Task<std::optional<QString>>(QString filter)> openFile;
+    // Starts the program again (same executable, same arguments) and ends this one with code 0.
+    std::function<void()> relaunch;
+};
+
+// Where the application's database lives and how to reach its connection.
+struct LiveDatabase {
+    // The database file's path; may throw when it cannot be found.
+    std::function<QString()> path;
+    // The connection every page uses.
+    std::function<std::shared_ptr<AppDatabase>()> current;
+    // After a swap failed with the connection closed: a new connection on the same file.
+    std::function<void()> reopen;
+};
+
+class BackupService {
+public:
+    BackupService(LiveDatabase database, std::shared_ptr<BackupDesktop> desktop,
+                  std::function<QDateTime()> now = &QDateTime::currentDateTime);
+
+    // Writes a copy of the database file where the user chooses. Throws
+    // "Database file not found at <path>", "Backup dibatalkan" (dialog
+    // cancelled), a refusal to write over the live database, and file errors.
+    QCoro::Task<void> backupToLocal();
+    // Replaces the database file with the file the user chooses; false when
+    // the choice was cancelled. Throws when the file cannot be read, fails
+    // the backup check, is the live database itself, or cannot be swapped in.
+    QCoro::Task<bool> restoreFromLocal();
+
+    QString _dbPath() const;
+    // "venkora_backup_yyyyMMdd_HHmmss.db" of a local time.
+    static QString proposedName(const QDateTime& localTime);
+
+    // The database file's bytes, taken on the database worker behind every
+    // earlier request. Throws AppException(notFoundMessage) when there is no file.
+    QCoro::Task<QByteArray> snapshot(QString notFoundMessage);
+    // Checks `bytes` and swaps them in for the database file (see above).
+    QCoro::Task<void> replaceDatabase(QByteArray bytes);
+
+private:
+    QCoro::Task<void> backupToLocalImpl();
+    QCoro::Task<bool> restoreFromLocalImpl();
+
+    LiveDatabase database_;
+    std::shared_ptr<BackupDesktop> desktop_;
+    std::function<QDateTime()> now_;
+};
+
+// True when `a` and `b` name the same existing file (links resolved).
+bool isSameFile(const QString& a, const QString& b);
+
+}  // namespace venkora

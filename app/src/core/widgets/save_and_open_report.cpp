@@ -1,0 +1,100 @@
+#include "core/widgets/save_and_open_report.h"
+
+#include "core/providers/service_registry_provider.h"
+#include "os/plugin_names.h"
+#include "os/service_registry.h"
+#include "state/async_value.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QProcess>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace venkora {
+
+ReportSaveDesktop defaultReportSaveDesktop(QWidget* page) {
+    ReportSaveDesktop d;
+    QPointer<QWidget> p(page);
+    d.saveFile = [p](QString title, QString suggested, QString filter) -> QCoro::Task<std::optional<QString>> {
+        const QString path = QFileDialog::getSaveFileName(p ? p->window() : nullptr, title, suggested, filter);
+        if (path.isEmpty()) co_return std::nullopt;
+        co_return path;
+    };
+    d.writeFile = [](const QString& path, const QByteArray& bytes) -> QString {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return f.errorString();
+        if (f.write(bytes) != bytes.size()) return f.errorString();
+        if (!f.flush()) return f.errorString();
+        f.close();
+        return {};
+    };
+    d.openFile = [p](const QString& path) -> bool {
+#ifdef _WIN32
+        Q_UNUSED(p);
+        // Windows opens the file in its default PDF viewer; explorer's exit code says nothing.
+        QProcess process;
+        process.start(QStringLiteral("explorer.exe"), {QDir::toNativeSeparators(path)});
+        if (!process.waitForStarted()) return false;
+        process.waitForFinished(-1);
+        return true;
+#else
+        os::ServiceRegistry* registry = p ? serviceRegistryOf(p) : nullptr;
+        auto* launcher =
+            registry ? registry->lookup<os::UrlLauncher>(QString::fromLatin1(os::plugins::kUrlOpening)) : nullptr;
+        return launcher && launcher->openUrl(QUrl::fromLocalFile(path));
+#endif
+    };
+    d.share = [p](const QByteArray& bytes, const QString& name) -> os::ServiceResult {
+        os::ServiceRegistry* registry = p ? serviceRegistryOf(p) : nullptr;
+        auto* service =
+            registry ? registry->lookup<os::ShareService>(QString::fromLatin1(os::plugins::kSharing)) : nullptr;
+        if (!service) return os::ServiceResult::failure(QStringLiteral("Layanan berbagi tidak tersedia"));
+        return service->sharePdf(bytes, name);
+    };
+    return d;
+}
+
+QCoro::Task<ReportSaveOutcome> saveAndOpenReport(QPointer<QWidget> page, ReportSaveDesktop desktop,
+                                                 ReportSaveRequest request) {
+    ReportSaveOutcome out;
+    if (!page) co_return out;
+    QString failure;
+    try {
+        auto saving = desktop.saveFile(request.dialogTitle, request.fileName, request.filter);
+        const std::optional<QString> path = co_await saving;
+        if (!page) co_return out;
+        if (!path) {
+            out.kind = ReportSaveOutcome::Cancelled;
+            co_return out;
+        }
+        const QString writeError = desktop.writeFile(*path, request.bytes);
+        if (!writeError.isEmpty()) throw std::runtime_error(writeError.toStdString());
+        if (!desktop.openFile(*path)) {
+            if (request.openFailureShares)
+                throw std::runtime_error(QStringLiteral("Gagal membuka %1").arg(*path).toStdString());
+            // The file is saved; a viewer that does not start is no failure of the save.
+            qWarning().noquote() << "report: could not open" << *path;
+        }
+        out.kind = ReportSaveOutcome::Saved;
+        out.path = *path;
+        co_return out;
+    } catch (...) {
+        failure = state::exceptionMessage(std::current_exception());
+    }
+    out.saveError = failure;
+    const os::ServiceResult shared =
+        desktop.share(request.bytes, request.shareName.isEmpty() ? request.fileName : request.shareName);
+    if (shared.ok) {
+        out.kind = ReportSaveOutcome::Shared;
+    } else {
+        out.kind = ReportSaveOutcome::Failed;
+        out.shareError = shared.message;
+    }
+    co_return out;
+}
+
+}  // namespace venkora

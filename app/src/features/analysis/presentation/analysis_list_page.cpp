@@ -1,0 +1,298 @@
+#include "features/analysis/presentation/analysis_list_page.h"
+
+#include "core/database/database_provider.h"
+#include "core/services/excel_import_service.h"
+#include "core/services/pdf_report_service.h"
+#include "features/analysis/presentation/analysis_detail_dialog.h"
+#include "features/analysis/presentation/analysis_widgets.h"
+#include "features/company_info/company_info_controller.h"
+#include "features/master_data/presentation/master_widgets.h"
+#include "features/master_data/presentation/native_file_dialog.h"
+#include "features/rab/data/rab_repository_provider.h"
+#include "router/router.h"
+#include "state/task.h"
+#include "ui/button.h"
+#include "ui/dialog_frame.h"
+#include "ui/icons.h"
+#include "ui/keyboard.h"
+#include "ui/list_row.h"
+#include "ui/overlay_host.h"
+#include "ui/record_list_view.h"
+#include "ui/scaffold.h"
+#include "ui/snack_bar.h"
+#include "ui/theme.h"
+
+#include <QCoro/QCoroFuture>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace venkora {
+
+namespace {
+
+constexpr int kSnackMs = 4000;
+
+QWidget* buildReportSheet() {
+    auto* frame = new ui::BottomSheetFrame(QStringLiteral("Pilih Jenis Laporan"));
+    frame->setObjectName(QStringLiteral("analysisReportSheet"));
+    auto* list = new QWidget;
+    auto* col = new QVBoxLayout(list);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    ui::ListRow* first = nullptr;
+    for (const AnalysisReportKind& k : analysisReportKinds()) {
+        auto* row = new ui::ListRow(k.title, k.subtitle, list);
+        row->setObjectName(QStringLiteral("analysisReport_") + k.key);
+        row->setLeadingIcon(k.icon, ui::theme::kPrimary);
+        row->setClickable(true);
+        const QString key = k.key;
+        QObject::connect(row, &ui::ListRow::clicked, row, [row, key] { ui::OverlayHost::closeFor(row, key); });
+        col->addWidget(row);
+        if (!first) first = row;
+    }
+    frame->setContent(list);
+    frame->setFirstInput(first);
+    return frame;
+}
+
+}  // namespace
+
+const QList<AnalysisReportKind>& analysisReportKinds() {
+    static const QList<AnalysisReportKind> kinds = {
+        {QStringLiteral("detailed"), QStringLiteral("Rincian Analisa Lengkap (HSP)"),
+         QStringLiteral("Laporan detail per analisa dengan rincian bahan & upah"), QStringLiteral("file"),
+         QStringLiteral("Rincian_Analisa_HSP.pdf")},
+        {QStringLiteral("recap_base"), QStringLiteral("Rekap Harga Dasar"),
+         QStringLiteral("Hanya menampilkan harga dasar analisa (tanpa overhead)"), QStringLiteral("table"),
+         QStringLiteral("Rekapitulasi_Analisa.pdf")},
+        {QStringLiteral("recap_overhead"), QStringLiteral("Daftar Analisa (+Overhead)"),
+         QStringLiteral("Menampilkan harga jual termasuk overhead & profit"), QStringLiteral("rupiah"),
+         QStringLiteral("Daftar_Analisa_Overhead.pdf")},
+    };
+    return kinds;
+}
+
+const AnalysisReportKind& analysisReportKind(const QString& key) {
+    const auto& kinds = analysisReportKinds();
+    if (key == kinds[0].key) return kinds[0];
+    if (key == kinds[2].key) return kinds[2];
+    return kinds[1];
+}
+
+QCoro::Task<bool> showAnalysisWarning(QWidget* from) {
+    auto asked = analysis::warning(
+        from, QStringLiteral("Peringatan Analisa"),
+        QStringLiteral("Menambah atau mengubah analisa SNI harus melalui perhitungan yang tepat dan teliti. "
+                       "Perubahan dapat merubah semua koefisien dan komposisi material kedepannya."),
+        QStringLiteral("analysisWarning"));
+    co_return co_await std::move(asked);
+}
+
+AnalysisListPage::AnalysisListPage(state::Scope& scope, QWidget* parent)
+    : QWidget(parent), scope_(scope), desktop_(defaultReportSaveDesktop(this)) {
+    setObjectName(QStringLiteral("AnalysisListPage"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    scaffold_ = new ui::Scaffold(QStringLiteral("Analisa Harga"), this);
+    col->addWidget(scaffold_);
+    QToolButton* pdf = scaffold_->addAction(ui::icon(QStringLiteral("pdf"), analysis::kRed),
+                                            QStringLiteral("Export Rekap Analisa"), QStringLiteral("exportPdf"));
+    connect(pdf, &QToolButton::clicked, this, [this] {
+        state::spawn([page = QPointer<AnalysisListPage>(this)]() -> QCoro::Task<> {
+            if (!page) co_return;
+            auto task = page->_exportPdf();
+            co_await std::move(task);
+        }, "analysis report sheet");
+    });
+    QToolButton* import = scaffold_->addAction(ui::icon(QStringLiteral("upload"), analysis::kGreen),
+                                               QStringLiteral("Import Analisa Excel (SNI)"), QStringLiteral("importExcel"));
+    connect(import, &QToolButton::clicked, this, [this] {
+        state::spawn([page = QPointer<AnalysisListPage>(this)]() -> QCoro::Task<> {
+            if (!page) co_return;
+            auto task = page->_importExcel();
+            co_await std::move(task);
+        }, "analysis import");
+    });
+
+    list_ = new ui::RecordListView(QStringLiteral("analyses"));
+    list_->setSearch(QStringLiteral("Cari analisa, kode, atau SNI..."));
+    list_->setFilteredExternally(true);
+    list_->setEmptyState(QStringLiteral("calculate"), QStringLiteral("Belum ada data analisa"));
+    ui::Button* create = list_->setEmptyAction(QStringLiteral("Buat Analisa Baru"), QStringLiteral("add"));
+    connect(create, &QPushButton::clicked, this, &AnalysisListPage::runAddFlow);
+    list_->setNotFoundIcon(QStringLiteral("search_off"));
+    ui::RecordCardStyle style;
+    style.roundBadge = true;
+    style.numbered = true;
+    style.chevron = true;
+    list_->setCardStyle(style);
+    scaffold_->setBody(list_);
+    connect(list_, &ui::RecordListView::recordActivated, this, &AnalysisListPage::openDetail);
+
+    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer));
+    add->setToolTip(QStringLiteral("Buat Analisa Baru"));
+    connect(add, &QPushButton::clicked, this, &AnalysisListPage::runAddFlow);
+
+    query_ = scope.read(analysisSearchQueryProvider);
+    controller_ = scope.read(analysisListControllerProvider);
+    // The whole text, untrimmed, on every change; the controller filters.
+    connect(list_, &ui::RecordListView::queryChanged, this, [this](const QString& text) { query_->set(text); });
+    connect(controller_.get(), &state::NotifierBase::changed, this, &AnalysisListPage::render);
+    render();
+    ui::setFirstInput(this, list_->searchField());
+}
+
+void AnalysisListPage::render() {
+    controller_->state().when(
+        [this] { list_->showLoading(); },
+        [this](const std::exception_ptr& e) {
+            list_->showError(QStringLiteral("Error: ") + state::exceptionMessage(e));
+        },
+        [this](const QList<RabAnalysis>& analyses) {
+            list_->setNotFoundText(QStringLiteral("Tidak ditemukan hasil untuk \"") + query_->state() +
+                                   QLatin1Char('"'));
+            QList<ui::Record> records;
+            records.reserve(analyses.size());
+            for (const RabAnalysis& a : analyses) {
+                records.append(ui::Record{
+                    .id = a.id,
+                    .badgeText = a.code.isEmpty() ? QStringLiteral("#") : a.code.left(1),
+                    .title = a.name,
+                    .lines = {ui::RecordLine{.text = QStringLiteral("Kode: ") + a.code,
+                                             .elide = true,
+                                             .chip = QStringLiteral("SNI: ") + a.sniCode}},
+                    .ribbon = a.isNewUpdate ? QStringLiteral("NEW UPDATE") : QString(),
+                });
+            }
+            list_->showRecords(std::move(records));
+        });
+}
+
+void AnalysisListPage::runAddFlow() {
+    state::spawn([page = QPointer<AnalysisListPage>(this)]() -> QCoro::Task<> {
+        if (!page) co_return;
+        auto asked = showAnalysisWarning(page);
+        const bool yes = co_await std::move(asked);
+        if (!yes || !page) co_return;
+        if (auto* r = router::Router::of(page)) {
+            auto push = r->push(QStringLiteral("/analysis/add"));
+            state::fireAndForget(std::move(push), "add analysis");
+        }
+    }, "add analysis");
+}
+
+void AnalysisListPage::openDetail(qint64 id) {
+    state::spawn([page = QPointer<AnalysisListPage>(this), id]() -> QCoro::Task<> {
+        if (!page) co_return;
+        auto shown = ui::OverlayHost::of(page)->showDialog(new AnalysisDetailDialog(page->scope_, id));
+        const QVariant answer = co_await std::move(shown);
+        if (!page) co_return;
+        if (answer.isValid() && answer.toBool()) page->scope_.invalidate(analysisListControllerProvider);
+    }, "analysis detail");
+}
+
+void AnalysisListPage::showMessage(const QString& text, bool success) {
+    ui::SnackBarHost::showMessage(this, text, success ? ui::SnackKind::Success : ui::SnackKind::Default, kSnackMs);
+}
+
+QCoro::Task<> AnalysisListPage::_importExcel() {
+    QPointer<AnalysisListPage> page(this);
+    QPointer<QWidget> progress;
+    try {
+        auto dialog = scope_.read(fileDialogProvider);
+        auto picking = dialog->openFile(QStringLiteral("Pilih File Excel"), QStringLiteral("Excel (*.xlsx)"));
+        const std::optional<QString> path = co_await std::move(picking);
+        if (!page) co_return;
+        if (!path) {
+            emit importFinished();
+            co_return;
+        }
+        progress = analysis::showProgress(this, QStringLiteral("importProgress"));
+        auto db = scope_.read(databaseProvider);
+        ExcelImportService importer(*db);
+        auto importing = importer.importExcel(*path);
+        co_await std::move(importing);
+        if (!page) co_return;
+        if (progress) ui::OverlayHost::closeFor(progress);
+        showMessage(QStringLiteral("Berhasil import data Analisa SNI"));
+        scope_.invalidate(analysisListControllerProvider);
+        emit importFinished();
+        co_return;
+    } catch (...) {
+        if (!page) co_return;
+        const QString text = state::exceptionMessage(std::current_exception());
+        if (progress) ui::OverlayHost::closeFor(progress);
+        state::spawn([page, text]() -> QCoro::Task<> {
+            if (!page) co_return;
+            auto shown = master::message(page, QStringLiteral("Gagal Import"), text, QStringLiteral("importFailed"));
+            co_await std::move(shown);
+        }, "import failure");
+    }
+    emit importFinished();
+}
+
+QCoro::Task<> AnalysisListPage::_exportPdf() {
+    QPointer<AnalysisListPage> page(this);
+    auto shown = ui::OverlayHost::of(this)->showBottomSheet(buildReportSheet());
+    const QVariant chosen = co_await std::move(shown);
+    if (!page || !chosen.isValid()) co_return;
+    // The sheet does not wait for the report.
+    state::spawn([page, kind = chosen.toString()]() -> QCoro::Task<> {
+        if (!page) co_return;
+        auto task = page->_generatePdf(kind);
+        co_await std::move(task);
+    }, "analysis report");
+}
+
+QCoro::Task<> AnalysisListPage::_generatePdf(QString kind) {
+    QPointer<AnalysisListPage> page(this);
+    QPointer<QWidget> progress;
+    const AnalysisReportKind& k = analysisReportKind(kind);
+    QByteArray bytes;
+    try {
+        progress = analysis::showProgress(this, QStringLiteral("reportProgress"));
+        auto repo = scope_.read(rabRepositoryProvider);
+        auto loading = repo->getAllAnalysisDetails();
+        QList<AnalysisDetailWithItems> details = co_await std::move(loading);
+        if (!page) co_return;
+        auto company = scope_.read(companyInfoControllerProvider);
+        auto profileLoad = company->future();
+        const std::optional<CompanyProfile> profile = co_await std::move(profileLoad);
+        if (!page) co_return;
+        const double overhead = profile ? profile->overheadRate : 10.0;
+        if (k.key == QLatin1String("detailed")) {
+            auto t = PdfReportService::generateDetailedAnalysisReport(std::move(details), profile, repo, overhead);
+            bytes = co_await std::move(t);
+        } else if (k.key == QLatin1String("recap_overhead")) {
+            auto t = PdfReportService::generateAnalysisListWithOverheadReport(std::move(details), profile, overhead);
+            bytes = co_await std::move(t);
+        } else {
+            auto t = PdfReportService::generateAnalysisPriceRecapReport(std::move(details), profile);
+            bytes = co_await std::move(t);
+        }
+        if (!page) co_return;
+        if (progress) ui::OverlayHost::closeFor(progress);
+    } catch (...) {
+        if (!page) co_return;
+        if (progress) ui::OverlayHost::closeFor(progress);
+        showMessage(QStringLiteral("Gagal export PDF: ") + state::exceptionMessage(std::current_exception()));
+        emit reportFinished();
+        co_return;
+    }
+
+    ReportSaveRequest request;
+    request.bytes = bytes;
+    request.dialogTitle = QStringLiteral("Simpan Laporan Analisa");
+    request.fileName = k.fileName;
+    auto saving = saveAndOpenReport(QPointer<QWidget>(this), desktop_, std::move(request));
+    const ReportSaveOutcome saved = co_await std::move(saving);
+    if (!page) co_return;
+    if (saved.kind == ReportSaveOutcome::Saved) showMessage(QStringLiteral("Laporan Berhasil Disimpan"), true);
+    if (saved.kind == ReportSaveOutcome::Failed) showMessage(QStringLiteral("Gagal export PDF: ") + saved.shareError);
+    emit reportFinished();
+}
+
+}  // namespace venkora

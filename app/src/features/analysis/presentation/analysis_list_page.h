@@ -1,0 +1,72 @@
+#pragma once
+// The analysis list: the search that narrows it (through the list controller),
+// one card per analysis opening its detail dialog, the add flow behind its
+// warning, the workbook import and the three analysis reports.
+
+#include "core/widgets/save_and_open_report.h"
+#include "features/analysis/analysis_list_controller.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <memory>
+
+namespace state { class Scope; }
+namespace ui { class RecordListView; class Scaffold; }
+
+namespace venkora {
+
+class AnalysisSearchQuery;
+
+// One tile of the report sheet.
+struct AnalysisReportKind {
+    QString key;
+    QString title;
+    QString subtitle;
+    QString icon;
+    QString fileName;  // offered by the save dialog
+};
+// The three kinds in sheet order: "detailed", "recap_base", "recap_overhead".
+const QList<AnalysisReportKind>& analysisReportKinds();
+// The kind of `key`; any key other than "detailed" and "recap_overhead" is the base-price recap.
+const AnalysisReportKind& analysisReportKind(const QString& key);
+
+class AnalysisListPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit AnalysisListPage(state::Scope& scope, QWidget* parent = nullptr);
+
+    ui::RecordListView* listView() const { return list_; }
+    // The save, open and share steps of the reports (the desktop's own by default).
+    void setReportDesktop(ReportSaveDesktop desktop) { desktop_ = std::move(desktop); }
+
+    // The workbook import: file dialog, progress, import, message, reload.
+    QCoro::Task<> _importExcel();
+    // The report sheet; a tile closes it and starts that report (not awaited).
+    QCoro::Task<> _exportPdf();
+    // Builds, saves and opens the report of `kind`.
+    QCoro::Task<> _generatePdf(QString kind);
+
+signals:
+    // After every import and report, whatever the outcome (for callers that wait).
+    void importFinished();
+    void reportFinished();
+
+private:
+    void render();
+    void openDetail(qint64 id);
+    void runAddFlow();
+    void showMessage(const QString& text, bool success = false);
+
+    state::Scope& scope_;
+    std::shared_ptr<AnalysisSearchQuery> query_;
+    std::shared_ptr<AnalysisListController> controller_;
+    ReportSaveDesktop desktop_;
+    ui::Scaffold* scaffold_ = nullptr;
+    ui::RecordListView* list_ = nullptr;
+};
+
+// The warning before an analysis is added: true only on "Lanjutkan".
+QCoro::Task<bool> showAnalysisWarning(QWidget* from);
+
+}  // namespace venkora

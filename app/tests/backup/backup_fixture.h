@@ -1,0 +1,134 @@
+#pragma once
+// A live application database in a temporary folder, a second database to
+// restore from, and desktop dialogs answered by the test.
+
+#include "common/task_wait.h"
+#include "common/test_support.h"
+#include "core/database/app_database.h"
+#include "core/services/backup_service.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <optional>
+
+namespace backup_test {
+
+using namespace venkora;
+
+inline QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+inline QByteArray sha256(const QString& path) {
+    return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256).toHex();
+}
+
+// One value of a query on a closed file, read with SQLite itself; "" on error.
+inline QString sqliteValue(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    QString out;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+struct FakeDesktop {
+    std::optional<QString> saveAnswer;
+    std::optional<QString> openAnswer;
+    QString saveTitle, proposedName, openFilter;
+    int relaunches = 0;
+
+    std::shared_ptr<BackupDesktop> desktop() {
+        auto d = std::make_shared<BackupDesktop>();
+        d->saveFile = [this](QString title, QString proposed) -> QCoro::Task<std::optional<QString>> {
+            saveTitle = title;
+            proposedName = proposed;
+            co_return saveAnswer;
+        };
+        d->openFile = [this](QString filter) -> QCoro::Task<std::optional<QString>> {
+            openFilter = filter;
+            co_return openAnswer;
+        };
+        d->relaunch = [this] { ++relaunches; };
+        return d;
+    }
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString livePath;
+    std::shared_ptr<AppDatabase> db;
+    FakeDesktop desktop;
+
+    Fixture() : livePath(dir.filePath(QStringLiteral("live/tarsimo.db"))) {
+        QDir().mkpath(dir.filePath(QStringLiteral("live")));
+        QDir().mkpath(dir.filePath(QStringLiteral("out")));
+        db = std::make_shared<AppDatabase>(livePath);
+        addUnits(*db, QStringLiteral("m3"), 3);
+        waitForIdle();
+    }
+    ~Fixture() {
+        if (db) db->close().waitForFinished();
+    }
+
+    static void addUnits(AppDatabase& d, const QString& prefix, int count) {
+        await(d.customStatement(
+            QStringLiteral("INSERT INTO units (name) WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n "
+                           "WHERE x < ? - 1) SELECT ? || x FROM n"),
+            {orm::SqlValue(qint64(count)), orm::SqlValue(prefix)}));
+    }
+    void waitForIdle() { await(db->customStatement(QStringLiteral("SELECT 1"))); }
+    // The live connection still answers.
+    qint64 unitCount() {
+        auto rows = db->select(db->units());
+        return await(rows).size();
+    }
+
+    // A second database of the application with `units` rows, closed.
+    QString otherDatabase(const QString& name, int units) {
+        const QString path = dir.filePath(name);
+        AppDatabase other(path);
+        addUnits(other, QStringLiteral("pulih"), units);
+        await(other.close());
+        return path;
+    }
+
+    LiveDatabase live() {
+        LiveDatabase l;
+        l.path = [this] { return livePath; };
+        l.current = [this] { return db; };
+        l.reopen = [this] { db = std::make_shared<AppDatabase>(livePath); };
+        return l;
+    }
+    std::shared_ptr<BackupService> service(QDateTime now = QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9))) {
+        return std::make_shared<BackupService>(live(), desktop.desktop(), [now] { return now; });
+    }
+};
+
+// The message of what `task` throws, or "" when it completes.
+template <class T>
+QString failureOfTask(QCoro::Task<T> task) {
+    try {
+        venkora::testing::waitTask(std::move(task));
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+}  // namespace backup_test

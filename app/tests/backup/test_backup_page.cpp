@@ -1,0 +1,275 @@
+// The backup page offscreen over a temporary database, a fake Drive and the
+// shared sign-in with stored credentials; dialogs and the restart are fakes.
+
+#include "backup_fixture.h"
+#include "core/services/google_sign_in_service.h"
+#include "features/backup/backup_providers.h"
+#include "features/backup/presentation/backup_page.h"
+#include "signin/signin_fixture.h"
+#include "ui/button.h"
+#include "ui/dialog_frame.h"
+#include "ui/list_row.h"
+#include "ui/overlay_host.h"
+#include "ui/snack_bar.h"
+#include "ui/switch.h"
+#include "ui/theme.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+#include <ctime>
+
+using namespace backup_test;
+using net::testing::FakeHttpServer;
+using net::testing::FakeRequest;
+using net::testing::FakeResponse;
+
+namespace {
+
+struct PageFixture : Fixture {
+    signin_test::Fixture signIn;
+    FakeHttpServer drive;
+    std::function<FakeResponse(const FakeRequest&)> answer = [](const FakeRequest&) {
+        return FakeResponse::json(200, {{"files", QJsonArray()}});
+    };
+    state::Scope scope;
+    QWidget window;
+    QPointer<BackupPage> page;
+
+    PageFixture() {
+        drive.setHandler([this](const FakeRequest& r) { return answer(r); });
+        drive.start();
+        signIn.storeToken(signin_test::Fixture::sampleToken());
+        signIn.overrideIn(scope);
+        auto desktopFake = desktop.desktop();
+        auto backup = Fixture::service();
+        scope.overrideWithValue(backupDesktopProvider, desktopFake);
+        scope.overrideWithValue(backupServiceProvider, backup);
+        const QUrl base(drive.baseUrl());
+        scope.overrideWith(googleDriveServiceProvider, [backup, base](state::Ref& ref) {
+            return std::make_shared<GoogleDriveService>(ref.watch(googleSignInProvider), backup, base);
+        });
+        scope.attachTo(&window);
+        window.resize(720, 900);
+        ui::OverlayHost::install(&window);
+        ui::SnackBarHost::install(&window);
+        window.show();
+        open();
+    }
+    void open() {
+        delete page;
+        page = new BackupPage(scope, &window);
+        page->resize(window.size());
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    template <class T = QWidget>
+    T* find(const QString& name) const {
+        const auto all = window.findChildren<T*>(name);
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if ((*it)->isVisible()) return *it;
+        return nullptr;
+    }
+    void click(const QString& name) {
+        QWidget* w = find(name);
+        QVERIFY2(w, qPrintable(name));
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    }
+    QString text(const QString& name) const {
+        auto* l = find<QLabel>(name);
+        return l ? l->text() : QStringLiteral("<none>");
+    }
+    ui::SnackBarHost* snacks() const { return ui::SnackBarHost::of(&window); }
+    // The next snack bar's text and kind; it is dismissed so the next one shows.
+    std::pair<QString, ui::SnackKind> nextSnack() {
+        if (!QTest::qWaitFor([&] { return snacks()->isShowing(); }, 10000)) return {QStringLiteral("<no message>"), {}};
+        const auto out = std::make_pair(snacks()->currentText(), snacks()->currentKind());
+        snacks()->dismissCurrent();
+        return out;
+    }
+    int overlays() const { return ui::OverlayHost::of(&window)->count(); }
+    void connectDrive() {
+        click(QStringLiteral("driveButton"));
+        QCOMPARE(nextSnack(), std::make_pair(QStringLiteral("Login berhasil!"), ui::SnackKind::Success));
+        QCOMPARE(text(QStringLiteral("driveTitle")), QStringLiteral("Terhubung"));
+    }
+    void screenshot(const QString& name) {
+        QDir().mkpath(QStringLiteral(VENKORA_BINARY_DIR "/screenshots"));
+        window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/screenshots/backup_%1.png").arg(name));
+    }
+};
+
+}  // namespace
+
+class TestBackupPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        ui::theme::install();
+        qputenv("TZ", "Asia/Jakarta");
+        tzset();
+    }
+
+    void signInShowsTheDriveSectionAndEmptyListMessage() {
+        PageFixture f;
+        QCOMPARE(f.text(QStringLiteral("driveTitle")), QStringLiteral("Belum Terhubung"));
+        QCOMPARE(f.find<QPushButton>(QStringLiteral("driveButton"))->text(), QStringLiteral("Login"));
+        QVERIFY(!f.find(QStringLiteral("restoreFromDriveRow")));
+        QVERIFY(!f.find(QStringLiteral("autoBackupSwitch")));
+        f.screenshot(QStringLiteral("not_connected"));
+
+        f.connectDrive();
+        QCOMPARE(f.find<QPushButton>(QStringLiteral("driveButton"))->text(), QStringLiteral("Keluar"));
+        QVERIFY(f.find(QStringLiteral("autoBackupSwitch")));
+        f.screenshot(QStringLiteral("connected"));
+
+        f.click(QStringLiteral("restoreFromDriveRow"));
+        QCOMPARE(f.nextSnack().first, QStringLiteral("Tidak ada backup di Drive"));
+        QCOMPARE(f.overlays(), 0);
+        QVERIFY(!f.page->isBusy());
+        QCOMPARE(f.drive.requests.size(), 1);
+    }
+
+    void dismissedConfirmationStartsNothing() {
+        PageFixture f;
+        f.desktop.openAnswer = f.otherDatabase(QStringLiteral("good.db"), 5);
+        for (const QString& how : {QStringLiteral("Batal"), QStringLiteral("Escape"), QStringLiteral("scrim")}) {
+            f.click(QStringLiteral("restoreFromLocalRow"));
+            QTRY_COMPARE(f.overlays(), 1);
+            auto* dialog = f.find<ui::DialogFrame>(QStringLiteral("localRestoreConfirmation"));
+            QVERIFY(dialog);
+            QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Restore Database?"));
+            if (how == QLatin1String("Batal")) {
+                f.screenshot(QStringLiteral("local_confirmation"));
+                for (auto* b : dialog->findChildren<QPushButton*>())
+                    if (b->text() == how) QTest::mouseClick(b, Qt::LeftButton);
+            } else if (how == QLatin1String("Escape")) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            } else {
+                ui::OverlayHost::of(&f.window)->tapScrim();
+            }
+            QTRY_COMPARE(f.overlays(), 0);
+            QVERIFY(!f.page->isBusy());
+        }
+        QVERIFY(f.desktop.openFilter.isEmpty());  // the file choice never opened
+        QCOMPARE(f.unitCount(), 3);
+    }
+
+    void localBackupMessages() {
+        PageFixture f;
+        f.desktop.saveAnswer = std::nullopt;
+        f.click(QStringLiteral("backupToLocalRow"));
+        QCOMPARE(f.nextSnack(), std::make_pair(QStringLiteral("Backup gagal: Exception: Backup dibatalkan"), ui::SnackKind::Error));
+        QVERIFY(!f.page->isBusy());
+
+        f.desktop.saveAnswer = f.dir.filePath(QStringLiteral("out/copy.db"));
+        f.click(QStringLiteral("backupToLocalRow"));
+        QCOMPARE(f.nextSnack(), std::make_pair(QStringLiteral("Backup berhasil disimpan!"), ui::SnackKind::Success));
+        QCOMPARE(sha256(f.dir.filePath(QStringLiteral("out/copy.db"))), sha256(f.livePath));
+    }
+
+    void localRestoreRestartsAfterTwoSeconds() {
+        PageFixture f;
+        const QString good = f.otherDatabase(QStringLiteral("good.db"), 7);
+        f.desktop.openAnswer = good;
+        f.click(QStringLiteral("restoreFromLocalRow"));
+        QTRY_COMPARE(f.overlays(), 1);
+        QElapsedTimer clock;
+        clock.start();
+        f.click(QStringLiteral("localRestoreConfirmationRestore"));
+        QCOMPARE(f.nextSnack(), std::make_pair(QStringLiteral("Restore berhasil! Restarting app..."), ui::SnackKind::Success));
+        QCOMPARE(sha256(f.livePath), sha256(good));
+        QVERIFY(f.page->isBusy());
+        QVERIFY(f.find(QStringLiteral("rowSpinner")));
+        QVERIFY(!f.find<QPushButton>(QStringLiteral("driveButton"))->isEnabled());
+        f.screenshot(QStringLiteral("restoring"));
+        QCOMPARE(f.desktop.relaunches, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.desktop.relaunches, 1, 5000);
+        QVERIFY2(clock.elapsed() >= BackupPage::kRestartDelayMs, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(f.page->isBusy());
+    }
+
+    void driveRestoreFromTheSheet() {
+        PageFixture f;
+        const QByteArray good = readFile(f.otherDatabase(QStringLiteral("drive.db"), 9));
+        bool cut = true;
+        f.answer = [good, &cut](const FakeRequest& r) {
+            if (r.path() == QLatin1String("/drive/v3/files"))
+                return FakeResponse::json(200, {{"files", QJsonArray{
+                    QJsonObject{{"id", "older"}, {"name", "a.db"}, {"createdTime", "2025-03-01T01:00:00.000Z"}, {"size", "2048"}},
+                    QJsonObject{{"id", "newer"}, {"name", "b.db"}, {"createdTime", "2025-03-05T07:07:09.000Z"}, {"size", "1048576"}}}}});
+            FakeResponse body{200, good, "application/octet-stream"};
+            if (cut) body.cutAfter = int(good.size() / 3);
+            return body;
+        };
+        f.connectDrive();
+        const QString liveSha = sha256(f.livePath);
+
+        f.click(QStringLiteral("restoreFromDriveRow"));
+        QTRY_COMPARE(f.overlays(), 1);
+        QCOMPARE(f.text(QStringLiteral("driveBackupSheetTitle")), QStringLiteral("Pilih Backup untuk Restore"));
+        auto rows = f.window.findChildren<ui::ListRow*>(QStringLiteral("driveBackupRow"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0]->headline(), QStringLiteral("05 Mar 2025, 14:07"));
+        QCOMPARE(rows[0]->supportingText(), QStringLiteral("1.0 MB"));
+        QCOMPARE(rows[1]->supportingText(), QStringLiteral("2.0 KB"));
+        f.screenshot(QStringLiteral("drive_sheet"));
+        QTest::mouseClick(rows[0], Qt::LeftButton);
+
+        QTRY_VERIFY(f.find<ui::DialogFrame>(QStringLiteral("driveRestoreConfirmation")));
+        auto* dialog = f.find<ui::DialogFrame>(QStringLiteral("driveRestoreConfirmation"));
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Restore dari Drive?"));
+        bool mentionsDate = false;
+        for (auto* l : dialog->findChildren<QLabel*>())
+            mentionsDate |= l->text().startsWith(QStringLiteral("Restore backup dari 05 Mar 2025, 14:07?"));
+        QVERIFY(mentionsDate);
+        f.screenshot(QStringLiteral("drive_confirmation"));
+        f.click(QStringLiteral("driveRestoreConfirmationRestore"));
+        const auto failure = f.nextSnack();
+        QVERIFY2(failure.first.startsWith(QStringLiteral("Restore gagal: ")), qPrintable(failure.first));
+        QCOMPARE(failure.second, ui::SnackKind::Error);
+        QCOMPARE(sha256(f.livePath), liveSha);
+        QVERIFY(!f.page->isBusy());
+        QCOMPARE(f.unitCount(), 3);
+        QVERIFY(f.drive.requestsTo(QStringLiteral("/drive/v3/files/newer")).size() == 1);
+        QCOMPARE(f.desktop.relaunches, 0);
+    }
+
+    void autoBackupSwitchOnlyTalks() {
+        PageFixture f;
+        f.connectDrive();
+        f.click(QStringLiteral("autoBackupSwitch"));
+        QCOMPARE(f.nextSnack().first, QStringLiteral("Backup otomatis diaktifkan"));
+        QVERIFY(f.page->autoBackupEnabled());
+        f.click(QStringLiteral("autoBackupSwitch"));
+        QCOMPARE(f.nextSnack().first, QStringLiteral("Backup otomatis dinonaktifkan"));
+        f.click(QStringLiteral("autoBackupSwitch"));
+        QCOMPARE(f.nextSnack().first, QStringLiteral("Backup otomatis diaktifkan"));
+        // A new page starts with it off; the Drive card keeps its state.
+        f.open();
+        QVERIFY(!f.page->autoBackupEnabled());
+        QVERIFY(!f.find<ui::Switch>(QStringLiteral("autoBackupSwitch"))->isChecked());
+        QCOMPARE(f.text(QStringLiteral("driveTitle")), QStringLiteral("Terhubung"));
+        QVERIFY(f.drive.requests.isEmpty());
+    }
+
+    void signOutSignsTheApplicationOut() {
+        PageFixture f;
+        f.connectDrive();
+        f.click(QStringLiteral("driveButton"));
+        QCOMPARE(f.nextSnack().first, QStringLiteral("Global Logout berhasil! Keluar dari aplikasi..."));
+        QCOMPARE(f.text(QStringLiteral("driveTitle")), QStringLiteral("Belum Terhubung"));
+        QVERIFY(!f.signIn.prefs->getString(QStringLiteral("token")).has_value());
+        f.open();
+        QCOMPARE(f.text(QStringLiteral("driveTitle")), QStringLiteral("Belum Terhubung"));
+        QCOMPARE(f.find<QPushButton>(QStringLiteral("driveButton"))->text(), QStringLiteral("Login"));
+    }
+};
+
+QTEST_MAIN(TestBackupPage)
+#include "test_backup_page.moc"

@@ -1,0 +1,126 @@
+// Local backup and restore over real temporary databases.
+
+#include "backup_fixture.h"
+
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace backup_test;
+using venkora::testing::waitTask;
+
+class TestBackupService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backupCopiesTheDatabaseAfterEarlierWrites() {
+        Fixture f;
+        const QString target = f.dir.filePath(QStringLiteral("out/copy.db"));
+        f.desktop.saveAnswer = target;
+        // Issued and not awaited: the copy must still contain it.
+        QFuture<void> pending = f.db->customStatement(QStringLiteral("INSERT INTO units (name) VALUES ('terakhir')"));
+        waitTask(f.service()->backupToLocal());
+        QVERIFY(pending.isFinished());
+
+        QCOMPARE(f.desktop.saveTitle, QStringLiteral("Simpan Backup"));
+        QCOMPARE(f.desktop.proposedName, QStringLiteral("venkora_backup_20250305_140709.db"));
+        QCOMPARE(sqliteValue(target, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        QCOMPARE(sqliteValue(target, "SELECT count(*) FROM units"), QStringLiteral("4"));
+        QCOMPARE(sqliteValue(target, "SELECT name FROM units ORDER BY id DESC"), QStringLiteral("terakhir"));
+        QCOMPARE(f.unitCount(), 4);
+    }
+
+    void backupFailures() {
+        Fixture f;
+        const QString liveSha = sha256(f.livePath);
+
+        f.desktop.saveAnswer = std::nullopt;
+        QCOMPARE(failureOfTask(f.service()->backupToLocal()), QStringLiteral("Exception: Backup dibatalkan"));
+        QVERIFY(QDir(f.dir.filePath(QStringLiteral("out"))).isEmpty());
+
+        f.desktop.saveAnswer = f.livePath;
+        QVERIFY(failureOfTask(f.service()->backupToLocal()).startsWith(QStringLiteral("Exception: Lokasi backup")));
+        QCOMPARE(sha256(f.livePath), liveSha);
+        QCOMPARE(f.unitCount(), 3);
+
+        // No database file at all.
+        Fixture none;
+        none.db->close().waitForFinished();
+        QFile::remove(none.livePath);
+        none.desktop.saveAnswer = none.dir.filePath(QStringLiteral("out/x.db"));
+        QCOMPARE(failureOfTask(none.service()->backupToLocal()),
+                 QStringLiteral("Exception: Database file not found at ") + none.livePath);
+        QVERIFY(!QFile::exists(none.livePath));
+    }
+
+    void cancelledRestoreChangesNothing() {
+        Fixture f;
+        f.desktop.openAnswer = std::nullopt;
+        QCOMPARE(waitTask(f.service()->restoreFromLocal()), false);
+        QCOMPARE(f.desktop.openFilter, QStringLiteral("Database (*.db)"));
+        QVERIFY(!f.db->isClosed());
+        QCOMPARE(f.unitCount(), 3);
+    }
+
+    void badRestoreLeavesTheLiveDatabase_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        const QString invalid = QStringLiteral("Exception: File bukan backup database yang valid");
+        QTest::newRow("text file named .db") << "text" << invalid;
+        QTest::newRow("truncated SQLite file") << "truncated" << invalid;
+        QTest::newRow("foreign SQLite file") << "foreign" << invalid;
+        QTest::newRow("zero bytes") << "empty" << invalid;
+        QTest::newRow("the live file itself") << "live" << "Exception: File yang dipilih adalah database yang sedang dipakai";
+        QTest::newRow("read-only database folder") << "readonly" << "Tidak dapat menulis";
+        QTest::newRow("missing file") << "missing" << "Tidak dapat membaca";
+    }
+    void badRestoreLeavesTheLiveDatabase() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        Fixture f;
+        const QString good = f.otherDatabase(QStringLiteral("good.db"), 40);
+        QString chosen = f.dir.filePath(QStringLiteral("candidate.db"));
+        if (kind == "text") writeFile(chosen, "Bukan database.\n");
+        if (kind == "truncated") writeFile(chosen, readFile(good).left(readFile(good).size() / 2));
+        if (kind == "empty") writeFile(chosen, {});
+        if (kind == "foreign") {
+            sqlite3* raw = nullptr;
+            sqlite3_open(chosen.toUtf8().constData(), &raw);
+            sqlite3_exec(raw, "PRAGMA user_version = 11; CREATE TABLE catatan (isi TEXT);", nullptr, nullptr, nullptr);
+            sqlite3_close(raw);
+        }
+        if (kind == "live") chosen = f.livePath;
+        if (kind == "readonly") {
+            if (geteuid() == 0) QSKIP("file permissions do not bind the root user");
+            chosen = good;
+            QFile::setPermissions(f.dir.filePath(QStringLiteral("live")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        const QString liveSha = sha256(f.livePath);
+        f.desktop.openAnswer = chosen;
+        const QString error = failureOfTask(f.service()->restoreFromLocal());
+        QFile::setPermissions(f.dir.filePath(QStringLiteral("live")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY2(error.startsWith(message), qPrintable(error));
+        QCOMPARE(sha256(f.livePath), liveSha);
+        QVERIFY(!f.db->isClosed());
+        QCOMPARE(f.unitCount(), 3);
+    }
+
+    void restoreSwapsTheFileIn() {
+        Fixture f;
+        const QString good = f.otherDatabase(QStringLiteral("good.db"), 40);
+        const QString journal = f.livePath + QStringLiteral("-journal");
+        writeFile(journal, QByteArray(512, 'j'));  // left behind by a crash
+        f.desktop.openAnswer = good;
+        QCOMPARE(waitTask(f.service()->restoreFromLocal()), true);
+        QVERIFY(f.db->isClosed());
+        QVERIFY(!QFile::exists(journal));
+        QCOMPARE(sha256(f.livePath), sha256(good));
+        QCOMPARE(sqliteValue(f.livePath, "SELECT count(*) FROM units"), QStringLiteral("40"));
+        // No temporary file of the swap is left beside the database.
+        QCOMPARE(QDir(f.dir.filePath(QStringLiteral("live"))).entryList(QDir::Files), QStringList{"tarsimo.db"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackupService)
+#include "test_backup_service.moc"
