@@ -15,7 +15,7 @@
 namespace ui {
 
 namespace {
-const char kHostProperty[] = "_venkora_overlay_host";
+const char kHostProperty[] = "_platform_overlay_host";
 }
 
 // The rounded surface a dialog or sheet lies on.

@@ -11,7 +11,7 @@
 namespace ui {
 
 namespace {
-const char kHostProperty[] = "_venkora_snack_host";
+const char kHostProperty[] = "_platform_snack_host";
 
 QColor colorOf(SnackKind k) {
     switch (k) {

@@ -6,7 +6,7 @@
 // queued: one is shown at a time, each for its duration (4 s by default),
 // then the next one.
 //
-//   ui::SnackBarHost::showMessage(this, "Data berhasil disimpan", ui::SnackKind::Success);
+//   ui::SnackBarHost::showMessage(this, "Saved", ui::SnackKind::Success);
 //
 // The message stands centred over the window's content area: the shell
 // names that area (the part beside the navigation rail, above the bottom
