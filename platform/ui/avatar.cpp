@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace ui {
 
 Avatar::Avatar(int diameter, QWidget* parent)
@@ -29,6 +31,13 @@ void Avatar::clearIcon() {
     update();
 }
 
+void Avatar::setLetter(const QString& letter, const QColor& color) {
+    letter_ = letter;
+    letterColor_ = color.isValid() ? color : theme::kOnPrimaryContainer;
+    setAccessibleName(letter);
+    update();
+}
+
 void Avatar::setDiscColor(const QColor& color) {
     disc_ = color;
     update();
@@ -49,6 +58,15 @@ void Avatar::paintEvent(QPaintEvent*) {
         const QRectF target(r.center().x() - scaled.width() / 2, r.center().y() - scaled.height() / 2,
                             scaled.width(), scaled.height());
         p.drawImage(target, image_);
+        return;
+    }
+    if (!letter_.isEmpty()) {
+        QFont f = theme::font(theme::Type::TitleMedium);
+        f.setPixelSize(std::max(10, int(diameter_ * 0.42)));
+        f.setWeight(QFont::Bold);
+        p.setFont(f);
+        p.setPen(letterColor_);
+        p.drawText(r, Qt::AlignCenter, letter_);
         return;
     }
     if (icon_.isEmpty()) return;

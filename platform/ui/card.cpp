@@ -32,6 +32,12 @@ QColor Card::color() const {
     return kSurface;
 }
 
+void Card::setGradient(const QColor& from, const QColor& to) {
+    gradientFrom_ = from;
+    gradientTo_ = to;
+    update();
+}
+
 void Card::setBorderColor(const QColor& color) {
     border_ = color;
     update();
@@ -55,7 +61,14 @@ void Card::paintEvent(QPaintEvent*) {
     const QColor line = border_.isValid() ? border_ : (kind_ == Outlined ? kOutlineVariant : QColor());
     const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(line.isValid() ? QPen(line, 1) : Qt::NoPen);
-    p.setBrush(color());
+    if (hasGradient()) {
+        QLinearGradient fill(shape.topLeft(), shape.bottomRight());
+        fill.setColorAt(0, gradientFrom_);
+        fill.setColorAt(1, gradientTo_);
+        p.setBrush(fill);
+    } else {
+        p.setBrush(color());
+    }
     p.drawRoundedRect(shape, radius_, radius_);
     if (clickable_ && isEnabled()) {
         const qreal layer = pressed_ ? kPressedOpacity : (underMouse() ? kHoverOpacity : 0);
@@ -65,7 +78,7 @@ void Card::paintEvent(QPaintEvent*) {
             p.drawRoundedRect(shape, radius_, radius_);
         }
         if (hasFocus() && focusRing_) {
-            p.setPen(QPen(kPrimary, kFocusRingWidth));
+            p.setPen(QPen(hasGradient() ? kOnPrimary : kPrimary, kFocusRingWidth));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius_ - 1, radius_ - 1);
         }

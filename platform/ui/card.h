@@ -9,7 +9,9 @@
 // Elevated cards lie on the lowest surface container with a soft shadow,
 // filled ones on the highest container, outlined ones on the surface with an
 // outline-variant border. A colour a Part gives (white, a tint) goes in with
-// setColor(); setRadius() changes the 12 px corners.
+// setColor(); setRadius() changes the 12 px corners. setGradient() fills the
+// card with a linear gradient from its top-left to its bottom-right corner
+// instead (a coloured tile); its focus ring is then drawn in on-primary.
 //
 // whiteCard() is the white elevated card of the content pages; GradientBand
 // the gradient behind a collapsing header.
@@ -33,6 +35,9 @@ public:
     Kind kind() const { return kind_; }
     void setColor(const QColor& color);
     QColor color() const;
+    // A gradient from `from` (top-left) to `to` (bottom-right) in place of the colour.
+    void setGradient(const QColor& from, const QColor& to);
+    bool hasGradient() const { return gradientFrom_.isValid() && gradientTo_.isValid(); }
     void setBorderColor(const QColor& color);
     void setRadius(int radius);
     int radius() const { return radius_; }
@@ -57,6 +62,8 @@ private:
     Kind kind_;
     QColor color_;
     QColor border_;
+    QColor gradientFrom_;
+    QColor gradientTo_;
     int radius_ = 12;
     bool clickable_ = false;
     bool pressed_ = false;

@@ -48,8 +48,8 @@ void DialogFrame::setTitle(const QString& title) {
 
 QString DialogFrame::title() const { return title_->text(); }
 
-void DialogFrame::setIconName(const QString& name) {
-    icon_->setPixmap(iconPixmap(name, 24, kSecondary, devicePixelRatioF()));
+void DialogFrame::setIconName(const QString& name, const QColor& color) {
+    icon_->setPixmap(iconPixmap(name, 24, color.isValid() ? color : kSecondary, devicePixelRatioF()));
     icon_->setVisible(!name.isEmpty());
     title_->setAlignment(name.isEmpty() ? Qt::AlignLeft : Qt::AlignHCenter);
 }

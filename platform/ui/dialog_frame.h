@@ -37,8 +37,9 @@ public:
 
     void setTitle(const QString& title);
     QString title() const;
-    // An icon of the set centred above the title (the title centres too).
-    void setIconName(const QString& name);
+    // An icon of the set centred above the title (the title centres too), in
+    // `color` (default: secondary), e.g. an orange warning.
+    void setIconName(const QString& name, const QColor& color = QColor());
     // Supporting text as the content (plain text, wrapped).
     void setText(const QString& text);
     // Any content widget (the frame takes ownership; replaces an earlier one).
@@ -52,6 +53,7 @@ public:
     Button* addButton(const QString& text, Button::Kind kind = Button::Text, bool isDefault = false);
     void setFirstInput(QWidget* input);
     QLabel* titleLabel() const { return title_; }
+    QLabel* iconLabel() const { return icon_; }
 
 private:
     QLabel* icon_;

@@ -66,6 +66,13 @@ QFont font(Type type) {
     return f;
 }
 
+QFont font(Type type, int emphasis) {
+    QFont f = font(type);
+    if (emphasis & Bold) f.setWeight(QFont::Bold);
+    f.setItalic(emphasis & Italic);
+    return f;
+}
+
 QPalette palette() {
     QPalette p;
     auto both = [&p](QPalette::ColorRole role, const QColor& c) {
@@ -130,6 +137,13 @@ QString styleSheet() {
                         "outline:0;selection-background-color:%2;selection-color:%3;}"
                         "QComboBox QAbstractItemView::item{min-height:40px;padding:0 12px;}")
              .arg(kSurfaceContainer.name(), kSecondaryContainer.name(), kOnSecondaryContainer.name());
+    // Lists of rows built from widgets (a picker in a sheet): flat on the
+    // surface behind them, the current row in secondary-container.
+    s += QStringLiteral("QListWidget{background:transparent;border:none;outline:0;}"
+                        "QListWidget::item{border:none;}"
+                        "QListWidget::item:hover{background:%1;}"
+                        "QListWidget::item:selected{background:%2;}")
+             .arg(rgba(withAlpha(kOnSurface, kHoverOpacity)), kSecondaryContainer.name());
     // Tables: flat, hairline rows, a bold heading row.
     s += QStringLiteral("QTableView{background:%1;border:1px solid %2;border-radius:12px;gridline-color:%2;"
                         "selection-background-color:%3;selection-color:%4;}"
@@ -158,6 +172,11 @@ void setTextColor(QWidget* w, const QColor& c) {
 
 void setTextStyle(QWidget* w, Type type, const QColor& c) {
     w->setFont(font(type));
+    setTextColor(w, c);
+}
+
+void setTextStyle(QWidget* w, Type type, const QColor& c, int emphasis) {
+    w->setFont(font(type, emphasis));
     setTextColor(w, c);
 }
 

@@ -52,6 +52,10 @@ enum class Type {
 };
 QFont font(Type type);
 int pixelSize(Type type);
+// Emphasis on a size of the scale, for the words a text sets apart: a bold
+// heading inside a block, an italic note. Combine with |.
+enum Emphasis { Regular = 0, Bold = 1, Italic = 2 };
+QFont font(Type type, int emphasis);
 
 // Corner radii of the shape scale.
 inline constexpr int kShapeExtraSmall = 4;   // text fields, snack bars
@@ -83,5 +87,6 @@ void install();
 void setTextColor(QWidget* w, const QColor& c);
 // Font and colour in one call.
 void setTextStyle(QWidget* w, Type type, const QColor& c = kOnSurface);
+void setTextStyle(QWidget* w, Type type, const QColor& c, int emphasis);
 
 }  // namespace ui::theme

@@ -16,9 +16,9 @@
 #include "os/plugin_names.h"
 #include "prefs/preferences.h"
 #include "common/task_wait.h"
+#include "ui/switch.h"
 #include "venkora_app.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
@@ -177,7 +177,7 @@ void TestLockFlows::settingsSwitchWithoutPinOpensSetup() {
     QVERIFY(settings);
     QTRY_VERIFY(settings->isLoaded());
     QVERIFY(a.app->grab().save(shotsFolder() + "/app_settings.png"));
-    auto* lockSwitch = settings->findChild<QCheckBox*>("settingsLock");
+    auto* lockSwitch = settings->findChild<ui::Switch*>("settingsLock");
     auto* changePin = settings->findChild<QPushButton*>("settingsChangePin");
     QVERIFY(!changePin->isVisible());
     QTest::mouseClick(lockSwitch, Qt::LeftButton);

@@ -15,6 +15,7 @@
 #include "state/scope.h"
 #include "common/task_wait.h"
 #include "ui/snack_bar.h"
+#include "ui/theme.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -113,9 +114,12 @@ int dots(QWidget* page) { return page->findChild<PinDots*>()->count(); }
 class TestPinPages : public QObject {
     Q_OBJECT
 private slots:
+    // The application's look, so the screenshots show the pages as they stand in it.
+    void initTestCase() { ui::theme::install(); }
     void entryKeys_data();
     void entryKeys();
     void seventhDigitWhileCheckingIsIgnored();
+    void enterOnAFocusedKeyPressesIt();
     void biometrics_data();
     void biometrics();
     void setupKeys_data();
@@ -174,6 +178,21 @@ void TestPinPages::seventhDigitWhileCheckingIsIgnored() {
     QTRY_VERIFY(!page->isVerifying());
     QCOMPARE(dots(page), 0);  // the seventh digit did not start the next attempt
     QCOMPARE(f.snack(), QStringLiteral("PIN Salah, silakan coba lagi"));
+}
+
+void TestPinPages::enterOnAFocusedKeyPressesIt() {
+    Fixture f;
+    waitTask(f.auth().savePin("246802"));
+    f.open("/auth");
+    auto* page = f.page<PinLoginPage>();
+    auto* five = page->findChild<PinKeypad*>()->key("key_5");
+    five->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(five, Qt::Key_Return);
+    QTest::keyClick(five, Qt::Key_Space);
+    QCOMPARE(page->enteredDigits(), QStringLiteral("55"));
+    // Digits typed while a key has the focus still go to the entry.
+    QTest::keyClick(five, Qt::Key_2);
+    QCOMPARE(page->enteredDigits(), QStringLiteral("552"));
 }
 
 void TestPinPages::biometrics_data() {
@@ -293,6 +312,10 @@ void TestPinPages::screenshots() {
         auto* page = f.page<PinLoginPage>();
         press(page, "24", false);
         QVERIFY(f.window.grab().save(shots + "/pin_login.png"));
+        f.window.resize(1280, 720);
+        f.router->view()->resize(f.window.size());
+        QTest::qWait(50);
+        QVERIFY(f.window.grab().save(shots + "/pin_login_1280.png"));
     }
     {
         Fixture f;

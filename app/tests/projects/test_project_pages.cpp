@@ -11,6 +11,7 @@
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
+#include "ui/theme.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -117,6 +118,8 @@ void pickClient(Harness& h, ProjectFormPage* form, const QString& query, qint64 
 class TestProjectPages : public QObject {
   Q_OBJECT
  private slots:
+  // The application's look, so the screenshots show the pages as they stand in it.
+  void initTestCase() { ui::theme::install(); }
   void cleanup() { QCoreApplication::sendPostedEvents(); }
   void listEmptyState();
   void listCards();
@@ -175,6 +178,9 @@ void TestProjectPages::listCards() {
   QCOMPARE(names, (QStringList{"Rumah/Budi", "Ruko/Budi", "Gudang/Budi", "Pagar <b>/Budi"}));
   QCOMPARE(page->cards()[3]->findChild<QLabel*>(QStringLiteral("projectCardName"))->textFormat(), Qt::PlainText);
   h.save(QStringLiteral("projects_list"));
+  h.router->view()->resize(1280, 720);
+  QTest::qWait(50);
+  h.save(QStringLiteral("projects_list_1280"));
   // Keyboard: Enter on a focused card opens it.
   page->cards()[1]->setFocus();
   QTest::keyClick(page->cards()[1], Qt::Key_Return);
@@ -197,7 +203,8 @@ void TestProjectPages::formValidation() {
   h.start(QStringLiteral("/projects/add"));
   auto* form = h.top<ProjectFormPage>();
   QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
-  QTRY_COMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->text(), QStringLiteral("Pilih Client"));
+  QTRY_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
+  QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Pilih Client"));
   auto* submit = h.find<QPushButton>(QStringLiteral("projectSubmitButton"));
   QCOMPARE(submit->text(), QStringLiteral("BUAT PROYEK"));
   click(submit);
@@ -205,6 +212,7 @@ void TestProjectPages::formValidation() {
   QCOMPARE(h.find<QLabel>(QStringLiteral("projectNameError"))->text(), QStringLiteral("Wajib diisi"));
   QVERIFY(h.find<QLabel>(QStringLiteral("projectClientError"))->isVisible());
   QCOMPARE(h.find<QLabel>(QStringLiteral("projectClientError"))->text(), QStringLiteral("Pilih Client"));
+  QVERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->hasError());  // the red outline
   h.save(QStringLiteral("projects_form_invalid"));
   // A name of spaces passes; the missing client still stops the save.
   QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral("   "));
@@ -227,7 +235,7 @@ void TestProjectPages::formAddsThroughTheList() {
   QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->hasFocus());
   QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral(" Rumah Sari "));
   pickClient(h, form, QStringLiteral("melati"), sari);
-  QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->text(), QStringLiteral("Sari"));
+  QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Sari"));
   click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
   QTRY_COMPARE(h.router->location(), QStringLiteral("/projects"));
   auto* list = h.top<ProjectListPage>();
@@ -252,7 +260,7 @@ void TestProjectPages::formEditKeepsTheRest() {
   auto* form = h.top<ProjectFormPage>();
   QCOMPARE(form->findChild<ui::Scaffold*>()->title(), QStringLiteral("Edit Proyek"));
   QTRY_COMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(), QStringLiteral("Rumah"));
-  QTRY_COMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->text(), QStringLiteral("Budi"));
+  QTRY_COMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Budi"));
   QCOMPARE(h.find<QPushButton>(QStringLiteral("projectSubmitButton"))->text(), QStringLiteral("UPDATE PROYEK"));
   auto* name = h.find<QLineEdit>(QStringLiteral("projectNameField"));
   name->selectAll();
@@ -412,7 +420,8 @@ void TestProjectPages::clientPickerFilters() {
   h.start(QStringLiteral("/projects/add"));
   auto* form = h.top<ProjectFormPage>();
   QTRY_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
-  form->openClientPicker();
+  // A click on the field opens the picker.
+  click(h.find<QLineEdit>(QStringLiteral("projectClientText")));
   QTRY_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
   auto* sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
   QCOMPARE(sheet->searchField()->placeholderText(), QStringLiteral("Cari Client (Nama, Alamat, HP)"));
@@ -442,10 +451,12 @@ void TestProjectPages::clientPickerFilters() {
   QTest::keyClick(sheet->list(), Qt::Key_Return);
   QTRY_COMPARE(h.overlays()->count(), 0);
   QTRY_COMPARE(form->chosenClientId(), std::optional<qint64>(budi));
-  QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->text(), QStringLiteral("budi santoso"));
+  QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("budi santoso"));
 
-  // Escape closes the picker without a choice.
-  form->openClientPicker();
+  // Enter on the focused field opens the picker again; Escape closes it without a choice.
+  QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectClientText"))->hasFocus());
+  QTest::keyClick(h.find<QLineEdit>(QStringLiteral("projectClientText")), Qt::Key_Return);
+  QVERIFY(!h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());  // Enter there does not submit
   QTRY_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
   sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
   QTRY_VERIFY(sheet->searchField()->hasFocus());

@@ -15,10 +15,13 @@
 #include "prefs/preferences.h"
 #include "router/router.h"
 #include "shell_pages/shell_fixture.h"
+#include "ui/dialog_frame.h"
 #include "ui/overlay_host.h"
 #include "ui/snack_bar.h"
+#include "ui/theme.h"
+#include "ui/switch.h"
+#include "ui/text_field.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -95,9 +98,8 @@ struct Settings {
     QLineEdit* overhead() { return page->findChild<QLineEdit*>("settingsOverhead"); }
     QLabel* errorOf(QLineEdit* e) { return page->findChild<QLabel*>(e->objectName() + "Error"); }
     QPushButton* save() { return page->findChild<QPushButton*>("settingsSave"); }
-    QCheckBox* lockSwitch() { return page->findChild<QCheckBox*>("settingsLock"); }
-    QCheckBox* biometricSwitch() { return page->findChild<QCheckBox*>("settingsBiometric"); }
-    QWidget* biometricRow() { return page->findChild<QWidget*>("settingsBiometricRow"); }
+    ui::Switch* lockSwitch() { return page->findChild<ui::Switch*>("settingsLock"); }
+    ui::Switch* biometricSwitch() { return page->findChild<ui::Switch*>("settingsBiometric"); }
     QPushButton* changePin() { return page->findChild<QPushButton*>("settingsChangePin"); }
     QString text(const char* name) { return page->findChild<QLabel*>(name)->text(); }
     ui::SnackBarHost* snacks() { return ui::SnackBarHost::of(&window); }
@@ -118,6 +120,8 @@ struct Settings {
 class TestSettingsPage : public QObject {
     Q_OBJECT
 private slots:
+    // The application's look, so the screenshots show the pages as they stand in it.
+    void initTestCase() { ui::theme::install(); }
     void noProfileShowsDefaultsAndSaveCreatesOne();
     void typedRatesSave_data();
     void typedRatesSave();
@@ -306,7 +310,7 @@ void TestSettingsPage::securitySwitches() {
     s.store->setString("app_pin", "123456");
     s.open();
     QCOMPARE(s.lockSwitch()->isChecked(), lock);
-    QCOMPARE(s.biometricRow()->isVisible(), biometricShown);
+    QCOMPARE(s.biometricSwitch()->isVisible(), biometricShown);
     QCOMPARE(s.changePin()->isVisible(), lock);
     QCOMPARE(s.changePin()->text(), QStringLiteral("Ganti PIN Aplikasi"));
     if (biometricShown) {
@@ -320,7 +324,7 @@ void TestSettingsPage::securitySwitches() {
     QTRY_COMPARE(s.page->lockFlag(), !lock);
     QCOMPARE(s.store->getBool("app_lock_enabled"), std::optional<bool>(!lock));
     QCOMPARE(s.changePin()->isVisible(), !lock);
-    QCOMPARE(s.biometricRow()->isVisible(), !lock && enrolled);
+    QCOMPARE(s.biometricSwitch()->isVisible(), !lock && enrolled);
     QCOMPARE(s.store->getString("app_pin"), std::optional<QString>("123456"));
     QCOMPARE(s.store->getBool("biometric_enabled").value_or(false), biometricShown);
     // "Ganti PIN Aplikasi" opens the setup page.
@@ -407,7 +411,8 @@ void TestSettingsPage::resetEmptiesDataAndPreferences() {
     QTest::mouseClick(s.overlays()->topContent()->findChild<QPushButton*>("resetConfirm"), Qt::LeftButton);
     // The progress dialog, which a tap beside it does not close.
     QTRY_VERIFY(s.overlays()->count() == 1 && s.overlays()->topContent()->objectName() == "resetProgress");
-    QVERIFY(s.overlays()->topContent()->findChild<QLabel*>()->text() == QStringLiteral("Mereset aplikasi..."));
+    QCOMPARE(s.overlays()->topContent()->findChild<QLabel*>("resetProgressText")->text(),
+             QStringLiteral("Mereset aplikasi..."));
     s.overlays()->tapScrim();
     QCOMPARE(s.overlays()->count(), 1);
     QTRY_COMPARE(s.router->location(), QStringLiteral("/splash"));
@@ -449,6 +454,15 @@ void TestSettingsPage::screenshot() {
     s.store->setString("app_pin", "123456");
     s.open();
     QVERIFY(s.window.grab().save(shots + "/settings.png"));
+    // The width of the application's window, and a narrow one.
+    for (const QSize size : {QSize(1280, 720), QSize(420, 900)}) {
+        s.window.resize(size);
+        s.router->view()->resize(size);
+        QTest::qWait(50);
+        QVERIFY(s.window.grab().save(shots + QStringLiteral("/settings_%1.png").arg(size.width())));
+    }
+    s.window.resize(800, 900);
+    s.router->view()->resize(s.window.size());
     QTest::mouseClick(s.page->findChild<QPushButton*>("settingsReset"), Qt::LeftButton);
     QTRY_COMPARE(s.overlays()->count(), 1);
     QTest::qWait(300);

@@ -1,5 +1,6 @@
 // Design-system widgets: text fields, switch, tab bar, buttons, dialog
 // frame, keyboard conventions, snack bar placement, focus rings.
+#include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/card.h"
 #include "ui/chip.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -60,6 +62,10 @@ private slots:
     void pageEnterAndFirstInput();
     void snackBarCentresOverContentArea();
     void cardsRowsAndChipsAnswerClicksAndKeys();
+    void textEmphasisKeepsTheSize();
+    void avatarShowsALetter();
+    void cardGradientAndDialogIconColour();
+    void widgetListSelectionIsTonal();
     void focusIsVisible_data();
     void focusIsVisible();
 };
@@ -395,6 +401,95 @@ void TestWidgets::cardsRowsAndChipsAnswerClicksAndKeys() {
     QVERIFY(ulir->isChecked() && !polos->isChecked());
     QTest::mouseClick(ulir, Qt::LeftButton);
     QVERIFY(ulir->isChecked());  // one of the group stays chosen
+}
+
+void TestWidgets::textEmphasisKeepsTheSize() {
+    using namespace ui::theme;
+    const QFont plain = font(Type::BodySmall);
+    const QFont both = font(Type::BodySmall, Bold | Italic);
+    QCOMPARE(both.pixelSize(), plain.pixelSize());
+    QVERIFY(both.bold() && both.italic());
+    QVERIFY(font(Type::BodySmall, Italic).italic() && !font(Type::BodySmall, Italic).bold());
+    QVERIFY(!font(Type::BodySmall, Regular).italic());
+    QLabel label;
+    const QColor red(0xD3, 0x2F, 0x2F);
+    setTextStyle(&label, Type::BodyMedium, red, Bold);
+    QVERIFY(label.font().bold());
+    QCOMPARE(label.font().pixelSize(), pixelSize(Type::BodyMedium));
+    QCOMPARE(label.palette().color(QPalette::WindowText), red);
+}
+
+void TestWidgets::avatarShowsALetter() {
+    Window w;
+    auto* avatar = new ui::Avatar(48);
+    avatar->setDiscColor(Qt::white);
+    avatar->setIcon(QStringLiteral("person"), Qt::white);  // invisible on the disc
+    w.layout->addWidget(avatar);
+    QVERIFY(w.show());
+    // Dark pixels inside the disc: only the letter draws any.
+    auto darkPixels = [&] {
+        const QImage img = avatar->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y).alpha() > 200 && img.pixelColor(x, y).lightness() < 100) ++n;
+        return n;
+    };
+    QCOMPARE(darkPixels(), 0);
+    avatar->setLetter(QStringLiteral("W"), Qt::black);
+    QCOMPARE(avatar->letter(), QStringLiteral("W"));
+    QCOMPARE(avatar->accessibleName(), QStringLiteral("W"));
+    QVERIFY(darkPixels() > 20);
+    avatar->setLetter(QString());
+    QCOMPARE(darkPixels(), 0);
+}
+
+void TestWidgets::cardGradientAndDialogIconColour() {
+    Window w;
+    auto* card = new ui::Card(ui::Card::Filled);
+    card->setFixedSize(200, 100);
+    card->setRadius(4);
+    const QColor blue(0x42, 0xA5, 0xF5), navy(0x15, 0x65, 0xC0);
+    card->setGradient(blue, navy);
+    w.layout->addWidget(card);
+    QVERIFY(w.show());
+    QVERIFY(card->hasGradient());
+    const QImage img = card->grab().toImage();
+    const qreal dpr = img.devicePixelRatio();
+    auto near = [](const QColor& a, const QColor& b) {
+        return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12 && qAbs(a.blue() - b.blue()) < 12;
+    };
+    QVERIFY(near(img.pixelColor(QPoint(6, 6) * dpr), blue));
+    QVERIFY(near(img.pixelColor(QPoint(193, 93) * dpr), navy));
+
+    ui::DialogFrame frame(QStringLiteral("Perhatian"));
+    const QColor orange(0xFB, 0x8C, 0x00);
+    frame.setIconName(QStringLiteral("warning"), orange);
+    const QImage icon = frame.iconLabel()->pixmap().toImage();
+    bool orangeSeen = false;
+    for (int y = 0; y < icon.height() && !orangeSeen; ++y)
+        for (int x = 0; x < icon.width() && !orangeSeen; ++x)
+            orangeSeen = icon.pixelColor(x, y).alpha() == 255 && near(icon.pixelColor(x, y), orange);
+    QVERIFY(orangeSeen);
+}
+
+void TestWidgets::widgetListSelectionIsTonal() {
+    Window w;
+    auto* list = new QListWidget;
+    for (const char* name : {"Budi", "Sari"}) {
+        auto* item = new QListWidgetItem(list);
+        item->setSizeHint(QSize(200, 40));
+        list->setItemWidget(item, new QLabel(QString::fromLatin1(name)));
+    }
+    w.layout->addWidget(list);
+    QVERIFY(w.show());
+    list->setCurrentRow(1);
+    const QImage img = list->viewport()->grab().toImage();
+    const qreal dpr = img.devicePixelRatio();
+    // The chosen row in secondary-container, the other on the surface behind the list.
+    QCOMPARE(img.pixelColor(QPoint(190, 60) * dpr), ui::theme::kSecondaryContainer);
+    QVERIFY(img.pixelColor(QPoint(190, 20) * dpr) != ui::theme::kSecondaryContainer);
+    QVERIFY(img.pixelColor(QPoint(190, 20) * dpr) != ui::theme::kPrimary);
 }
 
 void TestWidgets::focusIsVisible_data() {

@@ -4,6 +4,7 @@
 #include "ui/theme.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
@@ -13,9 +14,6 @@ namespace {
 
 const QColor kDotFilled(0x00, 0x4D, 0x40);   // dark teal
 const QColor kDotRing(0xBD, 0xBD, 0xBD);     // grey
-const QColor kKeyFill(0xF1, 0xF4, 0xF3);
-const QColor kKeyHover(0xE0, 0xF2, 0xF1);
-const QColor kKeyDown(0xB2, 0xDF, 0xDB);
 constexpr int kDot = 16;
 constexpr int kDotGap = 16;
 
@@ -98,26 +96,40 @@ void PinKey::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF circle = QRectF(rect()).adjusted(4, 4, -4, -4);
+    using namespace ui::theme;
     p.setPen(Qt::NoPen);
-    p.setBrush(isDown() ? kKeyDown : hovered_ ? kKeyHover : kKeyFill);
+    p.setBrush(kSurfaceContainerHigh);
     p.drawEllipse(circle);
+    // State layer: hover and press.
+    const qreal layer = isDown() ? kPressedOpacity : hovered_ ? kHoverOpacity : 0;
+    if (layer > 0) {
+        p.setBrush(withAlpha(kPrimary, layer * 2));
+        p.drawEllipse(circle);
+    }
     if (hasFocus()) {
-        p.setPen(QPen(ui::theme::kPrimary, 2));
+        p.setPen(QPen(kPrimary, kFocusRingWidth));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
     }
     if (!iconName_.isEmpty()) {
         const int s = 28;
-        const QPixmap pm = ui::iconPixmap(iconName_, s, ui::theme::kOnSurface, devicePixelRatioF());
+        const QPixmap pm = ui::iconPixmap(iconName_, s, kOnSurface, devicePixelRatioF());
         p.drawPixmap(QRect((width() - s) / 2, (height() - s) / 2, s, s), pm);
         return;
     }
-    QFont f = font();
-    f.setPointSizeF(20);
-    f.setWeight(QFont::Medium);
-    p.setFont(f);
-    p.setPen(ui::theme::kOnSurface);
+    p.setFont(ui::theme::font(Type::HeadlineSmall));
+    p.setPen(kOnSurface);
     p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void PinKey::keyPressEvent(QKeyEvent* e) {
+    // Enter on a key reached by Tab presses that key (not the page's check).
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        click();
+        e->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
 }
 
 PinKeypad::PinKeypad(Side left, Side right, QWidget* parent) : QWidget(parent), left_(left), right_(right) {

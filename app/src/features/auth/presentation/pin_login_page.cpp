@@ -8,6 +8,7 @@
 #include "router/router.h"
 #include "state/scope.h"
 #include "state/task.h"
+#include "ui/button.h"
 #include "ui/icons.h"
 #include "ui/snack_bar.h"
 
@@ -41,13 +42,10 @@ QLabel* buildPinLogo(QWidget* parent) {
 PinLoginPage::PinLoginPage(state::Scope& scope, QWidget* parent)
     : QWidget(parent), auth_(makeAuthService(scope)), unlocked_(scope.read(appUnlockedProvider)) {
     setObjectName(QStringLiteral("PinLoginPage"));
-    pin::paintWhite(this);
     setFocusPolicy(Qt::StrongFocus);
 
     entry_ = new PinEntry(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 32, 24, 24);
-    col->setSpacing(0);
+    QVBoxLayout* col = pin::whitePage(this);
     col->addStretch(1);
     col->addWidget(buildPinLogo(this), 0, Qt::AlignHCenter);
     col->addSpacing(24);
@@ -61,7 +59,9 @@ PinLoginPage::PinLoginPage(state::Scope& scope, QWidget* parent)
     keypad_ = new PinKeypad(PinKeypad::Side::Backspace, PinKeypad::Side::Check, this);
     col->addWidget(keypad_, 0, Qt::AlignHCenter);
     col->addSpacing(8);
-    deleteDigit_ = pin::textButton(QStringLiteral("Hapus Angka"), this);
+    deleteDigit_ = new ui::Button(QStringLiteral("Hapus Angka"), ui::Button::Text, this);
+    // Digits typed while it has the focus still go to the page.
+    deleteDigit_->setFocusPolicy(Qt::TabFocus);
     deleteDigit_->setObjectName(QStringLiteral("pinDeleteDigit"));
     deleteDigit_->setVisible(false);
     col->addWidget(deleteDigit_, 0, Qt::AlignHCenter);

@@ -12,7 +12,8 @@
 #include <memory>
 
 class QLabel;
-class QPushButton;
+
+namespace ui { class Button; }
 
 namespace state { class Scope; }
 
@@ -49,7 +50,7 @@ private:
     PinEntry* entry_ = nullptr;
     PinDots* dots_ = nullptr;
     PinKeypad* keypad_ = nullptr;
-    QPushButton* deleteDigit_ = nullptr;
+    ui::Button* deleteDigit_ = nullptr;
     bool biometricOffered_ = false;
     bool verifying_ = false;
 };

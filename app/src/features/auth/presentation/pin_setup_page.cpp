@@ -6,12 +6,11 @@
 #include "router/router.h"
 #include "state/scope.h"
 #include "state/task.h"
-#include "ui/icons.h"
+#include "ui/avatar.h"
 #include "ui/snack_bar.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -20,22 +19,11 @@ namespace venkora {
 namespace {
 
 // The lock icon in a pale teal circle.
-QLabel* buildLockBadge(QWidget* parent) {
-    auto* badge = new QLabel(parent);
+QWidget* buildLockBadge(QWidget* parent) {
+    auto* badge = new ui::Avatar(96, parent);
     badge->setObjectName(QStringLiteral("pinSetupIcon"));
-    badge->setFixedSize(96, 96);
-    const qreal dpr = badge->devicePixelRatioF();
-    QPixmap pm(QSize(96, 96) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xE0, 0xF2, 0xF1));
-    p.drawEllipse(QRectF(0, 0, 96, 96));
-    p.drawPixmap(QRect(24, 24, 48, 48), ui::iconPixmap(QStringLiteral("lock"), 48, pin::kDarkTeal, dpr));
-    p.end();
-    badge->setPixmap(pm);
+    badge->setDiscColor(QColor(0xE0, 0xF2, 0xF1));
+    badge->setIcon(QStringLiteral("lock"), pin::kDarkTeal);
     return badge;
 }
 
@@ -43,13 +31,10 @@ QLabel* buildLockBadge(QWidget* parent) {
 
 PinSetupPage::PinSetupPage(state::Scope& scope, QWidget* parent) : QWidget(parent), auth_(makeAuthService(scope)) {
     setObjectName(QStringLiteral("PinSetupPage"));
-    pin::paintWhite(this);
     setFocusPolicy(Qt::StrongFocus);
 
     entry_ = new PinEntry(this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 32, 24, 32);
-    col->setSpacing(0);
+    QVBoxLayout* col = pin::whitePage(this);
     col->addStretch(1);
     col->addWidget(buildLockBadge(this), 0, Qt::AlignHCenter);
     col->addSpacing(24);

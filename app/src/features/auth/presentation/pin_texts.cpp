@@ -1,45 +1,43 @@
 #include "features/auth/presentation/pin_texts.h"
 
+#include "ui/card.h"
+#include "ui/theme.h"
+
 #include <QLabel>
-#include <QPalette>
-#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace venkora::pin {
 
-void paintWhite(QWidget* page) {
-    QPalette p = page->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    page->setPalette(p);
-    page->setAutoFillBackground(true);
+QVBoxLayout* whitePage(QWidget* page) {
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* surface = new ui::Surface(Qt::white, page);
+    surface->setObjectName(QStringLiteral("pinSurface"));
+    outer->addWidget(surface);
+    auto* col = new QVBoxLayout(surface);
+    col->setContentsMargins(24, 32, 24, 24);
+    col->setSpacing(0);
+    return col;
 }
 
 QLabel* title(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QStringLiteral("pinTitle"));
+    l->setTextFormat(Qt::PlainText);
     l->setAlignment(Qt::AlignCenter);
-    QFont f = l->font();
-    f.setPointSizeF(18);
-    f.setBold(true);
-    l->setFont(f);
+    l->setWordWrap(true);
+    ui::theme::setTextStyle(l, ui::theme::Type::HeadlineSmall, ui::theme::kOnSurface, ui::theme::Bold);
     return l;
 }
 
 QLabel* subtitle(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QStringLiteral("pinSubtitle"));
+    l->setTextFormat(Qt::PlainText);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor(0x75, 0x75, 0x75));
-    l->setPalette(p);
+    ui::theme::setTextStyle(l, ui::theme::Type::BodyLarge, kGrey);
     return l;
-}
-
-QPushButton* textButton(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
 }
 
 }  // namespace venkora::pin

@@ -6,17 +6,17 @@
 #include <QString>
 
 class QLabel;
-class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace venkora::pin {
 
 inline const QColor kDarkTeal{0x00, 0x4D, 0x40};
+inline const QColor kGrey{0x75, 0x75, 0x75};
 
-// Gives `page` a white background.
-void paintWhite(QWidget* page);
+// Lays `page` out on a white surface; the returned column holds its content.
+QVBoxLayout* whitePage(QWidget* page);
 QLabel* title(const QString& text, QWidget* parent);
 QLabel* subtitle(const QString& text, QWidget* parent);
-QPushButton* textButton(const QString& text, QWidget* parent);
 
 }  // namespace venkora::pin

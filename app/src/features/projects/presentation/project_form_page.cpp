@@ -7,7 +7,12 @@
 #include "router/router.h"
 #include "state/scope.h"
 #include "state/task.h"
+#include "ui/async_view.h"
+#include "ui/avatar.h"
+#include "ui/button.h"
+#include "ui/card.h"
 #include "ui/icons.h"
+#include "ui/keyboard.h"
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
@@ -22,18 +27,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QTimer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace venkora {
 
 namespace {
+
+using namespace ui::theme;
 
 QLabel* plainLabel(const QString& text, const QString& objectName, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -43,13 +47,49 @@ QLabel* plainLabel(const QString& text, const QString& objectName, QWidget* pare
   return l;
 }
 
-void setTextColor(QWidget* w, const QColor& c) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, c);
-  p.setColor(QPalette::Text, c);
-  w->setPalette(p);
+// One entry of the picker; every entry but the first has a divider above it.
+QWidget* clientEntry(const Client& c, bool divider) {
+  auto* w = new QWidget;
+  w->setObjectName(QStringLiteral("clientEntry:%1").arg(c.id));
+  auto* outer = new QVBoxLayout(w);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  if (divider) outer->addWidget(new ui::Divider(Qt::Horizontal, w));
+  auto* row = new QHBoxLayout;
+  outer->addLayout(row);
+  row->setContentsMargins(12, 10, 12, 10);
+  row->setSpacing(14);
+  // The first character of the name in upper case; an empty name shows an empty circle.
+  auto* avatar = new ui::Avatar(40, w);
+  avatar->setObjectName(QStringLiteral("clientEntryAvatar"));
+  avatar->setLetter(c.name.left(1).toUpper());
+  row->addWidget(avatar, 0, Qt::AlignTop);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  auto* name = plainLabel(c.name, QStringLiteral("clientEntryName"), w);
+  setTextStyle(name, Type::TitleSmall, kOnSurface, Bold);
+  texts->addWidget(name);
+  if (c.address && !c.address->isEmpty()) {
+    auto* address = plainLabel(*c.address, QStringLiteral("clientEntryAddress"), w);
+    setTextStyle(address, Type::BodyMedium, kOnSurfaceVariant);
+    texts->addWidget(address);
+  }
+  if (c.phone && !c.phone->isEmpty()) {
+    auto* phoneRow = new QHBoxLayout;
+    phoneRow->setSpacing(4);
+    auto* icon = new QLabel(w);
+    icon->setPixmap(ui::iconPixmap(QStringLiteral("phone"), 14, kOnSurfaceVariant, w->devicePixelRatioF()));
+    phoneRow->addWidget(icon);
+    auto* phone = plainLabel(*c.phone, QStringLiteral("clientEntryPhone"), w);
+    setTextStyle(phone, Type::BodyMedium, kOnSurfaceVariant);
+    phoneRow->addWidget(phone, 1);
+    texts->addLayout(phoneRow);
+  }
+  row->addLayout(texts, 1);
+  return w;
 }
 
+// The thin bar that stands in for the client field while the clients load.
 QProgressBar* busyBar(const QString& objectName, int height, QWidget* parent) {
   auto* bar = new QProgressBar(parent);
   bar->setObjectName(objectName);
@@ -59,131 +99,56 @@ QProgressBar* busyBar(const QString& objectName, int height, QWidget* parent) {
   return bar;
 }
 
-// A round avatar with one letter.
-class Avatar : public QWidget {
- public:
-  Avatar(QString letter, QWidget* parent) : QWidget(parent), letter_(std::move(letter)) { setFixedSize(40, 40); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ui::theme::kPrimaryContainer);
-    p.drawEllipse(rect());
-    p.setPen(ui::theme::kOnPrimaryContainer);
-    QFont f = font();
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(rect(), Qt::AlignCenter, letter_);
-  }
-
- private:
-  QString letter_;
-};
-
-// One entry of the picker; every entry but the first has a divider above it.
-QWidget* clientEntry(const Client& c, bool divider) {
-  auto* w = new QWidget;
-  w->setObjectName(QStringLiteral("clientEntry:%1").arg(c.id));
-  auto* outer = new QVBoxLayout(w);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  if (divider) {
-    auto* rule = new QFrame(w);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Plain);
-    setTextColor(rule, ui::theme::kOutlineVariant);
-    outer->addWidget(rule);
-  }
-  auto* row = new QHBoxLayout;
-  outer->addLayout(row);
-  row->setContentsMargins(8, 8, 8, 8);
-  row->setSpacing(14);
-  // The first character of the name in upper case; an empty name shows an empty circle.
-  row->addWidget(new Avatar(c.name.left(1).toUpper(), w), 0, Qt::AlignTop);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(2);
-  auto* name = plainLabel(c.name, QStringLiteral("clientEntryName"), w);
-  QFont nf = name->font();
-  nf.setBold(true);
-  name->setFont(nf);
-  texts->addWidget(name);
-  if (c.address && !c.address->isEmpty()) {
-    auto* address = plainLabel(*c.address, QStringLiteral("clientEntryAddress"), w);
-    setTextColor(address, ui::theme::kOnSurfaceVariant);
-    texts->addWidget(address);
-  }
-  if (c.phone && !c.phone->isEmpty()) {
-    auto* phoneRow = new QHBoxLayout;
-    phoneRow->setSpacing(4);
-    auto* icon = new QLabel(w);
-    icon->setPixmap(ui::iconPixmap(QStringLiteral("phone"), 14, ui::theme::kOnSurfaceVariant, w->devicePixelRatioF()));
-    phoneRow->addWidget(icon);
-    auto* phone = plainLabel(*c.phone, QStringLiteral("clientEntryPhone"), w);
-    setTextColor(phone, ui::theme::kOnSurfaceVariant);
-    phoneRow->addWidget(phone, 1);
-    texts->addLayout(phoneRow);
-  }
-  row->addLayout(texts, 1);
-  return w;
-}
-
 }  // namespace
 
 // ---- client picker ----
 
 ClientSearchSheet::ClientSearchSheet(QList<Client> clients, QWidget* parent)
-    : QWidget(parent), clients_(std::move(clients)) {
+    : ui::BottomSheetFrame(QString(), parent), clients_(std::move(clients)) {
   setObjectName(QStringLiteral("clientSearchSheet"));
-  auto* col = new QVBoxLayout(this);
+  auto* content = new QWidget;
+  auto* col = new QVBoxLayout(content);
   col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(12);
+  col->setSpacing(8);
 
-  auto* handle = new QFrame(this);
-  handle->setObjectName(QStringLiteral("clientSearchHandle"));
-  handle->setFixedSize(40, 4);
-  handle->setFrameShape(QFrame::NoFrame);
-  handle->setAutoFillBackground(true);
-  QPalette hp = handle->palette();
-  hp.setColor(QPalette::Window, ui::theme::kOutlineVariant);
-  handle->setPalette(hp);
-  col->addWidget(handle, 0, Qt::AlignHCenter);
-
-  search_ = new QLineEdit(this);
-  search_->setObjectName(QStringLiteral("clientSearchField"));
-  search_->setPlaceholderText(QStringLiteral("Cari Client (Nama, Alamat, HP)"));
-  search_->addAction(ui::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
-  search_->setClearButtonEnabled(true);
+  search_ = new ui::TextField;
+  search_->setObjectName(QStringLiteral("clientSearchBox"));
+  search_->setLeadingIcon(QStringLiteral("search"));
+  search_->setHint(QStringLiteral("Cari Client (Nama, Alamat, HP)"));
+  search_->lineEdit()->setObjectName(QStringLiteral("clientSearchField"));
+  search_->lineEdit()->setClearButtonEnabled(true);
   col->addWidget(search_);
 
-  list_ = new QListWidget(this);
+  list_ = new QListWidget(content);
   list_->setObjectName(QStringLiteral("clientSearchList"));
   list_->setFrameShape(QFrame::NoFrame);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   col->addWidget(list_, 1);
+  setContent(content);
 
-  connect(search_, &QLineEdit::textChanged, this, &ClientSearchSheet::filter);
+  connect(search_->lineEdit(), &QLineEdit::textChanged, this, &ClientSearchSheet::filter);
   // Down from the search field goes to the list; Enter there picks the first entry shown.
-  connect(search_, &QLineEdit::returnPressed, this, [this] {
+  connect(search_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
     if (!shown_.isEmpty()) choose(list_->currentRow() >= 0 ? list_->currentRow() : 0);
   });
-  search_->installEventFilter(this);
+  search_->lineEdit()->installEventFilter(this);
   connect(list_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { choose(list_->row(item)); });
   connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(list_->row(item)); });
   filter(QString());
-  QTimer::singleShot(0, search_, qOverload<>(&QWidget::setFocus));
+  setFirstInput(search_->lineEdit());
 }
 
+QLineEdit* ClientSearchSheet::searchField() const { return search_->lineEdit(); }
+
 bool ClientSearchSheet::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == search_ && event->type() == QEvent::KeyPress &&
+  if (watched == search_->lineEdit() && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && !shown_.isEmpty()) {
     list_->setFocus();
     list_->setCurrentRow(0);
     return true;
   }
-  return QWidget::eventFilter(watched, event);
+  return ui::BottomSheetFrame::eventFilter(watched, event);
 }
 
 QSize ClientSearchSheet::sizeHint() const {
@@ -199,6 +164,7 @@ void ClientSearchSheet::filter(const QString& text) {
   for (const Client& c : shown_) {
     auto* item = new QListWidgetItem(list_);
     item->setData(Qt::UserRole, c.id);
+    item->setData(Qt::AccessibleTextRole, c.name);
     QWidget* entry = clientEntry(c, list_->count() > 1);
     item->setSizeHint(entry->sizeHint());
     list_->setItemWidget(item, entry);
@@ -214,66 +180,46 @@ void ClientSearchSheet::choose(int row) {
 
 // ---- client field ----
 
-ClientField::ClientField(QWidget* parent) : QFrame(parent) {
+ClientField::ClientField(QWidget* parent) : ui::TextField(QStringLiteral("Client"), parent) {
   setObjectName(QStringLiteral("projectClientField"));
-  setFocusPolicy(Qt::StrongFocus);
+  setLeadingIcon(QStringLiteral("person"));
+  setHint(QStringLiteral("Pilih Client"));
+  lineEdit()->setObjectName(QStringLiteral("projectClientText"));
+  lineEdit()->setReadOnly(true);
+  lineEdit()->setCursor(Qt::PointingHandCursor);
+  lineEdit()->setAccessibleName(QStringLiteral("Client"));
   setCursor(Qt::PointingHandCursor);
-  setMinimumHeight(56);
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(12, 8, 12, 8);
-  row->setSpacing(12);
-  auto* person = new QLabel(this);
-  person->setPixmap(ui::iconPixmap(QStringLiteral("person"), 22, ui::theme::kOnSurfaceVariant, devicePixelRatioF()));
-  row->addWidget(person);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(0);
-  auto* caption = plainLabel(QStringLiteral("Client"), QStringLiteral("projectClientCaption"), this);
-  QFont cf = caption->font();
-  cf.setPointSizeF(cf.pointSizeF() * 0.85);
-  caption->setFont(cf);
-  setTextColor(caption, ui::theme::kOnSurfaceVariant);
-  texts->addWidget(caption);
-  text_ = plainLabel(QString(), QStringLiteral("projectClientText"), this);
-  texts->addWidget(text_);
-  row->addLayout(texts, 1);
-  auto* search = new QLabel(this);
-  search->setPixmap(ui::iconPixmap(QStringLiteral("search"), 22, ui::theme::kOnSurfaceVariant, devicePixelRatioF()));
-  row->addWidget(search);
-  setClientName(QString());
+  auto* search = new QLabel;
+  search->setObjectName(QStringLiteral("projectClientSearchIcon"));
+  search->setPixmap(ui::iconPixmap(QStringLiteral("search"), 20, kOnSurfaceVariant, devicePixelRatioF()));
+  addTrailing(search);
+  supportingLabel()->setObjectName(QStringLiteral("projectClientError"));
 }
 
-void ClientField::setClientName(const QString& name) {
-  text_->setText(name.isEmpty() ? QStringLiteral("Pilih Client") : name);
-  setTextColor(text_, name.isEmpty() ? QColor(0x9E, 0x9E, 0x9E) : ui::theme::kOnSurface);
-}
+void ClientField::setClientName(const QString& name) { setText(name); }
 
-QString ClientField::text() const { return text_->text(); }
+QString ClientField::shownText() const { return text().isEmpty() ? QStringLiteral("Pilih Client") : text(); }
 
-void ClientField::setError(bool error) {
-  error_ = error;
-  update();
-}
-
-void ClientField::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QColor border = error_ ? ui::theme::kError : hasFocus() ? ui::theme::kPrimary : ui::theme::kOutline;
-  p.setPen(QPen(border, hasFocus() || error_ ? 2 : 1));
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+bool ClientField::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lineEdit()) {
+    if (event->type() == QEvent::KeyPress) {
+      const int k = static_cast<QKeyEvent*>(event)->key();
+      if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) {
+        emit activated();
+        return true;
+      }
+    } else if (event->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+               lineEdit()->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+      emit activated();
+    }
+  }
+  return ui::TextField::eventFilter(watched, event);
 }
 
 void ClientField::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit activated();
-  QFrame::mouseReleaseEvent(e);
-}
-
-void ClientField::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-    emit activated();
-    return;
-  }
-  QFrame::keyPressEvent(e);
+  ui::TextField::mouseReleaseEvent(e);
 }
 
 // ---- the form ----
@@ -287,73 +233,51 @@ ProjectFormPage::ProjectFormPage(state::Scope& scope, std::optional<qint64> id, 
   scaffold_ = new ui::Scaffold(id_ ? QStringLiteral("Edit Proyek") : QStringLiteral("Proyek Baru"), this);
   outer->addWidget(scaffold_);
 
-  faces_ = new QStackedWidget;
-  faces_->setObjectName(QStringLiteral("projectFormFaces"));
+  view_ = new ui::AsyncView(QStringLiteral("projectFormLoading"), QStringLiteral("projectFormError"));
+  view_->errorLabel()->setTextFormat(Qt::PlainText);
 
-  auto* loading = new QWidget;
-  loading->setObjectName(QStringLiteral("projectFormLoading"));
-  auto* ll = new QVBoxLayout(loading);
-  ll->addStretch(1);
-  auto* bar = busyBar(QStringLiteral("projectFormProgress"), 6, loading);
-  bar->setFixedWidth(160);
-  ll->addWidget(bar, 0, Qt::AlignHCenter);
-  ll->addStretch(1);
-  faces_->addWidget(loading);
-
-  auto* errorFace = new QWidget;
-  auto* el = new QVBoxLayout(errorFace);
-  loadError_ = plainLabel(QString(), QStringLiteral("projectFormError"), errorFace);
-  loadError_->setAlignment(Qt::AlignCenter);
-  el->addWidget(loadError_);
-  faces_->addWidget(errorFace);
-
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("projectForm"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
   auto* form = new QWidget;
-  form->setObjectName(QStringLiteral("projectForm"));
   auto* fl = new QVBoxLayout(form);
   fl->setContentsMargins(24, 24, 24, 24);
-  fl->setSpacing(6);
+  fl->setSpacing(20);
 
-  auto* nameCaption = plainLabel(QStringLiteral("Nama Proyek"), QStringLiteral("projectNameCaption"), form);
-  fl->addWidget(nameCaption);
-  name_ = new QLineEdit(form);
-  name_->setObjectName(QStringLiteral("projectNameField"));
-  name_->addAction(ui::icon(QStringLiteral("work")), QLineEdit::LeadingPosition);
-  name_->setMinimumHeight(44);
-  nameCaption->setBuddy(name_);
+  name_ = new ui::TextField(QStringLiteral("Nama Proyek"));
+  name_->setObjectName(QStringLiteral("projectNameBox"));
+  name_->setLeadingIcon(QStringLiteral("work"));
+  name_->lineEdit()->setObjectName(QStringLiteral("projectNameField"));
+  name_->supportingLabel()->setObjectName(QStringLiteral("projectNameError"));
   fl->addWidget(name_);
-  nameError_ = plainLabel(QString(), QStringLiteral("projectNameError"), form);
-  setTextColor(nameError_, ui::theme::kError);
-  nameError_->hide();
-  fl->addWidget(nameError_);
-  fl->addSpacing(14);
 
-  clientFaces_ = new QStackedWidget(form);
-  clientFaces_->setObjectName(QStringLiteral("projectClientFaces"));
-  clientFaces_->addWidget(busyBar(QStringLiteral("projectClientLoading"), 4, clientFaces_));
-  clientLoadError_ = plainLabel(QString(), QStringLiteral("projectClientLoadError"), clientFaces_);
-  setTextColor(clientLoadError_, ui::theme::kError);
-  clientFaces_->addWidget(clientLoadError_);
-  clientField_ = new ClientField(clientFaces_);
-  clientFaces_->addWidget(clientField_);
-  clientFaces_->setFixedHeight(clientField_->minimumHeight());
-  fl->addWidget(clientFaces_);
-  clientError_ = plainLabel(QString(), QStringLiteral("projectClientError"), form);
-  setTextColor(clientError_, ui::theme::kError);
-  clientError_->hide();
-  fl->addWidget(clientError_);
-  fl->addSpacing(24);
+  auto* clientBox = new QWidget(form);
+  clientBox->setObjectName(QStringLiteral("projectClientFaces"));
+  auto* cl = new QVBoxLayout(clientBox);
+  cl->setContentsMargins(0, 0, 0, 0);
+  clientLoading_ = busyBar(QStringLiteral("projectClientLoading"), 4, clientBox);
+  cl->addWidget(clientLoading_);
+  clientLoadError_ = plainLabel(QString(), QStringLiteral("projectClientLoadError"), clientBox);
+  setTextStyle(clientLoadError_, Type::BodyMedium, kError);
+  cl->addWidget(clientLoadError_);
+  clientField_ = new ClientField(clientBox);
+  cl->addWidget(clientField_);
+  fl->addWidget(clientBox);
+  fl->addSpacing(4);
 
-  submit_ = new QPushButton(id_ ? QStringLiteral("UPDATE PROYEK") : QStringLiteral("BUAT PROYEK"), form);
+  submit_ = new ui::Button(id_ ? QStringLiteral("UPDATE PROYEK") : QStringLiteral("BUAT PROYEK"), ui::Button::Filled, form);
   submit_->setObjectName(QStringLiteral("projectSubmitButton"));
-  submit_->setMinimumHeight(48);
-  submit_->setDefault(true);
+  submit_->setIconName(QStringLiteral("save"));
+  submit_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   fl->addWidget(submit_);
   fl->addStretch(1);
-  faces_->addWidget(form);
-  scaffold_->setBody(faces_);
+  scroll->setWidget(form);
+  view_->setContent(scroll);
+  scaffold_->setBody(view_);
 
   connect(submit_, &QPushButton::clicked, this, &ProjectFormPage::submit);
-  connect(name_, &QLineEdit::returnPressed, this, &ProjectFormPage::submit);
+  ui::setDefaultButton(this, submit_);
   connect(clientField_, &ClientField::activated, this, &ProjectFormPage::openClientPicker);
 
   projects_ = scope_.read(projectListControllerProvider);
@@ -361,7 +285,7 @@ ProjectFormPage::ProjectFormPage(state::Scope& scope, std::optional<qint64> id, 
   connect(clients_.get(), &state::NotifierBase::changed, this, &ProjectFormPage::renderClients);
   renderClients();
 
-  faces_->setCurrentIndex(0);
+  view_->showLoading();
   state::spawn([self = QPointer<ProjectFormPage>(this)]() -> QCoro::Task<> {
     if (!self) co_return;
     auto load = self->loadData();
@@ -389,8 +313,7 @@ QCoro::Task<> ProjectFormPage::loadData() {
     }
     if (!self) co_return;
     if (failed) {
-      loadError_->setText(QStringLiteral("Error: ") + failure);
-      faces_->setCurrentIndex(1);
+      view_->showError(QStringLiteral("Error: ") + failure);
       co_return;
     }
   } else if (templateId_) {
@@ -407,24 +330,30 @@ QCoro::Task<> ProjectFormPage::loadData() {
 }
 
 void ProjectFormPage::showForm() {
-  faces_->setCurrentIndex(2);
-  name_->setFocus();
+  view_->showContent();
+  name_->lineEdit()->setFocus();
 }
+
+bool ProjectFormPage::formShown() const { return view_->currentWidget() == view_->content(); }
 
 void ProjectFormPage::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   // The form may have loaded before the page was shown: focus its first input now.
-  if (faces_->currentIndex() == 2 && !isAncestorOf(QApplication::focusWidget())) name_->setFocus();
+  if (formShown() && !isAncestorOf(QApplication::focusWidget())) name_->lineEdit()->setFocus();
 }
 
 void ProjectFormPage::renderClients() {
   const auto& s = clients_->state();
-  s.when([this] { clientFaces_->setCurrentIndex(0); },
-         [this, &s](const std::exception_ptr&) {
+  auto face = [this](QWidget* shown) {
+    for (QWidget* w : std::initializer_list<QWidget*>{clientLoading_, clientLoadError_, clientField_})
+      w->setVisible(w == shown);
+  };
+  s.when([&] { face(clientLoading_); },
+         [&](const std::exception_ptr&) {
            clientLoadError_->setText(QStringLiteral("Gagal memuat client: ") + s.errorMessage());
-           clientFaces_->setCurrentIndex(1);
+           face(clientLoadError_);
          },
-         [this](const QList<Client>& list) {
+         [&](const QList<Client>& list) {
            QString name;
            if (clientId_)
              for (const Client& c : list)
@@ -433,7 +362,7 @@ void ProjectFormPage::renderClients() {
                  break;
                }
            clientField_->setClientName(name);
-           clientFaces_->setCurrentIndex(2);
+           face(clientField_);
          });
 }
 
@@ -450,24 +379,21 @@ void ProjectFormPage::openClientPicker() {
     self->clientId_ = chosen.toLongLong();
     // An error already shown under the field stays until the next validation.
     self->renderClients();
-    self->clientField_->setFocus();
+    self->clientField_->lineEdit()->setFocus();
   }, "client picker");
 }
 
 bool ProjectFormPage::validate() {
   const bool nameOk = !name_->text().isEmpty();  // not trimmed: spaces pass
-  nameError_->setText(nameOk ? QString() : QStringLiteral("Wajib diisi"));
-  nameError_->setVisible(!nameOk);
+  name_->setErrorText(nameOk ? QString() : QStringLiteral("Wajib diisi"));
   const bool clientOk = clientId_.has_value();
-  clientError_->setText(clientOk ? QString() : QStringLiteral("Pilih Client"));
-  clientError_->setVisible(!clientOk);
-  clientField_->setError(!clientOk);
+  clientField_->setErrorText(clientOk ? QString() : QStringLiteral("Pilih Client"));
   return nameOk && clientOk;
 }
 
 void ProjectFormPage::submit() {
   // A press while a save runs is ignored.
-  if (saving_ || faces_->currentIndex() != 2) return;
+  if (saving_ || !formShown()) return;
   state::spawn([self = QPointer<ProjectFormPage>(this)]() -> QCoro::Task<> {
     if (!self) co_return;
     auto run = self->runSubmit();
@@ -483,14 +409,14 @@ QCoro::Task<> ProjectFormPage::runSubmit() {
   QPointer<ProjectFormPage> self(this);
   if (!validate()) co_return;
   saving_ = true;
-  submit_->setEnabled(false);
+  submit_->setBusy(true);
   const QString name = name_->text();
   const qint64 clientId = *clientId_;
   auto projects = projects_;
   auto finishFailed = [self](const QString& text) {
     if (!self) return;
     self->saving_ = false;
-    self->submit_->setEnabled(true);
+    self->submit_->setBusy(false);
     self->showForm();
     self->showSaveFailure(text);
   };
@@ -532,7 +458,7 @@ QCoro::Task<> ProjectFormPage::runSubmit() {
 
   // From a template: the progress indicator replaces the form at once; the project is named
   // after the template whatever the name field holds.
-  faces_->setCurrentIndex(0);
+  view_->showLoading();
   const ProjectTemplate chosen = *template_;
   qint64 newId = 0;
   bool failed = false;

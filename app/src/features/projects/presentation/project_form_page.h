@@ -5,8 +5,10 @@
 #include "core/database/tables.h"
 #include "features/projects/data/project_template.h"
 
+#include "ui/dialog_frame.h"
+#include "ui/text_field.h"
+
 #include <QCoro/QCoroTask>
-#include <QFrame>
 #include <QList>
 #include <QWidget>
 
@@ -16,11 +18,10 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
-class QStackedWidget;
+class QProgressBar;
 
 namespace state { class Scope; }
-namespace ui { class Scaffold; }
+namespace ui { class AsyncView; class Button; class Scaffold; }
 
 namespace venkora {
 
@@ -29,11 +30,11 @@ class ProjectListController;
 
 // The client picker shown in a bottom sheet: a search field over the clients and their list.
 // Choosing an entry closes the sheet with the client's id.
-class ClientSearchSheet : public QWidget {
+class ClientSearchSheet : public ui::BottomSheetFrame {
   Q_OBJECT
  public:
   explicit ClientSearchSheet(QList<Client> clients, QWidget* parent = nullptr);
-  QLineEdit* searchField() const { return search_; }
+  QLineEdit* searchField() const;
   QListWidget* list() const { return list_; }
   // The clients shown now, in order.
   QList<Client> shown() const { return shown_; }
@@ -48,30 +49,26 @@ class ClientSearchSheet : public QWidget {
 
   QList<Client> clients_;
   QList<Client> shown_;
-  QLineEdit* search_;
+  ui::TextField* search_;
   QListWidget* list_;
 };
 
-// The "Client" field: the chosen client's name, or "Pilih Client" in grey.
-class ClientField : public QFrame {
+// The "Client" field: the chosen client's name, or "Pilih Client" in grey; a click, Enter or
+// Space asks for the picker.
+class ClientField : public ui::TextField {
   Q_OBJECT
  public:
   explicit ClientField(QWidget* parent = nullptr);
   void setClientName(const QString& name);  // empty: none chosen
-  void setError(bool error);
-  QString text() const;
+  // What the field shows: the name, or "Pilih Client".
+  QString shownText() const;
 
  signals:
   void activated();
 
  protected:
-  void paintEvent(QPaintEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
-
- private:
-  QLabel* text_;
-  bool error_ = false;
 };
 
 class ProjectFormPage : public QWidget {
@@ -96,6 +93,7 @@ class ProjectFormPage : public QWidget {
   bool validate();
   void renderClients();
   void showForm();
+  bool formShown() const;
   void showSaveFailure(const QString& text);
 
   state::Scope& scope_;
@@ -109,15 +107,12 @@ class ProjectFormPage : public QWidget {
   std::shared_ptr<ProjectListController> projects_;
 
   ui::Scaffold* scaffold_ = nullptr;
-  QStackedWidget* faces_ = nullptr;  // 0: loading, 1: error, 2: the form
-  QLabel* loadError_ = nullptr;
-  QLineEdit* name_ = nullptr;
-  QLabel* nameError_ = nullptr;
-  QStackedWidget* clientFaces_ = nullptr;  // 0: loading bar, 1: load error, 2: the field
+  ui::AsyncView* view_ = nullptr;  // loading, the load error, or the form
+  ui::TextField* name_ = nullptr;
+  QProgressBar* clientLoading_ = nullptr;
   QLabel* clientLoadError_ = nullptr;
   ClientField* clientField_ = nullptr;
-  QLabel* clientError_ = nullptr;
-  QPushButton* submit_ = nullptr;
+  ui::Button* submit_ = nullptr;
 };
 
 }  // namespace venkora

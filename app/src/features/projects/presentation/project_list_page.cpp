@@ -5,16 +5,14 @@
 #include "state/scope.h"
 #include "state/task.h"
 #include "ui/async_view.h"
+#include "ui/button.h"
 #include "ui/icons.h"
 #include "ui/scaffold.h"
+#include "ui/theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -37,13 +35,11 @@ const Gradient kGradients[] = {
     {"teal", QColor(0x26, 0xA6, 0x9A), QColor(0x00, 0x69, 0x5C)},
 };
 
-QLabel* whiteText(const QString& text, const QString& objectName, QWidget* parent) {
+QLabel* whiteText(const QString& text, const QString& objectName, ui::theme::Type type, int emphasis, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setObjectName(objectName);
   l->setTextFormat(Qt::PlainText);
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, Qt::white);
-  l->setPalette(p);
+  ui::theme::setTextStyle(l, type, Qt::white, emphasis);
   return l;
 }
 
@@ -57,11 +53,17 @@ QLabel* iconLabel(const QString& name, int size, const QColor& color, QWidget* p
 }  // namespace
 
 ProjectCard::ProjectCard(const ProjectWithClient& project, int position, QWidget* parent)
-    : QFrame(parent), projectId_(project.project.id), gradient_(QString::fromLatin1(kGradients[position % 3].name)) {
+    : ui::Card(ui::Card::Filled, parent),
+      projectId_(project.project.id),
+      gradient_(QString::fromLatin1(kGradients[position % 3].name)) {
   setObjectName(QStringLiteral("projectCard:%1").arg(projectId_));
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::StrongFocus);
+  const Gradient& g = kGradients[position % 3];
+  setGradient(g.from, g.to);
+  setRadius(16);
+  setClickable(true);
+  setAccessibleName(project.project.name);
   setMinimumHeight(120);
+  connect(this, &ui::Card::clicked, this, [this] { emit tapped(projectId_); });
 
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(20, 18, 20, 18);
@@ -72,48 +74,18 @@ ProjectCard::ProjectCard(const ProjectWithClient& project, int position, QWidget
   top->addWidget(iconLabel(QStringLiteral("arrow_forward"), 22, Qt::white, this));
   col->addLayout(top);
 
-  auto* name = whiteText(project.project.name, QStringLiteral("projectCardName"), this);
-  QFont nf = name->font();
-  nf.setBold(true);
-  nf.setPointSizeF(nf.pointSizeF() * 1.3);
-  name->setFont(nf);
+  auto* name = whiteText(project.project.name, QStringLiteral("projectCardName"), ui::theme::Type::TitleLarge,
+                         ui::theme::Bold, this);
   name->setWordWrap(true);
   col->addWidget(name);
 
   auto* clientRow = new QHBoxLayout;
   clientRow->setSpacing(6);
   clientRow->addWidget(iconLabel(QStringLiteral("person"), 16, QColor(255, 255, 255, 220), this));
-  clientRow->addWidget(whiteText(project.client.name, QStringLiteral("projectCardClient"), this), 1);
+  clientRow->addWidget(whiteText(project.client.name, QStringLiteral("projectCardClient"), ui::theme::Type::BodyMedium,
+                                 ui::theme::Regular, this),
+                       1);
   col->addLayout(clientRow);
-}
-
-void ProjectCard::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const Gradient& g = kGradients[gradient_ == QLatin1String("blue") ? 0 : gradient_ == QLatin1String("purple") ? 1 : 2];
-  QLinearGradient fill(rect().topLeft(), rect().bottomRight());
-  fill.setColorAt(0, g.from);
-  fill.setColorAt(1, g.to);
-  QPainterPath path;
-  path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
-  p.fillPath(path, fill);
-  if (hasFocus()) {
-    p.setPen(QPen(QColor(255, 255, 255, 230), 2));
-    p.drawPath(path);
-  }
-}
-
-void ProjectCard::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit tapped(projectId_);
-  QFrame::mouseReleaseEvent(e);
-}
-
-void ProjectCard::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-    emit tapped(projectId_);
-    return;
-  }
-  QFrame::keyPressEvent(e);
 }
 
 ProjectListPage::ProjectListPage(state::Scope& scope, QWidget* parent) : QWidget(parent) {
@@ -135,11 +107,14 @@ ProjectListPage::ProjectListPage(state::Scope& scope, QWidget* parent) : QWidget
   auto* folder = new QLabel(empty);
   folder->setPixmap(ui::iconPixmap(QStringLiteral("folder"), 80, QColor(0xBD, 0xBD, 0xBD), devicePixelRatioF()));
   el->addWidget(folder, 0, Qt::AlignHCenter);
+  el->addSpacing(8);
   auto* none = new QLabel(QStringLiteral("Belum ada proyek"), empty);
   none->setObjectName(QStringLiteral("projectListEmptyText"));
+  ui::theme::setTextStyle(none, ui::theme::Type::TitleMedium, ui::theme::kOnSurfaceVariant);
   el->addWidget(none, 0, Qt::AlignHCenter);
-  el->addSpacing(12);
-  auto* create = new QPushButton(ui::icon(QStringLiteral("add")), QStringLiteral("Buat Proyek Baru"), empty);
+  el->addSpacing(16);
+  auto* create = new ui::Button(QStringLiteral("Buat Proyek Baru"), ui::Button::Filled, empty);
+  create->setIconName(QStringLiteral("add"));
   create->setObjectName(QStringLiteral("projectListCreateButton"));
   connect(create, &QPushButton::clicked, this, [this] { open(QStringLiteral("/projects/add")); });
   el->addWidget(create, 0, Qt::AlignHCenter);
@@ -162,7 +137,8 @@ ProjectListPage::ProjectListPage(state::Scope& scope, QWidget* parent) : QWidget
 
   view_->setContent(faces_);
   scaffold_->setBody(view_);
-  QPushButton* fab = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), Qt::white), QStringLiteral("Proyek Baru"),
+  QPushButton* fab = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer),
+                                                  QStringLiteral("Proyek Baru"),
                                                   QStringLiteral("projectListAddButton"));
   connect(fab, &QPushButton::clicked, this, [this] { open(QStringLiteral("/projects/add")); });
 
@@ -181,24 +157,23 @@ QList<ProjectCard*> ProjectListPage::cards() const {
 }
 
 void ProjectListPage::render() {
-  const auto& s = controller_->state();
-  s.when([this] { view_->showLoading(); },
-         [this, &s](const std::exception_ptr&) { view_->showError(QStringLiteral("Error: ") + s.errorMessage()); },
-         [this](const QList<ProjectWithClient>& list) {
-           for (ProjectCard* c : cards()) {
-             cardsLayout_->removeWidget(c);
-             c->deleteLater();
-           }
-           int position = 0;
-           for (const ProjectWithClient& p : list) {
-             auto* card = new ProjectCard(p, position, cardsBox_);
-             connect(card, &ProjectCard::tapped, this,
-                     [this](qint64 id) { open(QStringLiteral("/projects/%1").arg(id)); });
-             cardsLayout_->insertWidget(position++, card);
-           }
-           faces_->setCurrentIndex(list.isEmpty() ? 0 : 1);
-           view_->showContent();
-         });
+  // A reload keeps the cards on screen until the new list arrives.
+  view_->showValue(controller_->state(), [this](const QList<ProjectWithClient>& list) {
+    const bool hadFocus = cardsBox_->isAncestorOf(QApplication::focusWidget());
+    for (ProjectCard* c : cards()) {
+      cardsLayout_->removeWidget(c);
+      c->hide();
+      c->deleteLater();
+    }
+    int position = 0;
+    for (const ProjectWithClient& p : list) {
+      auto* card = new ProjectCard(p, position, cardsBox_);
+      connect(card, &ProjectCard::tapped, this, [this](qint64 id) { open(QStringLiteral("/projects/%1").arg(id)); });
+      cardsLayout_->insertWidget(position++, card);
+    }
+    if (hadFocus && !cards().isEmpty()) cards().first()->setFocus();
+    faces_->setCurrentIndex(list.isEmpty() ? 0 : 1);
+  });
 }
 
 void ProjectListPage::open(const QString& location) {

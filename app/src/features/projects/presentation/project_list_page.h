@@ -2,7 +2,8 @@
 // floating button that opens the new-project form.
 #pragma once
 
-#include <QFrame>
+#include "ui/card.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -22,7 +23,7 @@ struct ProjectWithClient;
 
 // One project card; its background gradient is chosen by its position (mod 3: blue, purple,
 // teal). A click, Enter or Space opens the project.
-class ProjectCard : public QFrame {
+class ProjectCard : public ui::Card {
   Q_OBJECT
  public:
   ProjectCard(const ProjectWithClient& project, int position, QWidget* parent = nullptr);
@@ -32,11 +33,6 @@ class ProjectCard : public QFrame {
 
  signals:
   void tapped(qint64 projectId);
-
- protected:
-  void paintEvent(QPaintEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   qint64 projectId_;

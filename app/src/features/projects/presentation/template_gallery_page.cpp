@@ -5,17 +5,16 @@
 #include "router/router.h"
 #include "state/scope.h"
 #include "state/task.h"
+#include "ui/button.h"
+#include "ui/chip.h"
+#include "ui/dialog_frame.h"
 #include "ui/icons.h"
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
 #include "ui/theme.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -27,6 +26,8 @@ namespace venkora {
 
 namespace {
 
+using namespace ui::theme;
+
 const QColor kOrange(0xFB, 0x8C, 0x00);
 
 QLabel* plainLabel(const QString& text, const QString& objectName, QWidget* parent) {
@@ -37,133 +38,74 @@ QLabel* plainLabel(const QString& text, const QString& objectName, QWidget* pare
   return l;
 }
 
-void setTextColor(QWidget* w, const QColor& c) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, c);
-  w->setPalette(p);
-}
-
-// The icon on a tinted rounded square.
-class IconBox : public QWidget {
- public:
-  IconBox(const QString& icon, QWidget* parent) : QWidget(parent), icon_(icon) { setFixedSize(56, 56); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor tint = ui::theme::kPrimary;
-    tint.setAlphaF(0.12);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 12, 12);
-    p.fillPath(path, tint);
-    const QPixmap pm = ui::iconPixmap(icon_, 30, ui::theme::kPrimary, devicePixelRatioF());
-    p.drawPixmap((width() - 30) / 2, (height() - 30) / 2, pm);
-  }
-
- private:
-  QString icon_;
-};
-
-QWidget* disclaimerContent(std::shared_ptr<prefs::Preferences> store) {
-  auto* w = new QWidget;
-  w->setObjectName(QStringLiteral("templateDisclaimer"));
-  auto* col = new QVBoxLayout(w);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(16);
-  auto* head = new QHBoxLayout;
-  auto* icon = new QLabel(w);
-  icon->setPixmap(ui::iconPixmap(QStringLiteral("warning"), 26, kOrange, w->devicePixelRatioF()));
-  head->addWidget(icon);
-  auto* title = plainLabel(QStringLiteral("Perhatian"), QStringLiteral("templateDisclaimerTitle"), w);
-  QFont tf = title->font();
-  tf.setBold(true);
-  tf.setPointSizeF(tf.pointSizeF() * 1.3);
-  title->setFont(tf);
-  head->addWidget(title, 1);
-  col->addLayout(head);
+ui::DialogFrame* disclaimerDialog(std::shared_ptr<prefs::Preferences> store) {
+  auto* frame = new ui::DialogFrame(QStringLiteral("Perhatian"));
+  frame->setObjectName(QStringLiteral("templateDisclaimer"));
+  frame->setIconName(QStringLiteral("warning"), kOrange);
+  frame->titleLabel()->setObjectName(QStringLiteral("templateDisclaimerTitle"));
   auto* text = plainLabel(
       QStringLiteral("Galeri Template ini hanya membantu menyusun struktur RAB awal dengan cepat (Otomatis memasukkan "
                      "item pekerjaan).\n\nSangat disarankan untuk tetap BERKONSULTASI dengan Ahli/Kontraktor terkait "
                      "karena kondisi lokasi, ketebalan, dan ukuran pasti selalu berbeda dengan kenyataan di lapangan "
                      "Anda."),
-      QStringLiteral("templateDisclaimerText"), w);
-  text->setMinimumWidth(360);
-  col->addWidget(text);
-  auto* ok = new QPushButton(QStringLiteral("Mengerti"), w);
+      QStringLiteral("templateDisclaimerText"), frame);
+  setTextStyle(text, Type::BodyMedium, kOnSurfaceVariant);
+  frame->setContent(text);
+  ui::Button* ok = frame->addButton(QStringLiteral("Mengerti"), ui::Button::Filled, /*isDefault=*/true);
   ok->setObjectName(QStringLiteral("templateDisclaimerButton"));
-  ok->setDefault(true);
-  col->addWidget(ok, 0, Qt::AlignRight);
   QObject::connect(ok, &QPushButton::clicked, ok, [ok, store] {
+    // The write is not awaited.
     store->setBool(QString::fromLatin1(kTemplateDisclaimerKey), true);
     ui::OverlayHost::closeFor(ok, true);
   });
-  QTimer::singleShot(0, ok, qOverload<>(&QWidget::setFocus));
-  return w;
+  frame->setFirstInput(ok);
+  return frame;
 }
 
 }  // namespace
 
-TemplateCard::TemplateCard(const ProjectTemplate& t, QWidget* parent) : QFrame(parent), id_(t.id) {
+TemplateCard::TemplateCard(const ProjectTemplate& t, QWidget* parent) : ui::Card(ui::Card::Outlined, parent), id_(t.id) {
   setObjectName(QStringLiteral("templateCard:") + t.id);
-  setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::StrongFocus);
+  setColor(Qt::white);
+  setRadius(16);
+  setClickable(true);
+  setAccessibleName(t.name);
+  connect(this, &ui::Card::clicked, this, [this] { emit tapped(id_); });
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 16, 16, 12);
   row->setSpacing(16);
-  row->addWidget(new IconBox(t.icon, this), 0, Qt::AlignTop);
+  // The icon in a tinted rounded box.
+  auto* icon = new ui::Badge(QString(), this);
+  icon->setObjectName(QStringLiteral("templateCardIcon"));
+  icon->setColors(withAlpha(kPrimary, 0.12), kPrimary);
+  icon->setRadius(12);
+  icon->setFixedSize(56, 56);
+  icon->setPixmap(ui::iconPixmap(t.icon, 30, kPrimary, devicePixelRatioF()));
+  row->addWidget(icon, 0, Qt::AlignTop);
   auto* col = new QVBoxLayout;
   col->setSpacing(4);
   auto* name = plainLabel(t.name, QStringLiteral("templateCardName"), this);
-  QFont nf = name->font();
-  nf.setBold(true);
-  nf.setPointSizeF(nf.pointSizeF() * 1.15);
-  name->setFont(nf);
+  setTextStyle(name, Type::TitleMedium, kOnSurface, Bold);
   col->addWidget(name);
   auto* groups = plainLabel(QString::number(t.groups.size()) + QStringLiteral(" Grup Pekerjaan"),
                             QStringLiteral("templateCardGroups"), this);
-  setTextColor(groups, ui::theme::kPrimary);
+  setTextStyle(groups, Type::LabelLarge, kPrimary);
   col->addWidget(groups);
   auto* description = plainLabel(t.description, QStringLiteral("templateCardDescription"), this);
-  setTextColor(description, ui::theme::kOnSurfaceVariant);
+  setTextStyle(description, Type::BodyMedium, kOnSurfaceVariant);
   col->addWidget(description);
   auto* action = new QHBoxLayout;
+  action->setSpacing(4);
   action->addStretch(1);
   auto* use = plainLabel(QStringLiteral("Gunakan Template"), QStringLiteral("templateCardAction"), this);
   use->setWordWrap(false);
-  setTextColor(use, ui::theme::kPrimary);
-  QFont uf = use->font();
-  uf.setBold(true);
-  use->setFont(uf);
+  setTextStyle(use, Type::LabelLarge, kPrimary, Bold);
   action->addWidget(use);
   auto* arrow = new QLabel(this);
-  arrow->setPixmap(ui::iconPixmap(QStringLiteral("arrow_forward"), 18, ui::theme::kPrimary, devicePixelRatioF()));
+  arrow->setPixmap(ui::iconPixmap(QStringLiteral("arrow_forward"), 18, kPrimary, devicePixelRatioF()));
   action->addWidget(arrow);
   col->addLayout(action);
   row->addLayout(col, 1);
-}
-
-void TemplateCard::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath path;
-  path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
-  p.fillPath(path, Qt::white);
-  p.setPen(QPen(hasFocus() ? ui::theme::kPrimary : ui::theme::kOutlineVariant, hasFocus() ? 2 : 1));
-  p.drawPath(path);
-}
-
-void TemplateCard::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit tapped(id_);
-  QFrame::mouseReleaseEvent(e);
-}
-
-void TemplateCard::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-    emit tapped(id_);
-    return;
-  }
-  QFrame::keyPressEvent(e);
 }
 
 TemplateGalleryPage::TemplateGalleryPage(state::Scope& scope, QWidget* parent) : QWidget(parent) {
@@ -202,7 +144,7 @@ void TemplateGalleryPage::checkDisclaimer() {
   if (!isVisible()) return;
   state::spawn([self = QPointer<TemplateGalleryPage>(this)]() -> QCoro::Task<> {
     if (!self) co_return;
-    auto shown = ui::OverlayHost::of(self)->showDialog(disclaimerContent(self->store_), /*dismissible=*/false);
+    auto shown = ui::OverlayHost::of(self)->showDialog(disclaimerDialog(self->store_), /*dismissible=*/false);
     co_await std::move(shown);
   }, "template disclaimer");
 }

@@ -3,7 +3,8 @@
 
 #include "features/projects/data/project_template.h"
 
-#include <QFrame>
+#include "ui/card.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -19,7 +20,7 @@ inline constexpr const char* kTemplateDisclaimerKey = "has_shown_template_discla
 
 // One template: icon, name, "N Grup Pekerjaan", description and "Gunakan Template". A click,
 // Enter or Space opens the new-project form with this template.
-class TemplateCard : public QFrame {
+class TemplateCard : public ui::Card {
   Q_OBJECT
  public:
   explicit TemplateCard(const ProjectTemplate& t, QWidget* parent = nullptr);
@@ -27,11 +28,6 @@ class TemplateCard : public QFrame {
 
  signals:
   void tapped(const QString& templateId);
-
- protected:
-  void paintEvent(QPaintEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   QString id_;

@@ -9,21 +9,24 @@
 #include "router/router.h"
 #include "state/scope.h"
 #include "state/task.h"
+#include "features/settings/presentation/account_card.h"
+#include "ui/button.h"
 #include "ui/card.h"
+#include "ui/dialog_frame.h"
 #include "ui/icons.h"
+#include "ui/keyboard.h"
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
+#include "ui/spinner.h"
+#include "ui/switch.h"
+#include "ui/text_field.h"
 #include "ui/theme.h"
 
 #include <QDebug>
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -31,17 +34,12 @@ namespace venkora {
 
 namespace {
 
+using namespace ui::theme;
+
 const QColor kRed(0xD3, 0x2F, 0x2F);
 const QColor kGreen(0x38, 0x8E, 0x3C);
 const QColor kOrange(0xFF, 0x98, 0x00);
 const QColor kGrey(0x75, 0x75, 0x75);
-
-void setTextColor(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::ButtonText, c);
-    w->setPalette(p);
-}
 
 QLabel* label(const QString& text, QWidget* parent, const QString& name = QString()) {
     auto* l = new QLabel(text, parent);
@@ -50,120 +48,52 @@ QLabel* label(const QString& text, QWidget* parent, const QString& name = QStrin
     return l;
 }
 
-QLabel* styled(QLabel* l, bool bold, bool italic, double scale, const QColor& color = QColor()) {
-    QFont f = l->font();
-    f.setBold(bold);
-    f.setItalic(italic);
-    f.setPointSizeF(f.pointSizeF() * scale);
-    l->setFont(f);
-    if (color.isValid()) setTextColor(l, color);
-    return l;
-}
-
 // A white card with an icon and a bold title heading its content.
 QFrame* titledCard(const QString& name, const QString& icon, const QString& title, QVBoxLayout** body) {
     auto* card = ui::whiteCard(name);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(20, 16, 20, 20);
-    col->setSpacing(12);
+    col->setSpacing(16);
     auto* head = new QHBoxLayout;
-    head->setSpacing(8);
+    head->setSpacing(10);
     auto* ic = new QLabel(card);
-    ic->setPixmap(ui::iconPixmap(icon, 22, ui::theme::kPrimary, card->devicePixelRatioF()));
+    ic->setPixmap(ui::iconPixmap(icon, 22, kPrimary, card->devicePixelRatioF()));
     head->addWidget(ic);
-    head->addWidget(styled(label(title, card, name + QStringLiteral("Title")), true, false, 1.1), 1);
+    auto* t = label(title, card, name + QStringLiteral("Title"));
+    setTextStyle(t, Type::TitleMedium, kOnSurface, Bold);
+    head->addWidget(t, 1);
     col->addLayout(head);
     *body = col;
     return card;
 }
 
-// A labelled rate field: the label above, the editor with its "%" suffix,
-// and the error line under it (hidden until a failed check).
-QWidget* rateField(const QString& caption, const QString& hint, const QString& name, QLineEdit** editorOut,
-                   QLabel** errorOut) {
-    auto* w = new QWidget;
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    auto* cap = label(caption, w);
-    col->addWidget(cap);
-    auto* row = new QHBoxLayout;
-    auto* editor = new QLineEdit(w);
+// An outlined rate field with its "%" suffix; the input is named `name` and
+// the line under it (where "Wajib" shows) `name` + "Error".
+ui::TextField* rateField(const QString& caption, const QString& hint, const QString& name) {
+    auto* field = new ui::TextField(caption);
+    field->setObjectName(name + QStringLiteral("Field"));
+    field->setHint(hint);
+    field->setSuffix(QStringLiteral("%"));
+    QLineEdit* editor = field->lineEdit();
     editor->setObjectName(name);
-    editor->setPlaceholderText(hint);
     editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     editor->setValidator(new CurrencyInputFormatter(5, editor));
     editor->setAccessibleName(caption);
-    row->addWidget(editor, 1);
-    row->addWidget(label(QStringLiteral("%"), w));
-    col->addLayout(row);
-    auto* err = styled(label(QString(), w, name + QStringLiteral("Error")), false, false, 0.9, ui::theme::kError);
-    err->hide();
-    col->addWidget(err);
-    *editorOut = editor;
-    *errorOut = err;
-    return w;
+    field->supportingLabel()->setObjectName(name + QStringLiteral("Error"));
+    return field;
 }
 
-// A switch with its title and subtitle.
-QWidget* switchRow(const QString& title, const QString& subtitle, const QString& name, QCheckBox** out) {
-    auto* w = new QWidget;
-    w->setObjectName(name + QStringLiteral("Row"));
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(styled(label(title, w), true, false, 1.0));
-    texts->addWidget(styled(label(subtitle, w), false, false, 0.9, kGrey));
-    row->addLayout(texts, 1);
-    auto* sw = new QCheckBox(w);
-    sw->setObjectName(name);
-    sw->setAccessibleName(title);
-    row->addWidget(sw, 0, Qt::AlignVCenter);
-    *out = sw;
-    return w;
-}
-
-// The circle with the account's letter.
-class AvatarLabel : public QWidget {
-public:
-    AvatarLabel(const QString& letter, QWidget* parent) : QWidget(parent), letter_(letter) {
-        setObjectName(QStringLiteral("accountAvatar"));
-        setFixedSize(48, 48);
-    }
-    QString letter() const { return letter_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ui::theme::kPrimaryContainer);
-        p.drawEllipse(rect());
-        QFont f = font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.4);
-        p.setFont(f);
-        p.setPen(ui::theme::kOnPrimaryContainer);
-        p.drawText(rect(), Qt::AlignCenter, letter_);
-    }
-
-private:
-    QString letter_;
-};
-
+// The modal card shown while the reset runs.
 QWidget* progressDialog() {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("resetProgress"));
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(8, 8, 8, 8);
-    row->setSpacing(16);
-    auto* spinner = new QProgressBar(w);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(48);
-    row->addWidget(spinner);
-    row->addWidget(label(QStringLiteral("Mereset aplikasi..."), w));
+    row->setSpacing(20);
+    row->addWidget(new ui::Spinner(36, kPrimary, w));
+    auto* text = label(QStringLiteral("Mereset aplikasi..."), w, QStringLiteral("resetProgressText"));
+    setTextStyle(text, Type::BodyLarge, kOnSurface);
+    row->addWidget(text, 1);
     return w;
 }
 
@@ -193,15 +123,16 @@ SettingsPage::SettingsPage(state::Scope& scope, QWidget* parent) : QWidget(paren
     col->addWidget(buildRatesCard());
     col->addWidget(buildSecurityCard());
 
-    reset_ = new QPushButton(ui::icon(QStringLiteral("refresh"), kRed), QStringLiteral("Reset Aplikasi ke Awal"), body);
+    reset_ = new ui::Button(QStringLiteral("Reset Aplikasi ke Awal"), ui::Button::Outlined, body);
     reset_->setObjectName(QStringLiteral("settingsReset"));
-    reset_->setMinimumHeight(44);
-    setTextColor(reset_, kRed);
+    reset_->setIconName(QStringLiteral("refresh"));
+    reset_->setColors(Qt::transparent, kRed);
+    reset_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(reset_, &QPushButton::clicked, this, &SettingsPage::_showResetConfirmation);
     col->addWidget(reset_);
-    auto* note = styled(label(QStringLiteral("Menghapus semua proyek dan klien, mengembalikan data material & analisa ke awal"),
-                              body, QStringLiteral("settingsResetNote")),
-                        false, true, 0.85, kGrey);
+    auto* note = label(QStringLiteral("Menghapus semua proyek dan klien, mengembalikan data material & analisa ke awal"),
+                       body, QStringLiteral("settingsResetNote"));
+    setTextStyle(note, Type::BodySmall, kGrey, Italic);
     note->setAlignment(Qt::AlignCenter);
     note->setWordWrap(true);
     col->addWidget(note);
@@ -209,59 +140,43 @@ SettingsPage::SettingsPage(state::Scope& scope, QWidget* parent) : QWidget(paren
     scroll->setWidget(body);
     scaffold->setBody(scroll);
 
-    connect(lockSwitch_, &QCheckBox::clicked, this, &SettingsPage::_toggleAppLock);
-    connect(biometricSwitch_, &QCheckBox::clicked, this, &SettingsPage::_toggleBiometric);
+    connect(lockSwitch_, &QAbstractButton::clicked, this, &SettingsPage::_toggleAppLock);
+    connect(biometricSwitch_, &QAbstractButton::clicked, this, &SettingsPage::_toggleBiometric);
     connect(changePin_, &QPushButton::clicked, this, [this] {
         if (auto* r = router::Router::of(this)) state::fireAndForget(r->push(routes::pinSetup), "settings: change PIN");
     });
+    ui::setFirstInput(this, ppn_);
+    ui::setDefaultButton(this, save_);
     showSwitches();
     _loadData();
 }
 
 SettingsPage::~SettingsPage() = default;
 
-void SettingsPage::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!focused_) {
-        focused_ = true;
-        ppn_->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-QWidget* SettingsPage::_buildAccountInfo() {
-    const AccountCardTexts texts = accountCardTexts((*currentUser_)());
-    auto* card = ui::whiteCard(QStringLiteral("accountCard"));
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(20, 16, 20, 16);
-    row->setSpacing(16);
-    auto* avatar = new AvatarLabel(texts.avatarLetter, card);
-    avatar->setAccessibleName(texts.avatarLetter);
-    row->addWidget(avatar);
-    auto* texts_ = new QVBoxLayout;
-    texts_->setSpacing(2);
-    texts_->addWidget(styled(label(texts.name, card, QStringLiteral("accountName")), true, false, 1.1));
-    texts_->addWidget(styled(label(texts.email, card, QStringLiteral("accountEmail")), false, false, 1.0, kGrey));
-    row->addLayout(texts_, 1);
-    return card;
-}
+QWidget* SettingsPage::_buildAccountInfo() { return buildAccountCard(accountCardTexts((*currentUser_)())); }
 
 QWidget* SettingsPage::buildRatesCard() {
     QVBoxLayout* col = nullptr;
     auto* card = titledCard(QStringLiteral("ratesCard"), QStringLiteral("receipt"), QStringLiteral("Persentase Biaya"), &col);
-    col->addWidget(rateField(QStringLiteral("PPN (%)"), QStringLiteral("11.0"), QStringLiteral("settingsPpn"), &ppn_,
-                             &ppnError_));
-    col->addWidget(styled(label(QStringLiteral("Overhead & Profit"), card), false, false, 0.85, kGrey));
-    col->addWidget(rateField(QStringLiteral("Overhead & Profit (%)"), QStringLiteral("10.0"),
-                             QStringLiteral("settingsOverhead"), &overhead_, &overheadError_));
-    save_ = new QPushButton(QStringLiteral("Simpan Pengaturan"), card);
+    ppnField_ = rateField(QStringLiteral("PPN (%)"), QStringLiteral("11.0"), QStringLiteral("settingsPpn"));
+    ppn_ = ppnField_->lineEdit();
+    col->addWidget(ppnField_);
+    // The small grey caption stands close above its field.
+    auto* overheadBox = new QVBoxLayout;
+    overheadBox->setSpacing(6);
+    auto* caption = label(QStringLiteral("Overhead & Profit"), card, QStringLiteral("settingsOverheadCaption"));
+    setTextStyle(caption, Type::BodySmall, kGrey);
+    overheadBox->addWidget(caption);
+    overheadField_ = rateField(QStringLiteral("Overhead & Profit (%)"), QStringLiteral("10.0"),
+                               QStringLiteral("settingsOverhead"));
+    overhead_ = overheadField_->lineEdit();
+    overheadBox->addWidget(overheadField_);
+    col->addLayout(overheadBox);
+    save_ = new ui::Button(QStringLiteral("Simpan Pengaturan"), ui::Button::Filled, card);
     save_->setObjectName(QStringLiteral("settingsSave"));
-    save_->setMinimumHeight(44);
-    save_->setDefault(true);
-    save_->setAutoDefault(true);
+    save_->setIconName(QStringLiteral("save"));
+    save_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(save_, &QPushButton::clicked, this, &SettingsPage::_save);
-    // Enter in either field saves, as the default button would.
-    connect(ppn_, &QLineEdit::returnPressed, this, &SettingsPage::_save);
-    connect(overhead_, &QLineEdit::returnPressed, this, &SettingsPage::_save);
     col->addWidget(save_);
     return card;
 }
@@ -269,15 +184,16 @@ QWidget* SettingsPage::buildRatesCard() {
 QWidget* SettingsPage::buildSecurityCard() {
     QVBoxLayout* col = nullptr;
     auto* card = titledCard(QStringLiteral("securityCard"), QStringLiteral("shield"), QStringLiteral("Keamanan"), &col);
-    col->addWidget(switchRow(QStringLiteral("Kunci Aplikasi"), QStringLiteral("Minta 6 digit PIN saat aplikasi dibuka"),
-                             QStringLiteral("settingsLock"), &lockSwitch_));
-    biometricRow_ = switchRow(QStringLiteral("Kunci Biometrik"), QStringLiteral("Gunakan sidik jari atau wajah"),
-                              QStringLiteral("settingsBiometric"), &biometricSwitch_);
-    col->addWidget(biometricRow_);
-    changePin_ = new QPushButton(ui::icon(QStringLiteral("key"), ui::theme::kPrimary), QStringLiteral("Ganti PIN Aplikasi"), card);
+    col->setSpacing(8);
+    lockSwitch_ = new ui::Switch(QStringLiteral("Kunci Aplikasi"), QStringLiteral("Minta 6 digit PIN saat aplikasi dibuka"), card);
+    lockSwitch_->setObjectName(QStringLiteral("settingsLock"));
+    col->addWidget(lockSwitch_);
+    biometricSwitch_ = new ui::Switch(QStringLiteral("Kunci Biometrik"), QStringLiteral("Gunakan sidik jari atau wajah"), card);
+    biometricSwitch_->setObjectName(QStringLiteral("settingsBiometric"));
+    col->addWidget(biometricSwitch_);
+    changePin_ = new ui::Button(QStringLiteral("Ganti PIN Aplikasi"), ui::Button::Text, card);
     changePin_->setObjectName(QStringLiteral("settingsChangePin"));
-    changePin_->setFlat(true);
-    setTextColor(changePin_, ui::theme::kPrimary);
+    changePin_->setIconName(QStringLiteral("key"));
     col->addWidget(changePin_, 0, Qt::AlignLeft);
     return card;
 }
@@ -289,7 +205,7 @@ void SettingsPage::showSwitches() {
         lockSwitch_->setChecked(lockFlag_);
         biometricSwitch_->setChecked(biometricFlag_);
     }
-    biometricRow_->setVisible(biometricAvailable_ && lockFlag_);
+    biometricSwitch_->setVisible(biometricAvailable_ && lockFlag_);
     changePin_->setVisible(lockFlag_);
 }
 
@@ -328,10 +244,9 @@ void SettingsPage::_loadData() {
 
 bool SettingsPage::validate() {
     bool ok = true;
-    for (auto [field, error] : {std::pair{ppn_, ppnError_}, std::pair{overhead_, overheadError_}}) {
+    for (ui::TextField* field : {ppnField_, overheadField_}) {
         const bool empty = field->text().isEmpty();
-        error->setText(empty ? QStringLiteral("Wajib") : QString());
-        error->setVisible(empty);
+        field->setErrorText(empty ? QStringLiteral("Wajib") : QString());
         ok = ok && !empty;
     }
     return ok;
@@ -341,6 +256,7 @@ void SettingsPage::_save() {
     if (saving_ || !validate()) return;
     saving_ = true;
     save_->setEnabled(false);
+    save_->setBusy(true);
     const double ppn = CurrencyInputFormatter::parse(ppn_->text());
     const double overhead = CurrencyInputFormatter::parse(overhead_->text());
     state::spawn(
@@ -348,6 +264,7 @@ void SettingsPage::_save() {
             auto finish = [&page] {
                 if (!page) return;
                 page->saving_ = false;
+                page->save_->setBusy(false);
                 page->save_->setEnabled(true);
             };
             std::optional<CompanyProfile> profile;
@@ -429,64 +346,53 @@ void SettingsPage::_toggleBiometric(bool value) {
         "settings: biometric");
 }
 
-QWidget* SettingsPage::buildResetConfirmation() {
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("resetDialog"));
-    auto* col = new QVBoxLayout(w);
+ui::DialogFrame* SettingsPage::buildResetConfirmation() {
+    auto* frame = new ui::DialogFrame(QStringLiteral("Reset Aplikasi?"));
+    frame->setObjectName(QStringLiteral("resetDialog"));
+    frame->setIconName(QStringLiteral("refresh"), kOrange);
+    frame->titleLabel()->setObjectName(QStringLiteral("resetDialogTitle"));
+    auto* content = new QWidget;
+    // Wide enough that each heading stays on one line.
+    content->setMinimumWidth(340);
+    auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(6);
-    auto* head = new QHBoxLayout;
-    auto* ic = new QLabel(w);
-    ic->setPixmap(ui::iconPixmap(QStringLiteral("refresh"), 24, kOrange, w->devicePixelRatioF()));
-    head->addWidget(ic);
-    head->addWidget(styled(label(QStringLiteral("Reset Aplikasi?"), w, QStringLiteral("resetDialogTitle")), true, false, 1.25), 1);
-    col->addLayout(head);
-    col->addSpacing(8);
+    col->setSpacing(4);
     struct Line {
         const char* text;
-        bool bold;
-        bool italic;
-        double scale;
+        int emphasis;
+        Type type;
         QColor color;
     };
     const Line lines[] = {
-        {"Yang akan DIHAPUS:", true, false, 1.0, kRed},
-        {"• Semua proyek", false, false, 1.0, QColor()},
-        {"• Semua klien", false, false, 1.0, QColor()},
-        {"• Pengaturan perusahaan", false, false, 1.0, QColor()},
-        {"• Pengaturan keamanan", false, false, 1.0, QColor()},
-        {"Yang akan DIKEMBALIKAN ke awal:", true, false, 1.0, kGreen},
-        {"• Data material SNI", false, false, 1.0, QColor()},
-        {"• Data analisa SNI", false, false, 1.0, QColor()},
-        {"• Data kategori & satuan", false, false, 1.0, QColor()},
-        {"Data yang dihapus TIDAK DAPAT dikembalikan!", true, false, 1.0, kRed},
-        {"Akun Google Anda akan tetap tersimpan.", false, true, 0.85, kGrey},
+        {"Yang akan DIHAPUS:", Bold, Type::BodyMedium, kRed},
+        {"• Semua proyek", Regular, Type::BodyMedium, kOnSurface},
+        {"• Semua klien", Regular, Type::BodyMedium, kOnSurface},
+        {"• Pengaturan perusahaan", Regular, Type::BodyMedium, kOnSurface},
+        {"• Pengaturan keamanan", Regular, Type::BodyMedium, kOnSurface},
+        {"Yang akan DIKEMBALIKAN ke awal:", Bold, Type::BodyMedium, kGreen},
+        {"• Data material SNI", Regular, Type::BodyMedium, kOnSurface},
+        {"• Data analisa SNI", Regular, Type::BodyMedium, kOnSurface},
+        {"• Data kategori & satuan", Regular, Type::BodyMedium, kOnSurface},
+        {"Data yang dihapus TIDAK DAPAT dikembalikan!", Bold, Type::BodyMedium, kRed},
+        {"Akun Google Anda akan tetap tersimpan.", Italic, Type::BodySmall, kGrey},
     };
     int i = 0;
     for (const Line& l : lines) {
-        const QString text = QString::fromUtf8(l.text);
-        if (i == 5 || i == 9) col->addSpacing(8);
-        col->addWidget(styled(label(text, w, QStringLiteral("resetLine%1").arg(i)), l.bold, l.italic, l.scale, l.color));
+        // A gap before each group and before the closing lines.
+        if (i == 5 || i == 9) col->addSpacing(12);
+        if (i == 10) col->addSpacing(4);
+        auto* text = label(QString::fromUtf8(l.text), content, QStringLiteral("resetLine%1").arg(i));
+        text->setWordWrap(true);
+        setTextStyle(text, l.type, l.color, l.emphasis);
+        col->addWidget(text);
         ++i;
     }
-    col->addSpacing(12);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Batal"), w);
-    cancel->setObjectName(QStringLiteral("resetCancel"));
-    cancel->setFlat(true);
-    auto* confirm = new QPushButton(QStringLiteral("Ya, Reset Aplikasi"), w);
+    frame->setContent(content);
+    frame->addAction(QStringLiteral("Batal"), ui::Button::Text, false)->setObjectName(QStringLiteral("resetCancel"));
+    ui::Button* confirm = frame->addAction(QStringLiteral("Ya, Reset Aplikasi"), ui::Button::Filled, true);
     confirm->setObjectName(QStringLiteral("resetConfirm"));
-    QPalette p = confirm->palette();
-    p.setColor(QPalette::Button, kOrange);
-    p.setColor(QPalette::ButtonText, Qt::white);
-    confirm->setPalette(p);
-    QObject::connect(cancel, &QPushButton::clicked, cancel, [cancel] { ui::OverlayHost::closeFor(cancel, false); });
-    QObject::connect(confirm, &QPushButton::clicked, confirm, [confirm] { ui::OverlayHost::closeFor(confirm, true); });
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    col->addLayout(buttons);
-    return w;
+    confirm->setColors(kOrange, Qt::white);
+    return frame;
 }
 
 void SettingsPage::_showResetConfirmation() {

@@ -10,13 +10,15 @@
 
 #include <memory>
 
-class QAbstractButton;
-class QCheckBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace state { class Scope; }
+namespace ui {
+class Button;
+class DialogFrame;
+class Switch;
+class TextField;
+}  // namespace ui
 
 namespace venkora {
 
@@ -38,10 +40,7 @@ public:
     bool isSaving() const { return saving_; }
 
     // The reset confirmation (answers true only on "Ya, Reset Aplikasi").
-    static QWidget* buildResetConfirmation();
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    static ui::DialogFrame* buildResetConfirmation();
 
 private:
     void _loadData();
@@ -66,18 +65,16 @@ private:
     bool biometricAvailable_ = false;
     bool loaded_ = false;
     bool saving_ = false;
-    bool focused_ = false;
 
+    ui::TextField* ppnField_ = nullptr;
+    ui::TextField* overheadField_ = nullptr;
     QLineEdit* ppn_ = nullptr;
     QLineEdit* overhead_ = nullptr;
-    QLabel* ppnError_ = nullptr;
-    QLabel* overheadError_ = nullptr;
-    QPushButton* save_ = nullptr;
-    QCheckBox* lockSwitch_ = nullptr;
-    QWidget* biometricRow_ = nullptr;
-    QCheckBox* biometricSwitch_ = nullptr;
-    QPushButton* changePin_ = nullptr;
-    QPushButton* reset_ = nullptr;
+    ui::Button* save_ = nullptr;
+    ui::Switch* lockSwitch_ = nullptr;
+    ui::Switch* biometricSwitch_ = nullptr;
+    ui::Button* changePin_ = nullptr;
+    ui::Button* reset_ = nullptr;
 };
 
 }  // namespace venkora
