@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the CSV reader and, as a file, to each of the four CSV imports on a
-// fresh in-memory database (the first byte chooses the import): each must read the file or
+// Feeds arbitrary bytes to the CSV reader and, as a file, to each of the four CSV imports on an
+// emptied in-memory database (the first byte chooses the import): each must read the file or
 // refuse it with an exception, never crash, and never store a non-finite number.
 #include "core/services/csv_import_service.h"
 #include "csv/csv_reader.h"
@@ -50,11 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const csv::ReadError&) {
     }
     fuzz::InputFile file(data, size, QStringLiteral("input.csv"));
-    AppDatabase db(QStringLiteral(":memory:"));
+    AppDatabase& db = fuzz::emptiedDatabase();
     FixedDialog dialog(file.path());
     CsvImportService importer(db, dialog);
     QCoro::waitFor(importCatching(&importer, kind));
     fuzz::checkStore(db);
-    db.close().waitForFinished();
     return 0;
 }

@@ -1,4 +1,4 @@
-// Feeds arbitrary text to the reference JSON importer on a fresh in-memory database: it must
+// Feeds arbitrary text to the reference JSON importer on an emptied in-memory database: it must
 // import it or refuse it with an exception, never crash, and never store a non-finite number.
 #include "core/services/json_import_service.h"
 #include "fuzz_support.h"
@@ -22,10 +22,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    AppDatabase db(QStringLiteral(":memory:"));
+    AppDatabase& db = fuzz::emptiedDatabase();
     JsonImportService importer(db);
     QCoro::waitFor(importCatching(&importer, QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size))));
     fuzz::checkStore(db);
-    db.close().waitForFinished();
     return 0;
 }

@@ -30,6 +30,14 @@ inline void initApplication() {
     std::abort();
 }
 
+// One in-memory database for the whole run, emptied before each input: opening a fresh one
+// per input (a worker thread and the schema) would cost most of each execution.
+inline AppDatabase& emptiedDatabase() {
+    static AppDatabase* db = new AppDatabase(QStringLiteral(":memory:"));
+    db->clearAllData().waitForFinished();
+    return *db;
+}
+
 // Every REAL column of every table holds finite numbers only, and the file is sound.
 inline void checkStore(AppDatabase& db) {
     const QString problem = db.run([](orm::Session& s) -> QString {

@@ -24,10 +24,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputFile file(data, size, QStringLiteral("input.xlsx"));
-    AppDatabase db(QStringLiteral(":memory:"));
+    AppDatabase& db = fuzz::emptiedDatabase();
     ExcelImportService importer(db);
     QCoro::waitFor(importCatching(&importer, file.path()));
     fuzz::checkStore(db);
-    db.close().waitForFinished();
     return 0;
 }
