@@ -28,7 +28,10 @@ endfunction()
 # One QtTest executable registered with CTest, run offscreen. Every test
 # executable also points its per-user folders at a temporary directory of its
 # own when it starts (app/tests/common/isolated_environment.cpp), so running
-# one directly cannot touch the real user's files either.
+# one directly cannot touch the real user's files either. Every test program
+# outside platform/ also starts with the application's names and texts in
+# the platform libraries (app/tests/common/app_configuration.cpp), as the
+# application does; the platform's own tests see the libraries' defaults.
 function(venkora_add_test)
   cmake_parse_arguments(ARG "" "NAME;RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT TARGET venkora_test_env)
@@ -37,6 +40,11 @@ function(venkora_add_test)
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES} $<TARGET_OBJECTS:venkora_test_env>)
   target_link_libraries(${ARG_NAME} PRIVATE Qt6::Test ${ARG_LIBS})
+  file(RELATIVE_PATH test_folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT test_folder MATCHES "^platform/")
+    target_sources(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/app/tests/common/app_configuration.cpp)
+    target_link_libraries(${ARG_NAME} PRIVATE app_platform_setup)
+  endif()
   # Shared test helpers: #include "common/test_support.h".
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/app/tests)
   target_compile_definitions(${ARG_NAME} PRIVATE

@@ -2,7 +2,10 @@
 
 #include "engine_window.h"
 
+#include "core/config/platform_texts.h"
 #include "engine/engine_project.h"
+#include "engine/texts.h"
+#include "os/texts.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -17,7 +20,12 @@ int run(const char* programName, const QStringList& arguments, const RunOptions&
     // top-level window of the application happens to be the last one.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
+    // The engine and the services of the program itself speak the application's texts.
+    engine::setTexts(venkora::engineTexts());
+    os::setTexts(venkora::osTexts());
+
     engine::EngineProject project = engine::EngineProject::fromFolder(QStringLiteral("data"));
+    project.entrypointName = QByteArray(venkora::kEntryRoutineName);
     project.entrypointArguments = arguments;
 
     auto window = std::make_unique<EngineWindow>(project, QCoreApplication::applicationDirPath());

@@ -2,6 +2,7 @@
 // puts the returned root view into its window.
 
 #include "core/config/app_config.h"
+#include "core/config/platform_setup.h"
 #include "core/providers/service_registry_provider.h"
 #include "core/services/app_paths.h"
 #include "core/services/backend_auth_service.h"
@@ -14,9 +15,12 @@
 #include <QDebug>
 #include <QLocale>
 
+// Its name is kEntryRoutineName (core/config/platform_texts.h), which the host looks up.
 extern "C" Q_DECL_EXPORT QWidget* venkora_app_main(const engine::EntryContext* context) {
     using namespace venkora;
     try {
+        // The platform libraries show the application's names and texts.
+        configurePlatform();
         if (!context || context->abiVersion != 1) {
             qWarning("venkora: the host's entry context is missing or of another version");
             return nullptr;

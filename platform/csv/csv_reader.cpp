@@ -1,5 +1,7 @@
 #include "csv/csv_reader.h"
 
+#include "csv/texts.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -71,21 +73,21 @@ Rows parseUtf8(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        throw ReadError(QStringLiteral("File bukan teks UTF-8 yang valid. Simpan ulang file sebagai CSV UTF-8."));
+        throw ReadError(texts().notUtf8);
     return parse(text);
 }
 
 Rows readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ReadError(QStringLiteral("Gagal membaca file %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));
+        throw ReadError(texts().cannotRead.arg(QFileInfo(path).fileName(), file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw ReadError(QStringLiteral("Gagal membaca file %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));
+        throw ReadError(texts().cannotRead.arg(QFileInfo(path).fileName(), file.errorString()));
     try {
         return parseUtf8(bytes);
     } catch (const ReadError&) {
-        throw ReadError(QStringLiteral("File %1 bukan teks UTF-8 yang valid. Simpan ulang file sebagai CSV UTF-8.")
+        throw ReadError(texts().fileNotUtf8
                             .arg(QFileInfo(path).fileName()));
     }
 }

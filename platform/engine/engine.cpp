@@ -1,5 +1,7 @@
 #include "engine/engine.h"
 
+#include "engine/texts.h"
+
 #include <QDir>
 #include <QImage>
 #include <QLayout>
@@ -34,7 +36,7 @@ std::unique_ptr<Engine> Engine::create(const EngineProject& project, const QStri
     engine->library_.setLoadHints(QLibrary::PreventUnloadHint);
     if (!engine->library_.load()) {
         if (error) {
-            *error = QStringLiteral("kode aplikasi tidak dapat dimuat dari %1: %2")
+            *error = texts().cannotLoad
                          .arg(QDir::toNativeSeparators(engine->appCodePath_), engine->library_.errorString());
         }
         return nullptr;
@@ -44,7 +46,7 @@ std::unique_ptr<Engine> Engine::create(const EngineProject& project, const QStri
     engine->entry_ = reinterpret_cast<EntryRoutine>(engine->library_.resolve(symbol.constData()));
     if (!engine->entry_) {
         if (error) {
-            *error = QStringLiteral("rutin masuk \"%1\" tidak ada di %2")
+            *error = texts().noEntryRoutine
                          .arg(QString::fromUtf8(symbol), QDir::toNativeSeparators(engine->appCodePath_));
         }
         return nullptr;
@@ -65,7 +67,7 @@ PluginRegistrar Engine::pluginRegistrar(const QString& pluginName) {
 
 QWidget* Engine::run(QWidget* parent, QString* error) {
     if (ran_) {
-        if (error) *error = QStringLiteral("kode aplikasi sudah dijalankan");
+        if (error) *error = texts().alreadyRun;
         return nullptr;
     }
     ran_ = true;
@@ -78,14 +80,14 @@ QWidget* Engine::run(QWidget* parent, QString* error) {
     try {
         view = entry_(&context);
     } catch (const std::exception& e) {
-        if (error) *error = QStringLiteral("kode aplikasi gagal dimulai: %1").arg(QString::fromUtf8(e.what()));
+        if (error) *error = texts().startFailedWith.arg(QString::fromUtf8(e.what()));
         return nullptr;
     } catch (...) {
-        if (error) *error = QStringLiteral("kode aplikasi gagal dimulai");
+        if (error) *error = texts().startFailed;
         return nullptr;
     }
     if (!view) {
-        if (error) *error = QStringLiteral("kode aplikasi tidak menghasilkan tampilan");
+        if (error) *error = texts().noView;
         return nullptr;
     }
     view_ = view;

@@ -22,7 +22,8 @@ struct EntryContext {
 
 using EntryRoutine = QWidget* (*)(const EntryContext*);
 
-// Name of the routine app.so exports (extern "C") when the project names none.
-inline constexpr const char kDefaultEntryPoint[] = "venkora_app_main";
+// Name of the routine app.so exports (extern "C") when the project names none
+// (EngineProject::entrypointName; the host sets the application's own).
+inline constexpr const char kDefaultEntryPoint[] = "app_main";
 
 }  // namespace engine

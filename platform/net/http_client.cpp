@@ -1,5 +1,7 @@
 #include "net/http_client.h"
 
+#include "net/texts.h"
+
 #include <QCoro/QCoroSignal>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -78,13 +80,13 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArr
     }
     if (!reply) throw NetworkError("HTTP request was destroyed before it finished");
     if (*tooLarge)
-        throw NetworkError(QStringLiteral("Jawaban server lebih besar dari %1 byte").arg(maxBodySize_).toStdString());
+        throw NetworkError(texts().responseTooLarge.arg(maxBodySize_).toStdString());
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         QString why = reply->errorString();
         if (reply->error() == QNetworkReply::OperationCanceledError)
-            why = QStringLiteral("Waktu tunggu koneksi habis (%1 detik): %2").arg(timeout_.count() / 1000).arg(why);
+            why = texts().timedOut.arg(timeout_.count() / 1000).arg(why);
         throw NetworkError(why.toStdString());
     }
     // Errors below 100 are the transport's own (closed, timed out...): the
@@ -92,8 +94,8 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArr
     if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ProxyConnectionRefusedError) {
         QString why = reply->errorString();
         if (reply->error() == QNetworkReply::OperationCanceledError)
-            why = QStringLiteral("Waktu tunggu koneksi habis (%1 detik): %2").arg(timeout_.count() / 1000).arg(why);
-        throw NetworkError(QStringLiteral("Jawaban server terputus: %1").arg(why).toStdString());
+            why = texts().timedOut.arg(timeout_.count() / 1000).arg(why);
+        throw NetworkError(texts().responseCut.arg(why).toStdString());
     }
     HttpResponse response;
     response.status = status.toInt();

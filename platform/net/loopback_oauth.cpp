@@ -1,5 +1,7 @@
 #include "net/loopback_oauth.h"
 
+#include "net/texts.h"
+
 #include <QCoro/QCoroSignal>
 #include <QCryptographicHash>
 #include <QDebug>
@@ -147,12 +149,11 @@ QCoro::Task<std::optional<QJsonObject>> LoopbackOAuthFlow::authorize(UrlOpener o
     QUrl authUrl = cfg.authorizationEndpoint;
     const QString scheme = authUrl.scheme().toLower();
     if (!authUrl.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        throw OAuthFlowError("Alamat halaman login Google tidak valid (harus http atau https).");
+        throw OAuthFlowError(texts().invalidAuthorizationUrl.toStdString());
 
     auto server = std::make_unique<QTcpServer>();
     if (!server->listen(QHostAddress::LocalHost, cfg.port)) {
-        throw OAuthFlowError(QStringLiteral("Port %1 di komputer ini tidak dapat dipakai untuk login (%2). "
-                                            "Tutup program lain yang memakainya, lalu coba lagi.")
+        throw OAuthFlowError(texts().portUnavailable
                                  .arg(cfg.port)
                                  .arg(server->errorString())
                                  .toStdString());
@@ -179,7 +180,7 @@ QCoro::Task<std::optional<QJsonObject>> LoopbackOAuthFlow::authorize(UrlOpener o
 
     LoopbackReceiver receiver(server.get(), state);
     if (!open || !open(authUrl)) {
-        throw OAuthFlowError("Browser tidak dapat dibuka untuk login Google.");
+        throw OAuthFlowError(texts().browserNotOpened.toStdString());
     }
 
     auto arrival = qCoro(&receiver, &LoopbackReceiver::received, cfg.timeout);

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "orm/texts.h"
+
 #include <stdexcept>
 
 namespace orm {
@@ -49,7 +51,7 @@ class RowCountError : public DatabaseError {
 // A request to a database that was closed.
 class ClosedError : public DatabaseError {
  public:
-  ClosedError() : DatabaseError(QStringLiteral("Koneksi database sudah ditutup")) {}
+  ClosedError() : DatabaseError(texts().closed) {}
 };
 
 }  // namespace orm

@@ -1,5 +1,7 @@
 #include "orm/session.h"
 
+#include "orm/texts.h"
+
 #include <sqlite3.h>
 
 #include <QStringList>
@@ -313,8 +315,8 @@ void Session::rollback() {
 
 QString Session::rowCountText(const QString& table, qsizetype found, bool orNone) {
   Q_UNUSED(orNone);
-  if (found == 0) return QStringLiteral("Data tidak ditemukan di tabel %1").arg(table);
-  return QStringLiteral("Ditemukan %1 baris di tabel %2, padahal seharusnya satu").arg(found).arg(table);
+  if (found == 0) return texts().noRow.arg(table);
+  return texts().severalRows.arg(found).arg(table);
 }
 
 }  // namespace orm

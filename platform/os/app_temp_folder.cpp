@@ -1,12 +1,13 @@
 #include "os/app_temp_folder.h"
 
+#include "os/texts.h"
+
 #include <QDir>
 
 namespace os {
 
-// The same folder the application's reset removes.
-QString applicationTempFolder() {
-    return QDir::temp().filePath(QStringLiteral("venkora"));
-}
+QString applicationTempFolder() { return applicationTempFolder(texts().tempFolderName); }
+
+QString applicationTempFolder(const QString& folderName) { return QDir::temp().filePath(folderName); }
 
 }  // namespace os

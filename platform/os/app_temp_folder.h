@@ -6,7 +6,11 @@
 
 namespace os {
 
-// Absolute path of the folder; it is not created.
+// Absolute path of the folder; it is not created. Its name is the
+// application's (texts().tempFolderName of os/texts.h), so that the
+// application's reset removes the same folder.
 QString applicationTempFolder();
+// The same for a folder of the given name.
+QString applicationTempFolder(const QString& folderName);
 
 }  // namespace os

@@ -1,5 +1,7 @@
 #include "os/data_protector.h"
 
+#include "os/texts.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -50,9 +52,10 @@ bool DataProtector::looksProtected(const QByteArray& value) { return value.start
 QByteArray DataProtector::protect(const QByteArray& plain) const {
     DATA_BLOB in{DWORD(plain.size()), reinterpret_cast<BYTE*>(const_cast<char*>(plain.constData()))};
     DATA_BLOB out{0, nullptr};
-    if (!CryptProtectData(&in, L"venkora", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
-        throw DataProtectionError("Data tidak dapat dilindungi (CryptProtectData gagal, kode " +
-                                  std::to_string(GetLastError()) + ").");
+    const QString description = texts().protectedDataDescription;
+    if (!CryptProtectData(&in, reinterpret_cast<LPCWSTR>(description.utf16()), nullptr, nullptr, nullptr,
+                          CRYPTPROTECT_UI_FORBIDDEN, &out))
+        throw DataProtectionError(texts().protectFailed.arg(GetLastError()).toStdString());
     const QByteArray blob(reinterpret_cast<const char*>(out.pbData), int(out.cbData));
     LocalFree(out.pbData);
     return withPrefix(blob);
@@ -83,17 +86,17 @@ QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 // regular file of this user that nobody else can read.
 QByteArray readKey(int fd, const QString& path) {
     struct stat st {};
-    if (fstat(fd, &st) != 0) fail(QStringLiteral("Kunci perlindungan data tidak dapat dibaca: ") + errnoText());
+    if (fstat(fd, &st) != 0) fail(texts().keyUnreadable + errnoText());
     if (!S_ISREG(st.st_mode) || st.st_uid != getuid())
-        fail(QStringLiteral("Kunci perlindungan data %1 bukan milik pengguna ini.").arg(path));
+        fail(texts().keyNotOwned.arg(path));
     if (st.st_mode & (S_IRWXG | S_IRWXO)) {
         qWarning().noquote() << "data protection: key file was open to other users; restricted to its owner:" << path;
         if (fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-            fail(QStringLiteral("Hak akses kunci perlindungan data tidak dapat dibatasi: ") + errnoText());
+            fail(texts().keyNotRestricted + errnoText());
     }
     QByteArray key(int(crypto_secretbox_KEYBYTES), Qt::Uninitialized);
     const ssize_t n = ::read(fd, key.data(), size_t(key.size()));
-    if (n != key.size()) fail(QStringLiteral("Kunci perlindungan data %1 rusak.").arg(path));
+    if (n != key.size()) fail(texts().keyDamaged.arg(path));
     return key;
 }
 
@@ -101,9 +104,9 @@ QByteArray readKey(int fd, const QString& path) {
 
 QByteArray DataProtector::loadOrCreateKey() const {
     if (!key_.isEmpty()) return key_;
-    if (sodium_init() < 0) fail(QStringLiteral("Pustaka kriptografi tidak dapat dimulai."));
+    if (sodium_init() < 0) fail(texts().cryptoUnavailable);
     if (keyFolder_.isEmpty() || !QDir().mkpath(keyFolder_))
-        fail(QStringLiteral("Folder kunci perlindungan data tidak dapat dibuat: %1").arg(keyFolder_));
+        fail(texts().keyFolderNotCreated.arg(keyFolder_));
     const QString path = QDir(keyFolder_).filePath(QString::fromLatin1(kKeyFileName));
     const QByteArray native = QFile::encodeName(path);
 
@@ -115,7 +118,7 @@ QByteArray DataProtector::loadOrCreateKey() const {
         const QByteArray tmp = native + ".tmp" + QByteArray::number(qint64(getpid()));
         ::unlink(tmp.constData());
         const int wfd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (wfd < 0) fail(QStringLiteral("Kunci perlindungan data tidak dapat dibuat: ") + errnoText());
+        if (wfd < 0) fail(texts().keyNotCreated + errnoText());
         unsigned char fresh[crypto_secretbox_KEYBYTES];
         crypto_secretbox_keygen(fresh);
         const bool written = ::write(wfd, fresh, sizeof fresh) == ssize_t(sizeof fresh) && ::fsync(wfd) == 0;
@@ -123,10 +126,10 @@ QByteArray DataProtector::loadOrCreateKey() const {
         ::close(wfd);
         const bool linked = written && (::link(tmp.constData(), native.constData()) == 0 || errno == EEXIST);
         ::unlink(tmp.constData());
-        if (!linked) fail(QStringLiteral("Kunci perlindungan data tidak dapat disimpan: ") + errnoText());
+        if (!linked) fail(texts().keyNotSaved + errnoText());
         fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     }
-    if (fd < 0) fail(QStringLiteral("Kunci perlindungan data tidak dapat dibuka: ") + errnoText());
+    if (fd < 0) fail(texts().keyNotOpened + errnoText());
     try {
         key_ = readKey(fd, path);
     } catch (...) {

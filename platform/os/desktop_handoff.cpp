@@ -1,5 +1,7 @@
 #include "os/desktop_handoff.h"
 
+#include "os/texts.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QSaveFile>
@@ -18,28 +20,28 @@ QString safePdfFileName(const QString& requested) {
     }
     name = name.trimmed();
     while (name.startsWith(u'.')) name.remove(0, 1);
-    if (name.isEmpty()) name = QStringLiteral("dokumen.pdf");
+    if (name.isEmpty()) name = texts().defaultPdfFileName;
     if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) name += QLatin1String(".pdf");
     return name;
 }
 
 ServiceResult handPdfToDesktop(const QByteArray& pdf, const QString& fileName,
                                const QString& folder) {
-    if (pdf.isEmpty()) return ServiceResult::failure(QStringLiteral("Dokumen PDF kosong."));
+    if (pdf.isEmpty()) return ServiceResult::failure(texts().emptyPdf);
 
     if (!QDir().mkpath(folder)) {
         return ServiceResult::failure(
-            QStringLiteral("Folder sementara tidak dapat dibuat: %1").arg(QDir::toNativeSeparators(folder)));
+            texts().tempFolderNotCreated.arg(QDir::toNativeSeparators(folder)));
     }
     const QString path = QDir(folder).filePath(safePdfFileName(fileName));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
-        return ServiceResult::failure(QStringLiteral("Berkas PDF tidak dapat ditulis (%1): %2")
+        return ServiceResult::failure(texts().pdfNotWritten
                                           .arg(QDir::toNativeSeparators(path), file.errorString()));
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         return ServiceResult::failure(
-            QStringLiteral("Tidak ada aplikasi untuk membuka berkas PDF: %1").arg(QDir::toNativeSeparators(path)));
+            texts().noPdfViewer.arg(QDir::toNativeSeparators(path)));
     }
     return ServiceResult::success();
 }

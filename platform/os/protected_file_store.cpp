@@ -1,5 +1,7 @@
 #include "os/protected_file_store.h"
 
+#include "os/texts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -24,14 +26,14 @@ std::optional<QByteArray> ProtectedFileStore::read(const QString& name) {
 
 ServiceResult ProtectedFileStore::write(const QString& name, const QByteArray& value) {
     const QString path = pathOf(name);
-    if (path.isEmpty()) return ServiceResult::failure(QStringLiteral("Nama penyimpanan tidak valid."));
+    if (path.isEmpty()) return ServiceResult::failure(texts().invalidStoreName);
     QByteArray sealed;
     try {
         sealed = protector_.protect(value);
     } catch (const DataProtectionError& e) {
         return ServiceResult::failure(QString::fromUtf8(e.what()));
     }
-    if (!QDir().mkpath(folder_)) return ServiceResult::failure(QStringLiteral("Folder %1 tidak dapat dibuat.").arg(folder_));
+    if (!QDir().mkpath(folder_)) return ServiceResult::failure(texts().storeFolderNotCreated.arg(folder_));
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return ServiceResult::failure(f.errorString());
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -1,5 +1,7 @@
 #include "pdf/document.h"
 
+#include "pdf/texts.h"
+
 #include <hpdf.h>
 
 #include <memory>
@@ -47,7 +49,8 @@ QByteArray Document::toPdf() const {
   if (!doc) throw Error(QStringLiteral("PDF writer: out of memory"));
   HPDF_Doc d = doc.get();
   HPDF_SetCompressionMode(d, HPDF_COMP_ALL);
-  HPDF_SetInfoAttr(d, HPDF_INFO_PRODUCER, kProducer);
+  const QByteArray producer = texts().producer.toUtf8();
+  HPDF_SetInfoAttr(d, HPDF_INFO_PRODUCER, producer.constData());
   void* fonts[4];
   for (int f = 0; f < 4; ++f) fonts[f] = HPDF_GetFont(d, faceName(static_cast<Face>(f)), "WinAnsiEncoding");
   check(state, "loading the fonts");

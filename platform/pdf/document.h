@@ -39,7 +39,8 @@ class Document {
   QByteArray toPdf() const;
   int pageCount() const { return pages_; }
 
-  static constexpr const char* kProducer = "Venkora";
+  // The default producer; the one written is texts().producer (pdf/texts.h).
+  static constexpr const char* kProducer = "PDF writer";
 
  private:
   PageSetup setup_;

@@ -1,5 +1,6 @@
 #include "router/router.h"
 
+#include "router/texts.h"
 #include "state/async_value.h"
 #include "state/task.h"
 
@@ -14,7 +15,7 @@
 namespace router {
 
 namespace {
-const char kRouterProperty[] = "_venkora_router";
+const char kRouterProperty[] = "_platform_router";
 
 QWidget* defaultMessagePage(const QString& title, const QString& detail) {
     auto* w = new QWidget;
@@ -194,7 +195,7 @@ QCoro::Task<> Router::resolveAndApply(QPointer<Router> self, quint64 token, Pend
             if (!target || *target == loc) break;
             if (++hops > self->config_.redirectLimit) {
                 if (token == self->token_ && !self->disposed_ && self->root_)
-                    self->showError(p.location, QStringLiteral("Terlalu banyak pengalihan halaman (lebih dari %1).")
+                    self->showError(p.location, texts().tooManyRedirects
                                                      .arg(self->config_.redirectLimit));
                 detail::complete(p.completion);
                 co_return;
@@ -223,7 +224,7 @@ void Router::showError(const QString& location, const QString& message) {
             page = nullptr;  // the plain page below stands in for a failing error page
         }
     }
-    if (!page) page = defaultMessagePage(QStringLiteral("Terjadi kesalahan"), message);
+    if (!page) page = defaultMessagePage(texts().errorTitle, message);
     page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("routerErrorPage") : page->objectName());
     root_->resetTo(page, location);
     emitLocation();
@@ -231,7 +232,7 @@ void Router::showError(const QString& location, const QString& message) {
 
 QWidget* Router::buildNotFound(const RouteState& s) {
     QWidget* page = config_.notFound ? config_.notFound(s)
-                                     : defaultMessagePage(QStringLiteral("Halaman tidak ditemukan"), s.location);
+                                     : defaultMessagePage(texts().notFoundTitle, s.location);
     if (page->objectName().isEmpty()) page->setObjectName(QStringLiteral("routerNotFoundPage"));
     return page;
 }

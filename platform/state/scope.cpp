@@ -1,5 +1,7 @@
 #include "state/scope.h"
 
+#include "state/texts.h"
+
 #include <QDebug>
 #include <QMetaObject>
 
@@ -8,6 +10,10 @@
 
 namespace state {
 
+namespace {
+const char kScopeProperty[] = "_platform_state_scope";
+}
+
 QString exceptionMessage(const std::exception_ptr& error) {
     if (!error) return {};
     try {
@@ -15,7 +21,7 @@ QString exceptionMessage(const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Kesalahan tidak dikenal");
+        return texts().unknownError;
     }
 }
 
@@ -275,12 +281,12 @@ void Scope::flush() {
 }
 
 void Scope::attachTo(QObject* root) {
-    root->setProperty("_venkora_state_scope", QVariant::fromValue(static_cast<QObject*>(this)));
+    root->setProperty(kScopeProperty, QVariant::fromValue(static_cast<QObject*>(this)));
 }
 
 Scope* Scope::of(const QObject* obj) {
     for (; obj; obj = obj->parent()) {
-        const QVariant v = obj->property("_venkora_state_scope");
+        const QVariant v = obj->property(kScopeProperty);
         if (v.isValid()) return qobject_cast<Scope*>(v.value<QObject*>());
     }
     return nullptr;

@@ -3,16 +3,16 @@
 // 40 px shape, an optional leading icon and a busy state; and the round
 // icon button.
 //
-//   auto* save = new ui::Button(QStringLiteral("Simpan"), ui::Button::Filled);
+//   auto* save = new ui::Button(QStringLiteral("Save"), ui::Button::Filled);
 //   save->setIconName(QStringLiteral("save"));
 //   save->setBusy(true);          // a spinner replaces the icon; clicks are ignored
-//   auto* cancel = new ui::Button(QStringLiteral("Batal"), ui::Button::Text);
+//   auto* cancel = new ui::Button(QStringLiteral("Cancel"), ui::Button::Text);
 //
-//   auto* more = new ui::IconButton(QStringLiteral("more_vert"), QStringLiteral("Lainnya"));
+//   auto* more = new ui::IconButton(QStringLiteral("more_vert"), QStringLiteral("More"));
 //
 // Use Filled for the one main action of a page or dialog, Tonal for a
 // secondary action that still needs weight, Outlined for an alternative,
-// Text for the low-emphasis actions of dialogs ("Batal"). A button with the
+// Text for the low-emphasis actions of dialogs ("Cancel"). A button with the
 // keyboard focus shows a ring and answers Space and Enter. To make a button
 // answer Enter anywhere on its page, see ui::setDefaultButton (keyboard.h).
 // Colours of a Part's own (a brand colour) can be set with setColors().

@@ -6,7 +6,7 @@
 // of one choice in an exclusive QButtonGroup to use them as a selector.
 //
 //   auto* group = new QButtonGroup(this);
-//   for (auto name : {"Polos", "Ulir"}) group->addButton(new ui::Chip(name));
+//   for (auto name : {"Plain", "Ribbed"}) group->addButton(new ui::Chip(name));
 //
 // A Badge is a non-interactive pill of text (a version, a count, a status),
 // in secondary-container colours unless given others.

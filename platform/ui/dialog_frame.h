@@ -2,12 +2,12 @@
 // The frames of in-window dialogs and bottom sheets, shown through the
 // window's OverlayHost (overlay_host.h) on its rounded surface.
 //
-//   auto* d = new ui::DialogFrame(QStringLiteral("Hapus Material?"));
+//   auto* d = new ui::DialogFrame(QStringLiteral("Delete the material?"));
 //   d->setIconName(QStringLiteral("delete"));                 // optional, above the title
-//   d->setText(QStringLiteral("Data yang dihapus tidak bisa dikembalikan."));
+//   d->setText(QStringLiteral("A deleted record cannot be restored."));
 //   // or d->setContent(widget) for fields, lists...
-//   d->addAction(QStringLiteral("Batal"), ui::Button::Text);            // answers none
-//   d->addAction(QStringLiteral("Hapus"), ui::Button::Filled, true, true); // answers true; default
+//   d->addAction(QStringLiteral("Cancel"), ui::Button::Text);            // answers none
+//   d->addAction(QStringLiteral("Delete"), ui::Button::Filled, true, true); // answers true; default
 //   QVariant answer = co_await ui::OverlayHost::of(this)->showDialog(d);
 //
 // An action closes the dialog with its result (an invalid QVariant when none
@@ -15,7 +15,7 @@
 // and a tap on the scrim dismiss a dismissible dialog (answer: none). The
 // first input given with setFirstInput() takes the focus when it opens.
 //
-//   auto* s = new ui::BottomSheetFrame(QStringLiteral("Pilih Analisa"));
+//   auto* s = new ui::BottomSheetFrame(QStringLiteral("Choose an analysis"));
 //   s->setContent(list);
 //   co_await ui::OverlayHost::of(this)->showBottomSheet(s);
 
@@ -48,7 +48,7 @@ public:
     // the dialog with `result`; `isDefault` makes it answer Enter.
     Button* addAction(const QString& text, Button::Kind kind = Button::Text, const QVariant& result = QVariant(),
                       bool isDefault = false);
-    // A button that does not close the dialog by itself (e.g. "Simpan" that validates first).
+    // A button that does not close the dialog by itself (e.g. "Save" that validates first).
     Button* addButton(const QString& text, Button::Kind kind = Button::Text, bool isDefault = false);
     void setFirstInput(QWidget* input);
     QLabel* titleLabel() const { return title_; }

@@ -52,7 +52,7 @@ public:
         return pm;
     }
     QIconEngine* clone() const override { return new SvgIconEngine(name_, color_); }
-    QString key() const override { return QStringLiteral("venkora-svg"); }
+    QString key() const override { return QStringLiteral("platform-svg"); }
 
 private:
     QString name_;

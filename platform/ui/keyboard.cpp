@@ -13,7 +13,7 @@ namespace ui {
 
 namespace {
 
-const char kDefaultProperty[] = "_venkora_default_button";
+const char kDefaultProperty[] = "_platform_default_button";
 
 // Focuses the input once, on the scope's first show.
 class FirstInput : public QObject {

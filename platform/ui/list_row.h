@@ -4,7 +4,7 @@
 // rows take the focus, show a hover layer and emit clicked() on a click,
 // Enter or Space.
 //
-//   auto* row = new ui::ListRow(QStringLiteral("Pengaturan"), QStringLiteral("PPN & Profil"));
+//   auto* row = new ui::ListRow(QStringLiteral("Settings"), QStringLiteral("Tax & profile"));
 //   row->setLeadingIcon(QStringLiteral("settings"), QColor(0x60, 0x7D, 0x8B));
 //   row->setTrailingChevron(true);
 //   connect(row, &ui::ListRow::clicked, ...);

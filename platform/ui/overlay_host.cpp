@@ -3,6 +3,7 @@
 #include "router/navigator.h"
 #include "ui/theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -15,7 +16,7 @@
 namespace ui {
 
 namespace {
-const char kHostProperty[] = "_venkora_overlay_host";
+const char kHostProperty[] = "_platform_overlay_host";
 }
 
 // The rounded surface a dialog or sheet lies on.
@@ -152,8 +153,9 @@ QCoro::Task<QVariant> OverlayHost::showBottomSheet(QWidget* content, bool dismis
 
 QCoro::Task<QVariant> OverlayHost::open(QWidget* content, Kind kind, bool dismissible) {
     auto c = std::make_shared<router::detail::Completion>();
+    QPointer<QWidget> before = QApplication::focusWidget();
     auto* layer = new OverlayLayer(this, content, kind);
-    layers_.push_back({layer, content, c, dismissible});
+    layers_.push_back({layer, content, c, dismissible, before});
     followRoot();
     show();
     raise();
@@ -177,8 +179,13 @@ bool OverlayHost::closeLayer(QWidget* layer, const QVariant& result) {
             l.layer->deleteLater();
         }
         router::detail::complete(l.completion, result);
-        if (layers_.empty()) hide();
-        else if (layers_.back().layer) layers_.back().layer->setFocus();
+        if (layers_.empty()) {
+            hide();
+            if (l.focusBefore && l.focusBefore->isVisible() && !isAncestorOf(l.focusBefore))
+                l.focusBefore->setFocus(Qt::OtherFocusReason);
+        } else if (layers_.back().layer) {
+            layers_.back().layer->setFocus();
+        }
         emit overlaysChanged();
         return true;
     }

@@ -13,6 +13,10 @@
 //   QVariant v = co_await host->showDialog(content);
 //   ui::OverlayHost::closeFor(button, true);   // from inside the content
 //
+// Closing the last overlay gives the keyboard focus back to the widget that
+// had it when that overlay opened (when it is still shown), so the page's
+// keys work again at once.
+//
 // One host per window: the root view creates it (OverlayHost::install);
 // OverlayHost::of() finds it from any widget, and creates one on the
 // widget's window when there is none (pages tested on their own).
@@ -71,6 +75,7 @@ private:
         QPointer<QWidget> content;
         std::shared_ptr<router::detail::Completion> completion;
         bool dismissible;
+        QPointer<QWidget> focusBefore;  // where the keyboard focus was when it opened
     };
     QPointer<QWidget> root_;
     std::vector<Layer> layers_;

@@ -4,6 +4,7 @@
 #include "ui/button.h"
 #include "ui/icons.h"
 #include "ui/text_field.h"
+#include "ui/texts.h"
 #include "ui/theme.h"
 
 #include <QAction>
@@ -77,7 +78,7 @@ RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(p
     notFoundIcon_->setAlignment(Qt::AlignCenter);
     notFoundIcon_->hide();
     nl->addWidget(notFoundIcon_);
-    notFound_ = new QLabel(QStringLiteral("Tidak ditemukan"), notFoundFace_);
+    notFound_ = new QLabel(texts().noMatch, notFoundFace_);
     notFound_->setObjectName(name + QStringLiteral("NotFound"));
     notFound_->setTextFormat(Qt::PlainText);
     notFound_->setAlignment(Qt::AlignCenter);

@@ -6,8 +6,8 @@
 // text, or the scrolling cards of a RecordListModel.
 //
 //   auto* list = new ui::RecordListView(QStringLiteral("units"));
-//   list->setSearch(QStringLiteral("Cari..."));           // optional
-//   list->setEmptyState(QStringLiteral("inventory"), QStringLiteral("Belum ada data"));
+//   list->setSearch(QStringLiteral("Search..."));           // optional
+//   list->setEmptyState(QStringLiteral("inventory"), QStringLiteral("No records yet"));
 //   list->setCardStyle(style);
 //   connect(list, &ui::RecordListView::recordAction, ...);  // (id, action id)
 //   list->showLoading(); list->showError(text); list->showRecords(records);

@@ -4,6 +4,7 @@
 #include "router/router.h"
 #include "ui/card.h"
 #include "ui/icons.h"
+#include "ui/texts.h"
 #include "ui/theme.h"
 
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     back_->setIcon(icon(QStringLiteral("arrow_back"), theme::kOnSurface));
     back_->setIconSize(QSize(24, 24));
     back_->setAutoRaise(true);
-    back_->setToolTip(QStringLiteral("Kembali"));
+    back_->setToolTip(texts().back);
     back_->hide();
     connect(back_, &QToolButton::clicked, this, &Scaffold::goBack);
     title_ = new QLabel(title, appBar_);

@@ -11,12 +11,13 @@
 namespace ui {
 
 namespace {
-const char kHostProperty[] = "_venkora_snack_host";
+const char kHostProperty[] = "_platform_snack_host";
 
 QColor colorOf(SnackKind k) {
     switch (k) {
     case SnackKind::Success: return theme::kSnackSuccess;
     case SnackKind::Error: return theme::kSnackError;
+    case SnackKind::Warning: return theme::kSnackWarning;
     case SnackKind::Default: break;
     }
     return theme::kSnackDefault;

@@ -6,7 +6,7 @@
 // queued: one is shown at a time, each for its duration (4 s by default),
 // then the next one.
 //
-//   ui::SnackBarHost::showMessage(this, "Data berhasil disimpan", ui::SnackKind::Success);
+//   ui::SnackBarHost::showMessage(this, "Saved", ui::SnackKind::Success);
 //
 // The message stands centred over the window's content area: the shell
 // names that area (the part beside the navigation rail, above the bottom
@@ -23,7 +23,8 @@ class QLabel;
 
 namespace ui {
 
-enum class SnackKind { Default, Success, Error };
+// Warning: orange, for a success that removed something (deleted rows).
+enum class SnackKind { Default, Success, Error, Warning };
 
 class SnackBarHost : public QWidget {
     Q_OBJECT

@@ -3,7 +3,7 @@
 // the track on the right, the whole row clickable. Space toggles it while it
 // has the focus.
 //
-//   auto* round = new ui::Switch(QStringLiteral("Bentuk Kolom"), QStringLiteral("Persegi / Bulat"));
+//   auto* round = new ui::Switch(QStringLiteral("Round columns"), QStringLiteral("Square / round"));
 //   connect(round, &ui::Switch::toggled, this, [](bool on) { ... });
 //   round->setChecked(true);
 

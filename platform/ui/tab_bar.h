@@ -5,7 +5,7 @@
 //
 //   auto* tabs = new ui::TabBar;
 //   tabs->addTab(QStringLiteral("Volume"));
-//   tabs->addTab(QStringLiteral("Campuran"));
+//   tabs->addTab(QStringLiteral("Mix"));
 //   connect(tabs, &QTabBar::currentChanged, stack, &QStackedWidget::setCurrentIndex);
 //
 // Left and Right move between tabs while the bar has the focus.

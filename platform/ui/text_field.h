@@ -5,17 +5,17 @@
 // error text under it. Focus draws the outline 2 px wide in primary; an error
 // colours outline, label and text red; a disabled field fades.
 //
-//   auto* length = new ui::TextField(QStringLiteral("Panjang"));
+//   auto* length = new ui::TextField(QStringLiteral("Length"));
 //   length->setSuffix(QStringLiteral("m"));
 //   length->setHint(QStringLiteral("0"));
 //   length->lineEdit()->setObjectName(QStringLiteral("lengthInput"));  // tests find the input
 //   connect(length->lineEdit(), &QLineEdit::textChanged, ...);
-//   length->setErrorText(QStringLiteral("Wajib diisi"));   // empty text clears the error
+//   length->setErrorText(QStringLiteral("Required"));   // empty text clears the error
 //
-//   auto* kind = new ui::SelectField(QStringLiteral("Jenis"));
+//   auto* kind = new ui::SelectField(QStringLiteral("Kind"));
 //   kind->comboBox()->addItems({...});
 //
-//   auto* address = new ui::TextArea(QStringLiteral("Alamat Lengkap"));
+//   auto* address = new ui::TextArea(QStringLiteral("Full address"));
 //   address->textEdit()->setPlainText(...);
 //
 // The field takes the whole width it is given; fields stacked in one column

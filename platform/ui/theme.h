@@ -29,6 +29,7 @@ inline const QColor kDarkTeal{0x00, 0x4D, 0x40};          // selected navigation
 inline const QColor kSnackDefault = kInverseSurface;      // snack bars without a kind
 inline const QColor kSnackSuccess{0x2E, 0x7D, 0x32};
 inline const QColor kSnackError{0xC6, 0x28, 0x28};
+inline const QColor kSnackWarning{0xEF, 0x6C, 0x00};
 
 // `c` with the opacity `alpha` (0..1), for state layers and disabled looks.
 QColor withAlpha(const QColor& c, qreal alpha);

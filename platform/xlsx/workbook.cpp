@@ -1,5 +1,7 @@
 #include "xlsx/workbook.h"
 
+#include "xlsx/texts.h"
+
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -17,9 +19,7 @@ constexpr qint64 kChunk = 64 * 1024;
 constexpr int kMaxColumns = 16384;  // XFD
 constexpr int kMaxRow = 1048576;
 
-const QString kBroken = QStringLiteral("File workbook rusak: ");
-
-[[noreturn]] void fail(const QString& detail) { throw Error(kBroken + detail); }
+[[noreturn]] void fail(const QString& detail) { throw Error(texts().damaged + detail); }
 
 // The folder of a part ("xl/workbook.xml" gives "xl/").
 QString folderOf(const QString& part) {
@@ -113,15 +113,15 @@ class PartReader {
   PartReader(Workbook::Impl& d, zip_uint64_t index, QString part) : d_(d), part_(std::move(part)) {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(d_.zip, index, 0, &st) != 0) fail(QStringLiteral("%1 tidak dapat dibaca").arg(part_));
+    if (zip_stat_index(d_.zip, index, 0, &st) != 0) fail(texts().partUnreadable.arg(part_));
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-      fail(QStringLiteral("isi file terkunci kata sandi"));
+      fail(texts().passwordLocked);
     if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(d_.limits.maxPartBytes)) tooLarge();
     file_ = zip_fopen_index(d_.zip, index, 0);
     if (!file_) {
       const int code = zip_error_code_zip(zip_get_error(d_.zip));
-      if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD) fail(QStringLiteral("isi file terkunci kata sandi"));
-      fail(QStringLiteral("%1 tidak dapat dibuka (%2)").arg(part_, QString::fromUtf8(zip_strerror(d_.zip))));
+      if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD) fail(texts().passwordLocked);
+      fail(texts().partNotOpened.arg(part_, QString::fromUtf8(zip_strerror(d_.zip))));
     }
     xml.setNamespaceProcessing(true);
   }
@@ -137,10 +137,10 @@ class PartReader {
       const auto t = xml.readNext();
       if (t == QXmlStreamReader::Invalid) {
         if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed()) continue;
-        fail(QStringLiteral("XML tidak valid di %1: %2").arg(part_, xml.errorString()));
+        fail(texts().invalidXml.arg(part_, xml.errorString()));
       }
       // A document type may declare entities; a workbook part never has one.
-      if (t == QXmlStreamReader::DTD) fail(QStringLiteral("XML tidak valid di %1: DTD tidak diizinkan").arg(part_));
+      if (t == QXmlStreamReader::DTD) fail(texts().dtdNotAllowed.arg(part_));
       return t;
     }
   }
@@ -154,7 +154,7 @@ class PartReader {
     if (eof_) return false;
     QByteArray chunk(kChunk, Qt::Uninitialized);
     const zip_int64_t n = zip_fread(file_, chunk.data(), zip_uint64_t(chunk.size()));
-    if (n < 0) fail(QStringLiteral("%1 tidak dapat dibaca (%2)").arg(part_, QString::fromUtf8(zip_file_strerror(file_))));
+    if (n < 0) fail(texts().partUnreadableBecause.arg(part_, QString::fromUtf8(zip_file_strerror(file_))));
     if (n == 0) {
       eof_ = true;
       return false;
@@ -166,7 +166,7 @@ class PartReader {
     xml.addData(chunk);
     return true;
   }
-  [[noreturn]] void tooLarge() { fail(QStringLiteral("bagian %1 terlalu besar setelah dibuka").arg(part_)); }
+  [[noreturn]] void tooLarge() { fail(texts().partTooLarge.arg(part_)); }
 
   Workbook::Impl& d_;
   QString part_;
@@ -184,7 +184,7 @@ QHash<QString, Workbook::Impl::Relationship> Workbook::Impl::relationships(const
   while (!r.atEnd()) {
     if (r.next() != QXmlStreamReader::StartElement || r.xml.name() != QLatin1String("Relationship")) continue;
     if (attr(r.xml, QLatin1String("TargetMode")) == QLatin1String("External")) continue;
-    if (out.size() >= limits.maxEntries) fail(QStringLiteral("terlalu banyak relasi di %1").arg(relsPart));
+    if (out.size() >= limits.maxEntries) fail(texts().tooManyRelationships.arg(relsPart));
     out.insert(attr(r.xml, QLatin1String("Id")),
                {attr(r.xml, QLatin1String("Type")), resolveTarget(sourcePart, attr(r.xml, QLatin1String("Target")))});
   }
@@ -198,7 +198,7 @@ void Workbook::Impl::readWorkbook() {
     if (rel.type.endsWith(QLatin1String("/officeDocument"))) workbookPart = rel.target;
   }
   const auto index = locate(workbookPart);
-  if (!index) fail(QStringLiteral("%1 tidak ditemukan").arg(workbookPart));
+  if (!index) fail(texts().partMissing.arg(workbookPart));
   const auto rels = relationships(workbookPart);
 
   struct Listed {
@@ -214,7 +214,7 @@ void Workbook::Impl::readWorkbook() {
       if (t == QXmlStreamReader::StartElement) {
         if (r.xml.name() == QLatin1String("sheets")) inSheets = true;
         else if (inSheets && r.xml.name() == QLatin1String("sheet")) {
-          if (listed.size() >= limits.maxSheets) fail(QStringLiteral("terlalu banyak sheet"));
+          if (listed.size() >= limits.maxSheets) fail(texts().tooManySheets);
           listed.append({attr(r.xml, QLatin1String("name")), relationshipId(r.xml)});
         }
       } else if (t == QXmlStreamReader::EndElement && r.xml.name() == QLatin1String("sheets")) {
@@ -224,12 +224,12 @@ void Workbook::Impl::readWorkbook() {
   }
   for (const Listed& l : listed) {
     const auto it = rels.constFind(l.rid);
-    if (it == rels.constEnd()) fail(QStringLiteral("sheet \"%1\" tidak memiliki relasi").arg(l.name));
+    if (it == rels.constEnd()) fail(texts().sheetWithoutRelationship.arg(l.name));
     // Chart sheets and dialog sheets hold no cells.
     if (!it->type.endsWith(QLatin1String("/worksheet"))) continue;
     sheets.append({l.name, it->target});
   }
-  if (sheets.isEmpty()) throw Error(QStringLiteral("Workbook tidak memiliki sheet"));
+  if (sheets.isEmpty()) throw Error(texts().noSheets);
 
   QString sharedPart;
   for (const Relationship& rel : rels) {
@@ -240,7 +240,7 @@ void Workbook::Impl::readWorkbook() {
 
 void Workbook::Impl::readSharedStrings(const QString& part) {
   const auto index = locate(part);
-  if (!index) fail(QStringLiteral("%1 tidak ditemukan").arg(part));
+  if (!index) fail(texts().partMissing.arg(part));
   PartReader r(*this, *index, part);
   // The declared count is not trusted for allocation: entries are appended as they come.
   int depthInPhonetic = 0;
@@ -251,7 +251,7 @@ void Workbook::Impl::readSharedStrings(const QString& part) {
     if (t == QXmlStreamReader::StartElement) {
       const auto name = r.xml.name();
       if (name == QLatin1String("si")) {
-        if (sharedEnds.size() >= limits.maxSharedStrings) fail(QStringLiteral("tabel teks bersama terlalu besar"));
+        if (sharedEnds.size() >= limits.maxSharedStrings) fail(texts().sharedStringsTooLarge);
         inItem = true;
       } else if (name == QLatin1String("rPh")) {
         ++depthInPhonetic;
@@ -270,7 +270,7 @@ void Workbook::Impl::readSharedStrings(const QString& part) {
       }
     } else if (t == QXmlStreamReader::Characters && inText) {
       if (sharedPool.size() + r.xml.text().size() > limits.maxSharedStringChars)
-        fail(QStringLiteral("tabel teks bersama terlalu besar"));
+        fail(texts().sharedStringsTooLarge);
       sharedPool += r.xml.text();
     }
   }
@@ -283,7 +283,7 @@ Workbook::~Workbook() = default;
 
 Workbook Workbook::fromBytes(QByteArray bytes, Limits limits) {
   if (isCompoundFile(bytes))
-    fail(QStringLiteral("file dilindungi kata sandi atau berformat .xls lama; simpan ulang sebagai .xlsx tanpa kata sandi"));
+    fail(texts().encryptedOrOldFormat);
   auto d = std::make_unique<Impl>();
   d->bytes = std::move(bytes);
   d->limits = limits;
@@ -292,25 +292,25 @@ Workbook Workbook::fromBytes(QByteArray bytes, Limits limits) {
   zip_source_t* source = zip_source_buffer_create(d->bytes.constData(), zip_uint64_t(d->bytes.size()), 0, &error);
   if (!source) {
     zip_error_fini(&error);
-    fail(QStringLiteral("arsip tidak dapat dibaca"));
+    fail(texts().archiveUnreadable);
   }
   d->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
   if (!d->zip) {
     zip_source_free(source);
     const QString why = QString::fromUtf8(zip_error_strerror(&error));
     zip_error_fini(&error);
-    fail(QStringLiteral("bukan arsip .xlsx yang valid (%1)").arg(why));
+    fail(texts().notXlsxArchive.arg(why));
   }
   zip_error_fini(&error);
   const zip_int64_t entries = zip_get_num_entries(d->zip, 0);
-  if (entries > d->limits.maxEntries) fail(QStringLiteral("terlalu banyak berkas di dalam arsip (%1)").arg(entries));
+  if (entries > d->limits.maxEntries) fail(texts().tooManyEntries.arg(entries));
   d->readWorkbook();
   return Workbook(std::move(d));
 }
 
 Workbook Workbook::fromFile(const QString& path, Limits limits) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("File workbook tidak dapat dibuka: ") + f.errorString());
+  if (!f.open(QIODevice::ReadOnly)) throw Error(texts().cannotOpen + f.errorString());
   return fromBytes(f.readAll(), limits);
 }
 
@@ -327,11 +327,11 @@ Sheet Workbook::readSheet(int index, int columns) {
   Sheet sheet;
   sheet.name = ref.name;
   const auto entry = d_->locate(ref.part);
-  if (!entry) fail(QStringLiteral("sheet \"%1\" tidak ditemukan (%2)").arg(ref.name, ref.part));
+  if (!entry) fail(texts().sheetMissing.arg(ref.name, ref.part));
   PartReader r(*d_, *entry, ref.part);
 
   auto badReference = [&](const QString& text) {
-    fail(QStringLiteral("referensi sel tidak valid \"%1\" di sheet \"%2\"").arg(text, ref.name));
+    fail(texts().invalidCellReference.arg(text, ref.name));
   };
 
   bool inData = false;
@@ -368,7 +368,7 @@ Sheet Workbook::readSheet(int index, int columns) {
           if (!ok) badReference(rText);
         }
         if (number < 1 || number > kMaxRow) badReference(rText.isEmpty() ? QString::number(number) : rText);
-        if (sheet.rows.size() >= d_->limits.maxRowsPerSheet) fail(QStringLiteral("sheet \"%1\" terlalu banyak baris").arg(ref.name));
+        if (sheet.rows.size() >= d_->limits.maxRowsPerSheet) fail(texts().tooManyRows.arg(ref.name));
         lastRow = number;
         lastColumn = -1;
         row = Row{number, QList<Cell>(columns)};
@@ -377,7 +377,7 @@ Sheet Workbook::readSheet(int index, int columns) {
         const QString cText = attr(r.xml, QLatin1String("r"));
         if (cText.isEmpty()) {
           column = lastColumn + 1;
-          if (column >= kMaxColumns) badReference(QStringLiteral("kolom %1").arg(column + 1));
+          if (column >= kMaxColumns) badReference(texts().column.arg(column + 1));
         } else {
           int refRow = 0;
           if (!parseReference(cText, &column, &refRow)) badReference(cText);
@@ -415,7 +415,7 @@ Sheet Workbook::readSheet(int index, int columns) {
           bool ok = false;
           const qsizetype i = value.trimmed().toLongLong(&ok);
           if (!ok || i < 0 || i >= d_->sharedCount())
-            fail(QStringLiteral("indeks teks bersama %1 tidak ada").arg(value.trimmed()));
+            fail(texts().sharedStringMissing.arg(value.trimmed()));
           cell.type = Cell::String;
           cell.text = d_->sharedAt(i);
         } else if (type == QLatin1String("inlineStr")) {

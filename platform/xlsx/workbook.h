@@ -21,8 +21,9 @@
 
 namespace xlsx {
 
-// A workbook that cannot be read. message() is the text to show: "File workbook rusak: ..." for
-// a file that is not a readable workbook, "Workbook tidak memiliki sheet" for one without sheets.
+// A workbook that cannot be read. message() is the text to show: texts().damaged followed by the
+// detail for a file that is not a readable workbook, texts().noSheets for one without sheets
+// (xlsx/texts.h).
 class Error : public std::runtime_error {
  public:
   explicit Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}

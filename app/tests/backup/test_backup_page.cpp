@@ -240,6 +240,23 @@ private slots:
         QCOMPARE(f.desktop.relaunches, 0);
     }
 
+    void driveUploadMessages() {
+        PageFixture f;
+        int status = 200;
+        f.answer = [&status](const FakeRequest&) {
+            return FakeResponse::json(status, {{"error", QJsonObject{{"code", status}, {"message", "Backend Error"}}}});
+        };
+        f.connectDrive();
+        f.click(QStringLiteral("backupToDriveRow"));
+        QCOMPARE(f.nextSnack(), std::make_pair(QStringLiteral("Backup berhasil diupload ke Drive!"), ui::SnackKind::Success));
+        status = 500;
+        f.click(QStringLiteral("backupToDriveRow"));
+        QCOMPARE(f.nextSnack(), std::make_pair(QStringLiteral("Upload gagal: Google Drive API error (HTTP 500): Backend Error"),
+                                               ui::SnackKind::Error));
+        QVERIFY(!f.page->isBusy());
+        QCOMPARE(f.drive.requestsTo(QStringLiteral("/upload/drive/v3/files")).size(), 2);
+    }
+
     void autoBackupSwitchOnlyTalks() {
         PageFixture f;
         f.connectDrive();

@@ -106,6 +106,25 @@ private slots:
         QCOMPARE(f.unitCount(), 3);
     }
 
+    void swapFailingAfterTheCloseReopensTheOldFile() {
+        Fixture f;
+        const QString good = f.otherDatabase(QStringLiteral("good.db"), 40);
+        const std::shared_ptr<AppDatabase> before = f.db;
+        const QString liveSha = sha256(f.livePath);
+        // A stale journal that cannot be removed (a folder): the swap must stop.
+        const QString journal = f.livePath + QStringLiteral("-journal");
+        QVERIFY(QDir().mkpath(journal + QStringLiteral("/x")));
+        f.desktop.openAnswer = good;
+        const QString error = failureOfTask(f.service()->restoreFromLocal());
+        QVERIFY2(error.startsWith(QStringLiteral("Tidak dapat menghapus")), qPrintable(error));
+        QVERIFY(before->isClosed());
+        QVERIFY(QDir(journal).removeRecursively());
+        QCOMPARE(sha256(f.livePath), liveSha);
+        QVERIFY(f.db != before);  // a fresh connection on the old file
+        QCOMPARE(f.unitCount(), 3);
+        QCOMPARE(QDir(f.dir.filePath(QStringLiteral("live"))).entryList(QDir::Files), QStringList{"tarsimo.db"});
+    }
+
     void restoreSwapsTheFileIn() {
         Fixture f;
         const QString good = f.otherDatabase(QStringLiteral("good.db"), 40);

@@ -2,12 +2,14 @@
 //   venkora-db open FILE   create or upgrade FILE and print its schema version
 // Each subcommand is one entry of the table below.
 #include "commands.h"
+#include "core/config/platform_setup.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  venkora::configurePlatform();  // the application's own texts in its messages
   QStringList args = app.arguments().mid(1);
   QTextStream err(stderr);
   const auto commands = venkora::tools::commands();

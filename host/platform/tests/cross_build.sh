@@ -13,7 +13,7 @@ if [ "$mode" = glue ]; then
   host=$2
   platform=$3
   IFS=':' read -r -a qt_includes <<<"$4"
-  includes=(-I "$host" -I "$platform")
+  includes=(-I "$host" -I "$platform" -I "$platform/../app/src")
   for dir in "${qt_includes[@]}"; do includes+=(-I "$dir"); done
   cxx=${MINGW_CXX:-x86_64-w64-mingw32-g++-posix}
   for file in main.cpp host_window.cpp engine_window.cpp host_main.cpp plugin_registration.cpp \

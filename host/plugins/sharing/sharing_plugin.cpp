@@ -1,5 +1,6 @@
 #include "plugins/sharing/sharing_plugin.h"
 
+#include "core/config/platform_texts.h"
 #include "os/app_temp_folder.h"
 #include "os/desktop_handoff.h"
 #include "os/plugin_services.h"
@@ -18,5 +19,7 @@ public:
 }  // namespace
 
 void registerSharingPlugin(engine::PluginRegistrar& registrar) {
+    // This library's copy of the desktop helpers uses the application's folder and texts.
+    os::setTexts(venkora::osTexts());
     registrar.publish(std::make_shared<DesktopShareService>());
 }

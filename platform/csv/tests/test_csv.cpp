@@ -1,6 +1,7 @@
 // The CSV dialect: quoting, line ends, blank lines, the byte-order mark,
 // lenient stray quotes, and strict UTF-8 decoding of files.
 #include "csv/csv_reader.h"
+#include "csv/texts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -92,8 +93,20 @@ void TestCsv::unreadableFile() {
         csv::readFile(dir.filePath("missing.csv"));
         QFAIL("a missing file was read");
     } catch (const csv::ReadError& e) {
-        QVERIFY(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Gagal membaca file missing.csv")));
+        QVERIFY2(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Cannot read file missing.csv: ")), e.what());
     }
+    // The application's own text, with the file's name and the reason filled in.
+    csv::Texts own;
+    own.cannotRead = QStringLiteral("unreadable %1 (%2)");
+    csv::setTexts(own);
+    QString message;
+    try {
+        csv::readFile(dir.filePath("missing.csv"));
+    } catch (const csv::ReadError& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    csv::setTexts(csv::Texts{});
+    QVERIFY2(message.startsWith(QStringLiteral("unreadable missing.csv (")) && message.endsWith(u')'), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestCsv)

@@ -1,4 +1,5 @@
 #include "net/http_client.h"
+#include "net/texts.h"
 #include "net/tests/fake_http_server.h"
 
 #include <QCoro/QCoroTask>
@@ -108,7 +109,7 @@ void TestHttpClient::stalledTransferTimesOut() {
     } catch (const NetworkError& e) {
         message = QString::fromUtf8(e.what());
     }
-    QVERIFY(message.startsWith("Waktu tunggu koneksi habis"));
+    QVERIFY2(message.startsWith("The connection timed out ("), qPrintable(message));
     QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
 }
 
@@ -129,7 +130,18 @@ void TestHttpClient::bodyOverTheCapIsRefused() {
     } catch (const NetworkError& e) {
         error = QString::fromUtf8(e.what());
     }
-    QCOMPARE(error, QStringLiteral("Jawaban server lebih besar dari 2097152 byte"));
+    QCOMPARE(error, QStringLiteral("The server's answer is larger than 2097152 bytes"));
+    // The application's own text, with the limit filled in.
+    net::Texts own;
+    own.responseTooLarge = QStringLiteral("over %1");
+    net::setTexts(own);
+    try {
+        net::testing::waitFor(http.get(QUrl(server.baseUrl() + "/big")));
+    } catch (const NetworkError& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    net::setTexts(net::Texts{});
+    QCOMPARE(error, QStringLiteral("over 2097152"));
 }
 
 void TestHttpClient::bodyCutShortThrows() {
@@ -146,7 +158,7 @@ void TestHttpClient::bodyCutShortThrows() {
     } catch (const NetworkError& e) {
         error = QString::fromUtf8(e.what());
     }
-    QVERIFY2(error.startsWith("Jawaban server terputus: "), qPrintable(error));
+    QVERIFY2(error.startsWith("The server's answer was cut off: "), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)

@@ -1,6 +1,7 @@
 // The SQLite layer on its own: how opening fails, transactions, conditions and single-row reads.
 #include "orm/database.h"
 #include "orm/table.h"
+#include "orm/texts.h"
 #include "common/test_support.h"
 
 #include <QDir>
@@ -52,6 +53,7 @@ class TestOrm : public QObject {
   void conditions();
   void singleRowReads();
   void valuesAreBoundNotPasted();
+  void messagesUseTheTextsInForce();
 };
 
 void TestOrm::openerFailureIsSticky() {
@@ -177,6 +179,37 @@ void TestOrm::valuesAreBoundNotPasted() {
   await(db.insert(db.items, ItemsCompanion::insert({.name = hostile})));
   QCOMPARE(await(db.select(db.items, {.where = db.items.name.like("%" + hostile + "%")})).size(), 1);
   QCOMPARE(await(db.select(db.items)).first().name, hostile);
+}
+
+void TestOrm::messagesUseTheTextsInForce() {
+  TestDb db([&] { return dir_.filePath("texts.db"); });
+  await(db.insert(db.items, ItemsCompanion::insert({.name = "a"})));
+  await(db.insert(db.items, ItemsCompanion::insert({.name = "b"})));
+  const auto& it = db.items;
+  auto messages = [&] {
+    QStringList out;
+    for (auto read : {std::function<void()>([&] { await(db.getSingle(it, {.where = it.name.equals("z")})); }),
+                      std::function<void()>([&] { await(db.getSingle(it, {})); })}) {
+      try {
+        read();
+        out << QString();
+      } catch (const orm::RowCountError& e) {
+        out << QString::fromUtf8(e.what());
+      }
+    }
+    out << QString::fromUtf8(orm::ClosedError().what());
+    return out;
+  };
+  QCOMPARE(messages(), (QStringList{"No row found in table items", "Found 2 rows in table items where one was expected",
+                                    "The database connection is closed"}));
+  orm::Texts own;
+  own.noRow = "nothing in %1";
+  own.severalRows = "%1 in %2";
+  own.closed = "shut";
+  orm::setTexts(own);
+  const QStringList overridden = messages();
+  orm::setTexts(orm::Texts{});
+  QCOMPARE(overridden, (QStringList{"nothing in items", "2 in items", "shut"}));
 }
 
 QTEST_GUILESS_MAIN(TestOrm)

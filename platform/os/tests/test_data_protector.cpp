@@ -1,5 +1,8 @@
 #include "os/data_protector.h"
 #include "os/protected_file_store.h"
+#include "os/app_temp_folder.h"
+#include "os/desktop_handoff.h"
+#include "os/texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +22,7 @@ private slots:
     void foreignValuesDoNotOpen();
     void unusableKeyFolderThrows();
     void fileStoreKeepsNamedSecrets();
+    void namesAndTextsInForce();
 };
 
 void TestDataProtector::roundTripAcrossInstances() {
@@ -118,6 +122,29 @@ void TestDataProtector::fileStoreKeepsNamedSecrets() {
     QVERIFY(next.remove("backend_session"));
     QVERIFY(!next.read("backend_session").has_value());
     QVERIFY(next.remove("backend_session"));
+}
+
+// The temporary folder's name and the failure texts are the application's
+// once it sets them; neutral ones before.
+void TestDataProtector::namesAndTextsInForce() {
+    QTemporaryDir dir;
+    auto observed = [&] {
+        os::ProtectedFileStore store(dir.path());
+        return QStringList{os::applicationTempFolder(), os::handPdfToDesktop({}, "a.pdf", dir.path()).message,
+                           store.write("../escape", "x").message, os::safePdfFileName("")};
+    };
+    QCOMPARE(observed(), (QStringList{QDir::temp().filePath("application"), "The PDF document is empty.",
+                                      "The storage name is not valid.", "document.pdf"}));
+    os::Texts own;
+    own.tempFolderName = "own-app";
+    own.emptyPdf = "Nothing to show.";
+    own.invalidStoreName = "Bad name.";
+    own.defaultPdfFileName = "report.pdf";
+    os::setTexts(own);
+    const QStringList overridden = observed();
+    os::setTexts(os::Texts{});
+    QCOMPARE(overridden, (QStringList{QDir::temp().filePath("own-app"), "Nothing to show.", "Bad name.", "report.pdf"}));
+    QCOMPARE(os::applicationTempFolder("named"), QDir::temp().filePath("named"));
 }
 
 QTEST_GUILESS_MAIN(TestDataProtector)

@@ -1,6 +1,7 @@
 #include "common/pdf_probe.h"
 #include "common/test_support.h"
 #include "pdf/document.h"
+#include "pdf/texts.h"
 
 #include <QtTest>
 
@@ -51,7 +52,14 @@ class TestPdfWriter : public QObject {
 
     const QString info = pdfprobe::squeezed(pdfprobe::info(a));
     QVERIFY2(info.contains(QLatin1String("Page size: 595.28 x 841.89 pts (A4)")), qPrintable(info));
-    QVERIFY2(info.contains(QLatin1String("Producer: Venkora")), qPrintable(info));
+    QVERIFY2(info.contains(QLatin1String("Producer: PDF writer")), qPrintable(info));
+    pdf::Texts own;
+    own.producer = QStringLiteral("Own Program");
+    pdf::setTexts(own);
+    const QByteArray owned = again.toPdf();
+    pdf::setTexts(pdf::Texts{});
+    const QString ownedInfo = pdfprobe::squeezed(pdfprobe::info(owned));
+    QVERIFY2(ownedInfo.contains(QLatin1String("Producer: Own Program")), qPrintable(ownedInfo));
     QVERIFY(!info.contains(QLatin1String("CreationDate")));
     QVERIFY(!info.contains(QLatin1String("Title:")));
     QVERIFY(!info.contains(QLatin1String("Author:")));

@@ -1,5 +1,6 @@
 // Router: push results, redirects, branches of the shell, disposal.
 #include "router/router.h"
+#include "router/texts.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLabel>
@@ -50,6 +51,7 @@ private slots:
     void redirectChainLimitAndErrors();
     void redirectToCurrentKeepsPage();
     void notFoundForUnmatched();
+    void plainPagesShowTheTextsInForce();
     void branchesKeepStateAndReselectResets();
     void popAsksInterceptorsFirst();
     void disposedRouterIgnoresNavigation();
@@ -175,6 +177,46 @@ void TestRouter::notFoundForUnmatched() {
     }
     r.go(QStringLiteral("/item/5"));
     QTRY_COMPARE(shownPath(r), QStringLiteral("/item/5"));
+}
+
+// Without pages of the application's own, the router's plain pages read the
+// texts in force: English by default, the application's once it sets them.
+void TestRouter::plainPagesShowTheTextsInForce() {
+    auto shown = [](router::Router& r) {
+        QStringList texts;
+        for (auto* l : r.rootNavigator()->top()->findChildren<QLabel*>()) texts << l->text();
+        return texts;
+    };
+    auto c = config();
+    c.redirect = [](const RouteState& s) -> QCoro::Task<std::optional<QString>> {
+        if (s.path == QLatin1String("/loop")) co_return QStringLiteral("/loop?n=%1").arg(s.query.queryItemValue("n").toInt() + 1);
+        co_return std::nullopt;
+    };
+    c.redirectLimit = 3;
+    struct Restore {
+        ~Restore() { router::setTexts(router::Texts{}); }
+    } restore;
+    for (bool own : {false, true}) {
+        if (own) {
+            router::Texts t;
+            t.notFoundTitle = QStringLiteral("Nowhere");
+            t.errorTitle = QStringLiteral("Broken");
+            t.tooManyRedirects = QStringLiteral("Over %1 hops");
+            router::setTexts(t);
+        }
+        router::Router r(c);
+        r.start();
+        QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+        r.go(QStringLiteral("/nowhere"));
+        QTRY_COMPARE(r.location(), QStringLiteral("/nowhere"));
+        QCOMPARE(shown(r), (QStringList{own ? QStringLiteral("Nowhere") : QStringLiteral("Page not found"),
+                                        QStringLiteral("/nowhere")}));
+        r.go(QStringLiteral("/loop"));
+        QTRY_COMPARE(r.rootNavigator()->top()->objectName(), QStringLiteral("routerErrorPage"));
+        QCOMPARE(shown(r), own ? (QStringList{QStringLiteral("Broken"), QStringLiteral("Over 3 hops")})
+                               : (QStringList{QStringLiteral("Something went wrong"),
+                                              QStringLiteral("Too many redirects (more than 3).")}));
+    }
 }
 
 void TestRouter::branchesKeepStateAndReselectResets() {

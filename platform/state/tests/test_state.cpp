@@ -1,6 +1,7 @@
 // Provider scope: lifetimes, families, invalidation, asynchronous notifiers.
 #include "state/scope.h"
 #include "state/task.h"
+#include "state/texts.h"
 
 #include <QCoro/QCoroTimer>
 #include <QSignalSpy>
@@ -112,6 +113,7 @@ private slots:
     void disposedWhileLoadingDoesNotCrash();
     void overridesAndCycles();
     void fireAndForgetLogsFailures();
+    void messageOfAFailureThatIsNoException();
 };
 
 void TestState::keepAliveAndInvalidation() {
@@ -286,6 +288,19 @@ void TestState::fireAndForgetLogsFailures() {
     }, "demo");
     QTRY_VERIFY(ran);
     QTest::qWait(5);
+}
+
+void TestState::messageOfAFailureThatIsNoException() {
+    const auto odd = std::make_exception_ptr(42);
+    QCOMPARE(state::exceptionMessage(std::make_exception_ptr(std::runtime_error("disk full"))), QStringLiteral("disk full"));
+    QCOMPARE(state::exceptionMessage(odd), QStringLiteral("Unknown error"));
+    state::Texts own;
+    own.unknownError = QStringLiteral("Mystery");
+    state::setTexts(own);
+    const QString overridden = state::exceptionMessage(odd);
+    state::setTexts(state::Texts{});
+    QCOMPARE(overridden, QStringLiteral("Mystery"));
+    QCOMPARE(state::exceptionMessage(odd), QStringLiteral("Unknown error"));
 }
 
 QTEST_GUILESS_MAIN(TestState)

@@ -1,6 +1,8 @@
 // The list-page body: search over prepared keys, the faces chosen on the
 // whole and the filtered list, and the card's action buttons by mouse and key.
 #include "ui/record_list_view.h"
+#include "ui/scaffold.h"
+#include "ui/texts.h"
 
 #include "ui/button.h"
 
@@ -9,6 +11,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace ui;
@@ -43,6 +46,7 @@ private slots:
     void externallyFilteredFacesFollowTheQuery();
     void cardOpensByClickAndEnter();
     void ribbonOnlyOnFlaggedCards();
+    void ownTextsReplaceTheDefaults();
 };
 
 void TestRecordList::filter_data() {
@@ -81,7 +85,7 @@ void TestRecordList::facesFollowWholeAndFilteredList() {
     QCOMPARE(v.findChild<QLabel*>("thingsEmptyText")->text(), QStringLiteral("Belum ada data"));
     v.showRecords(clients());
     QCOMPARE(v.face(), QStringLiteral("notFound"));
-    QCOMPARE(v.findChild<QLabel*>("thingsNotFound")->text(), QStringLiteral("Tidak ditemukan"));
+    QCOMPARE(v.findChild<QLabel*>("thingsNotFound")->text(), QStringLiteral("No match"));
     v.searchField()->clear();
     QCOMPARE(v.face(), QStringLiteral("list"));
     QCOMPARE(v.model()->rowCount(), 3);
@@ -235,6 +239,24 @@ void TestRecordList::ribbonOnlyOnFlaggedCards() {
     QVERIFY(redNearCorner(1) > 3);
     QCOMPARE(redNearCorner(0), 0);
     QCOMPARE(redNearCorner(2), 0);
+}
+
+// Texts the layer shows itself come from the texts in force when a widget is made.
+void TestRecordList::ownTextsReplaceTheDefaults() {
+    auto shown = [] {
+        RecordListView list(QStringLiteral("things"));
+        Scaffold page(QStringLiteral("Page"));
+        return QStringList{list.findChild<QLabel*>("thingsNotFound")->text(),
+                           page.findChild<QToolButton*>("backButton")->toolTip()};
+    };
+    QCOMPARE(shown(), (QStringList{QStringLiteral("No match"), QStringLiteral("Back")}));
+    ui::Texts own;
+    own.noMatch = QStringLiteral("Nothing fits");
+    own.back = QStringLiteral("Return");
+    ui::setTexts(own);
+    const QStringList overridden = shown();
+    ui::setTexts(ui::Texts{});
+    QCOMPARE(overridden, (QStringList{QStringLiteral("Nothing fits"), QStringLiteral("Return")}));
 }
 
 QTEST_MAIN(TestRecordList)

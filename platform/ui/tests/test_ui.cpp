@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -19,6 +20,7 @@ class TestUi : public QObject {
 private slots:
     void dialogScrimAnswersNone();
     void dialogClosedFromItsButton();
+    void focusReturnsWhenTheLastOverlayCloses();
     void snackBarsQueueAndColour();
     void scaffoldBackFollowsNavigator();
     void splineIsNaturalAndInterpolates();
@@ -82,6 +84,30 @@ void TestUi::dialogClosedFromItsButton() {
     QTRY_VERIFY(!guard);  // the content went later, not inside its own click
 }
 
+void TestUi::focusReturnsWhenTheLastOverlayCloses() {
+    QWidget root;
+    root.resize(600, 400);
+    auto* l = new QVBoxLayout(&root);
+    auto* first = new QPushButton("Satu", &root);
+    auto* page = new QLineEdit(&root);  // the page's focused widget
+    l->addWidget(first);
+    l->addWidget(page);
+    root.show();
+    root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&root));
+    page->setFocus();
+    QTRY_VERIFY(page->hasFocus());
+    auto* host = ui::OverlayHost::install(&root);
+    auto* inDialog = new QLineEdit;
+    auto t1 = host->showDialog(inDialog);
+    inDialog->setFocus();
+    auto t2 = host->showBottomSheet(new QLabel("Di atas"));
+    QVERIFY(host->closeTop());
+    QVERIFY(!page->hasFocus());  // the dialog below is still open
+    QVERIFY(host->closeTop());
+    QVERIFY(page->hasFocus());
+}
+
 void TestUi::snackBarsQueueAndColour() {
     QWidget root;
     root.resize(800, 600);
@@ -91,13 +117,16 @@ void TestUi::snackBarsQueueAndColour() {
     QCOMPARE(ui::SnackBarHost::of(&page), snack);
     ui::SnackBarHost::showMessage(&page, "Tersimpan", ui::SnackKind::Success, 60);
     ui::SnackBarHost::showMessage(&page, "Gagal menyimpan: disk penuh", ui::SnackKind::Error, 60);
+    ui::SnackBarHost::showMessage(&page, "2 task berhasil dihapus", ui::SnackKind::Warning, 60);
     QCOMPARE(snack->currentText(), QStringLiteral("Tersimpan"));
     QCOMPARE(snack->currentKind(), ui::SnackKind::Success);
     QCOMPARE(snack->grab().toImage().pixelColor(10, snack->height() / 2), QColor(0x2e, 0x7d, 0x32));
-    QCOMPARE(snack->pendingCount(), 1);
+    QCOMPARE(snack->pendingCount(), 2);
     QVERIFY(snack->isVisible());
     QTRY_COMPARE(snack->currentText(), QStringLiteral("Gagal menyimpan: disk penuh"));
     QCOMPARE(snack->grab().toImage().pixelColor(10, snack->height() / 2), QColor(0xc6, 0x28, 0x28));
+    QTRY_COMPARE(snack->currentKind(), ui::SnackKind::Warning);
+    QCOMPARE(snack->grab().toImage().pixelColor(10, snack->height() / 2), QColor(0xef, 0x6c, 0x00));
     QTRY_VERIFY(!snack->isShowing());
     QVERIFY(!snack->isVisible());
     // The default duration is the 4 s of a snack bar.

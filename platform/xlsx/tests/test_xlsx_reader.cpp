@@ -1,5 +1,6 @@
 // The workbook reader over workbooks written by make_workbook.py, good and hostile.
 
+#include "xlsx/texts.h"
 #include "xlsx/workbook.h"
 #include "xlsx_fixtures.h"
 
@@ -74,14 +75,14 @@ class TestXlsxReader : public QObject {
   void hostileWorkbooks_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("error");
-    QTest::newRow("zip bomb") << "bomb.xlsx" << "File workbook rusak: bagian xl/worksheets/sheet1.xml terlalu besar";
-    QTest::newRow("three million shared strings") << "huge_sst.xlsx" << "File workbook rusak: tabel teks bersama terlalu besar";
-    QTest::newRow("column past XFD") << "beyond_ref.xlsx" << "File workbook rusak: referensi sel tidak valid \"XFE1048576\"";
-    QTest::newRow("row past 1048576") << "beyond_row.xlsx" << "File workbook rusak: referensi sel tidak valid \"1048577\"";
-    QTest::newRow("text named .xlsx") << "text.xlsx" << "File workbook rusak: bukan arsip .xlsx yang valid";
-    QTest::newRow("cut off") << "truncated.xlsx" << "File workbook rusak: bukan arsip .xlsx yang valid";
-    QTest::newRow("password") << "password.xlsx" << "File workbook rusak: file dilindungi kata sandi";
-    QTest::newRow("no sheets") << "no_sheets.xlsx" << "Workbook tidak memiliki sheet";
+    QTest::newRow("zip bomb") << "bomb.xlsx" << "The workbook file is damaged: part xl/worksheets/sheet1.xml is too large";
+    QTest::newRow("three million shared strings") << "huge_sst.xlsx" << "The workbook file is damaged: the shared string table is too large";
+    QTest::newRow("column past XFD") << "beyond_ref.xlsx" << "The workbook file is damaged: invalid cell reference \"XFE1048576\"";
+    QTest::newRow("row past 1048576") << "beyond_row.xlsx" << "The workbook file is damaged: invalid cell reference \"1048577\"";
+    QTest::newRow("text named .xlsx") << "text.xlsx" << "The workbook file is damaged: not a valid .xlsx archive";
+    QTest::newRow("cut off") << "truncated.xlsx" << "The workbook file is damaged: not a valid .xlsx archive";
+    QTest::newRow("password") << "password.xlsx" << "The workbook file is damaged: the file is password-protected";
+    QTest::newRow("no sheets") << "no_sheets.xlsx" << "The workbook has no sheet";
   }
   void hostileWorkbooks() {
     QFETCH(QString, file);
@@ -96,6 +97,20 @@ class TestXlsxReader : public QObject {
     const long grownKb = peakGrowth(before);
     QVERIFY2(got.startsWith(error), qPrintable(got));
     QVERIFY2(grownKb < 12 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 kB").arg(grownKb)));
+  }
+
+  // The application's own texts replace the defaults, the details filled in.
+  void ownTextsReplaceTheDefaults() {
+    xlsx::Texts own;
+    own.damaged = QStringLiteral("Broken: ");
+    own.notXlsxArchive = QStringLiteral("no archive (%1)");
+    own.noSheets = QStringLiteral("Empty book");
+    xlsx::setTexts(own);
+    const QString text = errorOf([&] { Workbook::fromBytes(readAll(path("text.xlsx"))); });
+    const QString empty = errorOf([&] { Workbook::fromBytes(readAll(path("no_sheets.xlsx"))); });
+    xlsx::setTexts(xlsx::Texts{});
+    QVERIFY2(text.startsWith(QStringLiteral("Broken: no archive (")) && text.endsWith(u')'), qPrintable(text));
+    QCOMPARE(empty, QStringLiteral("Empty book"));
   }
 
   void farCornerAllocatesNothing() {
@@ -169,13 +184,13 @@ class TestXlsxReader : public QObject {
     Limits total;
     total.maxTotalBytes = 400;
     const QString got = errorOf([&] { Workbook::fromFile(path("zip64.xlsx"), total).readSheet(0, 7); });
-    QVERIFY2(got.contains("terlalu besar"), qPrintable(got));
+    QVERIFY2(got.contains("too large"), qPrintable(got));
     Limits strings;
     strings.maxSharedStrings = 1;
-    QVERIFY(errorOf([&] { Workbook::fromFile(path("declared_sst.xlsx"), strings); }).contains("tabel teks bersama"));
+    QVERIFY(errorOf([&] { Workbook::fromFile(path("declared_sst.xlsx"), strings); }).contains("shared string table"));
     Limits entries;
     entries.maxEntries = 3;
-    QVERIFY(errorOf([&] { Workbook::fromFile(path("zip64.xlsx"), entries); }).contains("terlalu banyak berkas"));
+    QVERIFY(errorOf([&] { Workbook::fromFile(path("zip64.xlsx"), entries); }).contains("too many files"));
   }
 
   void encryptedEntryIsRefused() {
@@ -207,7 +222,7 @@ class TestXlsxReader : public QObject {
     }
     QCOMPARE(zip_close(z), 0);
     zip_discard(src);
-    QCOMPARE(errorOf([&] { Workbook::fromFile(file); }), QStringLiteral("File workbook rusak: isi file terkunci kata sandi"));
+    QCOMPARE(errorOf([&] { Workbook::fromFile(file); }), QStringLiteral("The workbook file is damaged: the file's content is locked with a password"));
   }
 
   void plainDecimals_data() {

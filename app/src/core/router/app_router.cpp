@@ -17,6 +17,7 @@
 #include "features/auth/presentation/pin_setup_page.h"
 #include "features/dashboard/presentation/dashboard_page.h"
 #include "features/experts/presentation/expert_list_page.h"
+#include "features/projects/presentation/project_detail_page.h"
 #include "features/projects/presentation/project_form_page.h"
 #include "features/projects/presentation/project_list_page.h"
 #include "features/projects/presentation/template_gallery_page.h"
@@ -175,6 +176,9 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         {QStringLiteral("/projects"), [sc](const router::RouteState&) -> QWidget* { return new ProjectListPage(*sc); }},
         {QStringLiteral("/projects/add"), [sc](const router::RouteState& s) -> QWidget* {
              return new ProjectFormPage(*sc, std::nullopt, s.queryValue(QStringLiteral("templateId")));
+         }},
+        {QStringLiteral("/projects/:id(int)"), [sc](const router::RouteState& s) -> QWidget* {
+             return new ProjectDetailPage(*sc, s.intParam(QStringLiteral("id")).value_or(0));
          }},
         {QStringLiteral("/projects/:id(int)/schedule"), [sc](const router::RouteState& s) -> QWidget* {
              return new ProjectSchedulePage(*sc, s.intParam(QStringLiteral("id")).value_or(0));

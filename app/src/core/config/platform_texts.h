@@ -1,0 +1,144 @@
+#pragma once
+// The application's own names and Indonesian texts for the platform
+// libraries, which carry neutral English ones. configurePlatform()
+// (platform_setup.h) hands them all over at start; code that links only some
+// libraries (the host program and its plugins) takes the parts it needs.
+// Header-only, so that each of those programs and plugins can use it without
+// linking the application.
+
+#include "csv/texts.h"
+#include "engine/texts.h"
+#include "net/texts.h"
+#include "orm/texts.h"
+#include "os/texts.h"
+#include "pdf/texts.h"
+#include "router/texts.h"
+#include "state/texts.h"
+#include "ui/texts.h"
+#include "xlsx/texts.h"
+
+namespace venkora {
+
+// The routine app.so exports (extern "C") and the host calls.
+inline constexpr char kEntryRoutineName[] = "venkora_app_main";
+
+inline router::Texts routerTexts() {
+    router::Texts t;
+    t.notFoundTitle = QStringLiteral("Halaman tidak ditemukan");
+    t.errorTitle = QStringLiteral("Terjadi kesalahan");
+    t.tooManyRedirects = QStringLiteral("Terlalu banyak pengalihan halaman (lebih dari %1).");
+    return t;
+}
+
+inline ui::Texts uiTexts() {
+    ui::Texts t;
+    t.back = QStringLiteral("Kembali");
+    t.noMatch = QStringLiteral("Tidak ditemukan");
+    return t;
+}
+
+inline state::Texts stateTexts() {
+    state::Texts t;
+    t.unknownError = QStringLiteral("Kesalahan tidak dikenal");
+    return t;
+}
+
+inline orm::Texts ormTexts() {
+    orm::Texts t;
+    t.noRow = QStringLiteral("Data tidak ditemukan di tabel %1");
+    t.severalRows = QStringLiteral("Ditemukan %1 baris di tabel %2, padahal seharusnya satu");
+    t.closed = QStringLiteral("Koneksi database sudah ditutup");
+    return t;
+}
+
+inline os::Texts osTexts() {
+    os::Texts t;
+    t.tempFolderName = QStringLiteral("venkora");
+    t.protectedDataDescription = QStringLiteral("venkora");
+    t.defaultPdfFileName = QStringLiteral("dokumen.pdf");
+    t.emptyPdf = QStringLiteral("Dokumen PDF kosong.");
+    t.tempFolderNotCreated = QStringLiteral("Folder sementara tidak dapat dibuat: %1");
+    t.pdfNotWritten = QStringLiteral("Berkas PDF tidak dapat ditulis (%1): %2");
+    t.noPdfViewer = QStringLiteral("Tidak ada aplikasi untuk membuka berkas PDF: %1");
+    t.invalidStoreName = QStringLiteral("Nama penyimpanan tidak valid.");
+    t.storeFolderNotCreated = QStringLiteral("Folder %1 tidak dapat dibuat.");
+    t.protectFailed = QStringLiteral("Data tidak dapat dilindungi (CryptProtectData gagal, kode %1).");
+    t.keyUnreadable = QStringLiteral("Kunci perlindungan data tidak dapat dibaca: ");
+    t.keyNotOwned = QStringLiteral("Kunci perlindungan data %1 bukan milik pengguna ini.");
+    t.keyNotRestricted = QStringLiteral("Hak akses kunci perlindungan data tidak dapat dibatasi: ");
+    t.keyDamaged = QStringLiteral("Kunci perlindungan data %1 rusak.");
+    t.cryptoUnavailable = QStringLiteral("Pustaka kriptografi tidak dapat dimulai.");
+    t.keyFolderNotCreated = QStringLiteral("Folder kunci perlindungan data tidak dapat dibuat: %1");
+    t.keyNotCreated = QStringLiteral("Kunci perlindungan data tidak dapat dibuat: ");
+    t.keyNotSaved = QStringLiteral("Kunci perlindungan data tidak dapat disimpan: ");
+    t.keyNotOpened = QStringLiteral("Kunci perlindungan data tidak dapat dibuka: ");
+    return t;
+}
+
+inline net::Texts netTexts() {
+    net::Texts t;
+    t.responseTooLarge = QStringLiteral("Jawaban server lebih besar dari %1 byte");
+    t.responseCut = QStringLiteral("Jawaban server terputus: %1");
+    t.timedOut = QStringLiteral("Waktu tunggu koneksi habis (%1 detik): %2");
+    t.invalidAuthorizationUrl = QStringLiteral("Alamat halaman login Google tidak valid (harus http atau https).");
+    t.portUnavailable = QStringLiteral("Port %1 di komputer ini tidak dapat dipakai untuk login (%2). "
+                                       "Tutup program lain yang memakainya, lalu coba lagi.");
+    t.browserNotOpened = QStringLiteral("Browser tidak dapat dibuka untuk login Google.");
+    return t;
+}
+
+inline csv::Texts csvTexts() {
+    csv::Texts t;
+    t.notUtf8 = QStringLiteral("File bukan teks UTF-8 yang valid. Simpan ulang file sebagai CSV UTF-8.");
+    t.fileNotUtf8 = QStringLiteral("File %1 bukan teks UTF-8 yang valid. Simpan ulang file sebagai CSV UTF-8.");
+    t.cannotRead = QStringLiteral("Gagal membaca file %1: %2");
+    return t;
+}
+
+inline xlsx::Texts xlsxTexts() {
+    xlsx::Texts t;
+    t.damaged = QStringLiteral("File workbook rusak: ");
+    t.partUnreadable = QStringLiteral("%1 tidak dapat dibaca");
+    t.passwordLocked = QStringLiteral("isi file terkunci kata sandi");
+    t.partNotOpened = QStringLiteral("%1 tidak dapat dibuka (%2)");
+    t.invalidXml = QStringLiteral("XML tidak valid di %1: %2");
+    t.dtdNotAllowed = QStringLiteral("XML tidak valid di %1: DTD tidak diizinkan");
+    t.partUnreadableBecause = QStringLiteral("%1 tidak dapat dibaca (%2)");
+    t.partTooLarge = QStringLiteral("bagian %1 terlalu besar setelah dibuka");
+    t.tooManyRelationships = QStringLiteral("terlalu banyak relasi di %1");
+    t.partMissing = QStringLiteral("%1 tidak ditemukan");
+    t.tooManySheets = QStringLiteral("terlalu banyak sheet");
+    t.sheetWithoutRelationship = QStringLiteral("sheet \"%1\" tidak memiliki relasi");
+    t.noSheets = QStringLiteral("Workbook tidak memiliki sheet");
+    t.sharedStringsTooLarge = QStringLiteral("tabel teks bersama terlalu besar");
+    t.encryptedOrOldFormat = QStringLiteral("file dilindungi kata sandi atau berformat .xls lama; simpan ulang sebagai .xlsx tanpa kata sandi");
+    t.archiveUnreadable = QStringLiteral("arsip tidak dapat dibaca");
+    t.notXlsxArchive = QStringLiteral("bukan arsip .xlsx yang valid (%1)");
+    t.tooManyEntries = QStringLiteral("terlalu banyak berkas di dalam arsip (%1)");
+    t.cannotOpen = QStringLiteral("File workbook tidak dapat dibuka: ");
+    t.sheetMissing = QStringLiteral("sheet \"%1\" tidak ditemukan (%2)");
+    t.invalidCellReference = QStringLiteral("referensi sel tidak valid \"%1\" di sheet \"%2\"");
+    t.tooManyRows = QStringLiteral("sheet \"%1\" terlalu banyak baris");
+    t.column = QStringLiteral("kolom %1");
+    t.sharedStringMissing = QStringLiteral("indeks teks bersama %1 tidak ada");
+    return t;
+}
+
+inline pdf::Texts pdfTexts() {
+    pdf::Texts t;
+    t.producer = QStringLiteral("Venkora");
+    return t;
+}
+
+inline engine::Texts engineTexts() {
+    engine::Texts t;
+    t.cannotLoad = QStringLiteral("kode aplikasi tidak dapat dimuat dari %1: %2");
+    t.noEntryRoutine = QStringLiteral("rutin masuk \"%1\" tidak ada di %2");
+    t.alreadyRun = QStringLiteral("kode aplikasi sudah dijalankan");
+    t.startFailedWith = QStringLiteral("kode aplikasi gagal dimulai: %1");
+    t.startFailed = QStringLiteral("kode aplikasi gagal dimulai");
+    t.noView = QStringLiteral("kode aplikasi tidak menghasilkan tampilan");
+    return t;
+}
+
+}  // namespace venkora

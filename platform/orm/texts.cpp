@@ -1,0 +1,28 @@
+#include "orm/texts.h"
+
+#include <mutex>
+
+namespace orm {
+
+namespace {
+std::mutex& textsLock() {
+    static std::mutex lock;
+    return lock;
+}
+Texts& current() {
+    static Texts texts;
+    return texts;
+}
+}  // namespace
+
+Texts texts() {
+    std::lock_guard<std::mutex> guard(textsLock());
+    return current();
+}
+
+void setTexts(const Texts& texts) {
+    std::lock_guard<std::mutex> guard(textsLock());
+    current() = texts;
+}
+
+}  // namespace orm

@@ -1,0 +1,125 @@
+// The grouped list: which clicks and keys reach the page (card body, menu button, footer), and
+// that replacing the rows keeps the scroll position.
+#include "ui/grouped_list.h"
+
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace ui;
+
+namespace {
+
+QList<GroupedRow> plan(bool checkable) {
+    const QList<RecordMenuEntry> cardMenu{{.id = "edit", .text = "Edit"}, {.id = "delete", .text = "Hapus"}};
+    return {
+        GroupedRow{.kind = GroupedRow::Card, .id = 1, .title = "Galian", .subtitle = "Vol: 1,00", .trailingText = "Rp 5,00",
+                   .checkable = checkable, .menu = checkable ? QList<RecordMenuEntry>{} : cardMenu},
+        GroupedRow{.kind = GroupedRow::Header, .id = 7, .title = "PONDASI", .menuIcon = "more_horiz",
+                   .menu = {{.id = "edit", .text = "Ubah"}}},
+        GroupedRow{.kind = GroupedRow::Note, .title = "Kosong"},
+        GroupedRow{.kind = GroupedRow::Footer, .title = "Tambah", .icon = "add"},
+    };
+}
+
+QPoint centreOf(GroupedListView& v, int row) { return v.visualRect(v.model()->index(row, 0)).center(); }
+
+}  // namespace
+
+class TestGroupedList : public QObject {
+    Q_OBJECT
+private slots:
+    void clicksAndKeys_data();
+    void clicksAndKeys();
+    void menuButtonOpensTheRowsMenu();
+    void newRowsKeepTheScrollPosition();
+};
+
+void TestGroupedList::clicksAndKeys_data() {
+    QTest::addColumn<bool>("checkable");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("key");  // 0: a click on the row's body
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("checkable card clicked") << true << 0 << 0 << "activated 0";
+    QTest::newRow("checkable card Space") << true << 0 << int(Qt::Key_Space) << "activated 0";
+    QTest::newRow("plain card clicked") << false << 0 << 0 << "";
+    QTest::newRow("plain card Delete") << false << 0 << int(Qt::Key_Delete) << "menu 0 delete";
+    QTest::newRow("header Delete without such entry") << false << 1 << int(Qt::Key_Delete) << "";
+    QTest::newRow("note clicked") << false << 2 << 0 << "";
+    QTest::newRow("footer clicked") << false << 3 << 0 << "footer";
+    QTest::newRow("footer Enter") << false << 3 << int(Qt::Key_Return) << "footer";
+}
+
+void TestGroupedList::clicksAndKeys() {
+    QFETCH(bool, checkable);
+    QFETCH(int, row);
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+    GroupedListView v;
+    v.resize(500, 500);
+    v.setRows(plan(checkable));
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QString got;
+    connect(&v, &GroupedListView::rowActivated, this, [&](int r) { got = QStringLiteral("activated %1").arg(r); });
+    connect(&v, &GroupedListView::menuChosen, this, [&](int r, const QString& e) { got = QStringLiteral("menu %1 %2").arg(r).arg(e); });
+    connect(&v, &GroupedListView::footerClicked, this, [&] { got = QStringLiteral("footer"); });
+    if (key == 0) {
+        // Left of the card's middle, away from the menu button.
+        QPoint p = centreOf(v, row);
+        p.setX(120);
+        QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, p);
+    } else {
+        v.setCurrentIndex(v.model()->index(row, 0));
+        QTest::keyClick(&v, Qt::Key(key));
+    }
+    QCOMPARE(got, expected);
+}
+
+void TestGroupedList::menuButtonOpensTheRowsMenu() {
+    GroupedListView v;
+    v.resize(500, 500);
+    v.setRows(plan(false));
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QSignalSpy chosen(&v, &GroupedListView::menuChosen);
+    const QModelIndex header = v.model()->index(1, 0);
+    const QRect button = v.rowDelegate()->menuRect(v.rowModel()->rowAt(1), v.visualRect(header));
+    QVERIFY(!button.isEmpty());
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, button.center());
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = v.findChild<QMenu*>(QStringLiteral("groupedListMenu"))) && menu->isVisible());
+    QCOMPARE(menu->actions().size(), 1);
+    menu->actions().first()->trigger();
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.first().at(0).toInt(), 1);
+    QCOMPARE(chosen.first().at(1).toString(), QStringLiteral("edit"));
+    // A checkable card has no menu button.
+    v.setRows(plan(true));
+    QVERIFY(v.rowDelegate()->menuRect(v.rowModel()->rowAt(0), v.visualRect(v.model()->index(0, 0))).isEmpty());
+}
+
+void TestGroupedList::newRowsKeepTheScrollPosition() {
+    GroupedListView v;
+    v.resize(400, 300);
+    GroupedListStyle style;
+    style.bottomSpace = 80;
+    v.setListStyle(style);
+    QList<GroupedRow> rows;
+    for (int i = 0; i < 2000; ++i) rows << GroupedRow{.kind = GroupedRow::Card, .id = i, .title = QString::number(i)};
+    v.setRows(rows);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QTRY_VERIFY(v.verticalScrollBar()->maximum() > 10000);
+    v.verticalScrollBar()->setValue(5000);
+    v.setRows(rows);
+    QCOMPARE(v.verticalScrollBar()->value(), 5000);
+    // The room below the last row belongs to that row only.
+    const int h0 = v.sizeHintForIndex(v.model()->index(0, 0)).height();
+    const int hLast = v.sizeHintForIndex(v.model()->index(1999, 0)).height();
+    QCOMPARE(hLast - h0, 80);
+}
+
+QTEST_MAIN(TestGroupedList)
+#include "test_grouped_list.moc"
