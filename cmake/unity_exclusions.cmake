@@ -2,13 +2,13 @@
 # names (each would be a redefinition inside one batch). Paths are relative to the project.
 set(venkora_unity_exclusions
   platform/ui/snack_bar.cpp
+  platform/ui/grouped_list.cpp
   app/src/features/analysis/presentation/analysis_form_page.cpp
-  app/src/features/projects/presentation/schedule_page.cpp
-  app/src/features/projects/presentation/template_gallery_page.cpp
 )
 # Targets whose sources share many such names: built one source at a time.
 set(venkora_unity_exclusion_targets
   app_structural
+  app_projects_ui
 )
 foreach(f IN LISTS venkora_unity_exclusions)
   get_filename_component(dir ${PROJECT_SOURCE_DIR}/${f} DIRECTORY)
