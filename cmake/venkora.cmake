@@ -34,7 +34,11 @@ endfunction()
 # application does; the platform's own tests see the libraries' defaults.
 function(venkora_add_test)
   cmake_parse_arguments(ARG "" "NAME;RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${ARG_NAME} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/app/tests/common/isolated_environment.cpp)
+  if(NOT TARGET venkora_test_env)
+    # Compiled once, linked into every test as an object so that its start-up code stays.
+    add_library(venkora_test_env OBJECT ${PROJECT_SOURCE_DIR}/app/tests/common/isolated_environment.cpp)
+  endif()
+  add_executable(${ARG_NAME} ${ARG_SOURCES} $<TARGET_OBJECTS:venkora_test_env>)
   target_link_libraries(${ARG_NAME} PRIVATE Qt6::Test ${ARG_LIBS})
   file(RELATIVE_PATH test_folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT test_folder MATCHES "^platform/")

@@ -102,6 +102,7 @@ private slots:
         QTest::newRow("F not a number") << QByteArray(R"("2", "nan", null)") << "2.0|0.0";
         QTest::newRow("F beyond a double") << QByteArray(R"("2", "1e999", null)") << "2.0|0.0";
         QTest::newRow("negative F") << QByteArray(R"("2", "-100", "-200")") << "2.0|-100.0";
+        QTest::newRow("G over F beyond a double") << QByteArray(R"("3", "1e-300", "1e300")") << "3.0|1.0e-300";
     }
     void componentNumbers() {
         QFETCH(QByteArray, efg);

@@ -43,6 +43,7 @@ private slots:
     void firstSaveUsesDefaultRates();
     void eachSaveReplacesTheRowAndKeepsRates();
     void storedProfileFillsTheFieldsOnce();
+    void headerShowsMarkupAsText();
     void emptyNameIsRequired();
     void failedSaveKeepsTheForm();
     void storedSaveWithFailedReloadIsReportedAsSaved();
@@ -117,6 +118,17 @@ void TestCompanyInfoPage::storedProfileFillsTheFieldsOnce() {
                                                    std::nullopt, 11.0, 10.0)));
     QTRY_COMPARE(s.header(), QStringLiteral("PT Dua"));
     QCOMPARE(s.name()->text(), QStringLiteral("sedang diketik"));
+}
+
+// A stored name that looks like markup is shown as the characters it holds.
+void TestCompanyInfoPage::headerShowsMarkupAsText() {
+    ShellFixture f;
+    auto controller = f.scope.read(companyInfoControllerProvider);
+    QVERIFY(QCoro::waitFor(controller->saveProfile(QStringLiteral("<b>PT</b> Satu"), std::nullopt, std::nullopt,
+                                                   std::nullopt)));
+    Shown s(f.scope);
+    QTRY_COMPARE(s.header(), QStringLiteral("<b>PT</b> Satu"));
+    QCOMPARE(s.field<QLabel>("companyHeaderName")->textFormat(), Qt::PlainText);
 }
 
 void TestCompanyInfoPage::emptyNameIsRequired() {

@@ -8,7 +8,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --preset fuzz WORKING_DIRECTORY ${SOURC
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "configuring the fuzz preset failed: ${err}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build --preset fuzz -j2 WORKING_DIRECTORY ${SOURCE}
+execute_process(COMMAND ${CMAKE_COMMAND} --build --preset fuzz -j2 --target fuzz_xlsx WORKING_DIRECTORY ${SOURCE}
                 OUTPUT_VARIABLE out RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "building the fuzz target failed: ${out}${err}")

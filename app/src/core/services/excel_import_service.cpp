@@ -197,7 +197,10 @@ QCoro::Task<void> ExcelImportService::_processBytes(QByteArray bytes) {
             // A component of the current analysis.
             const double price = _parseDouble(cells[5]);
             const double total = _parseDouble(cells[6]);
-            const double coefficient = price > 0 && total > 0 ? total / price : coefficientOf(cells[4]);
+            // G / F when both are positive; a quotient beyond a double (a tiny F under a large G)
+            // is no coefficient, and column E counts instead.
+            const double quotient = price > 0 && total > 0 ? total / price : 0.0;
+            const double coefficient = price > 0 && total > 0 && std::isfinite(quotient) ? quotient : coefficientOf(cells[4]);
             const qint64 categoryId = co_await _getOrCreateCategory(categoryOf(b), &categories);
             const qint64 unitId = co_await _getOrCreateUnit(cells[3], &units);
 

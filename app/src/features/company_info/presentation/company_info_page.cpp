@@ -69,6 +69,7 @@ CompanyInfoPage::CompanyInfoPage(state::Scope& scope, QWidget* parent) : QWidget
     hl->addWidget(icon, 1);
     headerName_ = new QLabel(QStringLiteral("Nama Perusahaan"), header_);
     headerName_->setObjectName(QStringLiteral("companyHeaderName"));
+    headerName_->setTextFormat(Qt::PlainText);  // the user's own text, never markup
     headerName_->setAlignment(Qt::AlignCenter);
     QFont nf = headerName_->font();
     nf.setPointSizeF(nf.pointSizeF() * 1.2);
