@@ -4,6 +4,7 @@ set(venkora_unity_exclusions
   platform/ui/snack_bar.cpp
   platform/ui/grouped_list.cpp
   app/src/features/analysis/presentation/analysis_form_page.cpp
+  app/src/features/settings/presentation/account_card.cpp
 )
 # Targets whose sources share many such names: built one source at a time.
 set(venkora_unity_exclusion_targets
