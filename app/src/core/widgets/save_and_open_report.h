@@ -12,6 +12,7 @@
 #include "os/plugin_services.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -23,6 +24,18 @@
 namespace venkora {
 
 // What saving needs of the desktop; tests replace each part.
+// One row of a report sheet: the key it closes the sheet with, its texts and its icon.
+struct ReportSheetEntry {
+  QString key;
+  QString title;
+  QString subtitle;
+  QString icon;
+};
+// The bottom sheet that lists report kinds; a click on a row closes it with the row's key.
+// Rows are named `rowNamePrefix` + key.
+QWidget* buildReportSheet(const QString& title, const QString& objectName, const QString& rowNamePrefix,
+                          const QList<ReportSheetEntry>& entries);
+
 struct ReportSaveDesktop {
     // The native save dialog: title, suggested file name, filter; the chosen path or none.
     std::function<QCoro::Task<std::optional<QString>>(QString title, QString suggestedName, QString filter)> saveFile;

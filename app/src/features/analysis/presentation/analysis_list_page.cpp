@@ -35,27 +35,11 @@ namespace {
 
 constexpr int kSnackMs = 4000;
 
-QWidget* buildReportSheet() {
-    auto* frame = new ui::BottomSheetFrame(QStringLiteral("Pilih Jenis Laporan"));
-    frame->setObjectName(QStringLiteral("analysisReportSheet"));
-    auto* list = new QWidget;
-    auto* col = new QVBoxLayout(list);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    ui::ListRow* first = nullptr;
-    for (const AnalysisReportKind& k : analysisReportKinds()) {
-        auto* row = new ui::ListRow(k.title, k.subtitle, list);
-        row->setObjectName(QStringLiteral("analysisReport_") + k.key);
-        row->setLeadingIcon(k.icon, ui::theme::kPrimary);
-        row->setClickable(true);
-        const QString key = k.key;
-        QObject::connect(row, &ui::ListRow::clicked, row, [row, key] { ui::OverlayHost::closeFor(row, key); });
-        col->addWidget(row);
-        if (!first) first = row;
-    }
-    frame->setContent(list);
-    frame->setFirstInput(first);
-    return frame;
+QWidget* buildAnalysisReportSheet() {
+    QList<ReportSheetEntry> entries;
+    for (const AnalysisReportKind& k : analysisReportKinds()) entries.append({k.key, k.title, k.subtitle, k.icon});
+    return buildReportSheet(QStringLiteral("Pilih Jenis Laporan"), QStringLiteral("analysisReportSheet"),
+                            QStringLiteral("analysisReport_"), entries);
 }
 
 }  // namespace
@@ -238,7 +222,7 @@ QCoro::Task<> AnalysisListPage::_importExcel() {
 
 QCoro::Task<> AnalysisListPage::_exportPdf() {
     QPointer<AnalysisListPage> page(this);
-    auto shown = ui::OverlayHost::of(this)->showBottomSheet(buildReportSheet());
+    auto shown = ui::OverlayHost::of(this)->showBottomSheet(buildAnalysisReportSheet());
     const QVariant chosen = co_await std::move(shown);
     if (!page || !chosen.isValid()) co_return;
     // The sheet does not wait for the report.

@@ -32,26 +32,10 @@ namespace venkora {
 namespace {
 
 QWidget* buildSheet() {
-  auto* frame = new ui::BottomSheetFrame(QStringLiteral("Pilih Jenis Laporan PDF"));
-  frame->setObjectName(QStringLiteral("pdfOptionsSheet"));
-  auto* list = new QWidget;
-  auto* col = new QVBoxLayout(list);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-  ui::ListRow* first = nullptr;
-  for (const ReportKind& k : reportKinds()) {
-    auto* row = new ui::ListRow(k.title, k.subtitle, list);
-    row->setObjectName(QStringLiteral("reportKind_") + k.key);
-    row->setLeadingIcon(k.icon, ui::theme::kPrimary);
-    row->setClickable(true);
-    const QString key = k.key;
-    QObject::connect(row, &ui::ListRow::clicked, row, [row, key] { ui::OverlayHost::closeFor(row, key); });
-    col->addWidget(row);
-    if (!first) first = row;
-  }
-  frame->setContent(list);
-  frame->setFirstInput(first);
-  return frame;
+  QList<ReportSheetEntry> entries;
+  for (const ReportKind& k : reportKinds()) entries.append({k.key, k.title, k.subtitle, k.icon});
+  return buildReportSheet(QStringLiteral("Pilih Jenis Laporan PDF"), QStringLiteral("pdfOptionsSheet"),
+                          QStringLiteral("reportKind_"), entries);
 }
 
 struct OfferField {
