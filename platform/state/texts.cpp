@@ -1,28 +1,18 @@
 #include "state/texts.h"
 
-#include <mutex>
+#include "support/text_table.h"
 
 namespace state {
 
 namespace {
-std::mutex& textsLock() {
-    static std::mutex lock;
-    return lock;
-}
-Texts& current() {
-    static Texts texts;
-    return texts;
+// A function-local table, so that texts() works during other libraries' static initialisation.
+support::TextTable<Texts>& textTable() {
+    static support::TextTable<Texts> instance;
+    return instance;
 }
 }  // namespace
 
-Texts texts() {
-    std::lock_guard<std::mutex> guard(textsLock());
-    return current();
-}
-
-void setTexts(const Texts& texts) {
-    std::lock_guard<std::mutex> guard(textsLock());
-    current() = texts;
-}
+Texts texts() { return textTable().get(); }
+void setTexts(const Texts& texts) { textTable().set(texts); }
 
 }  // namespace state
