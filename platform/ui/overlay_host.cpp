@@ -114,6 +114,10 @@ OverlayHost::OverlayHost(QWidget* root) : QWidget(root), root_(root) {
     followRoot();
 }
 
+OverlayHost::~OverlayHost() {
+    for (auto& l : layers_) router::detail::complete(l.completion);
+}
+
 OverlayHost* OverlayHost::install(QWidget* root) {
     if (auto* existing = root->findChild<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
     return new OverlayHost(root);

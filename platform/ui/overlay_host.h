@@ -15,7 +15,8 @@
 //
 // Closing the last overlay gives the keyboard focus back to the widget that
 // had it when that overlay opened (when it is still shown), so the page's
-// keys work again at once.
+// keys work again at once. A window that goes away with dialogs still open
+// answers each of them with none, so no caller waits for ever.
 //
 // One host per window: the root view creates it (OverlayHost::install);
 // OverlayHost::of() finds it from any widget, and creates one on the
@@ -41,6 +42,7 @@ public:
     // Covers `root` (following its size) and makes itself findable from it.
     static OverlayHost* install(QWidget* root);
     static OverlayHost* of(const QWidget* w);
+    ~OverlayHost() override;
 
     QCoro::Task<QVariant> showDialog(QWidget* content, bool dismissible = true);
     QCoro::Task<QVariant> showBottomSheet(QWidget* content, bool dismissible = true);

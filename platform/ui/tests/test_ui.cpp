@@ -61,6 +61,17 @@ void TestUi::dialogScrimAnswersNone() {
     QVERIFY(!done2);
     QVERIFY(host->closeTop(7));
     QTRY_VERIFY(done2);
+
+    // A window that goes away with a dialog open answers none.
+    QVariant answer3 = QStringLiteral("unset");
+    bool done3 = false;
+    {
+        QWidget gone;
+        auto* goneHost = ui::OverlayHost::install(&gone);
+        auto t3 = goneHost->showDialog(new QLabel("Simpan?")).then([&](QVariant v) { answer3 = v; done3 = true; });
+    }
+    QTRY_VERIFY(done3);
+    QVERIFY(!answer3.isValid());
 }
 
 void TestUi::dialogClosedFromItsButton() {
