@@ -1,25 +1,55 @@
 #include "router/navigator.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QStackedLayout>
+
+#include <atomic>
+#include <mutex>
 
 namespace router {
 
 namespace detail {
+
+namespace {
+std::atomic<int> queuedResumes{0};
+}  // namespace
+
+void runQueuedResumes() {
+    // A resumed coroutine may settle others; a resume dropped unrun (its event discarded)
+    // never lowers the count, hence the bound.
+    for (int round = 0; round < 64 && queuedResumes.load() > 0; ++round) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
+        QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+    }
+}
 
 void complete(const std::shared_ptr<Completion>& c, const QVariant& result) {
     if (!c || c->done) return;
     c->done = true;
     c->result = result;
     if (!c->waiter) return;
-    QObject* ctx = QCoreApplication::instance();
     auto resume = [c] {
         auto h = c->waiter;
         c->waiter = nullptr;
         if (h) h.resume();
     };
-    if (ctx) QMetaObject::invokeMethod(ctx, resume, Qt::QueuedConnection);
-    else resume();
+    QObject* ctx = QCoreApplication::instance();
+    if (!ctx) {
+        resume();
+        return;
+    }
+    static std::once_flag registered;
+    std::call_once(registered, [] { qAddPostRoutine(runQueuedResumes); });
+    ++queuedResumes;
+    QMetaObject::invokeMethod(
+        ctx,
+        [resume] {
+            --queuedResumes;
+            resume();
+        },
+        Qt::QueuedConnection);
 }
 
 namespace {

@@ -32,9 +32,14 @@ struct Completion {
     QVariant result;
     std::coroutine_handle<> waiter;
 };
-// Settles `c` (first call wins) and resumes its awaiter on the next turn.
+// Settles `c` (first call wins) and resumes its awaiter on the next turn. A resume still
+// queued when the application object goes is run as it goes (runQueuedResumes), so that no
+// coroutine is left waiting for ever and every frame is freed.
 void complete(const std::shared_ptr<Completion>& c, const QVariant& result = QVariant());
 QCoro::Task<QVariant> awaitCompletion(std::shared_ptr<Completion> c);
+// Runs the resumes queued and not yet run (also those they queue in turn); the application
+// object's clean-up calls it.
+void runQueuedResumes();
 }  // namespace detail
 
 class Navigator : public QWidget {

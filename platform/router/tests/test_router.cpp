@@ -47,6 +47,7 @@ class TestRouter : public QObject {
 private slots:
     void pushCompletesWithPopResult();
     void pushCompletesWithNoneAfterGo();
+    void queuedAnswersRunWhenTheApplicationGoes();
     void replaceSwapsTheTopPage();
     void redirectChainLimitAndErrors();
     void redirectToCurrentKeepsPage();
@@ -94,6 +95,24 @@ void TestRouter::pushCompletesWithNoneAfterGo() {
     QCOMPARE(r.location(), QStringLiteral("/a"));
     QCOMPARE(r.rootNavigator()->depth(), 1);  // the shell frame alone
     QTRY_VERIFY(!pushed);                     // deleted on a later turn
+}
+
+// A router dropped with a page pushed answers none; the answer is queued, and the clean-up
+// the application object runs as it goes delivers it without an event loop.
+void TestRouter::queuedAnswersRunWhenTheApplicationGoes() {
+    bool done = false;
+    QVariant result = QStringLiteral("unset");
+    {
+        router::Router r(config());
+        r.start();
+        QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+        auto t = r.push(QStringLiteral("/full")).then([&](QVariant v) { result = v; done = true; });
+        QTRY_COMPARE(r.location(), QStringLiteral("/full"));
+    }
+    QVERIFY(!done);
+    router::detail::runQueuedResumes();
+    QVERIFY(done);
+    QVERIFY(!result.isValid());
 }
 
 void TestRouter::replaceSwapsTheTopPage() {
