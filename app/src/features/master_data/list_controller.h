@@ -39,7 +39,7 @@ protected:
     // Watches the repository: a replaced repository loads the list again.
     QCoro::Task<QList<T>> build() override {
         auto repo = ref_.watch(rabRepositoryProvider);
-        auto rows = ((*repo).*load_)();
+        auto rows = loadFrom(*repo, load_);
         co_return co_await std::move(rows);
     }
 
@@ -60,7 +60,7 @@ protected:
         auto task = this->guard([repo, load, write = std::move(write)]() -> QCoro::Task<QList<T>> {
             auto written = write(*repo);
             co_await std::move(written);
-            auto rows = ((*repo).*load)();
+            auto rows = loadFrom(*repo, load);
             co_return co_await std::move(rows);
         });
         co_await std::move(task);
@@ -69,6 +69,10 @@ protected:
     state::Ref& ref_;
 
 private:
+    // The member-function call stays out of the coroutine bodies: g++ 12 lays out its
+    // temporary there so that AddressSanitizer reports a read before the frame.
+    static QFuture<QList<T>> loadFrom(RabRepository& repo, Loader load) { return (repo.*load)(); }
+
     Loader load_;
 };
 
