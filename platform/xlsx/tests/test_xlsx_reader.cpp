@@ -28,8 +28,17 @@ long resetPeak() {
   if (f.open(QIODevice::WriteOnly)) f.write("5");
   return statusKb("VmRSS");
 }
-// How far the resident memory rose above `start` since resetPeak (kB).
-long peakGrowth(long start) { return statusKb("VmHWM") - start; }
+// How far the resident memory rose above `start` since resetPeak (kB). Under AddressSanitizer
+// freed blocks stay resident in its quarantine, so the figure says nothing about the reader
+// there: it reads 0 and the memory bounds are checked by the plain build only.
+long peakGrowth(long start) {
+#if defined(__SANITIZE_ADDRESS__)
+  (void)start;
+  return 0;
+#else
+  return statusKb("VmHWM") - start;
+#endif
+}
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
