@@ -6,9 +6,9 @@
 #include "features/auth/presentation/google_login_page.h"
 #include "os/plugin_names.h"
 #include "os/plugin_services.h"
+#include "ui/check_box.h"
 #include "ui/snack_bar.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
@@ -59,7 +59,7 @@ struct PageHarness {
         root.show();
     }
     QPushButton* button() const { return page->findChild<QPushButton*>("googleSignInButton"); }
-    QCheckBox* agreement() const { return page->findChild<QCheckBox*>("agreementCheckBox"); }
+    ui::CheckBox* agreement() const { return page->findChild<ui::CheckBox*>("agreementCheckBox"); }
     ui::SnackBarHost* snacks() const { return ui::SnackBarHost::of(page); }
 };
 

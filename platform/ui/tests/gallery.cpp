@@ -2,6 +2,7 @@
 
 #include "ui/button.h"
 #include "ui/card.h"
+#include "ui/check_box.h"
 #include "ui/chip.h"
 #include "ui/dialog_frame.h"
 #include "ui/icons.h"
@@ -131,6 +132,15 @@ QWidget* selection() {
     v->addWidget(on);
     v->addWidget(off);
     v->addWidget(disabled);
+    auto* ticked = new ui::CheckBox(QStringLiteral("Sertakan PPN"));
+    ticked->setChecked(true);
+    auto* unticked = new ui::CheckBox(QStringLiteral("Bulatkan harga"));
+    auto* tickedOff = new ui::CheckBox(QStringLiteral("Terkunci"));
+    tickedOff->setChecked(true);
+    tickedOff->setEnabled(false);
+    auto* untickedOff = new ui::CheckBox;
+    untickedOff->setEnabled(false);
+    v->addWidget(row({ticked, unticked, tickedOff, untickedOff}));
     auto* group = new QButtonGroup(w);
     auto* polos = new ui::Chip(QStringLiteral("Polos"));
     auto* ulir = new ui::Chip(QStringLiteral("Ulir"));

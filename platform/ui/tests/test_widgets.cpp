@@ -1,8 +1,9 @@
-// Design-system widgets: text fields, switch, tab bar, buttons, dialog
+// Design-system widgets: text fields, switch, check box, tab bar, buttons, dialog
 // frame, keyboard conventions, snack bar placement, focus rings.
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/card.h"
+#include "ui/check_box.h"
 #include "ui/chip.h"
 #include "ui/dialog_frame.h"
 #include "ui/keyboard.h"
@@ -54,6 +55,7 @@ private slots:
     void fieldOutlineFollowsState_data();
     void fieldOutlineFollowsState();
     void switchToggles();
+    void checkBoxToggles();
     void tabIndicatorFollowsCurrentTab();
     void buttonKindsAndBusy_data();
     void buttonKindsAndBusy();
@@ -162,6 +164,47 @@ void TestWidgets::switchToggles() {
     s->setEnabled(false);
     QTest::mouseClick(s, Qt::LeftButton, {}, s->trackRect().center());
     QVERIFY(s->isChecked());
+}
+
+void TestWidgets::checkBoxToggles() {
+    Window w;
+    auto* bare = new ui::CheckBox;
+    auto* labelled = new ui::CheckBox(QStringLiteral("Simpan salinan"));
+    w.layout->addWidget(bare);
+    w.layout->addWidget(labelled);
+    w.layout->addStretch();
+    QVERIFY(w.show());
+    // Without a label it is the box and its margin; a label adds its width.
+    QVERIFY(bare->sizeHint().width() >= 18 && bare->sizeHint().width() <= 40);
+    QVERIFY(bare->sizeHint().height() >= 18 && bare->sizeHint().height() <= 40);
+    QVERIFY(labelled->sizeHint().width() >
+            bare->sizeHint().width() + QFontMetrics(ui::theme::font(ui::theme::Type::BodyLarge)).horizontalAdvance(labelled->text()));
+    QVERIFY(bare->boxRect().width() >= 18 && bare->boxRect().width() <= 20);
+
+    QSignalSpy toggled(labelled, &QAbstractButton::toggled);
+    const QImage unchecked = labelled->grab().toImage();
+    QTest::mouseClick(labelled, Qt::LeftButton, {}, labelled->boxRect().center());
+    QVERIFY(labelled->isChecked());
+    // The box fills with the primary colour, and the picture changes.
+    QCOMPARE(pixel(labelled, labelled->boxRect().topLeft() + QPoint(2, 9)), ui::theme::kPrimary);
+    QVERIFY(labelled->grab().toImage() != unchecked);
+    // A click on the label toggles too; so does Space.
+    QTest::mouseClick(labelled, Qt::LeftButton, {}, QPoint(labelled->width() / 2, labelled->height() / 2));
+    QVERIFY(!labelled->isChecked());
+    labelled->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(labelled, Qt::Key_Space);
+    QVERIFY(labelled->isChecked());
+    QCOMPARE(toggled.count(), 3);
+    QCOMPARE(toggled.last().first().toBool(), true);
+
+    // Disabled: neither a click nor Space changes it, and it looks different.
+    const QImage enabledChecked = labelled->grab().toImage();
+    labelled->setEnabled(false);
+    QVERIFY(labelled->grab().toImage() != enabledChecked);
+    QTest::mouseClick(labelled, Qt::LeftButton, {}, labelled->boxRect().center());
+    QTest::keyClick(labelled, Qt::Key_Space);
+    QVERIFY(labelled->isChecked());
+    QCOMPARE(toggled.count(), 3);
 }
 
 void TestWidgets::tabIndicatorFollowsCurrentTab() {
@@ -494,7 +537,7 @@ void TestWidgets::widgetListSelectionIsTonal() {
 
 void TestWidgets::focusIsVisible_data() {
     QTest::addColumn<QString>("kind");
-    for (auto k : {"filled", "text", "icon", "switch", "chip", "card", "row", "tabs", "field"}) QTest::newRow(k) << QString::fromLatin1(k);
+    for (auto k : {"filled", "text", "icon", "switch", "checkbox", "chip", "card", "row", "tabs", "field"}) QTest::newRow(k) << QString::fromLatin1(k);
 }
 
 void TestWidgets::focusIsVisible() {
@@ -509,6 +552,7 @@ void TestWidgets::focusIsVisible() {
     else if (kind == "text") target = new ui::Button(QStringLiteral("Batal"), ui::Button::Text);
     else if (kind == "icon") target = new ui::IconButton(QStringLiteral("more_vert"), QStringLiteral("Lainnya"));
     else if (kind == "switch") target = new ui::Switch(QStringLiteral("Kunci aplikasi"));
+    else if (kind == "checkbox") target = new ui::CheckBox;
     else if (kind == "chip") target = new ui::Chip(QStringLiteral("Ulir"));
     else if (kind == "card") {
         auto* c = new ui::Card(ui::Card::Elevated);

@@ -11,13 +11,13 @@
 #include "state/task.h"
 #include "ui/button.h"
 #include "ui/card.h"
+#include "ui/check_box.h"
 #include "ui/chip.h"
 #include "ui/icons.h"
 #include "ui/keyboard.h"
 #include "ui/snack_bar.h"
 #include "ui/theme.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -192,7 +192,7 @@ GoogleLoginPage::GoogleLoginPage(state::Scope& scope, QWidget* parent)
 
     auto* agreeRow = new QHBoxLayout;
     agreeRow->setSpacing(6);
-    agreement_ = new QCheckBox(card);
+    agreement_ = new ui::CheckBox(QString(), card);
     agreement_->setObjectName(QStringLiteral("agreementCheckBox"));
     agreement_->setAccessibleName(QStringLiteral("Saya setuju dengan Privacy Policy dan Terms of Use"));
     agreeRow->addWidget(agreement_, 0, Qt::AlignTop);
@@ -253,7 +253,7 @@ GoogleLoginPage::GoogleLoginPage(state::Scope& scope, QWidget* parent)
     connect(info.get(), &state::NotifierBase::changed, this, showVersion);
     showVersion();
 
-    connect(agreement_, &QCheckBox::toggled, this, [this](bool on) {
+    connect(agreement_, &ui::CheckBox::toggled, this, [this](bool on) {
         agreed_ = on;
         updateButton();
     });

@@ -8,9 +8,7 @@
 
 #include <memory>
 
-class QCheckBox;
-
-namespace ui { class Badge; class Button; }
+namespace ui { class Badge; class Button; class CheckBox; }
 
 namespace state { class Scope; }
 
@@ -41,7 +39,7 @@ private:
     bool agreed_ = false;
     QString privacyPolicyUrl_;
     QString termsOfUseUrl_;
-    QCheckBox* agreement_ = nullptr;
+    ui::CheckBox* agreement_ = nullptr;
     ui::Button* button_ = nullptr;
     ui::Badge* version_ = nullptr;
     std::shared_ptr<void> packageInfo_;
