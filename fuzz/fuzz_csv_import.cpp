@@ -21,10 +21,18 @@ private:
 QCoro::Task<void> importCatching(CsvImportService* importer, int kind) {
     try {
         switch (kind) {
-        case 0: co_await importer->importUnits(); break;
-        case 1: co_await importer->importCategories(); break;
-        case 2: co_await importer->importClients(); break;
-        default: co_await importer->importMaterials(); break;
+            case 0:
+                co_await importer->importUnits();
+                break;
+            case 1:
+                co_await importer->importCategories();
+                break;
+            case 2:
+                co_await importer->importClients();
+                break;
+            default:
+                co_await importer->importMaterials();
+                break;
         }
     } catch (const std::exception&) {
     }

@@ -38,7 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const QString shown = CurrencyInputFormatter::format(amount);
             const double back = CurrencyInputFormatter::parse(shown);
             if (std::fabs(back - amount) > 0.005 + 1e-9 * std::fabs(amount))
-                fuzz::fail(QStringLiteral("%1 is written as %2 and read back as %3").arg(amount, 0, 'g', 17).arg(shown).arg(back, 0, 'g', 17));
+                fuzz::fail(QStringLiteral("%1 is written as %2 and read back as %3")
+                               .arg(amount, 0, 'g', 17)
+                               .arg(shown)
+                               .arg(back, 0, 'g', 17));
         }
     }
     return 0;

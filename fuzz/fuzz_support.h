@@ -40,22 +40,28 @@ inline AppDatabase& emptiedDatabase() {
 
 // Every REAL column of every table holds finite numbers only, and the file is sound.
 inline void checkStore(AppDatabase& db) {
-    const QString problem = db.run([](orm::Session& s) -> QString {
-        const auto check = s.query(QStringLiteral("PRAGMA integrity_check"));
-        if (check.isEmpty() || std::get<QString>(check.first().value(QStringLiteral("integrity_check"))) != QLatin1String("ok"))
-            return QStringLiteral("integrity_check is not ok");
-        for (const auto& table : s.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))) {
-            const QString name = std::get<QString>(table.value(QStringLiteral("name")));
-            for (const auto& column : s.query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(name))) {
-                if (std::get<QString>(column.value(QStringLiteral("type"))).toUpper() != QLatin1String("REAL")) continue;
-                const QString col = std::get<QString>(column.value(QStringLiteral("name")));
-                const auto bad = s.query(QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\" WHERE \"%2\" IN (9e999, -9e999)").arg(name, col));
-                if (std::get<qint64>(bad.first().value(QStringLiteral("n"))) != 0)
-                    return QStringLiteral("%1.%2 holds an infinite value").arg(name, col);
-            }
-        }
-        return QString();
-    }).result();
+    const QString problem =
+        db.run([](orm::Session& s) -> QString {
+              const auto check = s.query(QStringLiteral("PRAGMA integrity_check"));
+              if (check.isEmpty() ||
+                  std::get<QString>(check.first().value(QStringLiteral("integrity_check"))) != QLatin1String("ok"))
+                  return QStringLiteral("integrity_check is not ok");
+              for (const auto& table : s.query(QStringLiteral(
+                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))) {
+                  const QString name = std::get<QString>(table.value(QStringLiteral("name")));
+                  for (const auto& column : s.query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(name))) {
+                      if (std::get<QString>(column.value(QStringLiteral("type"))).toUpper() != QLatin1String("REAL"))
+                          continue;
+                      const QString col = std::get<QString>(column.value(QStringLiteral("name")));
+                      const auto bad =
+                          s.query(QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\" WHERE \"%2\" IN (9e999, -9e999)")
+                                      .arg(name, col));
+                      if (std::get<qint64>(bad.first().value(QStringLiteral("n"))) != 0)
+                          return QStringLiteral("%1.%2 holds an infinite value").arg(name, col);
+                  }
+              }
+              return QString();
+          }).result();
     if (!problem.isEmpty()) fail(problem);
 }
 

@@ -6,13 +6,14 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  xlsx::Limits limits;
-  limits.maxPartBytes = 8 * 1024 * 1024;
-  limits.maxTotalBytes = 32 * 1024 * 1024;
-  try {
-    xlsx::Workbook wb = xlsx::Workbook::fromBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), limits);
-    for (int i = 0; i < wb.sheetNames().size(); ++i) wb.readSheet(i, 7);
-  } catch (const xlsx::Error&) {
-  }
-  return 0;
+    xlsx::Limits limits;
+    limits.maxPartBytes = 8 * 1024 * 1024;
+    limits.maxTotalBytes = 32 * 1024 * 1024;
+    try {
+        xlsx::Workbook wb =
+            xlsx::Workbook::fromBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), limits);
+        for (int i = 0; i < wb.sheetNames().size(); ++i) wb.readSheet(i, 7);
+    } catch (const xlsx::Error&) {
+    }
+    return 0;
 }

@@ -22,8 +22,7 @@ bool EngineWindow::onWindowCreated() {
     if (!HostWindow::onWindowCreated()) return false;
 
     const QRect client = clientBounds();
-    auto controller = std::make_unique<engine::ViewController>(client.width(), client.height(), project_,
-                                                               baseFolder_);
+    auto controller = std::make_unique<engine::ViewController>(client.width(), client.height(), project_, baseFolder_);
     releaseController();
     controller_ = std::move(controller);
     engine::Engine* engine = controller_->engine();

@@ -20,17 +20,11 @@ namespace {
 int liveWindows = 0;  // touched on the GUI thread only
 }
 
-HostWindow::HostWindow() {
-    ++liveWindows;
-}
+HostWindow::HostWindow() { ++liveWindows; }
 
-HostWindow::~HostWindow() {
-    --liveWindows;
-}
+HostWindow::~HostWindow() { --liveWindows; }
 
-int HostWindow::liveWindowCount() {
-    return liveWindows;
-}
+int HostWindow::liveWindowCount() { return liveWindows; }
 
 bool HostWindow::createNativeWindow(const QString& title, int x, int y, int width, int height) {
     destroyNativeWindow();
@@ -97,7 +91,8 @@ void HostWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     // Finished from the event loop, never inside the caller of close(): the
     // view being released may be the very object that asked to close.
-    QMetaObject::invokeMethod(this, [this] { handleClosed(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { handleClosed(); }, Qt::QueuedConnection);
 }
 
 void HostWindow::handleClosed() {

@@ -42,25 +42,28 @@ extern "C" Q_DECL_EXPORT QWidget* venkora_app_main(const engine::EntryContext* c
         auto scope = std::make_unique<state::Scope>();
         if (context->services) {
             // The registry belongs to the host, which outlives the root view.
-            scope->overrideWithValue(serviceRegistryProvider,
-                                     std::shared_ptr<os::ServiceRegistry>(context->services, [](os::ServiceRegistry*) {}));
+            scope->overrideWithValue(serviceRegistryProvider, std::shared_ptr<os::ServiceRegistry>(
+                                                                  context->services, [](os::ServiceRegistry*) {}));
         }
 
         // Start the hosted backend before the root view: its core takes the
         // options, its authentication reads the kept session (a local file,
         // so the first state is known before the router is built).
         if (const auto backend = config.backend()) {
-            auto* core = context->services
-                ? context->services->lookup<os::BackendCore>(QString::fromLatin1(os::plugins::kBackendCore))
-                : nullptr;
+            auto* core =
+                context->services
+                    ? context->services->lookup<os::BackendCore>(QString::fromLatin1(os::plugins::kBackendCore))
+                    : nullptr;
             if (core) {
-                const os::ServiceResult started = core->initializeApp({{QStringLiteral("apiKey"), backend->apiKey},
-                                                                       {QStringLiteral("appId"), backend->appId},
-                                                                       {QStringLiteral("messagingSenderId"), backend->messagingSenderId},
-                                                                       {QStringLiteral("projectId"), backend->projectId},
-                                                                       {QStringLiteral("authDomain"), backend->authDomain},
-                                                                       {QStringLiteral("storageBucket"), backend->storageBucket}});
-                if (!started.ok) qWarning().noquote() << "venkora: the hosted backend did not start:" << started.message;
+                const os::ServiceResult started =
+                    core->initializeApp({{QStringLiteral("apiKey"), backend->apiKey},
+                                         {QStringLiteral("appId"), backend->appId},
+                                         {QStringLiteral("messagingSenderId"), backend->messagingSenderId},
+                                         {QStringLiteral("projectId"), backend->projectId},
+                                         {QStringLiteral("authDomain"), backend->authDomain},
+                                         {QStringLiteral("storageBucket"), backend->storageBucket}});
+                if (!started.ok)
+                    qWarning().noquote() << "venkora: the hosted backend did not start:" << started.message;
             }
         } else {
             qInfo().noquote() << "venkora: starting signed out." << config.backendUnavailable();

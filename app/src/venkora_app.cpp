@@ -23,7 +23,8 @@ VenkoraApp::VenkoraApp(std::unique_ptr<state::Scope> scope, QWidget* parent)
     overlays_ = ui::OverlayHost::install(this);
     // A new router (after an unlock or a sign-in change) arrives here on the
     // event-loop turn after the change, never inside the handler that caused it.
-    auto first = scope_->listen(goRouterProvider, this, [this](std::shared_ptr<router::Router> r) { install(std::move(r)); });
+    auto first =
+        scope_->listen(goRouterProvider, this, [this](std::shared_ptr<router::Router> r) { install(std::move(r)); });
     install(std::move(first));
 }
 
@@ -57,9 +58,8 @@ void VenkoraApp::install(std::shared_ptr<router::Router> next) {
     snackBars_->raise();
     overlays_->raise();
     QPointer<ui::OverlayHost> overlays(overlays_);
-    router_->addPopInterceptor(overlays_, [overlays](const QVariant& result) {
-        return overlays && overlays->closeTop(result);
-    });
+    router_->addPopInterceptor(overlays_,
+                               [overlays](const QVariant& result) { return overlays && overlays->closeTop(result); });
     ++generation_;
     router_->start();
     emit routerInstalled(router_.get());

@@ -11,7 +11,10 @@
 
 #include <memory>
 
-namespace ui { class OverlayHost; class SnackBarHost; }
+namespace ui {
+class OverlayHost;
+class SnackBarHost;
+}  // namespace ui
 
 namespace venkora {
 

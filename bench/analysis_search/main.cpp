@@ -43,8 +43,8 @@ double median(std::vector<double> v) {
 bool generate(const QString& file, int n) {
     sqlite3* db = nullptr;
     if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK) return false;
-    static const char* const words[] = {"Pasangan", "Dinding", "Bata", "Merah", "Galian", "Tanah", "Beton",
-                                        "Plesteran", "Acian", "Pengecatan", "Urugan", "Pasir", "Keramik", "Lantai"};
+    static const char* const words[] = {"Pasangan",  "Dinding", "Bata",       "Merah",  "Galian", "Tanah",   "Beton",
+                                        "Plesteran", "Acian",   "Pengecatan", "Urugan", "Pasir",  "Keramik", "Lantai"};
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO analyses (code, sni_code, name, is_new_update) VALUES (?, ?, ?, ?)", -1, &st,

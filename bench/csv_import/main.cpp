@@ -114,7 +114,8 @@ void pageTimings(const QString& folder) {
     auto db = std::make_shared<AppDatabase>(QDir(folder).filePath(QStringLiteral("page.db")));
     db->transaction([db = db.get()](orm::Session& s) {
           const qint64 unit = s.insert(db->units(), UnitsCompanion::insert({.name = QStringLiteral("zak")}));
-          const qint64 cat = s.insert(db->categories(), CategoriesCompanion::insert({.name = QStringLiteral("Material")}));
+          const qint64 cat =
+              s.insert(db->categories(), CategoriesCompanion::insert({.name = QStringLiteral("Material")}));
           for (int i = 0; i < kMaterials; ++i)
               s.insert(db->materials(), MaterialsCompanion::insert({.name = QStringLiteral("Bahan bangunan %1").arg(i),
                                                                     .price = 1000.0 * (i % 97 + 1),
@@ -132,7 +133,8 @@ void pageTimings(const QString& folder) {
         auto* page = new MaterialsPage(scope, &window);
         page->resize(window.size());
         page->show();
-        while (page->listView()->face() != QStringLiteral("list")) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (page->listView()->face() != QStringLiteral("list"))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
         const double open = t.nsecsElapsed() / 1e6;
         std::printf("materials page, %d rows: list shown after %.1f ms\n", kMaterials, open);
@@ -152,8 +154,9 @@ void pageTimings(const QString& folder) {
             worst = std::max(worst, ms);
             total += ms;
         }
-        std::printf("search keystrokes (%lld, the last one clearing): worst %.1f ms, mean %.1f ms (goal: well under 100 ms)\n",
-                    static_cast<long long>(query.size() + 1), worst, total / (query.size() + 1));
+        std::printf(
+            "search keystrokes (%lld, the last one clearing): worst %.1f ms, mean %.1f ms (goal: well under 100 ms)\n",
+            static_cast<long long>(query.size() + 1), worst, total / (query.size() + 1));
     }
     db->close().waitForFinished();
 }
@@ -168,8 +171,9 @@ int main(int argc, char** argv) {
     const QString csv = writeCsv(tmp.path());
     const double raw = rawInserts(tmp.filePath(QStringLiteral("raw.db")));
     const double service = serviceImport(tmp.filePath(QStringLiteral("service.db")), csv);
-    std::printf("%d material rows: CsvImportService %.1f ms, raw per-statement inserts %.1f ms, ratio %.2f (goal <= 3)\n",
-                kRows, service, raw, service / raw);
+    std::printf(
+        "%d material rows: CsvImportService %.1f ms, raw per-statement inserts %.1f ms, ratio %.2f (goal <= 3)\n",
+        kRows, service, raw, service / raw);
     pageTimings(tmp.path());
     return 0;
 }

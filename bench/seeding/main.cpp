@@ -109,23 +109,33 @@ double rawRun(const QString& file, const std::vector<QByteArray>& statements) {
 // An asset in the reference format with `count` analyses over a few hundred materials.
 QByteArray generatedAsset(int count) {
     QRandomGenerator rng(20260101);
-    struct Mat { QString name, unit, category; double price; };
-    std::vector<Mat> labour{{"Pekerja", "OH", "Upah", 120000}, {"Tukang Batu", "OH", "Upah", 150000},
-                            {"Kepala Tukang", "OH", "Upah", 175000}, {"Mandor", "OH", "Upah", 185000}};
+    struct Mat {
+        QString name, unit, category;
+        double price;
+    };
+    std::vector<Mat> labour{{"Pekerja", "OH", "Upah", 120000},
+                            {"Tukang Batu", "OH", "Upah", 150000},
+                            {"Kepala Tukang", "OH", "Upah", 175000},
+                            {"Mandor", "OH", "Upah", 185000}};
     std::vector<Mat> equipment, goods;
-    for (int i = 1; i <= 20; ++i) equipment.push_back({"Sewa Alat " + QString::number(i), "jam", "Alat", 50000.0 + i * 1000});
+    for (int i = 1; i <= 20; ++i)
+        equipment.push_back({"Sewa Alat " + QString::number(i), "jam", "Alat", 50000.0 + i * 1000});
     const char* units[] = {"kg", "m3", "m2", "bh", "m'", "lbr", "liter"};
     for (int i = 1; i <= 480; ++i)
         goods.push_back({"Bahan Uji " + QString::number(i), units[i % 7], "Material", 1000.0 + i * 37});
     QJsonArray materials;
     for (const auto* list : {&labour, &equipment, &goods})
-        for (const Mat& m : *list) materials.append(QJsonObject{{"name", m.name}, {"unit", m.unit}, {"price", m.price}});
+        for (const Mat& m : *list)
+            materials.append(QJsonObject{{"name", m.name}, {"unit", m.unit}, {"price", m.price}});
     QJsonArray analyses;
     for (int a = 1; a <= count; ++a) {
         QJsonArray items;
         auto add = [&](const Mat& m) {
-            items.append(QJsonObject{{"name", m.name}, {"unit", m.unit}, {"coefficient", 0.01 + rng.bounded(1000) / 100.0},
-                                     {"price", m.price}, {"category", m.category}});
+            items.append(QJsonObject{{"name", m.name},
+                                     {"unit", m.unit},
+                                     {"coefficient", 0.01 + rng.bounded(1000) / 100.0},
+                                     {"price", m.price},
+                                     {"category", m.category}});
         };
         for (const Mat& m : labour) add(m);
         const int n = 3 + int(rng.bounded(3));
@@ -133,7 +143,9 @@ QByteArray generatedAsset(int count) {
         for (int k = 0; k < n; ++k) add(goods[size_t(first + k)]);
         if (a % 3 == 0) add(equipment[size_t(a % 20)]);
         analyses.append(QJsonObject{{"code", QStringLiteral("G.%1.%2").arg(a / 100).arg(a % 100)},
-                                    {"name", "Pekerjaan Uji " + QString::number(a)}, {"unit", units[a % 7]}, {"items", items}});
+                                    {"name", "Pekerjaan Uji " + QString::number(a)},
+                                    {"unit", units[a % 7]},
+                                    {"items", items}});
     }
     return QJsonDocument(QJsonObject{{"materials", materials}, {"analyses", analyses}}).toJson(QJsonDocument::Compact);
 }
@@ -149,7 +161,8 @@ bool isTransactionControl(const QByteArray& sql) {
            s.startsWith("RELEASE") || s.startsWith("ROLLBACK");
 }
 
-void measure(const char* label, const QString& folder, const QString& templateFile, const QString& assetFile, int repeat) {
+void measure(const char* label, const QString& folder, const QString& templateFile, const QString& assetFile,
+             int repeat) {
     const QString prefsFile = folder + "/preferences.json";
     Trace trace;
     seederRun(freshCopy(templateFile, folder + "/capture.db"), assetFile, prefsFile, &trace);
@@ -177,14 +190,16 @@ void measure(const char* label, const QString& folder, const QString& templateFi
     const double s = median(seeded), b = median(raw), o = median(one);
     const size_t n = each.size();
     std::printf("%s: %zu statements in %zu transaction statements, median of %d runs\n", label, n, commits, repeat);
-    std::printf("  DataSeederService::seed                           %10.1f ms  %8.1f us/statement\n", s, s * 1000 / double(n));
-    std::printf("  raw C API, the seeder's transactions               %10.1f ms  %8.1f us/statement\n", b, b * 1000 / double(n));
+    std::printf("  DataSeederService::seed                           %10.1f ms  %8.1f us/statement\n", s,
+                s * 1000 / double(n));
+    std::printf("  raw C API, the seeder's transactions               %10.1f ms  %8.1f us/statement\n", b,
+                b * 1000 / double(n));
     std::printf("  raw C API, one transaction                         %10.1f ms\n", o);
-    if (perStatement)
-        std::printf("  raw C API, a commit per statement (run once)       %10.1f ms\n", p);
+    if (perStatement) std::printf("  raw C API, a commit per statement (run once)       %10.1f ms\n", p);
     std::printf("  ratio seeder / raw with the same transactions      %9.2fx  (goal: within 1.50x)\n", s / b);
     if (perStatement)
-        std::printf("  speed-up over a commit per statement               %9.1fx  (goal: at least 10x on disk)\n", p / s);
+        std::printf("  speed-up over a commit per statement               %9.1fx  (goal: at least 10x on disk)\n",
+                    p / s);
     std::printf("  ratio seeder / one transaction                     %9.2fx\n", s / o);
     std::fflush(stdout);
 }
@@ -200,10 +215,14 @@ int main(int argc, char** argv) {
     int repeat = 3;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--dir") folder = args[i + 1];
-        else if (args[i] == "--analyses") analyses = args[i + 1].toInt();
-        else if (args[i] == "--repeat") repeat = std::max(1, args[i + 1].toInt());
-        else if (args[i] == "--asset") asset = args[i + 1];
+        if (args[i] == "--dir")
+            folder = args[i + 1];
+        else if (args[i] == "--analyses")
+            analyses = args[i + 1].toInt();
+        else if (args[i] == "--repeat")
+            repeat = std::max(1, args[i + 1].toInt());
+        else if (args[i] == "--asset")
+            asset = args[i + 1];
     }
     QDir().mkpath(folder);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});  // the seeder's log lines
@@ -224,7 +243,8 @@ int main(int argc, char** argv) {
         if (!f.open(QIODevice::WriteOnly)) return 1;
         f.write(generatedAsset(analyses));
         f.close();
-        measure(qPrintable(QStringLiteral("generated asset, %1 analyses").arg(analyses)), folder, templateFile, generated, repeat);
+        measure(qPrintable(QStringLiteral("generated asset, %1 analyses").arg(analyses)), folder, templateFile,
+                generated, repeat);
     }
     return 0;
 }

@@ -20,8 +20,7 @@ inline long long monotonicNanoseconds() {
 // frame handed on) prints the time and runs `then`.
 class FirstFrameWatcher : public QObject {
 public:
-    FirstFrameWatcher(QWidget* widget, std::function<void()> then)
-        : QObject(widget), then_(std::move(then)) {
+    FirstFrameWatcher(QWidget* widget, std::function<void()> then) : QObject(widget), then_(std::move(then)) {
         widget->installEventFilter(this);
     }
 

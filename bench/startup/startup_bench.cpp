@@ -109,8 +109,7 @@ int main(int argc, char** argv) {
         QFile::link(bundle + "/data/app_assets", bin + "/data/app_assets");
     }
     if (!QFileInfo::exists(bin + "/data/app.so")) {
-        out << "startup: no application code at " << appCode
-            << " (build the bundle first, or pass --app FILE)\n";
+        out << "startup: no application code at " << appCode << " (build the bundle first, or pass --app FILE)\n";
         return 2;
     }
 
@@ -144,8 +143,8 @@ int main(int argc, char** argv) {
     {
         QProcess tool;
         tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral(VENKORA_DB_TOOL),
-                   {"seed", home + "/Documents/tarsimo.db", "--prefs", home + "/.local/share/venkora/preferences.json"});
+        tool.start(QStringLiteral(VENKORA_DB_TOOL), {"seed", home + "/Documents/tarsimo.db", "--prefs",
+                                                     home + "/.local/share/venkora/preferences.json"});
         tool.waitForFinished(120000);
         if (tool.exitCode() != 0) {
             seedNote = QString::fromLocal8Bit(tool.readAllStandardError()).trimmed();
@@ -187,12 +186,11 @@ int main(int argc, char** argv) {
     const double plainMedian = median(plain);
     out << "startup to first shown frame, " << runs << " runs each, "
         << (env.contains("QT_QPA_PLATFORM") ? "platform " + env.value("QT_QPA_PLATFORM")
-                                             : "display " + env.value("DISPLAY", env.value("WAYLAND_DISPLAY")))
+                                            : "display " + env.value("DISPLAY", env.value("WAYLAND_DISPLAY")))
         << "\n";
     out << "  application code:   " << appCode << "\n";
-    out << "  database seeded:    " << (isSeeded ? "yes" : "no (no seeded flag found)") << ", "
-        << warmups << " warm-up start(s)" << (seedNote.isEmpty() ? QString() : "; seeding tool: " + seedNote)
-        << "\n";
+    out << "  database seeded:    " << (isSeeded ? "yes" : "no (no seeded flag found)") << ", " << warmups
+        << " warm-up start(s)" << (seedNote.isEmpty() ? QString() : "; seeding tool: " + seedNote) << "\n";
     out << QString("  venkora:            median %1 ms, min %2 ms\n")
                .arg(hostMedian, 0, 'f', 1)
                .arg(*std::min_element(host.begin(), host.end()), 0, 'f', 1);

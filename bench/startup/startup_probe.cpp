@@ -18,9 +18,8 @@ int main(int argc, char** argv) {
     options.shown = [settleMs](QWidget* window) {
         auto* hostWindow = static_cast<host::HostWindow*>(window);
         QWidget* painted = hostWindow->childView() ? hostWindow->childView() : window;
-        new FirstFrameWatcher(painted, [window, settleMs] {
-            QTimer::singleShot(settleMs, window, [window] { window->close(); });
-        });
+        new FirstFrameWatcher(
+            painted, [window, settleMs] { QTimer::singleShot(settleMs, window, [window] { window->close(); }); });
     };
     return host::run(argv[0], {}, options);
 }

@@ -29,9 +29,7 @@ std::vector<std::string> SplitCommandLine(const wchar_t* commandLine) {
     return arguments;
 }
 
-std::vector<std::string> CollectCommandLineArguments() {
-    return SplitCommandLine(GetCommandLineW());
-}
+std::vector<std::string> CollectCommandLineArguments() { return SplitCommandLine(GetCommandLineW()); }
 
 }  // namespace winlayer
 

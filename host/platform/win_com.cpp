@@ -6,13 +6,9 @@
 
 namespace winlayer {
 
-bool InitializeComApartment() {
-    return SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-}
+bool InitializeComApartment() { return SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
 
-void UninitializeComApartment() {
-    CoUninitialize();
-}
+void UninitializeComApartment() { CoUninitialize(); }
 
 }  // namespace winlayer
 

@@ -13,9 +13,7 @@ namespace winlayer {
 
 namespace {
 
-bool IsValidHandle(HANDLE handle) {
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
-}
+bool IsValidHandle(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
 // Connects a C stream to the process's standard handle `which`: reopened on
 // the console when the handle is invalid, otherwise bound to that handle

@@ -32,9 +32,7 @@ bool ApplyDarkModePreference(HWND window) {
     return SUCCEEDED(DwmSetWindowAttribute(window, kImmersiveDarkModeAttribute, &enable, sizeof(enable)));
 }
 
-bool IsColorizationChangeMessage(UINT message) {
-    return message == WM_DWMCOLORIZATIONCOLORCHANGED;
-}
+bool IsColorizationChangeMessage(UINT message) { return message == WM_DWMCOLORIZATIONCOLORCHANGED; }
 
 }  // namespace winlayer
 

@@ -5,8 +5,8 @@
 namespace winlayer {
 
 HICON LoadProgramIcon(int size) {
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(VENKORA_PROGRAM_ICON),
-                                         IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(VENKORA_PROGRAM_ICON), IMAGE_ICON,
+                                         size, size, LR_DEFAULTCOLOR));
 }
 
 }  // namespace winlayer

@@ -31,9 +31,7 @@ void writeReport() {
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(QJsonDocument(report).toJson());
 }
 
-QJsonObject rect(const QRect& r) {
-    return {{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
-}
+QJsonObject rect(const QRect& r) { return {{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}}; }
 
 class ProbeView : public QWidget {
 public:
@@ -61,8 +59,8 @@ protected:
                 report["shown"] = true;
                 report["titleAtShow"] = window_->windowTitle();
                 report["geometryAtShow"] = rect(window_->geometry());
-                report["framePosAtShow"] = QJsonObject{{"x", window_->frameGeometry().x()},
-                                                       {"y", window_->frameGeometry().y()}};
+                report["framePosAtShow"] =
+                    QJsonObject{{"x", window_->frameGeometry().x()}, {"y", window_->frameGeometry().y()}};
                 report["viewFillsWindow"] = view_->geometry() == window_->rect();
                 const qreal ratio = window_->devicePixelRatioF();
                 report["deviceSizeAtShow"] = QJsonObject{{"width", qRound(window_->width() * ratio)},
@@ -97,9 +95,8 @@ QJsonObject services(const os::ServiceRegistry& registry) {
     using namespace os::plugins;
     QJsonObject out;
     auto* verification = registry.lookup<os::UserVerification>(kUserVerification);
-    out["userVerification"] =
-        verification && !verification->isDeviceSupported() &&
-        verification->authenticate("probe", {}).errorCode == QLatin1String("not_available");
+    out["userVerification"] = verification && !verification->isDeviceSupported() &&
+                              verification->authenticate("probe", {}).errorCode == QLatin1String("not_available");
     out["printing"] = registry.lookup<os::PrintService>(kPrinting) != nullptr;
     out["sharing"] = registry.lookup<os::ShareService>(kSharing) != nullptr;
     auto* sqlite = registry.lookup<os::SqliteLibrary>(kSqliteLibrary);

@@ -33,8 +33,7 @@ public slots:
 namespace {
 
 template <class Service>
-Service* registered(os::ServiceRegistry& registry, const char* name,
-                    void (*registerPlugin)(engine::PluginRegistrar&)) {
+Service* registered(os::ServiceRegistry& registry, const char* name, void (*registerPlugin)(engine::PluginRegistrar&)) {
     engine::PluginRegistrar registrar(QString::fromLatin1(name), &registry);
     registerPlugin(registrar);
     return registry.lookup<Service>(QString::fromLatin1(name));
@@ -53,8 +52,10 @@ private slots:
     void cleanup() {
         QDesktopServices::unsetUrlHandler("file");
         QDesktopServices::unsetUrlHandler("https");
-        if (originalTmp.isEmpty()) qunsetenv("TMPDIR");
-        else qputenv("TMPDIR", originalTmp);
+        if (originalTmp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", originalTmp);
     }
     void initTestCase() { originalTmp = qgetenv("TMPDIR"); }
 
@@ -74,11 +75,16 @@ private slots:
         QTest::addColumn<bool>("printing");
         QTest::addColumn<QString>("requested");
         QTest::addColumn<QString>("written");
-        QTest::newRow("share keeps a plain name") << false << "RAB Rumah Tinggal.pdf" << "RAB Rumah Tinggal.pdf";
-        QTest::newRow("share adds the extension") << false << "Rekap_RAB" << "Rekap_RAB.pdf";
-        QTest::newRow("share stays in its folder") << false << "../../etc/passwd" << "_.._etc_passwd.pdf";
-        QTest::newRow("print names an unnamed document") << true << "" << "dokumen.pdf";
-        QTest::newRow("print drops forbidden characters") << true << "A:B*C?.PDF" << "A_B_C_.PDF";
+        QTest::newRow("share keeps a plain name") << false << "RAB Rumah Tinggal.pdf"
+                                                  << "RAB Rumah Tinggal.pdf";
+        QTest::newRow("share adds the extension") << false << "Rekap_RAB"
+                                                  << "Rekap_RAB.pdf";
+        QTest::newRow("share stays in its folder") << false << "../../etc/passwd"
+                                                   << "_.._etc_passwd.pdf";
+        QTest::newRow("print names an unnamed document") << true << ""
+                                                         << "dokumen.pdf";
+        QTest::newRow("print drops forbidden characters") << true << "A:B*C?.PDF"
+                                                          << "A_B_C_.PDF";
     }
 
     void pdfHandoff() {
@@ -142,8 +148,8 @@ private slots:
 
     void userVerificationIsNotAvailable() {
         os::ServiceRegistry registry;
-        auto* verification = registered<os::UserVerification>(registry, os::plugins::kUserVerification,
-                                                               registerUserVerificationPlugin);
+        auto* verification =
+            registered<os::UserVerification>(registry, os::plugins::kUserVerification, registerUserVerificationPlugin);
         QVERIFY(verification);
         QVERIFY(!verification->isDeviceSupported());
         QVERIFY(!verification->canCheckBiometrics());
@@ -157,8 +163,8 @@ private slots:
 
     void sqliteLibraryLoadsTheSystemLibrary() {
         os::ServiceRegistry registry;
-        auto* sqlite = registered<os::SqliteLibrary>(registry, os::plugins::kSqliteLibrary,
-                                                     registerSqliteLibraryPlugin);
+        auto* sqlite =
+            registered<os::SqliteLibrary>(registry, os::plugins::kSqliteLibrary, registerSqliteLibraryPlugin);
         QVERIFY(sqlite);
         QVERIFY2(sqlite->isLoaded(), qPrintable(sqlite->errorString()));
         QCOMPARE(sqlite->version(), QString::fromLatin1(sqlite3_libversion()));
@@ -191,9 +197,12 @@ private:
         os::ServiceRegistry registry;
         auto* core = registered<os::BackendCore>(registry, os::plugins::kBackendCore, host::registerBackendCorePlugin);
         QVERIFY(core);
-        QMap<QString, QString> options{{"apiKey", QString(39, 'k')}, {"appId", "1:2:web:3"},
-                                       {"messagingSenderId", "2"}, {"projectId", "venkora-test"},
-                                       {"authDomain", "venkora-test.example"}, {"storageBucket", "bucket"}};
+        QMap<QString, QString> options{{"apiKey", QString(39, 'k')},
+                                       {"appId", "1:2:web:3"},
+                                       {"messagingSenderId", "2"},
+                                       {"projectId", "venkora-test"},
+                                       {"authDomain", "venkora-test.example"},
+                                       {"storageBucket", "bucket"}};
         QMap<QString, QString> shortKey = options;
         shortKey["apiKey"] = QString(38, 'k');
         QVERIFY(!core->initializeApp(shortKey).ok);

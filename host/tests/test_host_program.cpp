@@ -13,9 +13,8 @@
 
 namespace {
 
-const QStringList kPluginLibraries = {"libuser_verification_plugin.so", "libprinting_plugin.so",
-                                      "libsharing_plugin.so", "libsqlite_library_plugin.so",
-                                      "liburl_opening_plugin.so"};
+const QStringList kPluginLibraries = {"libuser_verification_plugin.so", "libprinting_plugin.so", "libsharing_plugin.so",
+                                      "libsqlite_library_plugin.so", "liburl_opening_plugin.so"};
 
 struct Run {
     int exitCode = -1;
@@ -120,9 +119,8 @@ private slots:
         QVERIFY(run.reportWritten);
         const QJsonObject& r = run.report;
         QCOMPARE(toStrings(r["arguments"]), arguments);
-        QCOMPARE(toStrings(r["plugins"]),
-                 (QStringList{"backend_auth", "backend_core", "user_verification", "printing", "sharing",
-                              "sqlite_library", "url_opening"}));
+        QCOMPARE(toStrings(r["plugins"]), (QStringList{"backend_auth", "backend_core", "user_verification", "printing",
+                                                       "sharing", "sqlite_library", "url_opening"}));
         QCOMPARE(r["assetFolder"].toString(), QDir(layout.bin()).filePath("data/app_assets"));
         QCOMPARE(QFileInfo(r["library"].toString()).canonicalFilePath(),
                  QFileInfo(layout.bin() + "/data/app.so").canonicalFilePath());

@@ -72,8 +72,7 @@ Rows parse(const QString& text) {
 Rows parseUtf8(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        throw ReadError(texts().notUtf8);
+    if (decoder.hasError()) throw ReadError(texts().notUtf8);
     return parse(text);
 }
 
@@ -87,8 +86,7 @@ Rows readFile(const QString& path) {
     try {
         return parseUtf8(bytes);
     } catch (const ReadError&) {
-        throw ReadError(texts().fileNotUtf8
-                            .arg(QFileInfo(path).fileName()));
+        throw ReadError(texts().fileNotUtf8.arg(QFileInfo(path).fileName()));
     }
 }
 

@@ -23,8 +23,7 @@ void relayout(QWidget* widget) {
 
 }  // namespace
 
-std::unique_ptr<Engine> Engine::create(const EngineProject& project, const QString& baseFolder,
-                                       QString* error) {
+std::unique_ptr<Engine> Engine::create(const EngineProject& project, const QString& baseFolder, QString* error) {
     std::unique_ptr<Engine> engine(new Engine);
     engine->assetFolder_ = resolved(project.assetFolderPath, baseFolder);
     engine->appCodePath_ = resolved(project.appCodePath, baseFolder);
@@ -36,8 +35,8 @@ std::unique_ptr<Engine> Engine::create(const EngineProject& project, const QStri
     engine->library_.setLoadHints(QLibrary::PreventUnloadHint);
     if (!engine->library_.load()) {
         if (error) {
-            *error = texts().cannotLoad
-                         .arg(QDir::toNativeSeparators(engine->appCodePath_), engine->library_.errorString());
+            *error =
+                texts().cannotLoad.arg(QDir::toNativeSeparators(engine->appCodePath_), engine->library_.errorString());
         }
         return nullptr;
     }
@@ -46,8 +45,8 @@ std::unique_ptr<Engine> Engine::create(const EngineProject& project, const QStri
     engine->entry_ = reinterpret_cast<EntryRoutine>(engine->library_.resolve(symbol.constData()));
     if (!engine->entry_) {
         if (error) {
-            *error = texts().noEntryRoutine
-                         .arg(QString::fromUtf8(symbol), QDir::toNativeSeparators(engine->appCodePath_));
+            *error =
+                texts().noEntryRoutine.arg(QString::fromUtf8(symbol), QDir::toNativeSeparators(engine->appCodePath_));
         }
         return nullptr;
     }
@@ -94,9 +93,7 @@ QWidget* Engine::run(QWidget* parent, QString* error) {
     return view;
 }
 
-void Engine::setNextFrameCallback(std::function<void()> callback) {
-    nextFrame_ = std::move(callback);
-}
+void Engine::setNextFrameCallback(std::function<void()> callback) { nextFrame_ = std::move(callback); }
 
 void Engine::drawFrame() {
     if (!view_) return;

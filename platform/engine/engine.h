@@ -23,8 +23,7 @@ public:
     // taken relative to `baseFolder` (the program's own folder), never to the
     // working directory. Null with `error` set when the code cannot be loaded
     // or has no entry routine.
-    static std::unique_ptr<Engine> create(const EngineProject& project, const QString& baseFolder,
-                                          QString* error);
+    static std::unique_ptr<Engine> create(const EngineProject& project, const QString& baseFolder, QString* error);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

@@ -8,16 +8,18 @@
 #include <QStringList>
 
 class QWidget;
-namespace os { class ServiceRegistry; }
+namespace os {
+class ServiceRegistry;
+}
 
 namespace engine {
 
 struct EntryContext {
     int abiVersion = 1;
-    QStringList arguments;              // the program's command-line arguments
-    QString assetFolder;                // absolute path of data/app_assets
+    QStringList arguments;                    // the program's command-line arguments
+    QString assetFolder;                      // absolute path of data/app_assets
     os::ServiceRegistry* services = nullptr;  // the plugins the host registered
-    QWidget* parent = nullptr;          // the window's client area
+    QWidget* parent = nullptr;                // the window's client area
 };
 
 using EntryRoutine = QWidget* (*)(const EntryContext*);

@@ -19,9 +19,7 @@ public:
 
     const QString& pluginName() const { return name_; }
 
-    void publish(std::shared_ptr<QObject> service) {
-        registry_->registerPlugin(name_, std::move(service));
-    }
+    void publish(std::shared_ptr<QObject> service) { registry_->registerPlugin(name_, std::move(service)); }
 
 private:
     QString name_;

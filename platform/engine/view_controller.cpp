@@ -5,8 +5,7 @@
 
 namespace engine {
 
-ViewController::ViewController(int width, int height, const EngineProject& project,
-                               const QString& baseFolder)
+ViewController::ViewController(int width, int height, const EngineProject& project, const QString& baseFolder)
     : size_(width, height), engine_(Engine::create(project, baseFolder, &error_)) {}
 
 ViewController::~ViewController() = default;

@@ -79,8 +79,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArr
         co_await finished;
     }
     if (!reply) throw NetworkError("HTTP request was destroyed before it finished");
-    if (*tooLarge)
-        throw NetworkError(texts().responseTooLarge.arg(maxBodySize_).toStdString());
+    if (*tooLarge) throw NetworkError(texts().responseTooLarge.arg(maxBodySize_).toStdString());
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {

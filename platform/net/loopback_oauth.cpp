@@ -33,11 +33,13 @@ QByteArray randomUrlSafe(int bytes) {
 QByteArray httpAnswer(int status, const QByteArray& reason, const QByteArray& html) {
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
            "\r\nContent-Type: text/html; charset=utf-8"
-           "\r\nContent-Length: " + QByteArray::number(html.size()) +
+           "\r\nContent-Length: " +
+           QByteArray::number(html.size()) +
            "\r\nCache-Control: no-store"
            "\r\nReferrer-Policy: no-referrer"
            "\r\nContent-Security-Policy: default-src 'none'; style-src 'unsafe-inline'"
-           "\r\nConnection: close\r\n\r\n" + html;
+           "\r\nConnection: close\r\n\r\n" +
+           html;
 }
 
 // Writes the answer and lets the socket close itself once it is sent.
@@ -45,7 +47,10 @@ void answerAndClose(QTcpSocket* socket, const QByteArray& answer) {
     if (!socket) return;
     socket->setParent(nullptr);
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(5000, socket, [socket] { socket->abort(); socket->deleteLater(); });
+    QTimer::singleShot(5000, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
     socket->write(answer);
     socket->disconnectFromHost();
 }
@@ -89,7 +94,10 @@ private:
         });
         connect(s, &QTcpSocket::readyRead, this, [this, s, buffer, idle] {
             *buffer += s->read(kMaxRequestBytes + 1 - buffer->size());
-            if (buffer->size() > kMaxRequestBytes) { s->abort(); return; }
+            if (buffer->size() > kMaxRequestBytes) {
+                s->abort();
+                return;
+            }
             const int lineEnd = buffer->indexOf("\r\n");
             if (lineEnd < 0 || !buffer->contains("\r\n\r\n")) return;
             idle->stop();
@@ -102,7 +110,8 @@ private:
     void handle(QTcpSocket* s, const QByteArray& requestLine) {
         const QList<QByteArray> parts = requestLine.split(' ');
         const QUrl target(QString::fromLatin1(parts.value(1)));
-        const bool isRoot = parts.size() == 3 && parts[0] == "GET" && target.isRelative() && target.path() == QLatin1String("/");
+        const bool isRoot =
+            parts.size() == 3 && parts[0] == "GET" && target.isRelative() && target.path() == QLatin1String("/");
         const QUrlQuery q(target.query(QUrl::FullyEncoded));
         if (done_ || !isRoot) {
             answerAndClose(s, kNotFound);
@@ -128,9 +137,7 @@ private:
 
 }  // namespace
 
-QString OAuthClientConfig::redirectUri() const {
-    return QStringLiteral("http://%1:%2").arg(redirectHost).arg(port);
-}
+QString OAuthClientConfig::redirectUri() const { return QStringLiteral("http://%1:%2").arg(redirectHost).arg(port); }
 
 LoopbackOAuthFlow::LoopbackOAuthFlow(OAuthClientConfig config, HttpClient& http)
     : config_(std::move(config)), http_(http) {}
@@ -153,10 +160,7 @@ QCoro::Task<std::optional<QJsonObject>> LoopbackOAuthFlow::authorize(UrlOpener o
 
     auto server = std::make_unique<QTcpServer>();
     if (!server->listen(QHostAddress::LocalHost, cfg.port)) {
-        throw OAuthFlowError(texts().portUnavailable
-                                 .arg(cfg.port)
-                                 .arg(server->errorString())
-                                 .toStdString());
+        throw OAuthFlowError(texts().portUnavailable.arg(cfg.port).arg(server->errorString()).toStdString());
     }
 
     const QByteArray state = makeState();
@@ -174,7 +178,8 @@ QCoro::Task<std::optional<QJsonObject>> LoopbackOAuthFlow::authorize(UrlOpener o
     QString encoded;
     for (const auto& item : q.queryItems(QUrl::FullyDecoded)) {
         if (!encoded.isEmpty()) encoded += QLatin1Char('&');
-        encoded += QString::fromLatin1(QUrl::toPercentEncoding(item.first) + '=' + QUrl::toPercentEncoding(item.second));
+        encoded +=
+            QString::fromLatin1(QUrl::toPercentEncoding(item.first) + '=' + QUrl::toPercentEncoding(item.second));
     }
     authUrl.setQuery(encoded, QUrl::StrictMode);
 

@@ -49,7 +49,7 @@ struct OAuthClientConfig {
     QUrl tokenEndpoint;
     QString clientId;
     QString clientSecret;
-    QStringList scopes;                     // joined by one blank
+    QStringList scopes;                                  // joined by one blank
     QString redirectHost = QStringLiteral("localhost");  // as named in redirect_uri
     quint16 port = 8000;
     std::chrono::milliseconds timeout{60000};

@@ -15,10 +15,12 @@ struct Texts {
     // A request cut off by its timeout; %1: seconds, %2: the network's reason.
     QString timedOut = QStringLiteral("The connection timed out (%1 seconds): %2");
     // The sign-in flow's authorisation address is not http(s).
-    QString invalidAuthorizationUrl = QStringLiteral("The sign-in page address is not valid (it must be http or https).");
+    QString invalidAuthorizationUrl =
+        QStringLiteral("The sign-in page address is not valid (it must be http or https).");
     // The loopback port is taken; %1: the port, %2: the system's reason.
-    QString portUnavailable = QStringLiteral("Port %1 on this computer cannot be used for signing in (%2). "
-                                             "Close the other program using it, then try again.");
+    QString portUnavailable = QStringLiteral(
+        "Port %1 on this computer cannot be used for signing in (%2). "
+        "Close the other program using it, then try again.");
     // The browser could not be started for the sign-in.
     QString browserNotOpened = QStringLiteral("The browser could not be opened for signing in.");
 };

@@ -18,152 +18,152 @@ Database::Database(Opener opener, int schemaVersion, Migration migration)
 Database::~Database() { shutdown(); }
 
 void Database::shutdown() {
-  {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  if (worker_.joinable()) worker_.join();
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
 }
 
 bool Database::isClosed() const {
-  std::lock_guard lock(mutex_);
-  return closed_;
+    std::lock_guard lock(mutex_);
+    return closed_;
 }
 
 void Database::post(Job job) {
-  {
-    std::unique_lock lock(mutex_);
-    if (closed_) {
-      lock.unlock();
-      job(std::make_exception_ptr(ClosedError()));
-      return;
+    {
+        std::unique_lock lock(mutex_);
+        if (closed_) {
+            lock.unlock();
+            job(std::make_exception_ptr(ClosedError()));
+            return;
+        }
+        queue_.push_back(std::move(job));
+        queued_.store(queue_.size(), std::memory_order_release);
+        if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
     }
-    queue_.push_back(std::move(job));
-    queued_.store(queue_.size(), std::memory_order_release);
-    if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
-  }
-  wake_.notify_one();
+    wake_.notify_one();
 }
 
 void Database::workerLoop() {
-  for (;;) {
-    Job job;
-    // A caller that awaits each request issues the next one right after the answer: look for
-    // it briefly before sleeping, which saves a thread wake-up per request.
-    const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-    while (queued_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < spinUntil)
-      std::this_thread::yield();
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return !queue_.empty() || stopping_; });
-      if (queue_.empty()) break;  // stopping and drained
-      job = std::move(queue_.front());
-      queue_.pop_front();
-      queued_.store(queue_.size(), std::memory_order_release);
+    for (;;) {
+        Job job;
+        // A caller that awaits each request issues the next one right after the answer: look for
+        // it briefly before sleeping, which saves a thread wake-up per request.
+        const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        while (queued_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < spinUntil)
+            std::this_thread::yield();
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+            if (queue_.empty()) break;  // stopping and drained
+            job = std::move(queue_.front());
+            queue_.pop_front();
+            queued_.store(queue_.size(), std::memory_order_release);
+        }
+        job(nullptr);
     }
-    job(nullptr);
-  }
-  session_.reset();
+    session_.reset();
 }
 
 Session& Database::ensureOpen() {
-  if (sticky_) std::rethrow_exception(sticky_);
-  if (session_) return *session_;
-  if (!pathKnown_) {
-    try {
-      path_ = opener_();
-      pathKnown_ = true;
-    } catch (...) {
-      sticky_ = std::current_exception();
-      throw;
+    if (sticky_) std::rethrow_exception(sticky_);
+    if (session_) return *session_;
+    if (!pathKnown_) {
+        try {
+            path_ = opener_();
+            pathKnown_ = true;
+        } catch (...) {
+            sticky_ = std::current_exception();
+            throw;
+        }
     }
-  }
-  sqlite3* handle = nullptr;
-  const QByteArray file = QFile::encodeName(path_);
-  const int rc = sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    // Not sticky: the next request tries to open the file again.
-    const QString message =
-        handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
-    sqlite3_close_v2(handle);
-    throw SqliteError(rc, message);
-  }
-  sqlite3_busy_timeout(handle, kBusyTimeoutMs);
-  auto session = std::make_unique<Session>(handle);
-  // A failing creation or upgrade step sticks (migrate records it); anything else that stops
-  // the opening here (a file that is no database, a lock held too long) closes the connection
-  // again, and the next request tries anew.
-  migrate(*session);
-  session_ = std::move(session);
-  return *session_;
+    sqlite3* handle = nullptr;
+    const QByteArray file = QFile::encodeName(path_);
+    const int rc = sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        // Not sticky: the next request tries to open the file again.
+        const QString message =
+            handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(handle);
+        throw SqliteError(rc, message);
+    }
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    auto session = std::make_unique<Session>(handle);
+    // A failing creation or upgrade step sticks (migrate records it); anything else that stops
+    // the opening here (a file that is no database, a lock held too long) closes the connection
+    // again, and the next request tries anew.
+    migrate(*session);
+    session_ = std::move(session);
+    return *session_;
 }
 
 void Database::migrate(Session& s) {
-  if (s.userVersion() == schemaVersion_) return;
-  // The creation or upgrade and the new version commit together: a failure leaves the file as
-  // it was, so a later run can try again. IMMEDIATE takes the write lock first, so a second
-  // connection opening the same file waits and then finds the new version.
-  bool stepFailed = false;
-  try {
-    s.transaction([&] {
-      const int from = s.userVersion();
-      if (from == schemaVersion_) return;
-      try {
-        if (from == 0) {
-          if (migration_.onCreate) migration_.onCreate(s);
-        } else if (migration_.onUpgrade) {
-          migration_.onUpgrade(s, from, schemaVersion_);
-        }
-        s.setUserVersion(schemaVersion_);
-      } catch (...) {
-        stepFailed = true;
+    if (s.userVersion() == schemaVersion_) return;
+    // The creation or upgrade and the new version commit together: a failure leaves the file as
+    // it was, so a later run can try again. IMMEDIATE takes the write lock first, so a second
+    // connection opening the same file waits and then finds the new version.
+    bool stepFailed = false;
+    try {
+        s.transaction([&] {
+            const int from = s.userVersion();
+            if (from == schemaVersion_) return;
+            try {
+                if (from == 0) {
+                    if (migration_.onCreate) migration_.onCreate(s);
+                } else if (migration_.onUpgrade) {
+                    migration_.onUpgrade(s, from, schemaVersion_);
+                }
+                s.setUserVersion(schemaVersion_);
+            } catch (...) {
+                stepFailed = true;
+                throw;
+            }
+        });
+    } catch (...) {
+        if (stepFailed) sticky_ = std::current_exception();
         throw;
-      }
-    });
-  } catch (...) {
-    if (stepFailed) sticky_ = std::current_exception();
-    throw;
-  }
+    }
 }
 
 QFuture<void> Database::customStatement(const QString& sql, const QList<SqlValue>& params) {
-  return run([sql, params](Session& s) {
-    if (params.isEmpty())
-      s.executeScript(sql);
-    else
-      s.execute(sql, params);
-  });
+    return run([sql, params](Session& s) {
+        if (params.isEmpty())
+            s.executeScript(sql);
+        else
+            s.execute(sql, params);
+    });
 }
 
 QFuture<void> Database::close() {
-  QFutureInterface<void> fi(QFutureInterfaceBase::Pending);
-  fi.reportStarted();
-  QFuture<void> future = fi.future();
-  bool started;
-  {
-    std::lock_guard lock(mutex_);
-    // A later close completes with the first: only once the file is closed.
-    if (closed_) return closing_.isValid() ? closing_ : (fi.reportFinished(), future);
-    closing_ = future;
-    started = worker_.joinable();
-    if (started) {
-      // The close job is the last one the queue accepts; the worker ends after it.
-      queue_.push_back([this, fi](std::exception_ptr) mutable {
-        session_.reset();
-        fi.reportFinished();
-      });
-      queued_.store(queue_.size(), std::memory_order_release);
+    QFutureInterface<void> fi(QFutureInterfaceBase::Pending);
+    fi.reportStarted();
+    QFuture<void> future = fi.future();
+    bool started;
+    {
+        std::lock_guard lock(mutex_);
+        // A later close completes with the first: only once the file is closed.
+        if (closed_) return closing_.isValid() ? closing_ : (fi.reportFinished(), future);
+        closing_ = future;
+        started = worker_.joinable();
+        if (started) {
+            // The close job is the last one the queue accepts; the worker ends after it.
+            queue_.push_back([this, fi](std::exception_ptr) mutable {
+                session_.reset();
+                fi.reportFinished();
+            });
+            queued_.store(queue_.size(), std::memory_order_release);
+        }
+        closed_ = true;
+        stopping_ = true;
     }
-    closed_ = true;
-    stopping_ = true;
-  }
-  if (started)
-    wake_.notify_one();
-  else
-    fi.reportFinished();
-  return future;
+    if (started)
+        wake_.notify_one();
+    else
+        fi.reportFinished();
+    return future;
 }
 
 }  // namespace orm

@@ -33,153 +33,153 @@ namespace orm {
 
 // What runs when a connection opens a file whose stored version differs from the schema's.
 struct Migration {
-  // Version 0: the file holds no schema yet.
-  std::function<void(Session&)> onCreate;
-  // Any other version: upgrade from `from` to `to`.
-  std::function<void(Session&, int from, int to)> onUpgrade;
+    // Version 0: the file holds no schema yet.
+    std::function<void(Session&)> onCreate;
+    // Any other version: upgrade from `from` to `to`.
+    std::function<void(Session&, int from, int to)> onUpgrade;
 };
 
 class Database {
- public:
-  // Finds the file's path, run once on the worker at the first statement; it may throw.
-  using Opener = std::function<QString()>;
+public:
+    // Finds the file's path, run once on the worker at the first statement; it may throw.
+    using Opener = std::function<QString()>;
 
-  // No file is touched and no thread is started here.
-  Database(Opener opener, int schemaVersion, Migration migration);
-  virtual ~Database();
-  Database(const Database&) = delete;
-  Database& operator=(const Database&) = delete;
+    // No file is touched and no thread is started here.
+    Database(Opener opener, int schemaVersion, Migration migration);
+    virtual ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
 
-  // Runs job(Session&) on the worker; the future carries its result or its exception.
-  // A job runs its statements through the Session it is given; it must not wait for another
-  // request of the same database (that request queues behind it).
-  template <class F>
-  auto run(F job) -> QFuture<std::invoke_result_t<F&, Session&>>;
+    // Runs job(Session&) on the worker; the future carries its result or its exception.
+    // A job runs its statements through the Session it is given; it must not wait for another
+    // request of the same database (that request queues behind it).
+    template <class F>
+    auto run(F job) -> QFuture<std::invoke_result_t<F&, Session&>>;
 
-  // Runs job(Session&) inside one transaction (BEGIN IMMEDIATE ... COMMIT / ROLLBACK).
-  template <class F>
-  auto transaction(F job) -> QFuture<std::invoke_result_t<F&, Session&>> {
-    return run([job = std::move(job)](Session& s) mutable { return s.transaction([&] { return job(s); }); });
-  }
+    // Runs job(Session&) inside one transaction (BEGIN IMMEDIATE ... COMMIT / ROLLBACK).
+    template <class F>
+    auto transaction(F job) -> QFuture<std::invoke_result_t<F&, Session&>> {
+        return run([job = std::move(job)](Session& s) mutable { return s.transaction([&] { return job(s); }); });
+    }
 
-  // One raw statement without a result.
-  QFuture<void> customStatement(const QString& sql, const QList<SqlValue>& params = {});
+    // One raw statement without a result.
+    QFuture<void> customStatement(const QString& sql, const QList<SqlValue>& params = {});
 
-  // Closes the connection once the requests issued before have run. A database that never ran
-  // a statement opens nothing. Every later request fails with ClosedError; a later close()
-  // completes when the first one has closed the file.
-  QFuture<void> close();
-  bool isClosed() const;
+    // Closes the connection once the requests issued before have run. A database that never ran
+    // a statement opens nothing. Every later request fails with ClosedError; a later close()
+    // completes when the first one has closed the file.
+    QFuture<void> close();
+    bool isClosed() const;
 
-  // ---- single-statement requests on table descriptions (T), one job each ----
-  template <class T>
-  QFuture<QList<typename T::Record>> select(const T& table, Query q = {}) {
-    return run([&table, q](Session& s) { return s.select(table, q); });
-  }
-  template <class T>
-  QFuture<typename T::Record> getSingle(const T& table, Query q) {
-    return run([&table, q](Session& s) { return s.getSingle(table, q); });
-  }
-  template <class T>
-  QFuture<std::optional<typename T::Record>> getSingleOrNull(const T& table, Query q) {
-    return run([&table, q](Session& s) { return s.getSingleOrNull(table, q); });
-  }
-  template <class T>
-  QFuture<QList<Row>> selectJoined(const T&, QList<Join> joins, Query q = {}) {
-    return run([joins, q](Session& s) { return s.selectJoined(T::info(), joins, q); });
-  }
-  template <class T>
-  QFuture<qint64> insert(const T& table, typename T::Companion c) {
-    return run([&table, c](Session& s) { return s.insert(table, c); });
-  }
-  template <class T>
-  QFuture<qint64> update(const T& table, typename T::Companion c, std::optional<Condition> where) {
-    return run([&table, c, where](Session& s) { return s.update(table, c, where); });
-  }
-  template <class T>
-  QFuture<bool> replace(const T& table, typename T::Record r) {
-    return run([&table, r](Session& s) { return s.replace(table, r); });
-  }
-  template <class T>
-  QFuture<qint64> deleteWhere(const T& table, std::optional<Condition> where = {}) {
-    return run([&table, where](Session& s) { return s.deleteWhere(table, where); });
-  }
+    // ---- single-statement requests on table descriptions (T), one job each ----
+    template <class T>
+    QFuture<QList<typename T::Record>> select(const T& table, Query q = {}) {
+        return run([&table, q](Session& s) { return s.select(table, q); });
+    }
+    template <class T>
+    QFuture<typename T::Record> getSingle(const T& table, Query q) {
+        return run([&table, q](Session& s) { return s.getSingle(table, q); });
+    }
+    template <class T>
+    QFuture<std::optional<typename T::Record>> getSingleOrNull(const T& table, Query q) {
+        return run([&table, q](Session& s) { return s.getSingleOrNull(table, q); });
+    }
+    template <class T>
+    QFuture<QList<Row>> selectJoined(const T&, QList<Join> joins, Query q = {}) {
+        return run([joins, q](Session& s) { return s.selectJoined(T::info(), joins, q); });
+    }
+    template <class T>
+    QFuture<qint64> insert(const T& table, typename T::Companion c) {
+        return run([&table, c](Session& s) { return s.insert(table, c); });
+    }
+    template <class T>
+    QFuture<qint64> update(const T& table, typename T::Companion c, std::optional<Condition> where) {
+        return run([&table, c, where](Session& s) { return s.update(table, c, where); });
+    }
+    template <class T>
+    QFuture<bool> replace(const T& table, typename T::Record r) {
+        return run([&table, r](Session& s) { return s.replace(table, r); });
+    }
+    template <class T>
+    QFuture<qint64> deleteWhere(const T& table, std::optional<Condition> where = {}) {
+        return run([&table, where](Session& s) { return s.deleteWhere(table, where); });
+    }
 
- protected:
-  // Lets every queued job run and stops the worker. Derived classes call it first in their
-  // destructor, so no job meets a half-destroyed object.
-  void shutdown();
+protected:
+    // Lets every queued job run and stops the worker. Derived classes call it first in their
+    // destructor, so no job meets a half-destroyed object.
+    void shutdown();
 
- private:
-  // A job runs on the worker, or is settled at once with `refused` when the database no
-  // longer accepts requests; either way its future is finished.
-  using Job = std::function<void(std::exception_ptr refused)>;
-  void post(Job job);
-  void workerLoop();
-  Session& ensureOpen();
-  void migrate(Session& s);
+private:
+    // A job runs on the worker, or is settled at once with `refused` when the database no
+    // longer accepts requests; either way its future is finished.
+    using Job = std::function<void(std::exception_ptr refused)>;
+    void post(Job job);
+    void workerLoop();
+    Session& ensureOpen();
+    void migrate(Session& s);
 
-  Opener opener_;
-  int schemaVersion_;
-  Migration migration_;
+    Opener opener_;
+    int schemaVersion_;
+    Migration migration_;
 
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Job> queue_;
-  std::atomic<size_t> queued_ = 0;  // queue_.size(), readable without the lock
-  std::thread worker_;
-  bool closed_ = false;   // no request is accepted any more
-  bool stopping_ = false;  // the worker ends once the queue is empty
-  QFuture<void> closing_;  // the first close()
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> queue_;
+    std::atomic<size_t> queued_ = 0;  // queue_.size(), readable without the lock
+    std::thread worker_;
+    bool closed_ = false;    // no request is accepted any more
+    bool stopping_ = false;  // the worker ends once the queue is empty
+    QFuture<void> closing_;  // the first close()
 
-  // Worker-thread state.
-  bool pathKnown_ = false;
-  QString path_;
-  std::exception_ptr sticky_;  // opener or migration failure: every later request fails with it
-  std::unique_ptr<Session> session_;
+    // Worker-thread state.
+    bool pathKnown_ = false;
+    QString path_;
+    std::exception_ptr sticky_;  // opener or migration failure: every later request fails with it
+    std::unique_ptr<Session> session_;
 };
 
 // A future that already failed with `error`.
 template <class R>
 QFuture<R> failedFuture(std::exception_ptr error) {
-  QFutureInterface<R> fi(QFutureInterfaceBase::Pending);
-  fi.reportStarted();
-  fi.reportException(error);
-  fi.reportFinished();
-  return fi.future();
+    QFutureInterface<R> fi(QFutureInterfaceBase::Pending);
+    fi.reportStarted();
+    fi.reportException(error);
+    fi.reportFinished();
+    return fi.future();
 }
 
 template <class F>
 auto Database::run(F job) -> QFuture<std::invoke_result_t<F&, Session&>> {
-  using R = std::invoke_result_t<F&, Session&>;
-  // Created started on the submitting thread, so an early reader never sees an empty store.
-  QFutureInterface<R> fi(QFutureInterfaceBase::Pending);
-  fi.reportStarted();
-  QFuture<R> future = fi.future();
-  {
-    std::unique_lock lock(mutex_);
-    if (closed_) {
-      lock.unlock();
-      return failedFuture<R>(std::make_exception_ptr(ClosedError()));
-    }
-  }
-  post([this, fi, job = std::move(job)](std::exception_ptr failure) mutable {
-    if (!failure) {
-      try {
-        Session& s = ensureOpen();
-        if constexpr (std::is_void_v<R>) {
-          job(s);
-        } else {
-          fi.reportResult(job(s));
+    using R = std::invoke_result_t<F&, Session&>;
+    // Created started on the submitting thread, so an early reader never sees an empty store.
+    QFutureInterface<R> fi(QFutureInterfaceBase::Pending);
+    fi.reportStarted();
+    QFuture<R> future = fi.future();
+    {
+        std::unique_lock lock(mutex_);
+        if (closed_) {
+            lock.unlock();
+            return failedFuture<R>(std::make_exception_ptr(ClosedError()));
         }
-      } catch (...) {
-        failure = std::current_exception();
-      }
     }
-    if (failure) fi.reportException(failure);
-    fi.reportFinished();
-  });
-  return future;
+    post([this, fi, job = std::move(job)](std::exception_ptr failure) mutable {
+        if (!failure) {
+            try {
+                Session& s = ensureOpen();
+                if constexpr (std::is_void_v<R>) {
+                    job(s);
+                } else {
+                    fi.reportResult(job(s));
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        if (failure) fi.reportException(failure);
+        fi.reportFinished();
+    });
+    return future;
 }
 
 }  // namespace orm

@@ -12,30 +12,30 @@
 namespace orm {
 
 class Row {
- public:
-  using Index = QHash<QString, int>;
+public:
+    using Index = QHash<QString, int>;
 
-  Row() = default;
-  Row(std::shared_ptr<const Index> index, QList<SqlValue> values)
-      : index_(std::move(index)), values_(std::move(values)) {}
+    Row() = default;
+    Row(std::shared_ptr<const Index> index, QList<SqlValue> values)
+        : index_(std::move(index)), values_(std::move(values)) {}
 
-  // The value under key, or nullptr when the row has no such column.
-  const SqlValue* find(const QString& key) const {
-    if (!index_) return nullptr;
-    auto it = index_->constFind(key);
-    return it == index_->constEnd() ? nullptr : &values_[*it];
-  }
-  SqlValue value(const QString& key) const {
-    const SqlValue* v = find(key);
-    return v ? *v : SqlValue{};
-  }
-  bool contains(const QString& key) const { return find(key) != nullptr; }
-  const QList<SqlValue>& values() const { return values_; }
-  int size() const { return int(values_.size()); }
+    // The value under key, or nullptr when the row has no such column.
+    const SqlValue* find(const QString& key) const {
+        if (!index_) return nullptr;
+        auto it = index_->constFind(key);
+        return it == index_->constEnd() ? nullptr : &values_[*it];
+    }
+    SqlValue value(const QString& key) const {
+        const SqlValue* v = find(key);
+        return v ? *v : SqlValue{};
+    }
+    bool contains(const QString& key) const { return find(key) != nullptr; }
+    const QList<SqlValue>& values() const { return values_; }
+    int size() const { return int(values_.size()); }
 
- private:
-  std::shared_ptr<const Index> index_;
-  QList<SqlValue> values_;
+private:
+    std::shared_ptr<const Index> index_;
+    QList<SqlValue> values_;
 };
 
 }  // namespace orm

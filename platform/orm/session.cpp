@@ -9,55 +9,56 @@
 namespace orm {
 
 struct Session::Cached {
-  sqlite3_stmt* stmt = nullptr;
-  std::shared_ptr<const Row::Index> index;  // result column names, built on first query
-  ~Cached() { sqlite3_finalize(stmt); }
+    sqlite3_stmt* stmt = nullptr;
+    std::shared_ptr<const Row::Index> index;  // result column names, built on first query
+    ~Cached() { sqlite3_finalize(stmt); }
 };
 
 namespace {
 
 // Resets a statement when the current use of it ends, however it ends.
 struct ResetGuard {
-  sqlite3_stmt* stmt;
-  ~ResetGuard() {
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-  }
+    sqlite3_stmt* stmt;
+    ~ResetGuard() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
 };
 
 SqlValue readColumn(sqlite3_stmt* stmt, int i) {
-  switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-      return qint64(sqlite3_column_int64(stmt, i));
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(stmt, i);
-    case SQLITE_NULL:
-      return {};
-    default: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-      return QString::fromUtf8(text, sqlite3_column_bytes(stmt, i));
+    switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER:
+            return qint64(sqlite3_column_int64(stmt, i));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt, i);
+        case SQLITE_NULL:
+            return {};
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return QString::fromUtf8(text, sqlite3_column_bytes(stmt, i));
+        }
     }
-  }
 }
 
 QString whereClause(const std::optional<Condition>& where, QList<SqlValue>& params) {
-  if (!where) return {};
-  params += where->params;
-  return QLatin1String(" WHERE ") + where->sql;
+    if (!where) return {};
+    params += where->params;
+    return QLatin1String(" WHERE ") + where->sql;
 }
 
 QString tail(const Query& q, QList<SqlValue>& params) {
-  QString sql = whereClause(q.where, params);
-  if (!q.orderBy.isEmpty()) {
-    QStringList terms;
-    for (const auto& t : q.orderBy) terms << t.sql + (t.descending ? QLatin1String(" DESC") : QLatin1String(" ASC"));
-    sql += QLatin1String(" ORDER BY ") + terms.join(QLatin1String(", "));
-  }
-  if (q.limit) {
-    sql += QLatin1String(" LIMIT ?");
-    params << *q.limit;
-  }
-  return sql;
+    QString sql = whereClause(q.where, params);
+    if (!q.orderBy.isEmpty()) {
+        QStringList terms;
+        for (const auto& t : q.orderBy)
+            terms << t.sql + (t.descending ? QLatin1String(" DESC") : QLatin1String(" ASC"));
+        sql += QLatin1String(" ORDER BY ") + terms.join(QLatin1String(", "));
+    }
+    if (q.limit) {
+        sql += QLatin1String(" LIMIT ?");
+        params << *q.limit;
+    }
+    return sql;
 }
 
 }  // namespace
@@ -65,258 +66,254 @@ QString tail(const Query& q, QList<SqlValue>& params) {
 Session::Session(sqlite3* handle) : db_(handle) {}
 
 Session::~Session() {
-  cache_.clear();
-  sqlite3_close_v2(db_);
+    cache_.clear();
+    sqlite3_close_v2(db_);
 }
 
-void Session::fail(int rc) {
-  throw SqliteError(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
-}
+void Session::fail(int rc) { throw SqliteError(rc, QString::fromUtf8(sqlite3_errmsg(db_))); }
 
 Session::Cached& Session::prepare(const QString& sql) {
-  auto it = cache_.find(sql);
-  if (it != cache_.end()) return **it;
-  // Texts that vary (lists of different lengths, raw statements) must not grow the cache
-  // without bound. No statement is in use here: every use ends before the next prepare.
-  constexpr qsizetype kMaxCached = 512;
-  if (cache_.size() >= kMaxCached) cache_.clear();
-  auto cached = std::make_shared<Cached>();
-  const QByteArray utf8 = sql.toUtf8();
-  const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
-                                    &cached->stmt, nullptr);
-  if (rc != SQLITE_OK) fail(rc);
-  return **cache_.insert(sql, cached);
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) return **it;
+    // Texts that vary (lists of different lengths, raw statements) must not grow the cache
+    // without bound. No statement is in use here: every use ends before the next prepare.
+    constexpr qsizetype kMaxCached = 512;
+    if (cache_.size() >= kMaxCached) cache_.clear();
+    auto cached = std::make_shared<Cached>();
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc =
+        sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &cached->stmt, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+    return **cache_.insert(sql, cached);
 }
 
 void Session::bind(sqlite3_stmt* stmt, const QList<SqlValue>& params) {
-  for (int i = 0; i < params.size(); ++i) {
-    const SqlValue& v = params[i];
-    int rc = SQLITE_OK;
-    if (auto p = std::get_if<qint64>(&v)) {
-      rc = sqlite3_bind_int64(stmt, i + 1, *p);
-    } else if (auto p = std::get_if<double>(&v)) {
-      rc = sqlite3_bind_double(stmt, i + 1, *p);
-    } else if (auto p = std::get_if<QString>(&v)) {
-      const QByteArray utf8 = p->toUtf8();
-      rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    } else {
-      rc = sqlite3_bind_null(stmt, i + 1);
+    for (int i = 0; i < params.size(); ++i) {
+        const SqlValue& v = params[i];
+        int rc = SQLITE_OK;
+        if (auto p = std::get_if<qint64>(&v)) {
+            rc = sqlite3_bind_int64(stmt, i + 1, *p);
+        } else if (auto p = std::get_if<double>(&v)) {
+            rc = sqlite3_bind_double(stmt, i + 1, *p);
+        } else if (auto p = std::get_if<QString>(&v)) {
+            const QByteArray utf8 = p->toUtf8();
+            rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        } else {
+            rc = sqlite3_bind_null(stmt, i + 1);
+        }
+        if (rc != SQLITE_OK) fail(rc);
     }
-    if (rc != SQLITE_OK) fail(rc);
-  }
 }
 
 qint64 Session::execute(const QString& sql, const QList<SqlValue>& params) {
-  Cached& c = prepare(sql);
-  ResetGuard guard{c.stmt};
-  bind(c.stmt, params);
-  int rc;
-  while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) {
-  }
-  if (rc != SQLITE_DONE) fail(rc);
-  return sqlite3_changes64(db_);
+    Cached& c = prepare(sql);
+    ResetGuard guard{c.stmt};
+    bind(c.stmt, params);
+    int rc;
+    while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    return sqlite3_changes64(db_);
 }
 
 QList<Row> Session::query(const QString& sql, const QList<SqlValue>& params) {
-  Cached& c = prepare(sql);
-  ResetGuard guard{c.stmt};
-  bind(c.stmt, params);
-  const int n = sqlite3_column_count(c.stmt);
-  if (!c.index) {
-    auto index = std::make_shared<Row::Index>();
-    for (int i = 0; i < n; ++i) index->insert(QString::fromUtf8(sqlite3_column_name(c.stmt, i)), i);
-    c.index = index;
-  }
-  QList<Row> rows;
-  int rc;
-  while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) {
-    QList<SqlValue> values;
-    values.reserve(n);
-    for (int i = 0; i < n; ++i) values.append(readColumn(c.stmt, i));
-    rows.append(Row(c.index, std::move(values)));
-  }
-  if (rc != SQLITE_DONE) fail(rc);
-  return rows;
+    Cached& c = prepare(sql);
+    ResetGuard guard{c.stmt};
+    bind(c.stmt, params);
+    const int n = sqlite3_column_count(c.stmt);
+    if (!c.index) {
+        auto index = std::make_shared<Row::Index>();
+        for (int i = 0; i < n; ++i) index->insert(QString::fromUtf8(sqlite3_column_name(c.stmt, i)), i);
+        c.index = index;
+    }
+    QList<Row> rows;
+    int rc;
+    while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) {
+        QList<SqlValue> values;
+        values.reserve(n);
+        for (int i = 0; i < n; ++i) values.append(readColumn(c.stmt, i));
+        rows.append(Row(c.index, std::move(values)));
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    return rows;
 }
 
 void Session::executeScript(const QString& sql) {
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
-  if (rc != SQLITE_OK) {
-    const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
-    sqlite3_free(error);
-    throw SqliteError(rc, message);
-  }
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(error);
+        throw SqliteError(rc, message);
+    }
 }
 
 qint64 Session::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
 int Session::userVersion() {
-  const auto rows = query(QStringLiteral("PRAGMA user_version"));
-  return rows.isEmpty() ? 0 : int(std::get<qint64>(rows.first().values().first()));
+    const auto rows = query(QStringLiteral("PRAGMA user_version"));
+    return rows.isEmpty() ? 0 : int(std::get<qint64>(rows.first().values().first()));
 }
 
-void Session::setUserVersion(int version) {
-  execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
-}
+void Session::setUserVersion(int version) { execute(QStringLiteral("PRAGMA user_version = %1").arg(version)); }
 
 bool Session::hasTable(const QString& table) {
-  return !query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).isEmpty();
+    return !query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}).isEmpty();
 }
 
 bool Session::hasColumn(const QString& table, const QString& column) {
-  return !query(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"), {table, column}).isEmpty();
+    return !query(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"), {table, column}).isEmpty();
 }
 
 void Session::createTable(const TableInfo& table) { executeScript(table.createStatement()); }
 
 void Session::addColumn(const TableInfo& table, const QString& column) {
-  if (hasColumn(table.name(), column)) return;
-  executeScript(table.addColumnStatement(column));
+    if (hasColumn(table.name(), column)) return;
+    executeScript(table.addColumnStatement(column));
 }
 
 void Session::dropTable(const TableInfo& table) { executeScript(table.dropStatement()); }
 
 static QString selectList(const TableInfo& table, bool prefixed) {
-  QStringList cols;
-  for (const auto& c : table.columns()) {
-    if (prefixed)
-      cols << c.qualified() + QLatin1String(" AS ") + quoted(table.name() + QLatin1Char('.') + c.name);
-    else
-      cols << quoted(c.name);
-  }
-  return cols.join(QLatin1String(", "));
+    QStringList cols;
+    for (const auto& c : table.columns()) {
+        if (prefixed)
+            cols << c.qualified() + QLatin1String(" AS ") + quoted(table.name() + QLatin1Char('.') + c.name);
+        else
+            cols << quoted(c.name);
+    }
+    return cols.join(QLatin1String(", "));
 }
 
 QList<Row> Session::selectRows(const TableInfo& table, const Query& q) {
-  QList<SqlValue> params;
-  const QString sql = QLatin1String("SELECT ") + selectList(table, false) + QLatin1String(" FROM ") +
-                      quoted(table.name()) + tail(q, params);
-  return query(sql, params);
+    QList<SqlValue> params;
+    const QString sql = QLatin1String("SELECT ") + selectList(table, false) + QLatin1String(" FROM ") +
+                        quoted(table.name()) + tail(q, params);
+    return query(sql, params);
 }
 
 QList<Row> Session::selectJoined(const TableInfo& from, const QList<Join>& joins, const Query& q) {
-  QList<SqlValue> params;
-  QStringList lists{selectList(from, true)};
-  for (const auto& j : joins) lists << selectList(*j.table, true);
-  QString sql = QLatin1String("SELECT ") + lists.join(QLatin1String(", ")) + QLatin1String(" FROM ") +
-                quoted(from.name());
-  for (const auto& j : joins) {
-    sql += j.kind == Join::Inner ? QLatin1String(" INNER JOIN ") : QLatin1String(" LEFT OUTER JOIN ");
-    sql += quoted(j.table->name()) + QLatin1String(" ON ") + j.on.sql;
-    params += j.on.params;
-  }
-  sql += tail(q, params);
-  return query(sql, params);
+    QList<SqlValue> params;
+    QStringList lists{selectList(from, true)};
+    for (const auto& j : joins) lists << selectList(*j.table, true);
+    QString sql =
+        QLatin1String("SELECT ") + lists.join(QLatin1String(", ")) + QLatin1String(" FROM ") + quoted(from.name());
+    for (const auto& j : joins) {
+        sql += j.kind == Join::Inner ? QLatin1String(" INNER JOIN ") : QLatin1String(" LEFT OUTER JOIN ");
+        sql += quoted(j.table->name()) + QLatin1String(" ON ") + j.on.sql;
+        params += j.on.params;
+    }
+    sql += tail(q, params);
+    return query(sql, params);
 }
 
 qint64 Session::insertColumns(const TableInfo& table, const ColumnList& columns) {
-  if (columns.isEmpty()) {
-    execute(QLatin1String("INSERT INTO ") + quoted(table.name()) + QLatin1String(" DEFAULT VALUES"));
+    if (columns.isEmpty()) {
+        execute(QLatin1String("INSERT INTO ") + quoted(table.name()) + QLatin1String(" DEFAULT VALUES"));
+        return lastInsertId();
+    }
+    QStringList names, marks;
+    QList<SqlValue> params;
+    for (const auto& [name, value] : columns) {
+        if (!table.column(name)) throw std::logic_error("unknown column " + name.toStdString());
+        names << quoted(name);
+        marks << QStringLiteral("?");
+        params << value;
+    }
+    execute(QLatin1String("INSERT INTO ") + quoted(table.name()) + QLatin1String(" (") +
+                names.join(QLatin1String(", ")) + QLatin1String(") VALUES (") + marks.join(QLatin1String(", ")) +
+                QLatin1Char(')'),
+            params);
     return lastInsertId();
-  }
-  QStringList names, marks;
-  QList<SqlValue> params;
-  for (const auto& [name, value] : columns) {
-    if (!table.column(name)) throw std::logic_error("unknown column " + name.toStdString());
-    names << quoted(name);
-    marks << QStringLiteral("?");
-    params << value;
-  }
-  execute(QLatin1String("INSERT INTO ") + quoted(table.name()) + QLatin1String(" (") +
-              names.join(QLatin1String(", ")) + QLatin1String(") VALUES (") + marks.join(QLatin1String(", ")) +
-              QLatin1Char(')'),
-          params);
-  return lastInsertId();
 }
 
 qint64 Session::updateColumns(const TableInfo& table, const ColumnList& columns,
                               const std::optional<Condition>& where) {
-  if (columns.isEmpty()) return 0;
-  QStringList sets;
-  QList<SqlValue> params;
-  for (const auto& [name, value] : columns) {
-    if (!table.column(name)) throw std::logic_error("unknown column " + name.toStdString());
-    sets << quoted(name) + QLatin1String(" = ?");
-    params << value;
-  }
-  const QString sql = QLatin1String("UPDATE ") + quoted(table.name()) + QLatin1String(" SET ") +
-                      sets.join(QLatin1String(", ")) + whereClause(where, params);
-  return execute(sql, params);
+    if (columns.isEmpty()) return 0;
+    QStringList sets;
+    QList<SqlValue> params;
+    for (const auto& [name, value] : columns) {
+        if (!table.column(name)) throw std::logic_error("unknown column " + name.toStdString());
+        sets << quoted(name) + QLatin1String(" = ?");
+        params << value;
+    }
+    const QString sql = QLatin1String("UPDATE ") + quoted(table.name()) + QLatin1String(" SET ") +
+                        sets.join(QLatin1String(", ")) + whereClause(where, params);
+    return execute(sql, params);
 }
 
 bool Session::replaceColumns(const TableInfo& table, const ColumnList& columns) {
-  const ColumnInfo& key = table.key();
-  std::optional<SqlValue> id;
-  QStringList sets;
-  QList<SqlValue> params;
-  for (const auto& [name, value] : columns) {
-    const ColumnInfo* c = table.column(name);
-    if (!c) throw std::logic_error("unknown column " + name.toStdString());
-    if (c->autoIncrementKey) {
-      id = value;
-      continue;
+    const ColumnInfo& key = table.key();
+    std::optional<SqlValue> id;
+    QStringList sets;
+    QList<SqlValue> params;
+    for (const auto& [name, value] : columns) {
+        const ColumnInfo* c = table.column(name);
+        if (!c) throw std::logic_error("unknown column " + name.toStdString());
+        if (c->autoIncrementKey) {
+            id = value;
+            continue;
+        }
+        // A column with a default and no value takes its default (a literal of the table's own
+        // description, never outside input).
+        if (isNull(value) && c->hasDefault()) {
+            sets << quoted(name) + QLatin1String(" = ") + c->defaultSql;
+            continue;
+        }
+        sets << quoted(name) + QLatin1String(" = ?");
+        params << value;
     }
-    // A column with a default and no value takes its default (a literal of the table's own
-    // description, never outside input).
-    if (isNull(value) && c->hasDefault()) {
-      sets << quoted(name) + QLatin1String(" = ") + c->defaultSql;
-      continue;
-    }
-    sets << quoted(name) + QLatin1String(" = ?");
-    params << value;
-  }
-  if (!id || sets.isEmpty()) return false;
-  params << *id;
-  const QString sql = QLatin1String("UPDATE ") + quoted(table.name()) + QLatin1String(" SET ") +
-                      sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + quoted(key.name) +
-                      QLatin1String(" = ?");
-  return execute(sql, params) > 0;
+    if (!id || sets.isEmpty()) return false;
+    params << *id;
+    const QString sql = QLatin1String("UPDATE ") + quoted(table.name()) + QLatin1String(" SET ") +
+                        sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + quoted(key.name) +
+                        QLatin1String(" = ?");
+    return execute(sql, params) > 0;
 }
 
 qint64 Session::deleteRows(const TableInfo& table, const std::optional<Condition>& where) {
-  QList<SqlValue> params;
-  const QString sql = QLatin1String("DELETE FROM ") + quoted(table.name()) + whereClause(where, params);
-  return execute(sql, params);
+    QList<SqlValue> params;
+    const QString sql = QLatin1String("DELETE FROM ") + quoted(table.name()) + whereClause(where, params);
+    return execute(sql, params);
 }
 
 void Session::begin() {
-  if (depth_ == 0)
-    execute(QStringLiteral("BEGIN IMMEDIATE"));
-  else
-    execute(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
-  ++depth_;
+    if (depth_ == 0)
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        execute(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+    ++depth_;
 }
 
 void Session::commit() {
-  if (depth_ == 1) {
-    execute(QStringLiteral("COMMIT"));  // on failure depth stays, so the caller rolls back
-    depth_ = 0;
-  } else {
-    execute(QStringLiteral("RELEASE sp%1").arg(depth_ - 1));
-    --depth_;
-  }
+    if (depth_ == 1) {
+        execute(QStringLiteral("COMMIT"));  // on failure depth stays, so the caller rolls back
+        depth_ = 0;
+    } else {
+        execute(QStringLiteral("RELEASE sp%1").arg(depth_ - 1));
+        --depth_;
+    }
 }
 
 void Session::rollback() {
-  if (depth_ == 0) return;
-  --depth_;
-  try {
-    if (depth_ == 0) {
-      if (!sqlite3_get_autocommit(db_)) execute(QStringLiteral("ROLLBACK"));
-    } else {
-      execute(QStringLiteral("ROLLBACK TO sp%1").arg(depth_));
-      execute(QStringLiteral("RELEASE sp%1").arg(depth_));
+    if (depth_ == 0) return;
+    --depth_;
+    try {
+        if (depth_ == 0) {
+            if (!sqlite3_get_autocommit(db_)) execute(QStringLiteral("ROLLBACK"));
+        } else {
+            execute(QStringLiteral("ROLLBACK TO sp%1").arg(depth_));
+            execute(QStringLiteral("RELEASE sp%1").arg(depth_));
+        }
+    } catch (const DatabaseError&) {
+        // The original failure is what the caller needs to see.
     }
-  } catch (const DatabaseError&) {
-    // The original failure is what the caller needs to see.
-  }
 }
 
 QString Session::rowCountText(const QString& table, qsizetype found, bool orNone) {
-  Q_UNUSED(orNone);
-  if (found == 0) return texts().noRow.arg(table);
-  return texts().severalRows.arg(found).arg(table);
+    Q_UNUSED(orNone);
+    if (found == 0) return texts().noRow.arg(table);
+    return texts().severalRows.arg(found).arg(table);
 }
 
 }  // namespace orm

@@ -23,119 +23,119 @@ struct sqlite3_stmt;
 namespace orm {
 
 class Session {
- public:
-  explicit Session(sqlite3* handle);  // takes ownership
-  ~Session();
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+public:
+    explicit Session(sqlite3* handle);  // takes ownership
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
-  sqlite3* handle() const { return db_; }
+    sqlite3* handle() const { return db_; }
 
-  // ---- raw statements (prepared once and cached) ----
-  // Runs one statement; returns the number of rows it changed.
-  qint64 execute(const QString& sql, const QList<SqlValue>& params = {});
-  // Runs one statement and returns its rows, keyed by result column name.
-  QList<Row> query(const QString& sql, const QList<SqlValue>& params = {});
-  // Runs SQL text that may hold several statements, without bound values.
-  void executeScript(const QString& sql);
-  qint64 lastInsertId() const;
+    // ---- raw statements (prepared once and cached) ----
+    // Runs one statement; returns the number of rows it changed.
+    qint64 execute(const QString& sql, const QList<SqlValue>& params = {});
+    // Runs one statement and returns its rows, keyed by result column name.
+    QList<Row> query(const QString& sql, const QList<SqlValue>& params = {});
+    // Runs SQL text that may hold several statements, without bound values.
+    void executeScript(const QString& sql);
+    qint64 lastInsertId() const;
 
-  // ---- schema ----
-  int userVersion();
-  void setUserVersion(int version);
-  bool hasTable(const QString& table);
-  bool hasColumn(const QString& table, const QString& column);
-  void createTable(const TableInfo& table);
-  // Adds the column in its current definition; a column the table already has is skipped.
-  void addColumn(const TableInfo& table, const QString& column);
-  void dropTable(const TableInfo& table);
+    // ---- schema ----
+    int userVersion();
+    void setUserVersion(int version);
+    bool hasTable(const QString& table);
+    bool hasColumn(const QString& table, const QString& column);
+    void createTable(const TableInfo& table);
+    // Adds the column in its current definition; a column the table already has is skipped.
+    void addColumn(const TableInfo& table, const QString& column);
+    void dropTable(const TableInfo& table);
 
-  // ---- statements built from table descriptions ----
-  QList<Row> selectRows(const TableInfo& table, const Query& query);
-  QList<Row> selectJoined(const TableInfo& from, const QList<Join>& joins, const Query& query);
-  qint64 insertColumns(const TableInfo& table, const ColumnList& columns);
-  qint64 updateColumns(const TableInfo& table, const ColumnList& columns, const std::optional<Condition>& where);
-  bool replaceColumns(const TableInfo& table, const ColumnList& columns);
-  qint64 deleteRows(const TableInfo& table, const std::optional<Condition>& where);
+    // ---- statements built from table descriptions ----
+    QList<Row> selectRows(const TableInfo& table, const Query& query);
+    QList<Row> selectJoined(const TableInfo& from, const QList<Join>& joins, const Query& query);
+    qint64 insertColumns(const TableInfo& table, const ColumnList& columns);
+    qint64 updateColumns(const TableInfo& table, const ColumnList& columns, const std::optional<Condition>& where);
+    bool replaceColumns(const TableInfo& table, const ColumnList& columns);
+    qint64 deleteRows(const TableInfo& table, const std::optional<Condition>& where);
 
-  // ---- typed operations (T is a table description) ----
-  template <class T>
-  QList<typename T::Record> select(const T& table, const Query& q = {}) {
-    QList<typename T::Record> out;
-    const auto rows = selectRows(T::info(), q);
-    out.reserve(rows.size());
-    for (const auto& row : rows) out.append(table.map(row));
-    return out;
-  }
-  // Exactly one row; RowCountError for none or more.
-  template <class T>
-  typename T::Record getSingle(const T& table, const Query& q) {
-    auto rows = select(table, q);
-    if (rows.size() != 1) throw RowCountError(rowCountText(T::sqlName(), rows.size(), false));
-    return rows.first();
-  }
-  // One row or none; RowCountError for more than one.
-  template <class T>
-  std::optional<typename T::Record> getSingleOrNull(const T& table, const Query& q) {
-    auto rows = select(table, q);
-    if (rows.size() > 1) throw RowCountError(rowCountText(T::sqlName(), rows.size(), true));
-    if (rows.isEmpty()) return std::nullopt;
-    return rows.first();
-  }
-  template <class T>
-  qint64 insert(const T&, const typename T::Companion& companion) {
-    T::validate(companion, true);
-    return insertColumns(T::info(), companion.toColumns());
-  }
-  template <class T>
-  qint64 update(const T&, const typename T::Companion& companion, const std::optional<Condition>& where) {
-    T::validate(companion, false);
-    return updateColumns(T::info(), companion.toColumns(), where);
-  }
-  template <class T>
-  bool replace(const T&, const typename T::Record& record) {
-    T::validate(record);
-    return replaceColumns(T::info(), record.toColumns(false));
-  }
-  template <class T>
-  qint64 deleteWhere(const T&, const std::optional<Condition>& where = {}) {
-    return deleteRows(T::info(), where);
-  }
-
-  // Runs f() as one transaction (BEGIN IMMEDIATE ... COMMIT); nested calls become savepoints.
-  // When f throws, every write of it is undone and the exception passes on.
-  template <class F>
-  auto transaction(F&& f) -> std::invoke_result_t<F&> {
-    begin();
-    try {
-      if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
-        f();
-        commit();
-      } else {
-        auto result = f();
-        commit();
-        return result;
-      }
-    } catch (...) {
-      rollback();
-      throw;
+    // ---- typed operations (T is a table description) ----
+    template <class T>
+    QList<typename T::Record> select(const T& table, const Query& q = {}) {
+        QList<typename T::Record> out;
+        const auto rows = selectRows(T::info(), q);
+        out.reserve(rows.size());
+        for (const auto& row : rows) out.append(table.map(row));
+        return out;
     }
-  }
-  bool inTransaction() const { return depth_ > 0; }
+    // Exactly one row; RowCountError for none or more.
+    template <class T>
+    typename T::Record getSingle(const T& table, const Query& q) {
+        auto rows = select(table, q);
+        if (rows.size() != 1) throw RowCountError(rowCountText(T::sqlName(), rows.size(), false));
+        return rows.first();
+    }
+    // One row or none; RowCountError for more than one.
+    template <class T>
+    std::optional<typename T::Record> getSingleOrNull(const T& table, const Query& q) {
+        auto rows = select(table, q);
+        if (rows.size() > 1) throw RowCountError(rowCountText(T::sqlName(), rows.size(), true));
+        if (rows.isEmpty()) return std::nullopt;
+        return rows.first();
+    }
+    template <class T>
+    qint64 insert(const T&, const typename T::Companion& companion) {
+        T::validate(companion, true);
+        return insertColumns(T::info(), companion.toColumns());
+    }
+    template <class T>
+    qint64 update(const T&, const typename T::Companion& companion, const std::optional<Condition>& where) {
+        T::validate(companion, false);
+        return updateColumns(T::info(), companion.toColumns(), where);
+    }
+    template <class T>
+    bool replace(const T&, const typename T::Record& record) {
+        T::validate(record);
+        return replaceColumns(T::info(), record.toColumns(false));
+    }
+    template <class T>
+    qint64 deleteWhere(const T&, const std::optional<Condition>& where = {}) {
+        return deleteRows(T::info(), where);
+    }
 
- private:
-  struct Cached;
-  Cached& prepare(const QString& sql);
-  void bind(sqlite3_stmt* stmt, const QList<SqlValue>& params);
-  [[noreturn]] void fail(int rc);
-  void begin();
-  void commit();
-  void rollback();
-  static QString rowCountText(const QString& table, qsizetype found, bool orNone);
+    // Runs f() as one transaction (BEGIN IMMEDIATE ... COMMIT); nested calls become savepoints.
+    // When f throws, every write of it is undone and the exception passes on.
+    template <class F>
+    auto transaction(F&& f) -> std::invoke_result_t<F&> {
+        begin();
+        try {
+            if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+                f();
+                commit();
+            } else {
+                auto result = f();
+                commit();
+                return result;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    bool inTransaction() const { return depth_ > 0; }
 
-  sqlite3* db_;
-  QHash<QString, std::shared_ptr<Cached>> cache_;
-  int depth_ = 0;
+private:
+    struct Cached;
+    Cached& prepare(const QString& sql);
+    void bind(sqlite3_stmt* stmt, const QList<SqlValue>& params);
+    [[noreturn]] void fail(int rc);
+    void begin();
+    void commit();
+    void rollback();
+    static QString rowCountText(const QString& table, qsizetype found, bool orNone);
+
+    sqlite3* db_;
+    QHash<QString, std::shared_ptr<Cached>> cache_;
+    int depth_ = 0;
 };
 
 }  // namespace orm

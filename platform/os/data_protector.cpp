@@ -87,12 +87,10 @@ QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 QByteArray readKey(int fd, const QString& path) {
     struct stat st {};
     if (fstat(fd, &st) != 0) fail(texts().keyUnreadable + errnoText());
-    if (!S_ISREG(st.st_mode) || st.st_uid != getuid())
-        fail(texts().keyNotOwned.arg(path));
+    if (!S_ISREG(st.st_mode) || st.st_uid != getuid()) fail(texts().keyNotOwned.arg(path));
     if (st.st_mode & (S_IRWXG | S_IRWXO)) {
         qWarning().noquote() << "data protection: key file was open to other users; restricted to its owner:" << path;
-        if (fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-            fail(texts().keyNotRestricted + errnoText());
+        if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) fail(texts().keyNotRestricted + errnoText());
     }
     QByteArray key(int(crypto_secretbox_KEYBYTES), Qt::Uninitialized);
     const ssize_t n = ::read(fd, key.data(), size_t(key.size()));
@@ -105,8 +103,7 @@ QByteArray readKey(int fd, const QString& path) {
 QByteArray DataProtector::loadOrCreateKey() const {
     if (!key_.isEmpty()) return key_;
     if (sodium_init() < 0) fail(texts().cryptoUnavailable);
-    if (keyFolder_.isEmpty() || !QDir().mkpath(keyFolder_))
-        fail(texts().keyFolderNotCreated.arg(keyFolder_));
+    if (keyFolder_.isEmpty() || !QDir().mkpath(keyFolder_)) fail(texts().keyFolderNotCreated.arg(keyFolder_));
     const QString path = QDir(keyFolder_).filePath(QString::fromLatin1(kKeyFileName));
     const QByteArray native = QFile::encodeName(path);
 
@@ -117,7 +114,8 @@ QByteArray DataProtector::loadOrCreateKey() const {
         // then that process's key is the one read below.
         const QByteArray tmp = native + ".tmp" + QByteArray::number(qint64(getpid()));
         ::unlink(tmp.constData());
-        const int wfd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        const int wfd =
+            ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (wfd < 0) fail(texts().keyNotCreated + errnoText());
         unsigned char fresh[crypto_secretbox_KEYBYTES];
         crypto_secretbox_keygen(fresh);
@@ -145,8 +143,9 @@ QByteArray DataProtector::protect(const QByteArray& plain) const {
     QByteArray raw(int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(), Qt::Uninitialized);
     auto* nonce = reinterpret_cast<unsigned char*>(raw.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.constData()),
-                          size_t(plain.size()), nonce, reinterpret_cast<const unsigned char*>(key.constData()));
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.constData()), size_t(plain.size()), nonce,
+                          reinterpret_cast<const unsigned char*>(key.constData()));
     return withPrefix(raw);
 }
 

@@ -13,9 +13,8 @@ QString safePdfFileName(const QString& requested) {
     QString name;
     name.reserve(requested.size());
     for (QChar c : requested) {
-        const bool forbidden = c.unicode() < 0x20 || c == u'/' || c == u'\\' || c == u':' ||
-                               c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' ||
-                               c == u'|';
+        const bool forbidden = c.unicode() < 0x20 || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' ||
+                               c == u'"' || c == u'<' || c == u'>' || c == u'|';
         name.append(forbidden ? QChar(u'_') : c);
     }
     name = name.trimmed();
@@ -25,23 +24,19 @@ QString safePdfFileName(const QString& requested) {
     return name;
 }
 
-ServiceResult handPdfToDesktop(const QByteArray& pdf, const QString& fileName,
-                               const QString& folder) {
+ServiceResult handPdfToDesktop(const QByteArray& pdf, const QString& fileName, const QString& folder) {
     if (pdf.isEmpty()) return ServiceResult::failure(texts().emptyPdf);
 
     if (!QDir().mkpath(folder)) {
-        return ServiceResult::failure(
-            texts().tempFolderNotCreated.arg(QDir::toNativeSeparators(folder)));
+        return ServiceResult::failure(texts().tempFolderNotCreated.arg(QDir::toNativeSeparators(folder)));
     }
     const QString path = QDir(folder).filePath(safePdfFileName(fileName));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
-        return ServiceResult::failure(texts().pdfNotWritten
-                                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return ServiceResult::failure(texts().pdfNotWritten.arg(QDir::toNativeSeparators(path), file.errorString()));
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        return ServiceResult::failure(
-            texts().noPdfViewer.arg(QDir::toNativeSeparators(path)));
+        return ServiceResult::failure(texts().noPdfViewer.arg(QDir::toNativeSeparators(path)));
     }
     return ServiceResult::success();
 }

@@ -17,7 +17,6 @@ QString safePdfFileName(const QString& requested);
 // Writes `pdf` as `folder`/safePdfFileName(fileName) and opens it.
 // Fails (with the reason) when the bytes are empty, the file cannot be
 // written or no viewer accepts it.
-ServiceResult handPdfToDesktop(const QByteArray& pdf, const QString& fileName,
-                               const QString& folder);
+ServiceResult handPdfToDesktop(const QByteArray& pdf, const QString& fileName, const QString& folder);
 
 }  // namespace os

@@ -58,7 +58,7 @@ struct VerificationOptions {
 
 struct VerificationResult {
     bool verified = false;
-    QString errorCode;   // empty on success; "not_available" when the system has no verification
+    QString errorCode;  // empty on success; "not_available" when the system has no verification
     QString message;
 };
 

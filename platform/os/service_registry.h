@@ -18,13 +18,17 @@ public:
     // no service on this platform; the name is still recorded.
     void registerPlugin(const QString& name, std::shared_ptr<QObject> service = {}) {
         for (auto& entry : entries_) {
-            if (entry.first == name) { entry.second = std::move(service); return; }
+            if (entry.first == name) {
+                entry.second = std::move(service);
+                return;
+            }
         }
         entries_.emplace_back(name, std::move(service));
     }
 
     bool contains(const QString& name) const {
-        for (const auto& entry : entries_) if (entry.first == name) return true;
+        for (const auto& entry : entries_)
+            if (entry.first == name) return true;
         return false;
     }
 

@@ -18,8 +18,8 @@ struct Texts {
     QString defaultPdfFileName = QStringLiteral("document.pdf");
     QString emptyPdf = QStringLiteral("The PDF document is empty.");
     QString tempFolderNotCreated = QStringLiteral("The temporary folder cannot be created: %1");  // %1: folder
-    QString pdfNotWritten = QStringLiteral("The PDF file cannot be written (%1): %2");         // %1: path, %2: reason
-    QString noPdfViewer = QStringLiteral("No application opens the PDF file: %1");             // %1: path
+    QString pdfNotWritten = QStringLiteral("The PDF file cannot be written (%1): %2");  // %1: path, %2: reason
+    QString noPdfViewer = QStringLiteral("No application opens the PDF file: %1");      // %1: path
 
     // The protected file store.
     QString invalidStoreName = QStringLiteral("The storage name is not valid.");
@@ -32,7 +32,8 @@ struct Texts {
     QString keyNotRestricted = QStringLiteral("The access to the data protection key cannot be restricted: ");
     QString keyDamaged = QStringLiteral("The data protection key %1 is damaged.");  // %1: path
     QString cryptoUnavailable = QStringLiteral("The cryptography library cannot be started.");
-    QString keyFolderNotCreated = QStringLiteral("The data protection key's folder cannot be created: %1");  // %1: folder
+    QString keyFolderNotCreated =
+        QStringLiteral("The data protection key's folder cannot be created: %1");  // %1: folder
     QString keyNotCreated = QStringLiteral("The data protection key cannot be created: ");
     QString keyNotSaved = QStringLiteral("The data protection key cannot be saved: ");
     QString keyNotOpened = QStringLiteral("The data protection key cannot be opened: ");

@@ -19,147 +19,160 @@ namespace pdf {
 enum class Align { Left, Center, Right };
 
 struct TextStyle {
-  double size = 12;
-  bool bold = false;
-  bool italic = false;
-  bool underline = false;
-  Color color = kBlack;
+    double size = 12;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    Color color = kBlack;
 
-  Face face() const {
-    return bold ? (italic ? Face::BoldOblique : Face::Bold) : (italic ? Face::Oblique : Face::Regular);
-  }
-  TextStyle sized(double s) const { TextStyle t = *this; t.size = s; return t; }
-  TextStyle bolded(bool b = true) const { TextStyle t = *this; t.bold = b; return t; }
-  TextStyle coloured(Color c) const { TextStyle t = *this; t.color = c; return t; }
+    Face face() const {
+        return bold ? (italic ? Face::BoldOblique : Face::Bold) : (italic ? Face::Oblique : Face::Regular);
+    }
+    TextStyle sized(double s) const {
+        TextStyle t = *this;
+        t.size = s;
+        return t;
+    }
+    TextStyle bolded(bool b = true) const {
+        TextStyle t = *this;
+        t.bold = b;
+        return t;
+    }
+    TextStyle coloured(Color c) const {
+        TextStyle t = *this;
+        t.color = c;
+        return t;
+    }
 };
 
 // A run of text in one style; "\n" forces a line break.
 struct Span {
-  QString text;
-  TextStyle style;
+    QString text;
+    TextStyle style;
 };
 
 // One unbreakable piece of a laid-out block.
 struct Slice {
-  double height = 0;
-  // Draws the piece with its top-left corner at (x, y).
-  std::function<void(Painter&, double x, double y)> draw;
-  // A gap is dropped where a page begins.
-  bool isGap = false;
-  // The error text when the piece is taller than a page; empty: a generic text.
-  QString tooTallMessage;
+    double height = 0;
+    // Draws the piece with its top-left corner at (x, y).
+    std::function<void(Painter&, double x, double y)> draw;
+    // A gap is dropped where a page begins.
+    bool isGap = false;
+    // The error text when the piece is taller than a page; empty: a generic text.
+    QString tooTallMessage;
 };
 
 class Block {
- public:
-  virtual ~Block() = default;
-  virtual QList<Slice> layout(double width) const = 0;
+public:
+    virtual ~Block() = default;
+    virtual QList<Slice> layout(double width) const = 0;
 };
 using BlockPtr = std::shared_ptr<const Block>;
 
 struct Padding {
-  double left = 0, top = 0, right = 0, bottom = 0;
+    double left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // Text that wraps at spaces (and inside a word wider than the line).
 class Paragraph : public Block {
- public:
-  QList<Span> spans;
-  Align align = Align::Left;
-  double lineSpacing = 0;  // extra points between lines
+public:
+    QList<Span> spans;
+    Align align = Align::Left;
+    double lineSpacing = 0;  // extra points between lines
 
-  QList<Slice> layout(double width) const override;
-  // The laid-out lines; also used by table cells.
-  struct Run {
-    double x = 0;
-    TextStyle style;
-    QByteArray text;
-    double width = 0;
-  };
-  struct Line {
-    QList<Run> runs;
-    double width = 0;
-    double height = 0;
-    double ascent = 0;
-  };
-  QList<Line> lines(double width) const;
-  static void drawLine(Painter& p, const Line& line, double x, double y);
+    QList<Slice> layout(double width) const override;
+    // The laid-out lines; also used by table cells.
+    struct Run {
+        double x = 0;
+        TextStyle style;
+        QByteArray text;
+        double width = 0;
+    };
+    struct Line {
+        QList<Run> runs;
+        double width = 0;
+        double height = 0;
+        double ascent = 0;
+    };
+    QList<Line> lines(double width) const;
+    static void drawLine(Painter& p, const Line& line, double x, double y);
 };
 
 struct Column {
-  double width = 0;  // fixed width in points, or
-  double flex = 0;   // a share of the width the fixed columns leave
+    double width = 0;  // fixed width in points, or
+    double flex = 0;   // a share of the width the fixed columns leave
 };
 
 struct Cell {
-  QList<Span> spans;
-  Align align = Align::Left;
-  std::optional<Color> fill;
-  Padding padding{4, 6, 4, 6};
-  // Points of the cell's text width left empty before the text.
-  double indent = 0;
+    QList<Span> spans;
+    Align align = Align::Left;
+    std::optional<Color> fill;
+    Padding padding{4, 6, 4, 6};
+    // Points of the cell's text width left empty before the text.
+    double indent = 0;
 };
 
 struct Row {
-  QList<Cell> cells;
-  std::optional<Color> fill;
+    QList<Cell> cells;
+    std::optional<Color> fill;
 };
 
 class Table : public Block {
- public:
-  QList<Column> columns;
-  QList<Row> rows;
-  double width = 0;           // 0: the whole width available
-  Align align = Align::Left;  // where a narrower table stands
-  double gridWidth = 1;       // 0: no lines
-  Color gridColor = kBlack;
-  bool verticalCenter = true;
-  bool keepTogether = false;
-  QString tooTallMessage;
+public:
+    QList<Column> columns;
+    QList<Row> rows;
+    double width = 0;           // 0: the whole width available
+    Align align = Align::Left;  // where a narrower table stands
+    double gridWidth = 1;       // 0: no lines
+    Color gridColor = kBlack;
+    bool verticalCenter = true;
+    bool keepTogether = false;
+    QString tooTallMessage;
 
-  QList<Slice> layout(double width) const override;
-  QList<double> columnWidths(double tableWidth) const;
+    QList<Slice> layout(double width) const override;
+    QList<double> columnWidths(double tableWidth) const;
 };
 
 // Blocks stacked in a frame (border, rounded corners, fill, inner space); never split.
 class Box : public Block {
- public:
-  QList<BlockPtr> children;
-  Padding padding;
-  double borderWidth = 0;
-  Color borderColor = kBlack;
-  double radius = 0;
-  std::optional<Color> fill;
-  double width = 0;  // 0: the whole width available
-  Align align = Align::Left;
-  QString tooTallMessage;
+public:
+    QList<BlockPtr> children;
+    Padding padding;
+    double borderWidth = 0;
+    Color borderColor = kBlack;
+    double radius = 0;
+    std::optional<Color> fill;
+    double width = 0;  // 0: the whole width available
+    Align align = Align::Left;
+    QString tooTallMessage;
 
-  QList<Slice> layout(double width) const override;
+    QList<Slice> layout(double width) const override;
 };
 
 class Gap : public Block {
- public:
-  explicit Gap(double h) : height(h) {}
-  double height;
-  QList<Slice> layout(double width) const override;
+public:
+    explicit Gap(double h) : height(h) {}
+    double height;
+    QList<Slice> layout(double width) const override;
 };
 
 // A horizontal line across the width.
 class Rule : public Block {
- public:
-  Rule(double thickness, Color color) : thickness(thickness), color(color) {}
-  double thickness;
-  Color color;
-  QList<Slice> layout(double width) const override;
+public:
+    Rule(double thickness, Color color) : thickness(thickness), color(color) {}
+    double thickness;
+    Color color;
+    QList<Slice> layout(double width) const override;
 };
 
 // Any block laid out as one unbreakable slice.
 class KeepTogether : public Block {
- public:
-  KeepTogether(BlockPtr inner, QString tooTallMessage = {}) : inner(std::move(inner)), tooTallMessage(std::move(tooTallMessage)) {}
-  BlockPtr inner;
-  QString tooTallMessage;
-  QList<Slice> layout(double width) const override;
+public:
+    KeepTogether(BlockPtr inner, QString tooTallMessage = {})
+        : inner(std::move(inner)), tooTallMessage(std::move(tooTallMessage)) {}
+    BlockPtr inner;
+    QString tooTallMessage;
+    QList<Slice> layout(double width) const override;
 };
 
 // Builders.

@@ -11,30 +11,30 @@ namespace pdf {
 namespace {
 
 struct ErrorState {
-  HPDF_STATUS error = HPDF_OK;
-  HPDF_STATUS detail = 0;
+    HPDF_STATUS error = HPDF_OK;
+    HPDF_STATUS detail = 0;
 };
 
 // libharu reports through this callback; throwing through C code is not allowed, so the error is
 // kept and checked after each step.
 void HPDF_STDCALL keepError(HPDF_STATUS error, HPDF_STATUS detail, void* user) {
-  auto* state = static_cast<ErrorState*>(user);
-  if (state->error == HPDF_OK) {
-    state->error = error;
-    state->detail = detail;
-  }
+    auto* state = static_cast<ErrorState*>(user);
+    if (state->error == HPDF_OK) {
+        state->error = error;
+        state->detail = detail;
+    }
 }
 
 void check(const ErrorState& state, const char* step) {
-  if (state.error != HPDF_OK)
-    throw Error(QStringLiteral("PDF writer failed while %1 (error 0x%2, detail %3)")
-                    .arg(QLatin1String(step))
-                    .arg(static_cast<unsigned>(state.error), 4, 16, QLatin1Char('0'))
-                    .arg(state.detail));
+    if (state.error != HPDF_OK)
+        throw Error(QStringLiteral("PDF writer failed while %1 (error 0x%2, detail %3)")
+                        .arg(QLatin1String(step))
+                        .arg(static_cast<unsigned>(state.error), 4, 16, QLatin1Char('0'))
+                        .arg(state.detail));
 }
 
 struct DocDeleter {
-  void operator()(HPDF_Doc d) const { HPDF_Free(d); }
+    void operator()(HPDF_Doc d) const { HPDF_Free(d); }
 };
 
 }  // namespace
@@ -44,65 +44,66 @@ Document::Document(PageSetup setup) : setup_(setup) {}
 void Document::add(BlockPtr block) { blocks_.append(std::move(block)); }
 
 QByteArray Document::toPdf() const {
-  ErrorState state;
-  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocDeleter> doc(HPDF_New(&keepError, &state));
-  if (!doc) throw Error(QStringLiteral("PDF writer: out of memory"));
-  HPDF_Doc d = doc.get();
-  HPDF_SetCompressionMode(d, HPDF_COMP_ALL);
-  const QByteArray producer = texts().producer.toUtf8();
-  HPDF_SetInfoAttr(d, HPDF_INFO_PRODUCER, producer.constData());
-  void* fonts[4];
-  for (int f = 0; f < 4; ++f) fonts[f] = HPDF_GetFont(d, faceName(static_cast<Face>(f)), "WinAnsiEncoding");
-  check(state, "loading the fonts");
+    ErrorState state;
+    std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocDeleter> doc(HPDF_New(&keepError, &state));
+    if (!doc) throw Error(QStringLiteral("PDF writer: out of memory"));
+    HPDF_Doc d = doc.get();
+    HPDF_SetCompressionMode(d, HPDF_COMP_ALL);
+    const QByteArray producer = texts().producer.toUtf8();
+    HPDF_SetInfoAttr(d, HPDF_INFO_PRODUCER, producer.constData());
+    void* fonts[4];
+    for (int f = 0; f < 4; ++f) fonts[f] = HPDF_GetFont(d, faceName(static_cast<Face>(f)), "WinAnsiEncoding");
+    check(state, "loading the fonts");
 
-  const double width = contentWidth();
-  const double top = setup_.margin;
-  const double bottom = setup_.height - setup_.margin;
-  const double contentHeight = bottom - top;
+    const double width = contentWidth();
+    const double top = setup_.margin;
+    const double bottom = setup_.height - setup_.margin;
+    const double contentHeight = bottom - top;
 
-  HPDF_Page page = nullptr;
-  std::unique_ptr<Painter> painter;
-  double y = top;
-  pages_ = 0;
-  auto newPage = [&] {
-    page = HPDF_AddPage(d);
-    HPDF_Page_SetWidth(page, setup_.width);
-    HPDF_Page_SetHeight(page, setup_.height);
-    check(state, "adding a page");
-    painter = std::make_unique<Painter>(page, fonts, setup_.height);
-    y = top;
-    ++pages_;
-  };
-  newPage();
-  for (const BlockPtr& block : blocks_) {
-    const QList<Slice> slices = block->layout(width);
-    for (const Slice& s : slices) {
-      if (s.isGap) {
-        if (y == top) continue;
-        if (y + s.height > bottom + 1e-6) {
-          newPage();
-          continue;
+    HPDF_Page page = nullptr;
+    std::unique_ptr<Painter> painter;
+    double y = top;
+    pages_ = 0;
+    auto newPage = [&] {
+        page = HPDF_AddPage(d);
+        HPDF_Page_SetWidth(page, setup_.width);
+        HPDF_Page_SetHeight(page, setup_.height);
+        check(state, "adding a page");
+        painter = std::make_unique<Painter>(page, fonts, setup_.height);
+        y = top;
+        ++pages_;
+    };
+    newPage();
+    for (const BlockPtr& block : blocks_) {
+        const QList<Slice> slices = block->layout(width);
+        for (const Slice& s : slices) {
+            if (s.isGap) {
+                if (y == top) continue;
+                if (y + s.height > bottom + 1e-6) {
+                    newPage();
+                    continue;
+                }
+                y += s.height;
+                continue;
+            }
+            if (s.height > contentHeight + 1e-6)
+                throw Error(s.tooTallMessage.isEmpty() ? QStringLiteral("A block is too tall for one page")
+                                                       : s.tooTallMessage);
+            if (y + s.height > bottom + 1e-6 && y > top) newPage();
+            if (s.draw) s.draw(*painter, setup_.margin, y);
+            y += s.height;
         }
-        y += s.height;
-        continue;
-      }
-      if (s.height > contentHeight + 1e-6)
-        throw Error(s.tooTallMessage.isEmpty() ? QStringLiteral("A block is too tall for one page") : s.tooTallMessage);
-      if (y + s.height > bottom + 1e-6 && y > top) newPage();
-      if (s.draw) s.draw(*painter, setup_.margin, y);
-      y += s.height;
+        check(state, "drawing");
     }
-    check(state, "drawing");
-  }
 
-  HPDF_SaveToStream(d);
-  check(state, "writing the document");
-  const HPDF_UINT32 size = HPDF_GetStreamSize(d);
-  QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
-  HPDF_UINT32 read = size;
-  HPDF_ReadFromStream(d, reinterpret_cast<HPDF_BYTE*>(out.data()), &read);
-  if (read != size) throw Error(QStringLiteral("PDF writer: the document could not be read back"));
-  return out;
+    HPDF_SaveToStream(d);
+    check(state, "writing the document");
+    const HPDF_UINT32 size = HPDF_GetStreamSize(d);
+    QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
+    HPDF_UINT32 read = size;
+    HPDF_ReadFromStream(d, reinterpret_cast<HPDF_BYTE*>(out.data()), &read);
+    if (read != size) throw Error(QStringLiteral("PDF writer: the document could not be read back"));
+    return out;
 }
 
 }  // namespace pdf

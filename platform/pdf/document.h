@@ -15,37 +15,37 @@ namespace pdf {
 
 // Every failure of the writer, with a readable message.
 class Error : public std::runtime_error {
- public:
-  explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+public:
+    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
 struct PageSetup {
-  static constexpr double kA4Width = 595.28;
-  static constexpr double kA4Height = 841.89;
-  double width = kA4Width;
-  double height = kA4Height;
-  double margin = 40;
+    static constexpr double kA4Width = 595.28;
+    static constexpr double kA4Height = 841.89;
+    double width = kA4Width;
+    double height = kA4Height;
+    double margin = 40;
 };
 
 class Document {
- public:
-  explicit Document(PageSetup setup = {});
+public:
+    explicit Document(PageSetup setup = {});
 
-  void add(BlockPtr block);
-  double contentWidth() const { return setup_.width - 2 * setup_.margin; }
+    void add(BlockPtr block);
+    double contentWidth() const { return setup_.width - 2 * setup_.margin; }
 
-  // Lays the blocks out and serialises the document. Throws Error when libharu fails or a piece
-  // that may not be split is taller than a page's content height.
-  QByteArray toPdf() const;
-  int pageCount() const { return pages_; }
+    // Lays the blocks out and serialises the document. Throws Error when libharu fails or a piece
+    // that may not be split is taller than a page's content height.
+    QByteArray toPdf() const;
+    int pageCount() const { return pages_; }
 
-  // The default producer; the one written is texts().producer (pdf/texts.h).
-  static constexpr const char* kProducer = "PDF writer";
+    // The default producer; the one written is texts().producer (pdf/texts.h).
+    static constexpr const char* kProducer = "PDF writer";
 
- private:
-  PageSetup setup_;
-  QList<BlockPtr> blocks_;
-  mutable int pages_ = 0;
+private:
+    PageSetup setup_;
+    QList<BlockPtr> blocks_;
+    mutable int pages_ = 0;
 };
 
 }  // namespace pdf

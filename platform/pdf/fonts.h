@@ -18,20 +18,20 @@ QByteArray toWinAnsi(const QString& text);
 // Glyph widths in 1/1000 of the font size, per WinAnsi byte, read from the PDF library's own
 // font metrics; the same numbers the viewer uses to place the glyphs.
 class FontMetrics {
- public:
-  static const FontMetrics& instance();
+public:
+    static const FontMetrics& instance();
 
-  double width(Face face, const QByteArray& winAnsi, double size) const;
-  double charWidth(Face face, unsigned char c, double size) const {
-    return widths_[static_cast<int>(face)][c] * size / 1000.0;
-  }
-  // Ascent and descent (negative) of the Helvetica faces, in 1/1000 of the size.
-  static constexpr double kAscent = 718.0;
-  static constexpr double kDescent = -207.0;
+    double width(Face face, const QByteArray& winAnsi, double size) const;
+    double charWidth(Face face, unsigned char c, double size) const {
+        return widths_[static_cast<int>(face)][c] * size / 1000.0;
+    }
+    // Ascent and descent (negative) of the Helvetica faces, in 1/1000 of the size.
+    static constexpr double kAscent = 718.0;
+    static constexpr double kDescent = -207.0;
 
- private:
-  FontMetrics();
-  std::array<std::array<double, 256>, 4> widths_{};
+private:
+    FontMetrics();
+    std::array<std::array<double, 256>, 4> widths_{};
 };
 
 const char* faceName(Face face);

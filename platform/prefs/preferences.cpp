@@ -30,9 +30,7 @@ std::shared_ptr<Preferences> Preferences::open(const QString& filePath) {
     return store;
 }
 
-Preferences::Preferences(const QString& filePath) : path_(filePath) {
-    reload();
-}
+Preferences::Preferences(const QString& filePath) : path_(filePath) { reload(); }
 
 bool Preferences::reload() {
     values_ = QJsonObject();

@@ -64,8 +64,7 @@ public:
     // has one page or none.
     bool pop(const QVariant& result = QVariant());
     // Replaces the top page (its push completes with none).
-    void replaceTop(QWidget* page, const QString& location,
-                    std::shared_ptr<detail::Completion> completion = nullptr);
+    void replaceTop(QWidget* page, const QString& location, std::shared_ptr<detail::Completion> completion = nullptr);
     // Drops every page and shows `page` alone.
     void resetTo(QWidget* page, const QString& location);
     // Drops every page above the first.

@@ -122,8 +122,10 @@ void Router::go(const QString& location) {
 
 QCoro::Task<QVariant> Router::push(const QString& location) {
     auto c = std::make_shared<detail::Completion>();
-    if (disposed_) detail::complete(c);
-    else navigate({Kind::Push, location, c});
+    if (disposed_)
+        detail::complete(c);
+    else
+        navigate({Kind::Push, location, c});
     return detail::awaitCompletion(c);
 }
 
@@ -185,8 +187,8 @@ QCoro::Task<> Router::resolveAndApply(QPointer<Router> self, quint64 token, Pend
     try {
         int hops = 0;
         while (self && self->config_.redirect) {
-            RouteState s = matchLocation(self->config_.routes, self->config_.shell ? &*self->config_.shell : nullptr,
-                                         loc).state;
+            RouteState s =
+                matchLocation(self->config_.routes, self->config_.shell ? &*self->config_.shell : nullptr, loc).state;
             s.router = self.data();
             Redirect redirect = self->config_.redirect;  // kept alive across the wait
             QCoro::Task<std::optional<QString>> asked = redirect(s);
@@ -195,8 +197,7 @@ QCoro::Task<> Router::resolveAndApply(QPointer<Router> self, quint64 token, Pend
             if (!target || *target == loc) break;
             if (++hops > self->config_.redirectLimit) {
                 if (token == self->token_ && !self->disposed_ && self->root_)
-                    self->showError(p.location, texts().tooManyRedirects
-                                                     .arg(self->config_.redirectLimit));
+                    self->showError(p.location, texts().tooManyRedirects.arg(self->config_.redirectLimit));
                 detail::complete(p.completion);
                 co_return;
             }
@@ -204,7 +205,8 @@ QCoro::Task<> Router::resolveAndApply(QPointer<Router> self, quint64 token, Pend
             redirected = true;
         }
     } catch (...) {
-        if (self && token == self->token_ && !self->disposed_ && self->root_) self->showError(p.location, state::exceptionMessage(std::current_exception()));
+        if (self && token == self->token_ && !self->disposed_ && self->root_)
+            self->showError(p.location, state::exceptionMessage(std::current_exception()));
         detail::complete(p.completion);
         co_return;
     }
@@ -231,8 +233,7 @@ void Router::showError(const QString& location, const QString& message) {
 }
 
 QWidget* Router::buildNotFound(const RouteState& s) {
-    QWidget* page = config_.notFound ? config_.notFound(s)
-                                     : defaultMessagePage(texts().notFoundTitle, s.location);
+    QWidget* page = config_.notFound ? config_.notFound(s) : defaultMessagePage(texts().notFoundTitle, s.location);
     if (page->objectName().isEmpty()) page->setObjectName(QStringLiteral("routerNotFoundPage"));
     return page;
 }
@@ -242,14 +243,14 @@ QWidget* Router::buildPage(const RouteMatch& m) {
     s.router = this;
     QWidget* page = nullptr;
     switch (m.kind) {
-    case RouteMatch::Kind::TopLevel:
-        page = config_.routes[m.routeIndex].build(s);
-        break;
-    case RouteMatch::Kind::Shell:
-        page = config_.shell->branches[m.branchIndex].routes[m.routeIndex].build(s);
-        break;
-    case RouteMatch::Kind::None:
-        return buildNotFound(s);
+        case RouteMatch::Kind::TopLevel:
+            page = config_.routes[m.routeIndex].build(s);
+            break;
+        case RouteMatch::Kind::Shell:
+            page = config_.shell->branches[m.branchIndex].routes[m.routeIndex].build(s);
+            break;
+        case RouteMatch::Kind::None:
+            return buildNotFound(s);
     }
     if (!page) throw std::runtime_error("the page builder of " + s.location.toStdString() + " built no page");
     return page;
@@ -267,7 +268,7 @@ StatefulNavigationShell* Router::ensureShellOnTop() {
     // Owned here until the frame holds it, so a throwing frame builder leaks nothing.
     auto drop = [](StatefulNavigationShell* s) { delete s; };
     std::unique_ptr<StatefulNavigationShell, decltype(drop)> shell(new StatefulNavigationShell(this, *config_.shell),
-                                                                    drop);
+                                                                   drop);
     QWidget* frame = config_.shell->build ? config_.shell->build(shell.get()) : nullptr;
     if (!frame) {
         frame = new QWidget;

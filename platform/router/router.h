@@ -55,11 +55,11 @@ using Redirect = std::function<QCoro::Task<std::optional<QString>>(const RouteSt
 
 struct RouterConfig {
     QString initialLocation = QStringLiteral("/");
-    std::vector<Route> routes;         // top-level, in matching order
-    std::optional<ShellRoute> shell;   // tried after the top-level routes
-    Redirect redirect;                 // may be empty
+    std::vector<Route> routes;        // top-level, in matching order
+    std::optional<ShellRoute> shell;  // tried after the top-level routes
+    Redirect redirect;                // may be empty
     int redirectLimit = 5;
-    PageBuilder notFound;              // RouteState of the unmatched location
+    PageBuilder notFound;  // RouteState of the unmatched location
     std::function<QWidget*(const QString& location, const QString& message)> error;
 };
 

@@ -39,7 +39,9 @@
 namespace state {
 
 class Ref;
-namespace detail { struct NotifierAccess; }
+namespace detail {
+struct NotifierAccess;
+}
 
 class NotifierBase : public QObject {
     Q_OBJECT

@@ -71,8 +71,8 @@ void Entry::addDependency(Slot* depSlot, const std::shared_ptr<Entry>& dep) {
         it->entry = dep;
         it->changedConn = {};
         if (dep->notifier)
-            it->changedConn = QObject::connect(dep->notifier, &NotifierBase::changed, depSlot,
-                                               [this] { onDependencyChanged(); });
+            it->changedConn =
+                QObject::connect(dep->notifier, &NotifierBase::changed, depSlot, [this] { onDependencyChanged(); });
         return;
     }
     Dep d;
@@ -80,8 +80,8 @@ void Entry::addDependency(Slot* depSlot, const std::shared_ptr<Entry>& dep) {
     d.entry = dep;
     d.replacedConn = QObject::connect(depSlot, &Slot::replaced, depSlot, [this] { onDependencyChanged(); });
     if (dep->notifier)
-        d.changedConn = QObject::connect(dep->notifier, &NotifierBase::changed, depSlot,
-                                         [this] { onDependencyChanged(); });
+        d.changedConn =
+            QObject::connect(dep->notifier, &NotifierBase::changed, depSlot, [this] { onDependencyChanged(); });
     deps_.push_back(std::move(d));
 }
 

@@ -79,8 +79,12 @@ struct Recipe {
 
 template <class T>
 NotifierBase* castNotifier(void* p) {
-    if constexpr (std::is_base_of_v<NotifierBase, T>) return static_cast<T*>(p);
-    else { (void)p; return nullptr; }
+    if constexpr (std::is_base_of_v<NotifierBase, T>)
+        return static_cast<T*>(p);
+    else {
+        (void)p;
+        return nullptr;
+    }
 }
 
 template <class T>
@@ -114,7 +118,7 @@ public:
     detail::Recipe recipe() const {
         auto f = factory_;
         return detail::makeRecipe<T>(this, QVariant(), AutoDispose,
-            [f](Ref& ref, const QVariant&) -> std::shared_ptr<void> { return f(ref); });
+                                     [f](Ref& ref, const QVariant&) -> std::shared_ptr<void> { return f(ref); });
     }
     const void* identity() const { return this; }
 
@@ -147,7 +151,8 @@ public:
 
     FamilyMember<T> operator()(const Key& key) const {
         auto f = factory_;
-        return FamilyMember<T>(detail::makeRecipe<T>(this, QVariant::fromValue(key), AutoDispose,
+        return FamilyMember<T>(detail::makeRecipe<T>(
+            this, QVariant::fromValue(key), AutoDispose,
             [f](Ref& ref, const QVariant& k) -> std::shared_ptr<void> { return f(ref, k.template value<Key>()); }));
     }
     const void* identity() const { return this; }
@@ -156,10 +161,14 @@ private:
     Factory factory_;
 };
 
-template <class T> using Provider = BasicProvider<T, false>;
-template <class T> using AutoDisposeProvider = BasicProvider<T, true>;
-template <class T, class Key> using Family = BasicFamily<T, Key, false>;
-template <class T, class Key> using AutoDisposeFamily = BasicFamily<T, Key, true>;
+template <class T>
+using Provider = BasicProvider<T, false>;
+template <class T>
+using AutoDisposeProvider = BasicProvider<T, true>;
+template <class T, class Key>
+using Family = BasicFamily<T, Key, false>;
+template <class T, class Key>
+using AutoDisposeFamily = BasicFamily<T, Key, true>;
 
 // What a provider's build gets: access to other providers, recorded as
 // dependencies of the object being built.
@@ -217,11 +226,15 @@ public:
     }
 
     template <class P>
-    void invalidate(const P& p) { invalidateRecipe(p.recipe()); }
+    void invalidate(const P& p) {
+        invalidateRecipe(p.recipe());
+    }
 
     // True while the provider's object exists (held by the scope or by anyone).
     template <class P>
-    bool isAlive(const P& p) const { return isAliveRecipe(p.recipe()); }
+    bool isAlive(const P& p) const {
+        return isAliveRecipe(p.recipe());
+    }
 
     // Replaces a provider's (or a whole family's) recipe in this scope. Must
     // come before the first read of it.

@@ -6,8 +6,7 @@
 
 namespace ui {
 
-AsyncView::AsyncView(const QString& loadingName, const QString& errorName, QWidget* parent)
-    : QStackedWidget(parent) {
+AsyncView::AsyncView(const QString& loadingName, const QString& errorName, QWidget* parent) : QStackedWidget(parent) {
     loading_ = new QWidget(this);
     loading_->setObjectName(loadingName);
     auto* ll = new QVBoxLayout(loading_);

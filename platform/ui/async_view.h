@@ -51,7 +51,8 @@ public:
     // (also while it reloads), errorPrefix + the message when it failed, the
     // loading face only when it holds neither.
     template <class T, class Fill>
-    void showValue(const state::AsyncValue<T>& value, Fill&& fill, const QString& errorPrefix = QStringLiteral("Error: ")) {
+    void showValue(const state::AsyncValue<T>& value, Fill&& fill,
+                   const QString& errorPrefix = QStringLiteral("Error: ")) {
         value.when([&] { showLoading(); },
                    [&](const std::exception_ptr&) { showError(errorPrefix + value.errorMessage()); },
                    [&](const T& v) {

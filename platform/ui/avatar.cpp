@@ -55,8 +55,8 @@ void Avatar::paintEvent(QPaintEvent*) {
         p.setClipPath(circle);
         // Cover the circle, cropping the longer side.
         const QSizeF scaled = QSizeF(image_.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(r.center().x() - scaled.width() / 2, r.center().y() - scaled.height() / 2,
-                            scaled.width(), scaled.height());
+        const QRectF target(r.center().x() - scaled.width() / 2, r.center().y() - scaled.height() / 2, scaled.width(),
+                            scaled.height());
         p.drawImage(target, image_);
         return;
     }

@@ -60,8 +60,10 @@ void Button::setLeadingImage(const QPixmap& image) {
 void Button::setBusy(bool busy) {
     if (busy_ == busy) return;
     busy_ = busy;
-    if (busy) spinner_.start();
-    else spinner_.stop();
+    if (busy)
+        spinner_.start();
+    else
+        spinner_.stop();
     setCursor(busy ? Qt::BusyCursor : Qt::PointingHandCursor);
     updateGeometry();
     update();
@@ -85,14 +87,19 @@ QSize Button::sizeHint() const {
 QSize Button::minimumSizeHint() const { return sizeHint(); }
 
 QColor Button::containerColor() const {
-    if (customContainer_.isValid()) return isEnabled() ? customContainer_ : withAlpha(kOnSurface, kDisabledContainerOpacity);
+    if (customContainer_.isValid())
+        return isEnabled() ? customContainer_ : withAlpha(kOnSurface, kDisabledContainerOpacity);
     if (!isEnabled() && kind_ != Text && kind_ != Outlined) return withAlpha(kOnSurface, kDisabledContainerOpacity);
     switch (kind_) {
-    case Filled: return kPrimary;
-    case Tonal: return kSecondaryContainer;
-    case Elevated: return kSurfaceContainerLow;
-    case Outlined:
-    case Text: return Qt::transparent;
+        case Filled:
+            return kPrimary;
+        case Tonal:
+            return kSecondaryContainer;
+        case Elevated:
+            return kSurfaceContainerLow;
+        case Outlined:
+        case Text:
+            return Qt::transparent;
     }
     return Qt::transparent;
 }
@@ -101,11 +108,14 @@ QColor Button::contentColor() const {
     if (!isEnabled()) return withAlpha(kOnSurface, kDisabledContentOpacity);
     if (customContent_.isValid()) return customContent_;
     switch (kind_) {
-    case Filled: return kOnPrimary;
-    case Tonal: return kOnSecondaryContainer;
-    case Elevated:
-    case Outlined:
-    case Text: return kPrimary;
+        case Filled:
+            return kOnPrimary;
+        case Tonal:
+            return kOnSecondaryContainer;
+        case Elevated:
+        case Outlined:
+        case Text:
+            return kPrimary;
     }
     return kPrimary;
 }
@@ -121,14 +131,17 @@ void Button::paintEvent(QPaintEvent*) {
         p.setBrush(withAlpha(kShadow, 0.18));
         p.drawRoundedRect(shape.translated(0, 1), radius, radius);
     }
-    p.setPen(kind_ == Outlined ? QPen(isEnabled() ? kOutline : withAlpha(kOnSurface, kDisabledContainerOpacity), 1) : Qt::NoPen);
+    p.setPen(kind_ == Outlined ? QPen(isEnabled() ? kOutline : withAlpha(kOnSurface, kDisabledContainerOpacity), 1)
+                               : Qt::NoPen);
     p.setBrush(containerColor());
     p.drawRoundedRect(shape, radius, radius);
     // State layer: hover and press.
     if (isEnabled() && !busy_) {
         qreal layer = 0;
-        if (isDown()) layer = kPressedOpacity;
-        else if (underMouse()) layer = kHoverOpacity;
+        if (isDown())
+            layer = kPressedOpacity;
+        else if (underMouse())
+            layer = kHoverOpacity;
         if (layer > 0) {
             p.setPen(Qt::NoPen);
             p.setBrush(withAlpha(content, layer));
@@ -170,14 +183,15 @@ void Button::paintEvent(QPaintEvent*) {
 bool Button::event(QEvent* e) {
     if (busy_) {
         switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            e->accept();
-            return true;
-        default: break;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                e->accept();
+                return true;
+            default:
+                break;
         }
     }
     return QPushButton::event(e);
@@ -246,7 +260,8 @@ void IconButton::paintEvent(QPaintEvent*) {
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
     const int s = 24;
-    p.drawPixmap(QPointF((width() - s) / 2.0, (height() - s) / 2.0), iconPixmap(iconName_, s, content, devicePixelRatioF()));
+    p.drawPixmap(QPointF((width() - s) / 2.0, (height() - s) / 2.0),
+                 iconPixmap(iconName_, s, content, devicePixelRatioF()));
 }
 
 void IconButton::focusInEvent(QFocusEvent* e) {

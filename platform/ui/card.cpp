@@ -25,9 +25,12 @@ void Card::setColor(const QColor& color) {
 QColor Card::color() const {
     if (color_.isValid()) return color_;
     switch (kind_) {
-    case Elevated: return kSurfaceContainerLow;
-    case Filled: return kSurfaceContainerHighest;
-    case Outlined: return kSurface;
+        case Elevated:
+            return kSurfaceContainerLow;
+        case Filled:
+            return kSurfaceContainerHighest;
+        case Outlined:
+            return kSurface;
     }
     return kSurface;
 }

@@ -176,7 +176,8 @@ void ChartView::paintEvent(QPaintEvent*) {
             if (px - w / 2 <= lastRight + 4) continue;  // would overlap the previous label
             lastRight = px + w / 2;
             p.setPen(theme::kOnSurfaceVariant);
-            p.drawText(QRectF(px - w / 2 - 2, area.bottom() + 6, w + 4, fm.height()), Qt::AlignHCenter | Qt::AlignTop, t);
+            p.drawText(QRectF(px - w / 2 - 2, area.bottom() + 6, w + 4, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
+                       t);
         }
     }
     p.setPen(QPen(theme::kOutline, 1));

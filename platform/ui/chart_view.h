@@ -27,8 +27,8 @@ struct ChartSeries {
     QColor color;
     std::vector<QPointF> points;  // sorted by x
     Type type = Type::Spline;
-    bool markers = false;      // a filled circle on every point
-    double markerSize = 8.0;   // its diameter in logical pixels
+    bool markers = false;     // a filled circle on every point
+    double markerSize = 8.0;  // its diameter in logical pixels
 };
 
 struct ValueAxis {
@@ -37,9 +37,9 @@ struct ValueAxis {
     int tickCount = 5;  // labelled ticks, both ends included
     QString title;
     std::function<QString(double)> format;  // default: up to two decimals
-    double interval = 0.0;    // > 0: a tick every `interval` from min (instead of tickCount)
-    QStringList categories;   // x only: names of the points at x = 0, 1, 2...
-    bool visible = true;      // labels and title
+    double interval = 0.0;                  // > 0: a tick every `interval` from min (instead of tickCount)
+    QStringList categories;                 // x only: names of the points at x = 0, 1, 2...
+    bool visible = true;                    // labels and title
     bool showLine = true;
     bool showGrid = true;
     QString label(double v) const;

@@ -11,10 +11,10 @@ namespace ui {
 using namespace theme;
 
 namespace {
-constexpr int kBox = 18;      // the square's side
-constexpr int kRadius = 3;    // its corners
-constexpr int kMargin = 4;    // room around the box for the hover veil and the focus ring
-constexpr int kGap = 8;       // between the box's room and the label
+constexpr int kBox = 18;    // the square's side
+constexpr int kRadius = 3;  // its corners
+constexpr int kMargin = 4;  // room around the box for the hover veil and the focus ring
+constexpr int kGap = 8;     // between the box's room and the label
 }  // namespace
 
 CheckBox::CheckBox(const QString& label, QWidget* parent) : QAbstractButton(parent) {

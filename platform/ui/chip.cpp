@@ -40,7 +40,8 @@ void Chip::paintEvent(QPaintEvent*) {
     QColor content = on ? kOnSecondaryContainer : kOnSurfaceVariant;
     if (!isEnabled()) content = withAlpha(kOnSurface, kDisabledContentOpacity);
     p.setPen(on ? Qt::NoPen : QPen(isEnabled() ? kOutline : withAlpha(kOnSurface, kDisabledContainerOpacity), 1));
-    p.setBrush(on ? (isEnabled() ? kSecondaryContainer : withAlpha(kOnSurface, kDisabledContainerOpacity)) : QColor(Qt::transparent));
+    p.setBrush(on ? (isEnabled() ? kSecondaryContainer : withAlpha(kOnSurface, kDisabledContainerOpacity))
+                  : QColor(Qt::transparent));
     p.drawRoundedRect(shape, kShapeSmall, kShapeSmall);
     if (isEnabled()) {
         const qreal layer = isDown() ? kPressedOpacity : (underMouse() ? kHoverOpacity : 0);
@@ -59,7 +60,8 @@ void Chip::paintEvent(QPaintEvent*) {
     const QString leading = on ? QStringLiteral("check") : iconName_;
     if (!leading.isEmpty()) {
         x = 8;
-        p.drawPixmap(QPointF(x, (height() - 18) / 2.0), iconPixmap(leading, 18, on ? kOnSecondaryContainer : kPrimary, devicePixelRatioF()));
+        p.drawPixmap(QPointF(x, (height() - 18) / 2.0),
+                     iconPixmap(leading, 18, on ? kOnSecondaryContainer : kPrimary, devicePixelRatioF()));
         x += 18 + 8;
     }
     p.setPen(content);

@@ -53,15 +53,15 @@ QVariant GroupedListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) return {};
     const GroupedRow& r = rows_[index.row()];
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return r.title;
-    case Qt::ToolTipRole:
-        return r.kind == GroupedRow::Card ? QVariant(r.title) : QVariant();
-    case Qt::UserRole:
-        return r.id;
-    default:
-        return {};
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return r.title;
+        case Qt::ToolTipRole:
+            return r.kind == GroupedRow::Card ? QVariant(r.title) : QVariant();
+        case Qt::UserRole:
+            return r.id;
+        default:
+            return {};
     }
 }
 
@@ -85,16 +85,22 @@ QSize GroupedRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     const GroupedRow& r = model->rowAt(index.row());
     int h = 0;
     switch (r.kind) {
-    case GroupedRow::Header: h = kHeaderHeight; break;
-    case GroupedRow::Note: h = QFontMetrics(option.font).height() + 16; break;
-    case GroupedRow::Footer: h = kFooterHeight; break;
-    case GroupedRow::Card: {
-        const QFontMetrics title(semiBoldFont(option.font));
-        const QFontMetrics body(option.font);
-        const int text = title.height() + 2 + body.height();
-        h = std::max({kBadge, text, kAction}) + kPadding * 2 + kOuterV * 2;
-        break;
-    }
+        case GroupedRow::Header:
+            h = kHeaderHeight;
+            break;
+        case GroupedRow::Note:
+            h = QFontMetrics(option.font).height() + 16;
+            break;
+        case GroupedRow::Footer:
+            h = kFooterHeight;
+            break;
+        case GroupedRow::Card: {
+            const QFontMetrics title(semiBoldFont(option.font));
+            const QFontMetrics body(option.font);
+            const int text = title.height() + 2 + body.height();
+            h = std::max({kBadge, text, kAction}) + kPadding * 2 + kOuterV * 2;
+            break;
+        }
     }
     if (isLast(index)) h += style_.bottomSpace;
     return QSize(kOuterH * 2 + kBadge + kPadding * 3, h);
@@ -107,10 +113,14 @@ static QRect ownRect(const GroupedRowDelegate& d, const QRect& rect, bool last) 
 
 QRect GroupedRowDelegate::bodyRect(const GroupedRow& row, const QRect& rect) const {
     switch (row.kind) {
-    case GroupedRow::Header: return rect.adjusted(kOuterH, kOuterV + 4, -kOuterH, -kOuterV);
-    case GroupedRow::Note: return rect.adjusted(kOuterH + kPadding, 0, -kOuterH, 0);
-    case GroupedRow::Footer: return rect.adjusted(kOuterH, 8, -kOuterH, -8);
-    case GroupedRow::Card: return rect.adjusted(kOuterH, kOuterV, -kOuterH, -kOuterV);
+        case GroupedRow::Header:
+            return rect.adjusted(kOuterH, kOuterV + 4, -kOuterH, -kOuterV);
+        case GroupedRow::Note:
+            return rect.adjusted(kOuterH + kPadding, 0, -kOuterH, 0);
+        case GroupedRow::Footer:
+            return rect.adjusted(kOuterH, 8, -kOuterH, -8);
+        case GroupedRow::Card:
+            return rect.adjusted(kOuterH, kOuterV, -kOuterH, -kOuterV);
     }
     return rect;
 }
@@ -141,155 +151,159 @@ void GroupedRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     };
 
     switch (r.kind) {
-    case GroupedRow::Header: {
-        const QRectF band = QRectF(bodyRect(r, rect)).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath shape;
-        shape.addRoundedRect(band, 8, 8);
-        p->fillPath(shape, hovered ? theme::kSurfaceContainerHigh : theme::kSurfaceContainer);
-        if (focused) {
-            p->setPen(QPen(theme::kPrimary, 2));
-            p->drawPath(shape);
-        }
-        const QFont f = boldFont(option.font);
-        const QFontMetrics fm(f);
-        const int left = band.toAlignedRect().left() + kPadding;
-        const int right = r.menu.isEmpty() ? band.toAlignedRect().right() - kPadding : menuRect(r, rect).left() - 4;
-        p->setFont(f);
-        p->setPen(theme::kOnSurface);
-        p->drawText(QRect(left, band.toAlignedRect().top(), std::max(0, right - left), band.toAlignedRect().height()),
-                    Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(r.title, Qt::ElideRight, std::max(0, right - left)));
-        drawMenu();
-        break;
-    }
-    case GroupedRow::Note: {
-        QFont f = option.font;
-        f.setItalic(true);
-        p->setFont(f);
-        p->setPen(kNoteText);
-        const QRect body = bodyRect(r, rect);
-        p->drawText(body, Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(f).elidedText(r.title, Qt::ElideRight, body.width()));
-        if (focused) {
-            p->setPen(QPen(theme::kPrimary, 2));
-            p->drawRoundedRect(QRectF(rect.adjusted(kOuterH, 2, -kOuterH, -2)), 6, 6);
-        }
-        break;
-    }
-    case GroupedRow::Footer: {
-        const QRectF pill = QRectF(bodyRect(r, rect)).adjusted(0.5, 0.5, -0.5, -0.5);
-        const qreal radius = pill.height() / 2;
-        QPainterPath shape;
-        shape.addRoundedRect(pill, radius, radius);
-        if (hovered) p->fillPath(shape, theme::withAlpha(theme::kPrimary, theme::kHoverOpacity));
-        p->setPen(focused ? QPen(theme::kPrimary, 2) : QPen(theme::kOutline, 1));
-        p->drawPath(shape);
-        const QFont f = boldFont(option.font);
-        const QFontMetrics fm(f);
-        const int s = 18;
-        const int w = (r.icon.isEmpty() ? 0 : s + 8) + fm.horizontalAdvance(r.title);
-        int x = pill.toAlignedRect().center().x() - w / 2;
-        const int cy = pill.toAlignedRect().center().y();
-        if (!r.icon.isEmpty()) {
-            p->drawPixmap(QRect(x, cy - s / 2, s, s), cachedIcon(r.icon, s, theme::kPrimary, dpr));
-            x += s + 8;
-        }
-        p->setFont(f);
-        p->setPen(theme::kPrimary);
-        p->drawText(QRect(x, pill.toAlignedRect().top(), w, pill.toAlignedRect().height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    r.title);
-        break;
-    }
-    case GroupedRow::Card: {
-        const QRectF card = QRectF(bodyRect(r, rect)).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath shape;
-        shape.addRoundedRect(card, 12, 12);
-        p->fillPath(shape, hovered ? theme::kSurfaceContainer.lighter(104) : QColor(Qt::white));
-        const QColor highlight = style_.highlightColor.isValid() ? style_.highlightColor : theme::kPrimary;
-        if (r.checkable && r.checked) {
-            const QRectF inner = card.adjusted(0.5, 0.5, -0.5, -0.5);
-            QPainterPath border;
-            border.addRoundedRect(inner, 12, 12);
-            p->setPen(QPen(highlight, 2));
-            p->drawPath(border);
-        } else {
-            p->setPen(QPen(kCardBorder, 1));
-            p->drawPath(shape);
-        }
-        if (focused) {
-            QPainterPath ring;
-            ring.addRoundedRect(card.adjusted(-2, -2, 2, 2), 14, 14);
-            p->setPen(QPen(theme::kPrimary, 2));
-            p->drawPath(ring);
-        }
-        const QRect cr = card.toAlignedRect();
-        const QRect inner = cr.adjusted(kPadding, kPadding, -kPadding, -kPadding);
-        const QRect badge(inner.left(), cr.center().y() - kBadge / 2, kBadge, kBadge);
-        if (r.checkable) {
-            const QRect box(badge.center().x() - 9, badge.center().y() - 9, 18, 18);
-            p->setPen(QPen(r.checked ? highlight : theme::kOnSurfaceVariant, 2));
-            p->setBrush(r.checked ? highlight : Qt::transparent);
-            p->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-            if (r.checked) p->drawPixmap(box.adjusted(1, 1, -1, -1), cachedIcon(QStringLiteral("check"), 16, Qt::white, dpr));
-        } else {
-            p->setPen(Qt::NoPen);
-            p->setBrush(style_.badgeBackground.isValid() ? style_.badgeBackground : theme::kPrimaryContainer);
-            p->drawEllipse(badge);
-            if (!r.icon.isEmpty()) {
-                const int s = 22;
-                const QColor fg = style_.badgeForeground.isValid() ? style_.badgeForeground : theme::kOnPrimaryContainer;
-                p->drawPixmap(QRect(badge.center().x() - s / 2 + 1, badge.center().y() - s / 2 + 1, s, s),
-                              cachedIcon(r.icon, s, fg, dpr));
+        case GroupedRow::Header: {
+            const QRectF band = QRectF(bodyRect(r, rect)).adjusted(0.5, 0.5, -0.5, -0.5);
+            QPainterPath shape;
+            shape.addRoundedRect(band, 8, 8);
+            p->fillPath(shape, hovered ? theme::kSurfaceContainerHigh : theme::kSurfaceContainer);
+            if (focused) {
+                p->setPen(QPen(theme::kPrimary, 2));
+                p->drawPath(shape);
             }
+            const QFont f = boldFont(option.font);
+            const QFontMetrics fm(f);
+            const int left = band.toAlignedRect().left() + kPadding;
+            const int right = r.menu.isEmpty() ? band.toAlignedRect().right() - kPadding : menuRect(r, rect).left() - 4;
+            p->setFont(f);
+            p->setPen(theme::kOnSurface);
+            p->drawText(
+                QRect(left, band.toAlignedRect().top(), std::max(0, right - left), band.toAlignedRect().height()),
+                Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(r.title, Qt::ElideRight, std::max(0, right - left)));
+            drawMenu();
+            break;
         }
-        drawMenu();
+        case GroupedRow::Note: {
+            QFont f = option.font;
+            f.setItalic(true);
+            p->setFont(f);
+            p->setPen(kNoteText);
+            const QRect body = bodyRect(r, rect);
+            p->drawText(body, Qt::AlignLeft | Qt::AlignVCenter,
+                        QFontMetrics(f).elidedText(r.title, Qt::ElideRight, body.width()));
+            if (focused) {
+                p->setPen(QPen(theme::kPrimary, 2));
+                p->drawRoundedRect(QRectF(rect.adjusted(kOuterH, 2, -kOuterH, -2)), 6, 6);
+            }
+            break;
+        }
+        case GroupedRow::Footer: {
+            const QRectF pill = QRectF(bodyRect(r, rect)).adjusted(0.5, 0.5, -0.5, -0.5);
+            const qreal radius = pill.height() / 2;
+            QPainterPath shape;
+            shape.addRoundedRect(pill, radius, radius);
+            if (hovered) p->fillPath(shape, theme::withAlpha(theme::kPrimary, theme::kHoverOpacity));
+            p->setPen(focused ? QPen(theme::kPrimary, 2) : QPen(theme::kOutline, 1));
+            p->drawPath(shape);
+            const QFont f = boldFont(option.font);
+            const QFontMetrics fm(f);
+            const int s = 18;
+            const int w = (r.icon.isEmpty() ? 0 : s + 8) + fm.horizontalAdvance(r.title);
+            int x = pill.toAlignedRect().center().x() - w / 2;
+            const int cy = pill.toAlignedRect().center().y();
+            if (!r.icon.isEmpty()) {
+                p->drawPixmap(QRect(x, cy - s / 2, s, s), cachedIcon(r.icon, s, theme::kPrimary, dpr));
+                x += s + 8;
+            }
+            p->setFont(f);
+            p->setPen(theme::kPrimary);
+            p->drawText(QRect(x, pill.toAlignedRect().top(), w, pill.toAlignedRect().height()),
+                        Qt::AlignLeft | Qt::AlignVCenter, r.title);
+            break;
+        }
+        case GroupedRow::Card: {
+            const QRectF card = QRectF(bodyRect(r, rect)).adjusted(0.5, 0.5, -0.5, -0.5);
+            QPainterPath shape;
+            shape.addRoundedRect(card, 12, 12);
+            p->fillPath(shape, hovered ? theme::kSurfaceContainer.lighter(104) : QColor(Qt::white));
+            const QColor highlight = style_.highlightColor.isValid() ? style_.highlightColor : theme::kPrimary;
+            if (r.checkable && r.checked) {
+                const QRectF inner = card.adjusted(0.5, 0.5, -0.5, -0.5);
+                QPainterPath border;
+                border.addRoundedRect(inner, 12, 12);
+                p->setPen(QPen(highlight, 2));
+                p->drawPath(border);
+            } else {
+                p->setPen(QPen(kCardBorder, 1));
+                p->drawPath(shape);
+            }
+            if (focused) {
+                QPainterPath ring;
+                ring.addRoundedRect(card.adjusted(-2, -2, 2, 2), 14, 14);
+                p->setPen(QPen(theme::kPrimary, 2));
+                p->drawPath(ring);
+            }
+            const QRect cr = card.toAlignedRect();
+            const QRect inner = cr.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+            const QRect badge(inner.left(), cr.center().y() - kBadge / 2, kBadge, kBadge);
+            if (r.checkable) {
+                const QRect box(badge.center().x() - 9, badge.center().y() - 9, 18, 18);
+                p->setPen(QPen(r.checked ? highlight : theme::kOnSurfaceVariant, 2));
+                p->setBrush(r.checked ? highlight : Qt::transparent);
+                p->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+                if (r.checked)
+                    p->drawPixmap(box.adjusted(1, 1, -1, -1), cachedIcon(QStringLiteral("check"), 16, Qt::white, dpr));
+            } else {
+                p->setPen(Qt::NoPen);
+                p->setBrush(style_.badgeBackground.isValid() ? style_.badgeBackground : theme::kPrimaryContainer);
+                p->drawEllipse(badge);
+                if (!r.icon.isEmpty()) {
+                    const int s = 22;
+                    const QColor fg =
+                        style_.badgeForeground.isValid() ? style_.badgeForeground : theme::kOnPrimaryContainer;
+                    p->drawPixmap(QRect(badge.center().x() - s / 2 + 1, badge.center().y() - s / 2 + 1, s, s),
+                                  cachedIcon(r.icon, s, fg, dpr));
+                }
+            }
+            drawMenu();
 
-        int right = r.menu.isEmpty() ? inner.right() : menuRect(r, rect).left() - 4;
-        if (!r.trailingText.isEmpty()) {
-            const QFont tf = boldFont(option.font);
+            int right = r.menu.isEmpty() ? inner.right() : menuRect(r, rect).left() - 4;
+            if (!r.trailingText.isEmpty()) {
+                const QFont tf = boldFont(option.font);
+                const QFontMetrics tfm(tf);
+                const int w = tfm.horizontalAdvance(r.trailingText);
+                p->setFont(tf);
+                p->setPen(style_.trailingColor.isValid() ? style_.trailingColor : theme::kPrimary);
+                p->drawText(QRect(right - w, cr.top(), w, cr.height()), Qt::AlignRight | Qt::AlignVCenter,
+                            r.trailingText);
+                right -= w + kPadding;
+            }
+            if (!r.trailingIcon.isEmpty()) {
+                const int s = 22;
+                p->drawPixmap(QRect(right - s, cr.center().y() - s / 2, s, s),
+                              cachedIcon(r.trailingIcon, s, theme::kOnSurfaceVariant, dpr));
+                right -= s + kPadding;
+            }
+            const int left = badge.right() + 1 + kPadding;
+            const int width = std::max(0, right - left);
+            const QFont tf = semiBoldFont(option.font);
             const QFontMetrics tfm(tf);
-            const int w = tfm.horizontalAdvance(r.trailingText);
+            const QFontMetrics bfm(option.font);
+            int y = cr.center().y() - (tfm.height() + 2 + bfm.height()) / 2;
             p->setFont(tf);
-            p->setPen(style_.trailingColor.isValid() ? style_.trailingColor : theme::kPrimary);
-            p->drawText(QRect(right - w, cr.top(), w, cr.height()), Qt::AlignRight | Qt::AlignVCenter, r.trailingText);
-            right -= w + kPadding;
+            p->setPen(theme::kOnSurface);
+            p->drawText(QRect(left, y, width, tfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                        tfm.elidedText(r.title, Qt::ElideRight, width));
+            y += tfm.height() + 2;
+            p->setFont(option.font);
+            if (!r.tag.isEmpty()) {
+                QFont sf = option.font;
+                sf.setPointSizeF(sf.pointSizeF() * 0.9);
+                const QFontMetrics sfm(sf);
+                const QString text = sfm.elidedText(r.tag, Qt::ElideRight, std::max(0, width - 12));
+                const QRectF pill(left, y, sfm.horizontalAdvance(text) + 12, bfm.height());
+                p->setPen(Qt::NoPen);
+                p->setBrush(theme::kSecondaryContainer);
+                p->drawRoundedRect(pill, 6, 6);
+                p->setFont(sf);
+                p->setPen(theme::kOnSecondaryContainer);
+                p->drawText(pill, Qt::AlignCenter, text);
+            } else {
+                p->setPen(kSecondaryText);
+                p->drawText(QRect(left, y, width, bfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                            bfm.elidedText(r.subtitle, Qt::ElideRight, width));
+            }
+            break;
         }
-        if (!r.trailingIcon.isEmpty()) {
-            const int s = 22;
-            p->drawPixmap(QRect(right - s, cr.center().y() - s / 2, s, s),
-                          cachedIcon(r.trailingIcon, s, theme::kOnSurfaceVariant, dpr));
-            right -= s + kPadding;
-        }
-        const int left = badge.right() + 1 + kPadding;
-        const int width = std::max(0, right - left);
-        const QFont tf = semiBoldFont(option.font);
-        const QFontMetrics tfm(tf);
-        const QFontMetrics bfm(option.font);
-        int y = cr.center().y() - (tfm.height() + 2 + bfm.height()) / 2;
-        p->setFont(tf);
-        p->setPen(theme::kOnSurface);
-        p->drawText(QRect(left, y, width, tfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    tfm.elidedText(r.title, Qt::ElideRight, width));
-        y += tfm.height() + 2;
-        p->setFont(option.font);
-        if (!r.tag.isEmpty()) {
-            QFont sf = option.font;
-            sf.setPointSizeF(sf.pointSizeF() * 0.9);
-            const QFontMetrics sfm(sf);
-            const QString text = sfm.elidedText(r.tag, Qt::ElideRight, std::max(0, width - 12));
-            const QRectF pill(left, y, sfm.horizontalAdvance(text) + 12, bfm.height());
-            p->setPen(Qt::NoPen);
-            p->setBrush(theme::kSecondaryContainer);
-            p->drawRoundedRect(pill, 6, 6);
-            p->setFont(sf);
-            p->setPen(theme::kOnSecondaryContainer);
-            p->drawText(pill, Qt::AlignCenter, text);
-        } else {
-            p->setPen(kSecondaryText);
-            p->drawText(QRect(left, y, width, bfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                        bfm.elidedText(r.subtitle, Qt::ElideRight, width));
-        }
-        break;
-    }
     }
     p->restore();
 }
@@ -340,14 +354,17 @@ void GroupedListView::openMenu(int row) {
         act->setObjectName(e.id);
         connect(act, &QAction::triggered, this, [this, row, entry = e.id] { emit menuChosen(row, entry); });
     }
-    menu->popup(viewport()->mapToGlobal(anchor.isEmpty() ? visualRect(model_->index(row)).center() : anchor.bottomLeft()));
+    menu->popup(
+        viewport()->mapToGlobal(anchor.isEmpty() ? visualRect(model_->index(row)).center() : anchor.bottomLeft()));
 }
 
 void GroupedListView::activate(int row) {
     if (row < 0 || row >= model_->rowCount()) return;
     const GroupedRow& r = model_->rowAt(row);
-    if (r.kind == GroupedRow::Footer) emit footerClicked();
-    else if (r.kind == GroupedRow::Card && (r.checkable || r.activatable)) emit rowActivated(row);
+    if (r.kind == GroupedRow::Footer)
+        emit footerClicked();
+    else if (r.kind == GroupedRow::Card && (r.checkable || r.activatable))
+        emit rowActivated(row);
 }
 
 void GroupedListView::mousePressEvent(QMouseEvent* e) {
@@ -386,7 +403,8 @@ void GroupedListView::keyPressEvent(QKeyEvent* e) {
         const GroupedRow& r = model_->rowAt(current.row());
         const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
         const bool space = e->key() == Qt::Key_Space;
-        if ((enter || space) && (r.kind == GroupedRow::Footer || (r.kind == GroupedRow::Card && (r.checkable || r.activatable)))) {
+        if ((enter || space) &&
+            (r.kind == GroupedRow::Footer || (r.kind == GroupedRow::Card && (r.checkable || r.activatable)))) {
             activate(current.row());
             return;
         }

@@ -53,12 +53,14 @@ public:
     OverlayLayer(OverlayHost* host, QWidget* content, OverlayHost::Kind kind)
         : QWidget(host), host_(host), kind_(kind) {
         setObjectName(kind == OverlayHost::Kind::Dialog ? QStringLiteral("overlayDialog")
-                                                         : QStringLiteral("overlaySheet"));
+                                                        : QStringLiteral("overlaySheet"));
         setFocusPolicy(Qt::StrongFocus);
         card_ = new OverlayCard(kind, this);
         auto* l = new QVBoxLayout(card_);
-        if (kind == OverlayHost::Kind::Dialog) l->setContentsMargins(24, 24, 24, 24);
-        else l->setContentsMargins(16, 16, 16, 16);
+        if (kind == OverlayHost::Kind::Dialog)
+            l->setContentsMargins(24, 24, 24, 24);
+        else
+            l->setContentsMargins(16, 16, 16, 16);
         l->addWidget(content);
     }
     QFrame* card() const { return card_; }
@@ -67,7 +69,8 @@ public:
         setGeometry(host_->rect());
         const QSize avail = size();
         if (kind_ == OverlayHost::Kind::Dialog) {
-            const int w = std::clamp(card_->sizeHint().width(), std::min(280, avail.width() - 48), std::max(0, std::min(560, avail.width() - 48)));
+            const int w = std::clamp(card_->sizeHint().width(), std::min(280, avail.width() - 48),
+                                     std::max(0, std::min(560, avail.width() - 48)));
             int h = card_->hasHeightForWidth() ? card_->heightForWidth(w) : card_->sizeHint().height();
             h = std::min(h, avail.height() - 48);
             card_->setGeometry((avail.width() - w) / 2, (avail.height() - h) / 2, w, h);

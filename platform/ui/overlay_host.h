@@ -30,7 +30,9 @@
 #include <memory>
 #include <vector>
 
-namespace router::detail { struct Completion; }
+namespace router::detail {
+struct Completion;
+}
 
 namespace ui {
 

@@ -77,7 +77,8 @@ void RecordCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     p->save();
     p->setRenderHint(QPainter::Antialiasing, true);
 
-    const QRectF card = QRectF(option.rect.adjusted(kOuterH, kOuterV, -kOuterH, -kOuterV)).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF card =
+        QRectF(option.rect.adjusted(kOuterH, kOuterV, -kOuterH, -kOuterV)).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(card, 12, 12);
     const bool hovered = option.state & QStyle::State_MouseOver;
@@ -93,8 +94,10 @@ void RecordCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     const QColor badgeFg = style_.badgeForeground.isValid() ? style_.badgeForeground : theme::kOnPrimaryContainer;
     p->setPen(Qt::NoPen);
     p->setBrush(badgeBg);
-    if (style_.roundBadge) p->drawEllipse(badge);
-    else p->drawRoundedRect(badge, 8, 8);
+    if (style_.roundBadge)
+        p->drawEllipse(badge);
+    else
+        p->drawRoundedRect(badge, 8, 8);
     if (!r.badgeIcon.isEmpty()) {
         const int s = 22;
         p->drawPixmap(QRect(badge.center().x() - s / 2 + 1, badge.center().y() - s / 2 + 1, s, s),

@@ -34,10 +34,10 @@ struct RecordAction {
 
 struct RecordCardStyle {
     bool roundBadge = false;
-    QColor badgeBackground{};  // invalid: the theme's primary container
-    QColor badgeForeground{};  // invalid: on primary container
-    bool numbered = false;   // "1. " before each title, by position in the shown list
-    bool chevron = false;    // a forward arrow at the end: the card itself opens something
+    QColor badgeBackground{};              // invalid: the theme's primary container
+    QColor badgeForeground{};              // invalid: on primary container
+    bool numbered = false;                 // "1. " before each title, by position in the shown list
+    bool chevron = false;                  // a forward arrow at the end: the card itself opens something
     QColor ribbonColor{0xE5, 0x39, 0x35};  // the band of Record::ribbon, with white text
     QList<RecordAction> actions{};
 };

@@ -54,18 +54,19 @@ void RecordListModel::refilter() {
     endResetModel();
 }
 
-int RecordListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(visible_.size());
-}
+int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(visible_.size()); }
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= visible_.size()) return {};
     const Record& r = recordAt(index.row());
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: return r.title;
-    case IdRole: return r.id;
-    default: return {};
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return r.title;
+        case IdRole:
+            return r.id;
+        default:
+            return {};
     }
 }
 

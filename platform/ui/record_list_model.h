@@ -31,7 +31,7 @@ struct RecordLine {
 
 struct Record {
     qint64 id = 0;
-    QString badgeText{};   // a letter in the badge; used when badgeIcon is empty
+    QString badgeText{};  // a letter in the badge; used when badgeIcon is empty
     QString badgeIcon{};
     QString title{};
     QList<RecordLine> lines{};  // at most two are shown

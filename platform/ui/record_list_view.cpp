@@ -110,10 +110,9 @@ RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(p
     connect(delegate_, &RecordCardDelegate::cardClicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() < model_->rowCount()) emit recordActivated(model_->recordAt(index.row()).id);
     });
-    connect(delegate_, &RecordCardDelegate::actionClicked, this,
-            [this](const QModelIndex& index, int action, const QRect& anchor) {
-                runAction(index.row(), action, anchor);
-            });
+    connect(
+        delegate_, &RecordCardDelegate::actionClicked, this,
+        [this](const QModelIndex& index, int action, const QRect& anchor) { runAction(index.row(), action, anchor); });
 
     state_->setContent(data_);
 }
@@ -184,13 +183,18 @@ void RecordListView::updateDataFace() {
     if (external_) {
         // Only what the page's query kept is here; the face follows the last
         // shown records, not the text typed since.
-        if (model_->rowCount() > 0) data_->setCurrentWidget(list_);
-        else data_->setCurrentWidget(shownQuery_.isEmpty() ? empty_ : notFoundFace_);
+        if (model_->rowCount() > 0)
+            data_->setCurrentWidget(list_);
+        else
+            data_->setCurrentWidget(shownQuery_.isEmpty() ? empty_ : notFoundFace_);
         return;
     }
-    if (model_->totalCount() == 0) data_->setCurrentWidget(empty_);
-    else if (model_->rowCount() == 0) data_->setCurrentWidget(notFoundFace_);
-    else data_->setCurrentWidget(list_);
+    if (model_->totalCount() == 0)
+        data_->setCurrentWidget(empty_);
+    else if (model_->rowCount() == 0)
+        data_->setCurrentWidget(notFoundFace_);
+    else
+        data_->setCurrentWidget(list_);
 }
 
 QString RecordListView::query() const { return search_->text(); }

@@ -111,23 +111,29 @@ void Scaffold::goBack() {
         backHandler_();
         return;
     }
-    if (auto* r = router::Router::of(this)) r->pop();
-    else if (auto* n = router::Navigator::of(this)) n->pop();
+    if (auto* r = router::Router::of(this))
+        r->pop();
+    else if (auto* n = router::Navigator::of(this))
+        n->pop();
 }
 
 void Scaffold::updateBack() {
     bool shown = false;
     switch (backMode_) {
-    case Back::Shown: shown = true; break;
-    case Back::Hidden: shown = false; break;
-    case Back::Automatic: {
-        const router::Navigator* n = router::Navigator::of(this);
-        for (int i = 1; n && i < n->depth(); ++i) {
-            QWidget* page = n->pageAt(i);
-            if (page && (page == this || page->isAncestorOf(this))) shown = true;
+        case Back::Shown:
+            shown = true;
+            break;
+        case Back::Hidden:
+            shown = false;
+            break;
+        case Back::Automatic: {
+            const router::Navigator* n = router::Navigator::of(this);
+            for (int i = 1; n && i < n->depth(); ++i) {
+                QWidget* page = n->pageAt(i);
+                if (page && (page == this || page->isAncestorOf(this))) shown = true;
+            }
+            break;
         }
-        break;
-    }
     }
     back_->setVisible(shown);
 }

@@ -15,10 +15,14 @@ const char kHostProperty[] = "_platform_snack_host";
 
 QColor colorOf(SnackKind k) {
     switch (k) {
-    case SnackKind::Success: return theme::kSnackSuccess;
-    case SnackKind::Error: return theme::kSnackError;
-    case SnackKind::Warning: return theme::kSnackWarning;
-    case SnackKind::Default: break;
+        case SnackKind::Success:
+            return theme::kSnackSuccess;
+        case SnackKind::Error:
+            return theme::kSnackError;
+        case SnackKind::Warning:
+            return theme::kSnackWarning;
+        case SnackKind::Default:
+            break;
     }
     return theme::kSnackDefault;
 }
@@ -82,7 +86,8 @@ void SnackBarHost::showNext() {
     raise();
     // Open dialogs stay above the message, as over the rest of the window.
     if (root_) {
-        if (auto* overlays = root_->findChild<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly); overlays && overlays->isVisible())
+        if (auto* overlays = root_->findChild<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly);
+            overlays && overlays->isVisible())
             overlays->raise();
     }
     timer_.start(m.durationMs);

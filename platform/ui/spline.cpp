@@ -54,8 +54,8 @@ double NaturalCubicSpline::valueAt(double x) const {
     if (h <= 0) return p1.y();
     const double t0 = p1.x() - x;
     const double t1 = x - p0.x();
-    return m_[k - 1] * t0 * t0 * t0 / (6 * h) + m_[k] * t1 * t1 * t1 / (6 * h) +
-           (p0.y() / h - m_[k - 1] * h / 6) * t0 + (p1.y() / h - m_[k] * h / 6) * t1;
+    return m_[k - 1] * t0 * t0 * t0 / (6 * h) + m_[k] * t1 * t1 * t1 / (6 * h) + (p0.y() / h - m_[k - 1] * h / 6) * t0 +
+           (p1.y() / h - m_[k] * h / 6) * t1;
 }
 
 std::vector<QPointF> NaturalCubicSpline::sample(int perSegment) const {

@@ -47,9 +47,7 @@ QSize Switch::sizeHint() const {
 
 QSize Switch::minimumSizeHint() const { return {kTrackW + 4, sizeHint().height()}; }
 
-QRect Switch::trackRect() const {
-    return QRect(width() - kTrackW - 2, (height() - kTrackH) / 2, kTrackW, kTrackH);
-}
+QRect Switch::trackRect() const { return QRect(width() - kTrackW - 2, (height() - kTrackH) / 2, kTrackW, kTrackH); }
 
 void Switch::checkStateSet() {
     anim_.stop();
@@ -61,8 +59,10 @@ void Switch::nextCheckState() {
     QAbstractButton::nextCheckState();
     anim_.stop();
     anim_.setDirection(isChecked() ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
-    if (isVisible()) anim_.start();
-    else anim_.setCurrentTime(isChecked() ? anim_.duration() : 0);
+    if (isVisible())
+        anim_.start();
+    else
+        anim_.setCurrentTime(isChecked() ? anim_.duration() : 0);
 }
 
 void Switch::focusInEvent(QFocusEvent* e) {
@@ -102,7 +102,8 @@ void Switch::paintEvent(QPaintEvent*) {
     QColor trackLine = on ? kPrimary : kOutline;
     QColor thumb = on ? kOnPrimary : kOutline;
     if (!enabled) {
-        trackFill = on ? withAlpha(kOnSurface, kDisabledContainerOpacity) : withAlpha(kSurfaceContainerHighest, kDisabledContainerOpacity);
+        trackFill = on ? withAlpha(kOnSurface, kDisabledContainerOpacity)
+                       : withAlpha(kSurfaceContainerHighest, kDisabledContainerOpacity);
         trackLine = withAlpha(kOnSurface, kDisabledContainerOpacity);
         thumb = on ? kSurface : withAlpha(kOnSurface, kDisabledContentOpacity);
     }
@@ -127,7 +128,8 @@ void Switch::paintEvent(QPaintEvent*) {
     p.drawEllipse(QPointF(cx, cy), d / 2, d / 2);
     if (on && t > 0.5) {
         p.drawPixmap(QPointF(cx - 8, cy - 8),
-                     iconPixmap(QStringLiteral("check"), 16, enabled ? kOnPrimaryContainer : withAlpha(kOnSurface, kDisabledContentOpacity),
+                     iconPixmap(QStringLiteral("check"), 16,
+                                enabled ? kOnPrimaryContainer : withAlpha(kOnSurface, kDisabledContentOpacity),
                                 devicePixelRatioF()));
     }
     if (hasFocus() && focusRing_) {

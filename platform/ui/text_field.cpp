@@ -23,9 +23,10 @@ constexpr int kSidePadding = 16;
 
 QString inputSheet(const char* type) {
     using namespace theme;
-    return QStringLiteral("%1{border:none;background:transparent;padding:0;margin:0;color:%2;"
-                          "selection-background-color:%3;selection-color:%4;}"
-                          "%1:disabled{color:%5;}")
+    return QStringLiteral(
+               "%1{border:none;background:transparent;padding:0;margin:0;color:%2;"
+               "selection-background-color:%3;selection-color:%4;}"
+               "%1:disabled{color:%5;}")
         .arg(QLatin1String(type), kOnSurface.name(), kPrimaryContainer.name(), kOnPrimaryContainer.name(),
              withAlpha(kOnSurface, kDisabledContentOpacity).name(QColor::HexArgb));
 }
@@ -158,7 +159,8 @@ QString FieldFrame::label() const { return labelWidget_->text(); }
 
 void FieldFrame::placeLabel() {
     const QFontMetrics fm(labelWidget_->font());
-    const int w = std::min(fm.horizontalAdvance(labelWidget_->text()) + 1, std::max(0, box_->width() - 2 * kSidePadding));
+    const int w =
+        std::min(fm.horizontalAdvance(labelWidget_->text()) + 1, std::max(0, box_->width() - 2 * kSidePadding));
     labelWidget_->setGeometry(kSidePadding, 0, w, 2 * kNotchTop);
     labelWidget_->raise();
 }
@@ -217,8 +219,7 @@ void FieldFrame::refresh() {
 }
 
 bool FieldFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == input_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        box_->update();
+    if (watched == input_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) box_->update();
     return QWidget::eventFilter(watched, event);
 }
 

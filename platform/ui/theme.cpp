@@ -24,21 +24,36 @@ struct TypeSpec {
 
 TypeSpec spec(Type t) {
     switch (t) {
-    case Type::DisplayLarge: return {57, QFont::Normal, 0};
-    case Type::DisplayMedium: return {45, QFont::Normal, 0};
-    case Type::DisplaySmall: return {36, QFont::Normal, 0};
-    case Type::HeadlineLarge: return {32, QFont::Normal, 0};
-    case Type::HeadlineMedium: return {28, QFont::Normal, 0};
-    case Type::HeadlineSmall: return {24, QFont::Normal, 0};
-    case Type::TitleLarge: return {22, QFont::Normal, 0};
-    case Type::TitleMedium: return {16, QFont::DemiBold, 0.15};
-    case Type::TitleSmall: return {14, QFont::DemiBold, 0.1};
-    case Type::BodyLarge: return {16, QFont::Normal, 0.15};
-    case Type::BodyMedium: return {14, QFont::Normal, 0.25};
-    case Type::BodySmall: return {12, QFont::Normal, 0.4};
-    case Type::LabelLarge: return {14, QFont::DemiBold, 0.1};
-    case Type::LabelMedium: return {12, QFont::DemiBold, 0.5};
-    case Type::LabelSmall: return {11, QFont::DemiBold, 0.5};
+        case Type::DisplayLarge:
+            return {57, QFont::Normal, 0};
+        case Type::DisplayMedium:
+            return {45, QFont::Normal, 0};
+        case Type::DisplaySmall:
+            return {36, QFont::Normal, 0};
+        case Type::HeadlineLarge:
+            return {32, QFont::Normal, 0};
+        case Type::HeadlineMedium:
+            return {28, QFont::Normal, 0};
+        case Type::HeadlineSmall:
+            return {24, QFont::Normal, 0};
+        case Type::TitleLarge:
+            return {22, QFont::Normal, 0};
+        case Type::TitleMedium:
+            return {16, QFont::DemiBold, 0.15};
+        case Type::TitleSmall:
+            return {14, QFont::DemiBold, 0.1};
+        case Type::BodyLarge:
+            return {16, QFont::Normal, 0.15};
+        case Type::BodyMedium:
+            return {14, QFont::Normal, 0.25};
+        case Type::BodySmall:
+            return {12, QFont::Normal, 0.4};
+        case Type::LabelLarge:
+            return {14, QFont::DemiBold, 0.1};
+        case Type::LabelMedium:
+            return {12, QFont::DemiBold, 0.5};
+        case Type::LabelSmall:
+            return {11, QFont::DemiBold, 0.5};
     }
     return {14, QFont::Normal, 0};
 }
@@ -123,34 +138,39 @@ QString styleSheet() {
              "QScrollBar::add-page,QScrollBar::sub-page{background:none;}")
              .arg(rgba(withAlpha(kOnSurface, 0.26)), rgba(withAlpha(kOnSurface, 0.46)));
     // Scroll areas are flat: the page behind shows through.
-    s += QStringLiteral("QScrollArea{border:none;background:transparent;}"
-                        "QScrollArea>QWidget>QWidget{background:transparent;}");
+    s += QStringLiteral(
+        "QScrollArea{border:none;background:transparent;}"
+        "QScrollArea>QWidget>QWidget{background:transparent;}");
     // Tooltips and menus.
     s += QStringLiteral("QToolTip{background:%1;color:%2;border:none;border-radius:4px;padding:4px 8px;}")
              .arg(kInverseSurface.name(), kInverseOnSurface.name());
-    s += QStringLiteral("QMenu{background:%1;border:none;border-radius:4px;padding:8px 0;}"
-                        "QMenu::item{padding:10px 24px 10px 16px;color:%2;}"
-                        "QMenu::item:selected{background:%3;}")
+    s += QStringLiteral(
+             "QMenu{background:%1;border:none;border-radius:4px;padding:8px 0;}"
+             "QMenu::item{padding:10px 24px 10px 16px;color:%2;}"
+             "QMenu::item:selected{background:%3;}")
              .arg(kSurfaceContainer.name(), kOnSurface.name(), rgba(withAlpha(kOnSurface, kHoverOpacity)));
     // Drop-down lists of selectors.
-    s += QStringLiteral("QComboBox QAbstractItemView{background:%1;border:none;border-radius:4px;padding:8px 0;"
-                        "outline:0;selection-background-color:%2;selection-color:%3;}"
-                        "QComboBox QAbstractItemView::item{min-height:40px;padding:0 12px;}")
+    s += QStringLiteral(
+             "QComboBox QAbstractItemView{background:%1;border:none;border-radius:4px;padding:8px 0;"
+             "outline:0;selection-background-color:%2;selection-color:%3;}"
+             "QComboBox QAbstractItemView::item{min-height:40px;padding:0 12px;}")
              .arg(kSurfaceContainer.name(), kSecondaryContainer.name(), kOnSecondaryContainer.name());
     // Lists of rows built from widgets (a picker in a sheet): flat on the
     // surface behind them, the current row in secondary-container.
-    s += QStringLiteral("QListWidget{background:transparent;border:none;outline:0;}"
-                        "QListWidget::item{border:none;}"
-                        "QListWidget::item:hover{background:%1;}"
-                        "QListWidget::item:selected{background:%2;}")
+    s += QStringLiteral(
+             "QListWidget{background:transparent;border:none;outline:0;}"
+             "QListWidget::item{border:none;}"
+             "QListWidget::item:hover{background:%1;}"
+             "QListWidget::item:selected{background:%2;}")
              .arg(rgba(withAlpha(kOnSurface, kHoverOpacity)), kSecondaryContainer.name());
     // Tables: flat, hairline rows, a bold heading row.
-    s += QStringLiteral("QTableView{background:%1;border:1px solid %2;border-radius:12px;gridline-color:%2;"
-                        "selection-background-color:%3;selection-color:%4;}"
-                        "QHeaderView{background:transparent;border:none;}"
-                        "QHeaderView::section{background:%5;color:%6;border:none;border-bottom:1px solid %2;"
-                        "padding:0 10px;font-weight:600;}"
-                        "QTableCornerButton::section{background:%5;border:none;}")
+    s += QStringLiteral(
+             "QTableView{background:%1;border:1px solid %2;border-radius:12px;gridline-color:%2;"
+             "selection-background-color:%3;selection-color:%4;}"
+             "QHeaderView{background:transparent;border:none;}"
+             "QHeaderView::section{background:%5;color:%6;border:none;border-bottom:1px solid %2;"
+             "padding:0 10px;font-weight:600;}"
+             "QTableCornerButton::section{background:%5;border:none;}")
              .arg(kSurfaceContainerLowest.name(), kOutlineVariant.name(), kSecondaryContainer.name(),
                   kOnSecondaryContainer.name(), kSurfaceContainer.name(), kOnSurfaceVariant.name());
     return s;

@@ -25,8 +25,8 @@ class QWidget;
 namespace ui::theme {
 
 // Fixed colours of the application, beside the computed roles.
-inline const QColor kDarkTeal{0x00, 0x4D, 0x40};          // selected navigation destination
-inline const QColor kSnackDefault = kInverseSurface;      // snack bars without a kind
+inline const QColor kDarkTeal{0x00, 0x4D, 0x40};      // selected navigation destination
+inline const QColor kSnackDefault = kInverseSurface;  // snack bars without a kind
 inline const QColor kSnackSuccess{0x2E, 0x7D, 0x32};
 inline const QColor kSnackError{0xC6, 0x28, 0x28};
 inline const QColor kSnackWarning{0xEF, 0x6C, 0x00};
@@ -44,11 +44,21 @@ inline constexpr qreal kDisabledContainerOpacity = 0.12;
 
 // Type scale (sizes in pixels).
 enum class Type {
-    DisplayLarge, DisplayMedium, DisplaySmall,
-    HeadlineLarge, HeadlineMedium, HeadlineSmall,
-    TitleLarge, TitleMedium, TitleSmall,
-    BodyLarge, BodyMedium, BodySmall,
-    LabelLarge, LabelMedium, LabelSmall,
+    DisplayLarge,
+    DisplayMedium,
+    DisplaySmall,
+    HeadlineLarge,
+    HeadlineMedium,
+    HeadlineSmall,
+    TitleLarge,
+    TitleMedium,
+    TitleSmall,
+    BodyLarge,
+    BodyMedium,
+    BodySmall,
+    LabelLarge,
+    LabelMedium,
+    LabelSmall,
 };
 QFont font(Type type);
 int pixelSize(Type type);
@@ -71,9 +81,9 @@ inline bool keyboardFocus(Qt::FocusReason reason) {
 }
 
 // Fixed sizes shared by the widgets.
-inline constexpr int kFieldHeight = 48;      // the outlined box of a text field
+inline constexpr int kFieldHeight = 48;  // the outlined box of a text field
 inline constexpr int kButtonHeight = 40;
-inline constexpr int kRailWidth = 96;        // the navigation rail, on every branch
+inline constexpr int kRailWidth = 96;  // the navigation rail, on every branch
 inline constexpr int kFocusRingWidth = 2;
 
 // The application font family (the installed sans-serif).

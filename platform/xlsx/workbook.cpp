@@ -23,257 +23,256 @@ constexpr int kMaxRow = 1048576;
 
 // The folder of a part ("xl/workbook.xml" gives "xl/").
 QString folderOf(const QString& part) {
-  const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
-  return slash < 0 ? QString() : part.left(slash + 1);
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : part.left(slash + 1);
 }
 
 // A relationship target resolved against the folder of its source part, "." and ".." applied.
 QString resolveTarget(const QString& sourcePart, const QString& target) {
-  const QString joined = target.startsWith(QLatin1Char('/')) ? target.mid(1) : folderOf(sourcePart) + target;
-  QStringList out;
-  for (const QString& seg : joined.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-    if (seg == QLatin1String(".")) continue;
-    if (seg == QLatin1String("..")) {
-      if (!out.isEmpty()) out.removeLast();
-      continue;
+    const QString joined = target.startsWith(QLatin1Char('/')) ? target.mid(1) : folderOf(sourcePart) + target;
+    QStringList out;
+    for (const QString& seg : joined.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (seg == QLatin1String(".")) continue;
+        if (seg == QLatin1String("..")) {
+            if (!out.isEmpty()) out.removeLast();
+            continue;
+        }
+        out << seg;
     }
-    out << seg;
-  }
-  return out.join(QLatin1Char('/'));
+    return out.join(QLatin1Char('/'));
 }
 
 // The relationships part of a part ("xl/workbook.xml" gives "xl/_rels/workbook.xml.rels").
 QString relsOf(const QString& part) {
-  const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
-  return folderOf(part) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return folderOf(part) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
 }
 
-QString attr(const QXmlStreamReader& xml, QLatin1String name) {
-  return xml.attributes().value(name).toString();
-}
+QString attr(const QXmlStreamReader& xml, QLatin1String name) { return xml.attributes().value(name).toString(); }
 
 // The r:id of an element: the attribute "id" in the relationships namespace, whatever its prefix.
 QString relationshipId(const QXmlStreamReader& xml) {
-  for (const QXmlStreamAttribute& a : xml.attributes()) {
-    if (a.name() == QLatin1String("id") && a.namespaceUri().endsWith(QLatin1String("/relationships")))
-      return a.value().toString();
-  }
-  return {};
+    for (const QXmlStreamAttribute& a : xml.attributes()) {
+        if (a.name() == QLatin1String("id") && a.namespaceUri().endsWith(QLatin1String("/relationships")))
+            return a.value().toString();
+    }
+    return {};
 }
 
 bool isCompoundFile(const QByteArray& bytes) {
-  static const QByteArray magic = QByteArray::fromHex("D0CF11E0A1B11AE1");
-  return bytes.startsWith(magic);
+    static const QByteArray magic = QByteArray::fromHex("D0CF11E0A1B11AE1");
+    return bytes.startsWith(magic);
 }
 
 }  // namespace
 
 struct Workbook::Impl {
-  QByteArray bytes;
-  Limits limits;
-  zip_t* zip = nullptr;
-  qint64 totalRead = 0;
-  struct SheetRef {
-    QString name;
-    QString part;
-  };
-  QList<SheetRef> sheets;
-  // The shared strings end to end in one buffer, and where each one ends: far less memory than
-  // one string object per entry when a table holds millions of short texts.
-  QString sharedPool;
-  QList<quint32> sharedEnds;
-  qsizetype sharedCount() const { return sharedEnds.size(); }
-  QString sharedAt(qsizetype i) const {
-    const quint32 start = i == 0 ? 0 : sharedEnds[i - 1];
-    return sharedPool.mid(start, sharedEnds[i] - start);
-  }
+    QByteArray bytes;
+    Limits limits;
+    zip_t* zip = nullptr;
+    qint64 totalRead = 0;
+    struct SheetRef {
+        QString name;
+        QString part;
+    };
+    QList<SheetRef> sheets;
+    // The shared strings end to end in one buffer, and where each one ends: far less memory than
+    // one string object per entry when a table holds millions of short texts.
+    QString sharedPool;
+    QList<quint32> sharedEnds;
+    qsizetype sharedCount() const { return sharedEnds.size(); }
+    QString sharedAt(qsizetype i) const {
+        const quint32 start = i == 0 ? 0 : sharedEnds[i - 1];
+        return sharedPool.mid(start, sharedEnds[i] - start);
+    }
 
-  ~Impl() {
-    if (zip) zip_discard(zip);
-  }
+    ~Impl() {
+        if (zip) zip_discard(zip);
+    }
 
-  std::optional<zip_uint64_t> locate(const QString& part) const {
-    const zip_int64_t i = zip_name_locate(zip, part.toUtf8().constData(), ZIP_FL_NOCASE);
-    if (i < 0) return std::nullopt;
-    return zip_uint64_t(i);
-  }
+    std::optional<zip_uint64_t> locate(const QString& part) const {
+        const zip_int64_t i = zip_name_locate(zip, part.toUtf8().constData(), ZIP_FL_NOCASE);
+        if (i < 0) return std::nullopt;
+        return zip_uint64_t(i);
+    }
 
-  struct Relationship {
-    QString type;
-    QString target;  // resolved part name
-  };
-  QHash<QString, Relationship> relationships(const QString& sourcePart);
-  void readWorkbook();
-  void readSharedStrings(const QString& part);
+    struct Relationship {
+        QString type;
+        QString target;  // resolved part name
+    };
+    QHash<QString, Relationship> relationships(const QString& sourcePart);
+    void readWorkbook();
+    void readSharedStrings(const QString& part);
 };
 
 // One XML part, decompressed in chunks as the XML reader asks for more.
 class PartReader {
- public:
-  PartReader(Workbook::Impl& d, zip_uint64_t index, QString part) : d_(d), part_(std::move(part)) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(d_.zip, index, 0, &st) != 0) fail(texts().partUnreadable.arg(part_));
-    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-      fail(texts().passwordLocked);
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(d_.limits.maxPartBytes)) tooLarge();
-    file_ = zip_fopen_index(d_.zip, index, 0);
-    if (!file_) {
-      const int code = zip_error_code_zip(zip_get_error(d_.zip));
-      if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD) fail(texts().passwordLocked);
-      fail(texts().partNotOpened.arg(part_, QString::fromUtf8(zip_strerror(d_.zip))));
+public:
+    PartReader(Workbook::Impl& d, zip_uint64_t index, QString part) : d_(d), part_(std::move(part)) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(d_.zip, index, 0, &st) != 0) fail(texts().partUnreadable.arg(part_));
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            fail(texts().passwordLocked);
+        if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(d_.limits.maxPartBytes)) tooLarge();
+        file_ = zip_fopen_index(d_.zip, index, 0);
+        if (!file_) {
+            const int code = zip_error_code_zip(zip_get_error(d_.zip));
+            if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD) fail(texts().passwordLocked);
+            fail(texts().partNotOpened.arg(part_, QString::fromUtf8(zip_strerror(d_.zip))));
+        }
+        xml.setNamespaceProcessing(true);
     }
-    xml.setNamespaceProcessing(true);
-  }
-  ~PartReader() {
-    if (file_) zip_fclose(file_);
-  }
-  PartReader(const PartReader&) = delete;
-  PartReader& operator=(const PartReader&) = delete;
-
-  // The next token; more bytes are read whenever the reader runs out. Throws on bad XML.
-  QXmlStreamReader::TokenType next() {
-    for (;;) {
-      const auto t = xml.readNext();
-      if (t == QXmlStreamReader::Invalid) {
-        if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed()) continue;
-        fail(texts().invalidXml.arg(part_, xml.errorString()));
-      }
-      // A document type may declare entities; a workbook part never has one.
-      if (t == QXmlStreamReader::DTD) fail(texts().dtdNotAllowed.arg(part_));
-      return t;
+    ~PartReader() {
+        if (file_) zip_fclose(file_);
     }
-  }
-  bool atEnd() const { return xml.tokenType() == QXmlStreamReader::EndDocument; }
-  const QString& part() const { return part_; }
+    PartReader(const PartReader&) = delete;
+    PartReader& operator=(const PartReader&) = delete;
 
-  QXmlStreamReader xml;
-
- private:
-  bool feed() {
-    if (eof_) return false;
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    const zip_int64_t n = zip_fread(file_, chunk.data(), zip_uint64_t(chunk.size()));
-    if (n < 0) fail(texts().partUnreadableBecause.arg(part_, QString::fromUtf8(zip_file_strerror(file_))));
-    if (n == 0) {
-      eof_ = true;
-      return false;
+    // The next token; more bytes are read whenever the reader runs out. Throws on bad XML.
+    QXmlStreamReader::TokenType next() {
+        for (;;) {
+            const auto t = xml.readNext();
+            if (t == QXmlStreamReader::Invalid) {
+                if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed()) continue;
+                fail(texts().invalidXml.arg(part_, xml.errorString()));
+            }
+            // A document type may declare entities; a workbook part never has one.
+            if (t == QXmlStreamReader::DTD) fail(texts().dtdNotAllowed.arg(part_));
+            return t;
+        }
     }
-    partRead_ += n;
-    d_.totalRead += n;
-    if (partRead_ > d_.limits.maxPartBytes || d_.totalRead > d_.limits.maxTotalBytes) tooLarge();
-    chunk.truncate(qsizetype(n));
-    xml.addData(chunk);
-    return true;
-  }
-  [[noreturn]] void tooLarge() { fail(texts().partTooLarge.arg(part_)); }
+    bool atEnd() const { return xml.tokenType() == QXmlStreamReader::EndDocument; }
+    const QString& part() const { return part_; }
 
-  Workbook::Impl& d_;
-  QString part_;
-  zip_file_t* file_ = nullptr;
-  qint64 partRead_ = 0;
-  bool eof_ = false;
+    QXmlStreamReader xml;
+
+private:
+    bool feed() {
+        if (eof_) return false;
+        QByteArray chunk(kChunk, Qt::Uninitialized);
+        const zip_int64_t n = zip_fread(file_, chunk.data(), zip_uint64_t(chunk.size()));
+        if (n < 0) fail(texts().partUnreadableBecause.arg(part_, QString::fromUtf8(zip_file_strerror(file_))));
+        if (n == 0) {
+            eof_ = true;
+            return false;
+        }
+        partRead_ += n;
+        d_.totalRead += n;
+        if (partRead_ > d_.limits.maxPartBytes || d_.totalRead > d_.limits.maxTotalBytes) tooLarge();
+        chunk.truncate(qsizetype(n));
+        xml.addData(chunk);
+        return true;
+    }
+    [[noreturn]] void tooLarge() { fail(texts().partTooLarge.arg(part_)); }
+
+    Workbook::Impl& d_;
+    QString part_;
+    zip_file_t* file_ = nullptr;
+    qint64 partRead_ = 0;
+    bool eof_ = false;
 };
 
 QHash<QString, Workbook::Impl::Relationship> Workbook::Impl::relationships(const QString& sourcePart) {
-  QHash<QString, Relationship> out;
-  const QString relsPart = relsOf(sourcePart);
-  const auto index = locate(relsPart);
-  if (!index) return out;
-  PartReader r(*this, *index, relsPart);
-  while (!r.atEnd()) {
-    if (r.next() != QXmlStreamReader::StartElement || r.xml.name() != QLatin1String("Relationship")) continue;
-    if (attr(r.xml, QLatin1String("TargetMode")) == QLatin1String("External")) continue;
-    if (out.size() >= limits.maxEntries) fail(texts().tooManyRelationships.arg(relsPart));
-    out.insert(attr(r.xml, QLatin1String("Id")),
-               {attr(r.xml, QLatin1String("Type")), resolveTarget(sourcePart, attr(r.xml, QLatin1String("Target")))});
-  }
-  return out;
+    QHash<QString, Relationship> out;
+    const QString relsPart = relsOf(sourcePart);
+    const auto index = locate(relsPart);
+    if (!index) return out;
+    PartReader r(*this, *index, relsPart);
+    while (!r.atEnd()) {
+        if (r.next() != QXmlStreamReader::StartElement || r.xml.name() != QLatin1String("Relationship")) continue;
+        if (attr(r.xml, QLatin1String("TargetMode")) == QLatin1String("External")) continue;
+        if (out.size() >= limits.maxEntries) fail(texts().tooManyRelationships.arg(relsPart));
+        out.insert(attr(r.xml, QLatin1String("Id")), {attr(r.xml, QLatin1String("Type")),
+                                                      resolveTarget(sourcePart, attr(r.xml, QLatin1String("Target")))});
+    }
+    return out;
 }
 
 void Workbook::Impl::readWorkbook() {
-  // The main part, from the package relationships; the usual name when they do not say.
-  QString workbookPart = QStringLiteral("xl/workbook.xml");
-  for (const Relationship& rel : relationships(QString())) {
-    if (rel.type.endsWith(QLatin1String("/officeDocument"))) workbookPart = rel.target;
-  }
-  const auto index = locate(workbookPart);
-  if (!index) fail(texts().partMissing.arg(workbookPart));
-  const auto rels = relationships(workbookPart);
-
-  struct Listed {
-    QString name;
-    QString rid;
-  };
-  QList<Listed> listed;
-  {
-    PartReader r(*this, *index, workbookPart);
-    bool inSheets = false;
-    while (!r.atEnd()) {
-      const auto t = r.next();
-      if (t == QXmlStreamReader::StartElement) {
-        if (r.xml.name() == QLatin1String("sheets")) inSheets = true;
-        else if (inSheets && r.xml.name() == QLatin1String("sheet")) {
-          if (listed.size() >= limits.maxSheets) fail(texts().tooManySheets);
-          listed.append({attr(r.xml, QLatin1String("name")), relationshipId(r.xml)});
-        }
-      } else if (t == QXmlStreamReader::EndElement && r.xml.name() == QLatin1String("sheets")) {
-        inSheets = false;
-      }
+    // The main part, from the package relationships; the usual name when they do not say.
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    for (const Relationship& rel : relationships(QString())) {
+        if (rel.type.endsWith(QLatin1String("/officeDocument"))) workbookPart = rel.target;
     }
-  }
-  for (const Listed& l : listed) {
-    const auto it = rels.constFind(l.rid);
-    if (it == rels.constEnd()) fail(texts().sheetWithoutRelationship.arg(l.name));
-    // Chart sheets and dialog sheets hold no cells.
-    if (!it->type.endsWith(QLatin1String("/worksheet"))) continue;
-    sheets.append({l.name, it->target});
-  }
-  if (sheets.isEmpty()) throw Error(texts().noSheets);
+    const auto index = locate(workbookPart);
+    if (!index) fail(texts().partMissing.arg(workbookPart));
+    const auto rels = relationships(workbookPart);
 
-  QString sharedPart;
-  for (const Relationship& rel : rels) {
-    if (rel.type.endsWith(QLatin1String("/sharedStrings"))) sharedPart = rel.target;
-  }
-  if (!sharedPart.isEmpty()) readSharedStrings(sharedPart);
+    struct Listed {
+        QString name;
+        QString rid;
+    };
+    QList<Listed> listed;
+    {
+        PartReader r(*this, *index, workbookPart);
+        bool inSheets = false;
+        while (!r.atEnd()) {
+            const auto t = r.next();
+            if (t == QXmlStreamReader::StartElement) {
+                if (r.xml.name() == QLatin1String("sheets"))
+                    inSheets = true;
+                else if (inSheets && r.xml.name() == QLatin1String("sheet")) {
+                    if (listed.size() >= limits.maxSheets) fail(texts().tooManySheets);
+                    listed.append({attr(r.xml, QLatin1String("name")), relationshipId(r.xml)});
+                }
+            } else if (t == QXmlStreamReader::EndElement && r.xml.name() == QLatin1String("sheets")) {
+                inSheets = false;
+            }
+        }
+    }
+    for (const Listed& l : listed) {
+        const auto it = rels.constFind(l.rid);
+        if (it == rels.constEnd()) fail(texts().sheetWithoutRelationship.arg(l.name));
+        // Chart sheets and dialog sheets hold no cells.
+        if (!it->type.endsWith(QLatin1String("/worksheet"))) continue;
+        sheets.append({l.name, it->target});
+    }
+    if (sheets.isEmpty()) throw Error(texts().noSheets);
+
+    QString sharedPart;
+    for (const Relationship& rel : rels) {
+        if (rel.type.endsWith(QLatin1String("/sharedStrings"))) sharedPart = rel.target;
+    }
+    if (!sharedPart.isEmpty()) readSharedStrings(sharedPart);
 }
 
 void Workbook::Impl::readSharedStrings(const QString& part) {
-  const auto index = locate(part);
-  if (!index) fail(texts().partMissing.arg(part));
-  PartReader r(*this, *index, part);
-  // The declared count is not trusted for allocation: entries are appended as they come.
-  int depthInPhonetic = 0;
-  bool inItem = false;
-  bool inText = false;
-  while (!r.atEnd()) {
-    const auto t = r.next();
-    if (t == QXmlStreamReader::StartElement) {
-      const auto name = r.xml.name();
-      if (name == QLatin1String("si")) {
-        if (sharedEnds.size() >= limits.maxSharedStrings) fail(texts().sharedStringsTooLarge);
-        inItem = true;
-      } else if (name == QLatin1String("rPh")) {
-        ++depthInPhonetic;
-      } else if (name == QLatin1String("t") && inItem && depthInPhonetic == 0) {
-        inText = true;
-      }
-    } else if (t == QXmlStreamReader::EndElement) {
-      const auto name = r.xml.name();
-      if (name == QLatin1String("si")) {
-        sharedEnds.append(quint32(sharedPool.size()));
-        inItem = false;
-      } else if (name == QLatin1String("rPh")) {
-        --depthInPhonetic;
-      } else if (name == QLatin1String("t")) {
-        inText = false;
-      }
-    } else if (t == QXmlStreamReader::Characters && inText) {
-      if (sharedPool.size() + r.xml.text().size() > limits.maxSharedStringChars)
-        fail(texts().sharedStringsTooLarge);
-      sharedPool += r.xml.text();
+    const auto index = locate(part);
+    if (!index) fail(texts().partMissing.arg(part));
+    PartReader r(*this, *index, part);
+    // The declared count is not trusted for allocation: entries are appended as they come.
+    int depthInPhonetic = 0;
+    bool inItem = false;
+    bool inText = false;
+    while (!r.atEnd()) {
+        const auto t = r.next();
+        if (t == QXmlStreamReader::StartElement) {
+            const auto name = r.xml.name();
+            if (name == QLatin1String("si")) {
+                if (sharedEnds.size() >= limits.maxSharedStrings) fail(texts().sharedStringsTooLarge);
+                inItem = true;
+            } else if (name == QLatin1String("rPh")) {
+                ++depthInPhonetic;
+            } else if (name == QLatin1String("t") && inItem && depthInPhonetic == 0) {
+                inText = true;
+            }
+        } else if (t == QXmlStreamReader::EndElement) {
+            const auto name = r.xml.name();
+            if (name == QLatin1String("si")) {
+                sharedEnds.append(quint32(sharedPool.size()));
+                inItem = false;
+            } else if (name == QLatin1String("rPh")) {
+                --depthInPhonetic;
+            } else if (name == QLatin1String("t")) {
+                inText = false;
+            }
+        } else if (t == QXmlStreamReader::Characters && inText) {
+            if (sharedPool.size() + r.xml.text().size() > limits.maxSharedStringChars)
+                fail(texts().sharedStringsTooLarge);
+            sharedPool += r.xml.text();
+        }
     }
-  }
 }
 
 Workbook::Workbook(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {}
@@ -282,234 +281,242 @@ Workbook& Workbook::operator=(Workbook&&) noexcept = default;
 Workbook::~Workbook() = default;
 
 Workbook Workbook::fromBytes(QByteArray bytes, Limits limits) {
-  if (isCompoundFile(bytes))
-    fail(texts().encryptedOrOldFormat);
-  auto d = std::make_unique<Impl>();
-  d->bytes = std::move(bytes);
-  d->limits = limits;
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(d->bytes.constData(), zip_uint64_t(d->bytes.size()), 0, &error);
-  if (!source) {
+    if (isCompoundFile(bytes)) fail(texts().encryptedOrOldFormat);
+    auto d = std::make_unique<Impl>();
+    d->bytes = std::move(bytes);
+    d->limits = limits;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(d->bytes.constData(), zip_uint64_t(d->bytes.size()), 0, &error);
+    if (!source) {
+        zip_error_fini(&error);
+        fail(texts().archiveUnreadable);
+    }
+    d->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!d->zip) {
+        zip_source_free(source);
+        const QString why = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        fail(texts().notXlsxArchive.arg(why));
+    }
     zip_error_fini(&error);
-    fail(texts().archiveUnreadable);
-  }
-  d->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-  if (!d->zip) {
-    zip_source_free(source);
-    const QString why = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    fail(texts().notXlsxArchive.arg(why));
-  }
-  zip_error_fini(&error);
-  const zip_int64_t entries = zip_get_num_entries(d->zip, 0);
-  if (entries > d->limits.maxEntries) fail(texts().tooManyEntries.arg(entries));
-  d->readWorkbook();
-  return Workbook(std::move(d));
+    const zip_int64_t entries = zip_get_num_entries(d->zip, 0);
+    if (entries > d->limits.maxEntries) fail(texts().tooManyEntries.arg(entries));
+    d->readWorkbook();
+    return Workbook(std::move(d));
 }
 
 Workbook Workbook::fromFile(const QString& path, Limits limits) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) throw Error(texts().cannotOpen + f.errorString());
-  return fromBytes(f.readAll(), limits);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw Error(texts().cannotOpen + f.errorString());
+    return fromBytes(f.readAll(), limits);
 }
 
 QStringList Workbook::sheetNames() const {
-  QStringList out;
-  for (const auto& s : d_->sheets) out << s.name;
-  return out;
+    QStringList out;
+    for (const auto& s : d_->sheets) out << s.name;
+    return out;
 }
 
 Sheet Workbook::readSheet(int index, int columns) {
-  if (index < 0 || index >= d_->sheets.size()) throw std::out_of_range("sheet index");
-  columns = qBound(0, columns, kMaxColumns);
-  const auto& ref = d_->sheets[index];
-  Sheet sheet;
-  sheet.name = ref.name;
-  const auto entry = d_->locate(ref.part);
-  if (!entry) fail(texts().sheetMissing.arg(ref.name, ref.part));
-  PartReader r(*d_, *entry, ref.part);
+    if (index < 0 || index >= d_->sheets.size()) throw std::out_of_range("sheet index");
+    columns = qBound(0, columns, kMaxColumns);
+    const auto& ref = d_->sheets[index];
+    Sheet sheet;
+    sheet.name = ref.name;
+    const auto entry = d_->locate(ref.part);
+    if (!entry) fail(texts().sheetMissing.arg(ref.name, ref.part));
+    PartReader r(*d_, *entry, ref.part);
 
-  auto badReference = [&](const QString& text) {
-    fail(texts().invalidCellReference.arg(text, ref.name));
-  };
+    auto badReference = [&](const QString& text) { fail(texts().invalidCellReference.arg(text, ref.name)); };
 
-  bool inData = false;
-  bool inRow = false;
-  int lastRow = 0;
-  int lastColumn = -1;
-  Row row;
-  // The cell being read.
-  bool inCell = false;
-  int column = 0;
-  QString type;
-  bool hasFormula = false;
-  bool inValue = false;
-  bool inInline = false;
-  bool inInlineText = false;
-  int phonetic = 0;
-  QString value;
-  QString inlineText;
+    bool inData = false;
+    bool inRow = false;
+    int lastRow = 0;
+    int lastColumn = -1;
+    Row row;
+    // The cell being read.
+    bool inCell = false;
+    int column = 0;
+    QString type;
+    bool hasFormula = false;
+    bool inValue = false;
+    bool inInline = false;
+    bool inInlineText = false;
+    int phonetic = 0;
+    QString value;
+    QString inlineText;
 
-  while (!r.atEnd()) {
-    const auto t = r.next();
-    if (t == QXmlStreamReader::StartElement) {
-      const auto name = r.xml.name();
-      if (name == QLatin1String("sheetData")) {
-        inData = true;
-      } else if (!inData) {
-        continue;
-      } else if (name == QLatin1String("row")) {
-        const QString rText = attr(r.xml, QLatin1String("r"));
-        int number = lastRow + 1;
-        if (!rText.isEmpty()) {
-          bool ok = false;
-          number = rText.toInt(&ok);
-          if (!ok) badReference(rText);
+    while (!r.atEnd()) {
+        const auto t = r.next();
+        if (t == QXmlStreamReader::StartElement) {
+            const auto name = r.xml.name();
+            if (name == QLatin1String("sheetData")) {
+                inData = true;
+            } else if (!inData) {
+                continue;
+            } else if (name == QLatin1String("row")) {
+                const QString rText = attr(r.xml, QLatin1String("r"));
+                int number = lastRow + 1;
+                if (!rText.isEmpty()) {
+                    bool ok = false;
+                    number = rText.toInt(&ok);
+                    if (!ok) badReference(rText);
+                }
+                if (number < 1 || number > kMaxRow) badReference(rText.isEmpty() ? QString::number(number) : rText);
+                if (sheet.rows.size() >= d_->limits.maxRowsPerSheet) fail(texts().tooManyRows.arg(ref.name));
+                lastRow = number;
+                lastColumn = -1;
+                row = Row{number, QList<Cell>(columns)};
+                inRow = true;
+            } else if (name == QLatin1String("c") && inRow) {
+                const QString cText = attr(r.xml, QLatin1String("r"));
+                if (cText.isEmpty()) {
+                    column = lastColumn + 1;
+                    if (column >= kMaxColumns) badReference(texts().column.arg(column + 1));
+                } else {
+                    int refRow = 0;
+                    if (!parseReference(cText, &column, &refRow)) badReference(cText);
+                }
+                lastColumn = column;
+                type = attr(r.xml, QLatin1String("t"));
+                inCell = true;
+                hasFormula = false;
+                value.clear();
+                inlineText.clear();
+                phonetic = 0;
+            } else if (inCell) {
+                if (name == QLatin1String("f"))
+                    hasFormula = true;
+                else if (name == QLatin1String("v"))
+                    inValue = true;
+                else if (name == QLatin1String("is"))
+                    inInline = true;
+                else if (name == QLatin1String("rPh"))
+                    ++phonetic;
+                else if (name == QLatin1String("t") && inInline && phonetic == 0)
+                    inInlineText = true;
+            }
+        } else if (t == QXmlStreamReader::EndElement) {
+            const auto name = r.xml.name();
+            if (name == QLatin1String("sheetData")) {
+                inData = false;
+            } else if (!inData) {
+                continue;
+            } else if (name == QLatin1String("row") && inRow) {
+                sheet.rows.append(std::move(row));
+                row = Row{};
+                inRow = false;
+            } else if (name == QLatin1String("c") && inCell) {
+                inCell = false;
+                if (column >= columns) continue;
+                Cell cell;
+                cell.formula = hasFormula;
+                if (type == QLatin1String("s")) {
+                    bool ok = false;
+                    const qsizetype i = value.trimmed().toLongLong(&ok);
+                    if (!ok || i < 0 || i >= d_->sharedCount()) fail(texts().sharedStringMissing.arg(value.trimmed()));
+                    cell.type = Cell::String;
+                    cell.text = d_->sharedAt(i);
+                } else if (type == QLatin1String("inlineStr")) {
+                    cell.type = Cell::String;
+                    cell.text = inlineText;
+                } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
+                    cell.type = Cell::String;
+                    cell.text = value;
+                } else if (type == QLatin1String("b")) {
+                    cell.type = Cell::Boolean;
+                    cell.text =
+                        value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                } else if (type == QLatin1String("e")) {
+                    cell.type = Cell::ErrorValue;
+                    cell.text = value;
+                } else {
+                    const QString v = value.trimmed();
+                    if (!v.isEmpty()) {
+                        cell.type = Cell::Number;
+                        cell.text = plainDecimal(v);
+                    }
+                }
+                if (cell.text.isEmpty() && cell.type != Cell::Boolean) cell.type = Cell::Empty;
+                row.cells[column] = std::move(cell);
+            } else if (inCell) {
+                if (name == QLatin1String("v"))
+                    inValue = false;
+                else if (name == QLatin1String("is"))
+                    inInline = false;
+                else if (name == QLatin1String("rPh"))
+                    --phonetic;
+                else if (name == QLatin1String("t"))
+                    inInlineText = false;
+            }
+        } else if (t == QXmlStreamReader::Characters && inCell && column < columns) {
+            if (inValue)
+                value += r.xml.text();
+            else if (inInlineText)
+                inlineText += r.xml.text();
         }
-        if (number < 1 || number > kMaxRow) badReference(rText.isEmpty() ? QString::number(number) : rText);
-        if (sheet.rows.size() >= d_->limits.maxRowsPerSheet) fail(texts().tooManyRows.arg(ref.name));
-        lastRow = number;
-        lastColumn = -1;
-        row = Row{number, QList<Cell>(columns)};
-        inRow = true;
-      } else if (name == QLatin1String("c") && inRow) {
-        const QString cText = attr(r.xml, QLatin1String("r"));
-        if (cText.isEmpty()) {
-          column = lastColumn + 1;
-          if (column >= kMaxColumns) badReference(texts().column.arg(column + 1));
-        } else {
-          int refRow = 0;
-          if (!parseReference(cText, &column, &refRow)) badReference(cText);
-        }
-        lastColumn = column;
-        type = attr(r.xml, QLatin1String("t"));
-        inCell = true;
-        hasFormula = false;
-        value.clear();
-        inlineText.clear();
-        phonetic = 0;
-      } else if (inCell) {
-        if (name == QLatin1String("f")) hasFormula = true;
-        else if (name == QLatin1String("v")) inValue = true;
-        else if (name == QLatin1String("is")) inInline = true;
-        else if (name == QLatin1String("rPh")) ++phonetic;
-        else if (name == QLatin1String("t") && inInline && phonetic == 0) inInlineText = true;
-      }
-    } else if (t == QXmlStreamReader::EndElement) {
-      const auto name = r.xml.name();
-      if (name == QLatin1String("sheetData")) {
-        inData = false;
-      } else if (!inData) {
-        continue;
-      } else if (name == QLatin1String("row") && inRow) {
-        sheet.rows.append(std::move(row));
-        row = Row{};
-        inRow = false;
-      } else if (name == QLatin1String("c") && inCell) {
-        inCell = false;
-        if (column >= columns) continue;
-        Cell cell;
-        cell.formula = hasFormula;
-        if (type == QLatin1String("s")) {
-          bool ok = false;
-          const qsizetype i = value.trimmed().toLongLong(&ok);
-          if (!ok || i < 0 || i >= d_->sharedCount())
-            fail(texts().sharedStringMissing.arg(value.trimmed()));
-          cell.type = Cell::String;
-          cell.text = d_->sharedAt(i);
-        } else if (type == QLatin1String("inlineStr")) {
-          cell.type = Cell::String;
-          cell.text = inlineText;
-        } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
-          cell.type = Cell::String;
-          cell.text = value;
-        } else if (type == QLatin1String("b")) {
-          cell.type = Cell::Boolean;
-          cell.text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        } else if (type == QLatin1String("e")) {
-          cell.type = Cell::ErrorValue;
-          cell.text = value;
-        } else {
-          const QString v = value.trimmed();
-          if (!v.isEmpty()) {
-            cell.type = Cell::Number;
-            cell.text = plainDecimal(v);
-          }
-        }
-        if (cell.text.isEmpty() && cell.type != Cell::Boolean) cell.type = Cell::Empty;
-        row.cells[column] = std::move(cell);
-      } else if (inCell) {
-        if (name == QLatin1String("v")) inValue = false;
-        else if (name == QLatin1String("is")) inInline = false;
-        else if (name == QLatin1String("rPh")) --phonetic;
-        else if (name == QLatin1String("t")) inInlineText = false;
-      }
-    } else if (t == QXmlStreamReader::Characters && inCell && column < columns) {
-      if (inValue) value += r.xml.text();
-      else if (inInlineText) inlineText += r.xml.text();
     }
-  }
-  return sheet;
+    return sheet;
 }
 
 QString plainDecimal(const QString& number) {
-  static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?[eE]([+-]?\\d{1,6})$"));
-  const auto m = re.match(number);
-  if (!m.hasMatch()) return number;
-  const QString intPart = m.captured(2);
-  const QString fracPart = m.captured(3);
-  if (intPart.isEmpty() && fracPart.isEmpty()) return number;
-  const int exponent = m.captured(4).toInt();
-  // Beyond any double: leave it as written rather than write hundreds of zeros.
-  if (exponent > 400 || exponent < -400) return number;
-  QString digits = intPart + fracPart;
-  qsizetype point = intPart.size() + exponent;  // digits before the decimal point
-  // Leading zeros carry nothing.
-  qsizetype lead = 0;
-  while (lead < digits.size() && digits[lead] == QLatin1Char('0')) ++lead;
-  digits.remove(0, lead);
-  point -= lead;
-  if (digits.isEmpty()) return QStringLiteral("0");
-  QString whole;
-  QString frac;
-  if (point <= 0) {
-    whole = QStringLiteral("0");
-    frac = QString(-point, QLatin1Char('0')) + digits;
-  } else if (point >= digits.size()) {
-    whole = digits + QString(point - digits.size(), QLatin1Char('0'));
-  } else {
-    whole = digits.left(point);
-    frac = digits.mid(point);
-  }
-  while (frac.endsWith(QLatin1Char('0'))) frac.chop(1);
-  QString out = m.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString();
-  out += whole;
-  if (!frac.isEmpty()) out += QLatin1Char('.') + frac;
-  return out;
+    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?[eE]([+-]?\\d{1,6})$"));
+    const auto m = re.match(number);
+    if (!m.hasMatch()) return number;
+    const QString intPart = m.captured(2);
+    const QString fracPart = m.captured(3);
+    if (intPart.isEmpty() && fracPart.isEmpty()) return number;
+    const int exponent = m.captured(4).toInt();
+    // Beyond any double: leave it as written rather than write hundreds of zeros.
+    if (exponent > 400 || exponent < -400) return number;
+    QString digits = intPart + fracPart;
+    qsizetype point = intPart.size() + exponent;  // digits before the decimal point
+    // Leading zeros carry nothing.
+    qsizetype lead = 0;
+    while (lead < digits.size() && digits[lead] == QLatin1Char('0')) ++lead;
+    digits.remove(0, lead);
+    point -= lead;
+    if (digits.isEmpty()) return QStringLiteral("0");
+    QString whole;
+    QString frac;
+    if (point <= 0) {
+        whole = QStringLiteral("0");
+        frac = QString(-point, QLatin1Char('0')) + digits;
+    } else if (point >= digits.size()) {
+        whole = digits + QString(point - digits.size(), QLatin1Char('0'));
+    } else {
+        whole = digits.left(point);
+        frac = digits.mid(point);
+    }
+    while (frac.endsWith(QLatin1Char('0'))) frac.chop(1);
+    QString out = m.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString();
+    out += whole;
+    if (!frac.isEmpty()) out += QLatin1Char('.') + frac;
+    return out;
 }
 
 bool parseReference(QStringView ref, int* column, int* row) {
-  qsizetype i = 0;
-  int col = 0;
-  while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
-    const char16_t c = QChar(ref[i]).toUpper().unicode();
-    if (c < u'A' || c > u'Z' || i >= 3) return false;
-    col = col * 26 + (c - u'A' + 1);
-    ++i;
-  }
-  if (i == 0 || col > kMaxColumns) return false;
-  const qsizetype digitsStart = i;
-  qint64 number = 0;
-  while (i < ref.size() && ref[i].isDigit() && ref[i].unicode() < 128) {
-    number = number * 10 + (ref[i].unicode() - u'0');
-    if (number > kMaxRow) return false;
-    ++i;
-  }
-  if (i != ref.size() || i == digitsStart || number < 1) return false;
-  *column = col - 1;
-  *row = int(number);
-  return true;
+    qsizetype i = 0;
+    int col = 0;
+    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
+        const char16_t c = QChar(ref[i]).toUpper().unicode();
+        if (c < u'A' || c > u'Z' || i >= 3) return false;
+        col = col * 26 + (c - u'A' + 1);
+        ++i;
+    }
+    if (i == 0 || col > kMaxColumns) return false;
+    const qsizetype digitsStart = i;
+    qint64 number = 0;
+    while (i < ref.size() && ref[i].isDigit() && ref[i].unicode() < 128) {
+        number = number * 10 + (ref[i].unicode() - u'0');
+        if (number > kMaxRow) return false;
+        ++i;
+    }
+    if (i != ref.size() || i == digitsStart || number < 1) return false;
+    *column = col - 1;
+    *row = int(number);
+    return true;
 }
 
 }  // namespace xlsx

@@ -25,61 +25,61 @@ namespace xlsx {
 // detail for a file that is not a readable workbook, texts().noSheets for one without sheets
 // (xlsx/texts.h).
 class Error : public std::runtime_error {
- public:
-  explicit Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-  const QString& message() const { return message_; }
+public:
+    explicit Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
 
- private:
-  QString message_;
+private:
+    QString message_;
 };
 
 struct Limits {
-  qint64 maxEntries = 10000;                  // files in the package
-  qint64 maxPartBytes = 256LL * 1024 * 1024;  // uncompressed bytes of one XML part
-  qint64 maxTotalBytes = 1024LL * 1024 * 1024;  // uncompressed bytes read over the workbook's life
-  qint64 maxSharedStrings = 1 << 20;          // entries of the shared-string table
-  qint64 maxSharedStringChars = 32LL * 1024 * 1024;  // characters of the table together
-  qint64 maxSheets = 1000;
-  qint64 maxRowsPerSheet = 1048576;           // rows kept per sheet (the format's own limit)
+    qint64 maxEntries = 10000;                         // files in the package
+    qint64 maxPartBytes = 256LL * 1024 * 1024;         // uncompressed bytes of one XML part
+    qint64 maxTotalBytes = 1024LL * 1024 * 1024;       // uncompressed bytes read over the workbook's life
+    qint64 maxSharedStrings = 1 << 20;                 // entries of the shared-string table
+    qint64 maxSharedStringChars = 32LL * 1024 * 1024;  // characters of the table together
+    qint64 maxSheets = 1000;
+    qint64 maxRowsPerSheet = 1048576;  // rows kept per sheet (the format's own limit)
 };
 
 struct Cell {
-  enum Type { Empty, Number, String, Boolean, ErrorValue };
-  Type type = Empty;
-  QString text;          // the value as text; "" for an empty cell
-  bool formula = false;  // the cell holds a formula; text is its cached result
+    enum Type { Empty, Number, String, Boolean, ErrorValue };
+    Type type = Empty;
+    QString text;          // the value as text; "" for an empty cell
+    bool formula = false;  // the cell holds a formula; text is its cached result
 };
 
 struct Row {
-  int number = 0;     // 1-based row number of the sheet
-  QList<Cell> cells;  // columns A, B, ... up to the count asked for; missing cells are Empty
+    int number = 0;     // 1-based row number of the sheet
+    QList<Cell> cells;  // columns A, B, ... up to the count asked for; missing cells are Empty
 };
 
 struct Sheet {
-  QString name;
-  QList<Row> rows;  // the rows the sheet stores, top to bottom (rows it leaves out are absent)
+    QString name;
+    QList<Row> rows;  // the rows the sheet stores, top to bottom (rows it leaves out are absent)
 };
 
 class Workbook {
- public:
-  // Opens the package, reads the sheet list and the shared strings. Throws Error.
-  static Workbook fromBytes(QByteArray bytes, Limits limits = {});
-  static Workbook fromFile(const QString& path, Limits limits = {});
+public:
+    // Opens the package, reads the sheet list and the shared strings. Throws Error.
+    static Workbook fromBytes(QByteArray bytes, Limits limits = {});
+    static Workbook fromFile(const QString& path, Limits limits = {});
 
-  Workbook(Workbook&&) noexcept;
-  Workbook& operator=(Workbook&&) noexcept;
-  ~Workbook();
+    Workbook(Workbook&&) noexcept;
+    Workbook& operator=(Workbook&&) noexcept;
+    ~Workbook();
 
-  // Sheet names in workbook order; never empty.
-  QStringList sheetNames() const;
-  // The rows of sheet `index` (workbook order), each with its first `columns` cells. Throws Error.
-  Sheet readSheet(int index, int columns);
+    // Sheet names in workbook order; never empty.
+    QStringList sheetNames() const;
+    // The rows of sheet `index` (workbook order), each with its first `columns` cells. Throws Error.
+    Sheet readSheet(int index, int columns);
 
-  struct Impl;  // the open package; defined in workbook.cpp
+    struct Impl;  // the open package; defined in workbook.cpp
 
- private:
-  explicit Workbook(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> d_;
+private:
+    explicit Workbook(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d_;
 };
 
 // The plain decimal form of a number written in the file ("1.5E+3" gives "1500", "-2.5E-3"

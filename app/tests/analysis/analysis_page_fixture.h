@@ -58,7 +58,8 @@ struct AnalysisFixture : MasterFixture {
     QWidget window;
     std::unique_ptr<router::Router> router;
 
-    explicit AnalysisFixture(std::function<std::shared_ptr<RabRepository>(std::shared_ptr<AppDatabase>)> repository = {}) {
+    explicit AnalysisFixture(
+        std::function<std::shared_ptr<RabRepository>(std::shared_ptr<AppDatabase>)> repository = {}) {
         scope.overrideWithValue(fileDialogProvider, dialog);
         if (repository) {
             auto d = db;
@@ -80,8 +81,10 @@ struct AnalysisFixture : MasterFixture {
         state::Scope* sc = &scope;
         FakeReportDesktop* fake = &desk;
         c.routes = {
-            {QStringLiteral("/home"), [](const router::RouteState&) -> QWidget* { return new QLabel(QStringLiteral("home")); }},
-            {QStringLiteral("/analysis"), [sc, fake](const router::RouteState&) -> QWidget* {
+            {QStringLiteral("/home"),
+             [](const router::RouteState&) -> QWidget* { return new QLabel(QStringLiteral("home")); }},
+            {QStringLiteral("/analysis"),
+             [sc, fake](const router::RouteState&) -> QWidget* {
                  auto* page = new AnalysisListPage(*sc);
                  page->setReportDesktop(fake->desktop());
                  return page;
@@ -89,7 +92,9 @@ struct AnalysisFixture : MasterFixture {
             {QStringLiteral("/analysis/add"),
              [sc](const router::RouteState&) -> QWidget* { return new AnalysisFormPage(*sc, std::nullopt); }},
             {QStringLiteral("/analysis/edit/:id(int)"),
-             [sc](const router::RouteState& s) -> QWidget* { return new AnalysisFormPage(*sc, s.intParam(QStringLiteral("id"))); }},
+             [sc](const router::RouteState& s) -> QWidget* {
+                 return new AnalysisFormPage(*sc, s.intParam(QStringLiteral("id")));
+             }},
         };
         router = std::make_unique<router::Router>(c);
         router->attachTo(&window);
@@ -130,8 +135,10 @@ struct AnalysisFixture : MasterFixture {
         QVERIFY(e);
         e->setFocus();
         e->selectAll();
-        if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
-        else QTest::keyClicks(e, text);
+        if (text.isEmpty())
+            QTest::keyClick(e, Qt::Key_Delete);
+        else
+            QTest::keyClicks(e, text);
     }
 
     AnalysisListPage* listPage() const { return find<AnalysisListPage>(QStringLiteral("AnalysisListPage")); }

@@ -323,12 +323,14 @@ void TestAnalysisPages::formLinesFollowPickerAndCoefficients() {
     QCOMPARE(fields.size(), 2);
     QLineEdit* pasir = fields[0] == semen ? fields[1] : fields[0];
     f.type(pasir, QStringLiteral("1,25"));
-    QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 150.000,00"));  // 2 x 12.500 + 1,25 x 100.000
+    QCOMPARE(f.text(QStringLiteral("analysisEstimate")),
+             QStringLiteral("Rp 150.000,00"));  // 2 x 12.500 + 1,25 x 100.000
     f.shot(QStringLiteral("analysis_form"));
 
     // Removing the first line leaves the second with its own text, price and subtotal.
     QWidget* semenCard = semen->parentWidget();
-    while (semenCard && !semenCard->objectName().startsWith(QLatin1String("analysisItem_"))) semenCard = semenCard->parentWidget();
+    while (semenCard && !semenCard->objectName().startsWith(QLatin1String("analysisItem_")))
+        semenCard = semenCard->parentWidget();
     QVERIFY(semenCard);
     QTest::mouseClick(semenCard->findChild<QAbstractButton*>(QStringLiteral("itemRemove")), Qt::LeftButton);
     QTRY_COMPARE(f.formPage()->controller()->state().size(), 1);
@@ -436,11 +438,13 @@ void TestAnalysisPages::reportTilesWriteRealPdfs_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("detailed") << "detailed" << "Rincian_Analisa_HSP.pdf"
+    QTest::newRow("detailed") << "detailed"
+                              << "Rincian_Analisa_HSP.pdf"
                               << QStringList{"DAFTAR RINCIAN ANALISA SATUAN PEKERJAAN", "10.0%", "Nama Perusahaan"};
-    QTest::newRow("base recap") << "recap_base" << "Rekapitulasi_Analisa.pdf"
-                                << QStringList{"DAFTAR REKAPITULASI HARGA ANALISA"};
-    QTest::newRow("with overhead") << "recap_overhead" << "Daftar_Analisa_Overhead.pdf"
+    QTest::newRow("base recap") << "recap_base"
+                                << "Rekapitulasi_Analisa.pdf" << QStringList{"DAFTAR REKAPITULASI HARGA ANALISA"};
+    QTest::newRow("with overhead") << "recap_overhead"
+                                   << "Daftar_Analisa_Overhead.pdf"
                                    << QStringList{"DAFTAR ANALISA HARGA SATUAN", "10.0%"};
 }
 
@@ -465,8 +469,7 @@ void TestAnalysisPages::reportTilesWriteRealPdfs() {
     QSignalSpy done(f.listPage(), &AnalysisListPage::reportFinished);
     QTest::mouseClick(f.find(QStringLiteral("analysisReport_") + key), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
-    QCOMPARE(f.desk.calls.value(0),
-             QStringLiteral("save:Simpan Laporan Analisa|%1|PDF (*.pdf)").arg(fileName));
+    QCOMPARE(f.desk.calls.value(0), QStringLiteral("save:Simpan Laporan Analisa|%1|PDF (*.pdf)").arg(fileName));
     QCOMPARE(f.desk.calls.value(1), QStringLiteral("open:") + *f.desk.savePath);
     QCOMPARE(f.desk.calls.size(), 2);
     QFile pdf(*f.desk.savePath);
@@ -527,9 +530,12 @@ void TestAnalysisPages::workbookImportReloadsTheList() {
     AnalysisFixture f;
     f.analysis("X.1", "S", "Sudah Ada");
     const QString book = f.dir.filePath(QStringLiteral("sni.xlsx"));
-    const QString error = xlsx_fixtures::makeWorkbook(QJsonDocument::fromJson(R"({"sheets": [{"name": "Analisa", "rows": [
+    const QString error =
+        xlsx_fixtures::makeWorkbook(QJsonDocument::fromJson(R"({"sheets": [{"name": "Analisa", "rows": [
         ["A.1", "Pemasangan 1 m2 dinding bata", null, null, null, null, null],
-        ["A.1", "Bahan", "Bata merah", "bh", "70", "800", "56000"]]}]})").object(), book);
+        ["A.1", "Bahan", "Bata merah", "bh", "70", "800", "56000"]]}]})")
+                                        .object(),
+                                    book);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     f.open(QStringLiteral("/analysis"));
     QTRY_COMPARE(f.titles().size(), 1);

@@ -74,8 +74,12 @@ struct Fixture {
         net::testing::waitFor(checkAnnouncement(QPointer<QWidget>(&window)));
         return host->count() == 1 && qobject_cast<AnnouncementDialog*>(host->topContent());
     }
-    AnnouncementDialog* dialog() { return qobject_cast<AnnouncementDialog*>(ui::OverlayHost::of(&window)->topContent()); }
-    std::optional<QString> stored(const QString& id) { return store->getString(QStringLiteral("last_shown_announcement_") + id); }
+    AnnouncementDialog* dialog() {
+        return qobject_cast<AnnouncementDialog*>(ui::OverlayHost::of(&window)->topContent());
+    }
+    std::optional<QString> stored(const QString& id) {
+        return store->getString(QStringLiteral("last_shown_announcement_") + id);
+    }
 };
 
 QByteArray doc(const QString& json) { return json.toUtf8(); }
@@ -113,7 +117,8 @@ void TestAnnouncements::shownOncePerCalendarDay() {
     // Another id on a day the first was shown; a stored value with microseconds.
     f.announcement = doc(R"({"id":"b2","title":"Baru","message":"Info","isActive":true})");
     QVERIFY(f.check());
-    QVERIFY(f.store->setString(QStringLiteral("last_shown_announcement_b2"), QStringLiteral("2025-03-02T07:00:00.123456")));
+    QVERIFY(
+        f.store->setString(QStringLiteral("last_shown_announcement_b2"), QStringLiteral("2025-03-02T07:00:00.123456")));
     QVERIFY(!f.check());
     // A stored value that is no date-time ends the check without a dialog.
     QVERIFY(f.store->setString(QStringLiteral("last_shown_announcement_b2"), QStringLiteral("kemarin")));
@@ -133,8 +138,9 @@ void TestAnnouncements::documentsThatShowNothing_data() {
     QTest::newRow("not JSON") << 200 << QByteArray("<html>");
     QTest::newRow("empty body") << 200 << QByteArray();
     QTest::newRow("404") << 404 << doc(R"({"id":"a","title":"t","message":"m","isActive":true})");
-    QTest::newRow("3 MiB") << 200 << (doc(R"({"id":"a","title":"t","message":")") + QByteArray(3 * 1024 * 1024, 'x') +
-                                      doc(R"(","isActive":true})"));
+    QTest::newRow("3 MiB") << 200
+                           << (doc(R"({"id":"a","title":"t","message":")") + QByteArray(3 * 1024 * 1024, 'x') +
+                               doc(R"(","isActive":true})"));
 }
 
 void TestAnnouncements::documentsThatShowNothing() {
@@ -315,7 +321,9 @@ void TestAnnouncements::expertPageStates() {
     auto* hanging = new ExpertListPage(f.scope, &f.window);
     hanging->show();
     QTRY_VERIFY_WITH_TIMEOUT(hanging->findChild<QLabel*>(QStringLiteral("expertsError"))->isVisible(), 10000);
-    QVERIFY(hanging->findChild<QLabel*>(QStringLiteral("expertsError"))->text().startsWith(QStringLiteral("Gagal memuat data: ")));
+    QVERIFY(hanging->findChild<QLabel*>(QStringLiteral("expertsError"))
+                ->text()
+                .startsWith(QStringLiteral("Gagal memuat data: ")));
     delete hanging;
 }
 

@@ -57,15 +57,22 @@ void TestAuthService::verifyPin_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("expected");
     QTest::addColumn<QString>("after");
-    QTest::newRow("absent") << "<absent>" << "123456" << false << "<absent>";
-    QTest::newRow("empty value") << "" << "123456" << false << "";
-    QTest::newRow("legacy match") << "246810" << "246810" << true << "<hash>";
-    QTest::newRow("legacy mismatch") << "246810" << "246811" << false << "246810";
-    QTest::newRow("legacy, entry longer") << "246810" << "2468100" << false << "246810";
-    QTest::newRow("five digits stored") << "24681" << "24681" << false << "24681";
-    QTest::newRow("garbage") << "not a hash" << "123456" << false << "not a hash";
-    QTest::newRow("truncated hash") << "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA" << "123456" << false
-                                    << "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA";
+    QTest::newRow("absent") << "<absent>"
+                            << "123456" << false << "<absent>";
+    QTest::newRow("empty value") << ""
+                                 << "123456" << false << "";
+    QTest::newRow("legacy match") << "246810"
+                                  << "246810" << true << "<hash>";
+    QTest::newRow("legacy mismatch") << "246810"
+                                     << "246811" << false << "246810";
+    QTest::newRow("legacy, entry longer") << "246810"
+                                          << "2468100" << false << "246810";
+    QTest::newRow("five digits stored") << "24681"
+                                        << "24681" << false << "24681";
+    QTest::newRow("garbage") << "not a hash"
+                             << "123456" << false << "not a hash";
+    QTest::newRow("truncated hash") << "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA"
+                                    << "123456" << false << "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA";
     QTest::newRow("non-ascii") << QString::fromUtf8("$argon2id$\xc3\xa9") << "123456" << false
                                << QString::fromUtf8("$argon2id$\xc3\xa9");
 }

@@ -69,8 +69,8 @@ struct App {
         scope->overrideWithValue(serviceRegistryProvider, registry);
         SplashSeeding seeding;
         seeding.openDatabase = [dbPath] { return std::make_shared<AppDatabase>(dbPath); };
-        seeding.seed = [](std::shared_ptr<AppDatabase>, SplashSeeding::Progress report)
-            -> QCoro::Task<std::optional<QString>> {
+        seeding.seed = [](std::shared_ptr<AppDatabase>,
+                          SplashSeeding::Progress report) -> QCoro::Task<std::optional<QString>> {
             report(1.0);
             co_return std::nullopt;
         };

@@ -62,7 +62,8 @@ struct Fixture {
         c.routes = {
             {QStringLiteral("/auth"), [this](const router::RouteState&) { return new PinLoginPage(scope); }},
             {QStringLiteral("/pin-setup"), [this](const router::RouteState&) { return new PinSetupPage(scope); }},
-            {QStringLiteral("/dashboard"), [](const router::RouteState&) { return new QLabel(QStringLiteral("dashboard")); }},
+            {QStringLiteral("/dashboard"),
+             [](const router::RouteState&) { return new QLabel(QStringLiteral("dashboard")); }},
         };
         router = std::make_unique<router::Router>(c);
         auto* view = router->view();
@@ -94,12 +95,12 @@ void press(Page* page, const QString& keys, bool keyboard) {
         QTRY_VERIFY(!busy(page));
         if (keyboard) {
             const Qt::Key k = c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue())
-                            : c == u'B'   ? Qt::Key_Backspace
+                              : c == u'B' ? Qt::Key_Backspace
                                           : Qt::Key_Return;
             QTest::keyClick(page, k);
         } else {
             const QString name = c.isDigit() ? QStringLiteral("key_") + c
-                               : c == u'B'   ? QStringLiteral("key_backspace")
+                                 : c == u'B' ? QStringLiteral("key_backspace")
                                              : QStringLiteral("key_check");
             auto* key = page->template findChild<PinKeypad*>()->key(name);
             QVERIFY2(key && key->isVisible(), qPrintable(name));
@@ -257,13 +258,21 @@ void TestPinPages::setupKeys_data() {
     QTest::addColumn<QString>("snack");
     for (bool kb : {false, true}) {
         const char* how = kb ? " (keyboard)" : "";
-        QTest::addRow("first entry%s", how) << "135790" << kb << "" << "Ulangi PIN Anda" << 0 << "/pin-setup" << "";
-        QTest::addRow("confirmed%s", how) << "135790135790" << kb << "135790" << "" << -1 << "/dashboard" << "";
-        QTest::addRow("mismatch%s", how) << "135790135791" << kb << "" << "Buat PIN Baru" << 0 << "/pin-setup"
+        QTest::addRow("first entry%s", how) << "135790" << kb << ""
+                                            << "Ulangi PIN Anda" << 0 << "/pin-setup"
+                                            << "";
+        QTest::addRow("confirmed%s", how) << "135790135790" << kb << "135790"
+                                          << "" << -1 << "/dashboard"
+                                          << "";
+        QTest::addRow("mismatch%s", how) << "135790135791" << kb << ""
+                                         << "Buat PIN Baru" << 0 << "/pin-setup"
                                          << "PIN tidak cocok, silakan ulangi dari awal";
-        QTest::addRow("mismatch, then again%s", how) << "111111222222135790135790" << kb << "135790" << "" << -1
-                                                     << "/dashboard" << "PIN tidak cocok, silakan ulangi dari awal";
-        QTest::addRow("backspace%s", how) << "13579B" << kb << "" << "Buat PIN Baru" << 4 << "/pin-setup" << "";
+        QTest::addRow("mismatch, then again%s", how) << "111111222222135790135790" << kb << "135790"
+                                                     << "" << -1 << "/dashboard"
+                                                     << "PIN tidak cocok, silakan ulangi dari awal";
+        QTest::addRow("backspace%s", how) << "13579B" << kb << ""
+                                          << "Buat PIN Baru" << 4 << "/pin-setup"
+                                          << "";
     }
 }
 

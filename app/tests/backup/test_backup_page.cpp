@@ -164,7 +164,8 @@ private slots:
         PageFixture f;
         f.desktop.saveAnswer = std::nullopt;
         f.click(QStringLiteral("backupToLocalRow"));
-        QCOMPARE(f.nextSnack(), std::make_pair(QStringLiteral("Backup gagal: Exception: Backup dibatalkan"), ui::SnackKind::Error));
+        QCOMPARE(f.nextSnack(),
+                 std::make_pair(QStringLiteral("Backup gagal: Exception: Backup dibatalkan"), ui::SnackKind::Error));
         QVERIFY(!f.page->isBusy());
 
         f.desktop.saveAnswer = f.dir.filePath(QStringLiteral("out/copy.db"));
@@ -182,7 +183,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         f.click(QStringLiteral("localRestoreConfirmationRestore"));
-        QCOMPARE(f.nextSnack(), std::make_pair(QStringLiteral("Restore berhasil! Restarting app..."), ui::SnackKind::Success));
+        QCOMPARE(f.nextSnack(),
+                 std::make_pair(QStringLiteral("Restore berhasil! Restarting app..."), ui::SnackKind::Success));
         QCOMPARE(sha256(f.livePath), sha256(good));
         QVERIFY(f.page->isBusy());
         QVERIFY(f.find(QStringLiteral("rowSpinner")));
@@ -200,9 +202,15 @@ private slots:
         bool cut = true;
         f.answer = [good, &cut](const FakeRequest& r) {
             if (r.path() == QLatin1String("/drive/v3/files"))
-                return FakeResponse::json(200, {{"files", QJsonArray{
-                    QJsonObject{{"id", "older"}, {"name", "a.db"}, {"createdTime", "2025-03-01T01:00:00.000Z"}, {"size", "2048"}},
-                    QJsonObject{{"id", "newer"}, {"name", "b.db"}, {"createdTime", "2025-03-05T07:07:09.000Z"}, {"size", "1048576"}}}}});
+                return FakeResponse::json(200,
+                                          {{"files", QJsonArray{QJsonObject{{"id", "older"},
+                                                                            {"name", "a.db"},
+                                                                            {"createdTime", "2025-03-01T01:00:00.000Z"},
+                                                                            {"size", "2048"}},
+                                                                QJsonObject{{"id", "newer"},
+                                                                            {"name", "b.db"},
+                                                                            {"createdTime", "2025-03-05T07:07:09.000Z"},
+                                                                            {"size", "1048576"}}}}});
             FakeResponse body{200, good, "application/octet-stream"};
             if (cut) body.cutAfter = int(good.size() / 3);
             return body;
@@ -248,11 +256,13 @@ private slots:
         };
         f.connectDrive();
         f.click(QStringLiteral("backupToDriveRow"));
-        QCOMPARE(f.nextSnack(), std::make_pair(QStringLiteral("Backup berhasil diupload ke Drive!"), ui::SnackKind::Success));
+        QCOMPARE(f.nextSnack(),
+                 std::make_pair(QStringLiteral("Backup berhasil diupload ke Drive!"), ui::SnackKind::Success));
         status = 500;
         f.click(QStringLiteral("backupToDriveRow"));
-        QCOMPARE(f.nextSnack(), std::make_pair(QStringLiteral("Upload gagal: Google Drive API error (HTTP 500): Backend Error"),
-                                               ui::SnackKind::Error));
+        QCOMPARE(f.nextSnack(),
+                 std::make_pair(QStringLiteral("Upload gagal: Google Drive API error (HTTP 500): Backend Error"),
+                                ui::SnackKind::Error));
         QVERIFY(!f.page->isBusy());
         QCOMPARE(f.drive.requestsTo(QStringLiteral("/upload/drive/v3/files")).size(), 2);
     }

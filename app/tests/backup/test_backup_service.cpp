@@ -70,9 +70,12 @@ private slots:
         QTest::newRow("truncated SQLite file") << "truncated" << invalid;
         QTest::newRow("foreign SQLite file") << "foreign" << invalid;
         QTest::newRow("zero bytes") << "empty" << invalid;
-        QTest::newRow("the live file itself") << "live" << "Exception: File yang dipilih adalah database yang sedang dipakai";
-        QTest::newRow("read-only database folder") << "readonly" << "Tidak dapat menulis";
-        QTest::newRow("missing file") << "missing" << "Tidak dapat membaca";
+        QTest::newRow("the live file itself") << "live"
+                                              << "Exception: File yang dipilih adalah database yang sedang dipakai";
+        QTest::newRow("read-only database folder") << "readonly"
+                                                   << "Tidak dapat menulis";
+        QTest::newRow("missing file") << "missing"
+                                      << "Tidak dapat membaca";
     }
     void badRestoreLeavesTheLiveDatabase() {
         QFETCH(QString, kind);
@@ -93,7 +96,8 @@ private slots:
         if (kind == "readonly") {
             if (geteuid() == 0) QSKIP("file permissions do not bind the root user");
             chosen = good;
-            QFile::setPermissions(f.dir.filePath(QStringLiteral("live")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(f.dir.filePath(QStringLiteral("live")),
+                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         }
         const QString liveSha = sha256(f.livePath);
         f.desktop.openAnswer = chosen;

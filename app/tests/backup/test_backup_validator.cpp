@@ -41,9 +41,10 @@ private slots:
         const QString path = dir_.filePath(QStringLiteral("app.db"));
         {
             AppDatabase db(path);
-            await(db.customStatement(QStringLiteral(
-                "INSERT INTO units (name) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300) "
-                "SELECT 'satuan nomor ' || x || ' dengan nama panjang' FROM n")));
+            await(
+                db.customStatement(QStringLiteral("INSERT INTO units (name) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
+                                                  "SELECT x + 1 FROM n WHERE x < 300) "
+                                                  "SELECT 'satuan nomor ' || x || ' dengan nama panjang' FROM n")));
             await(db.close());
         }
         app_ = readAll(path);

@@ -100,8 +100,9 @@ private slots:
         DriveFixture f;
         f.answer = [](const FakeRequest& r) {
             if (r.query().queryItemValue("pageToken").isEmpty())
-                return filesPage({file("old", "2025-03-01T08:00:00.000Z", "2048"), file("mid", "2025-03-03T08:00:00.000Z")},
-                                 "page-2");
+                return filesPage(
+                    {file("old", "2025-03-01T08:00:00.000Z", "2048"), file("mid", "2025-03-03T08:00:00.000Z")},
+                    "page-2");
             return filesPage({file("new", "2025-03-05T08:00:00.000Z", "1048576")});
         };
         f.signedIn();
@@ -121,7 +122,9 @@ private slots:
             QCOMPARE(r.path(), QStringLiteral("/drive/v3/files"));
             QCOMPARE(r.query().queryItemValue("q", QUrl::FullyDecoded),
                      QStringLiteral("mimeType = 'application/x-sqlite3' and trashed = false"));
-            QVERIFY(r.query().queryItemValue("fields", QUrl::FullyDecoded).startsWith("files(id, name, createdTime, size)"));
+            QVERIFY(r.query()
+                        .queryItemValue("fields", QUrl::FullyDecoded)
+                        .startsWith("files(id, name, createdTime, size)"));
             QCOMPARE(r.query().queryItemValue("alt"), QStringLiteral("json"));
             QCOMPARE(r.headers.value("authorization"), QByteArray("Bearer ya29.OLD"));
         }
@@ -145,13 +148,15 @@ private slots:
         DriveFixture f;
         f.answer = [entry](const FakeRequest&) { return filesPage({file("ok", "2025-03-01T08:00:00.000Z"), entry}); };
         f.signedIn();
-        QCOMPARE(failureOfTask(f.service->listBackups()), QStringLiteral("Exception: Daftar backup dari Drive tidak valid"));
+        QCOMPARE(failureOfTask(f.service->listBackups()),
+                 QStringLiteral("Exception: Daftar backup dari Drive tidak valid"));
     }
 
     void expiredTokenIsRenewedOnce() {
         DriveFixture f;
         f.answer = [](const FakeRequest& r) {
-            if (r.headers.value("authorization") != "Bearer ya29.B") return FakeResponse::json(401, {{"error", QJsonObject{{"code", 401}}}});
+            if (r.headers.value("authorization") != "Bearer ya29.B")
+                return FakeResponse::json(401, {{"error", QJsonObject{{"code", 401}}}});
             return filesPage({file("x", "2025-03-01T08:00:00.000Z")});
         };
         f.signedIn();
@@ -228,7 +233,8 @@ private slots:
             return FakeResponse::json(500, {{"error", QJsonObject{{"code", 500}, {"message", "Backend Error"}}}});
         };
         f.signedIn();
-        QCOMPARE(failureOfTask(f.service->uploadBackup()), QStringLiteral("Google Drive API error (HTTP 500): Backend Error"));
+        QCOMPARE(failureOfTask(f.service->uploadBackup()),
+                 QStringLiteral("Google Drive API error (HTTP 500): Backend Error"));
 
         f.db->close().waitForFinished();
         QFile::remove(f.livePath);
@@ -245,7 +251,8 @@ private slots:
         f.signedIn();
         waitTask(f.service->downloadAndRestore(QStringLiteral("1a/b c")));
         QCOMPARE(f.drive.requests.size(), 1);
-        QCOMPARE(f.drive.requests[0].target.left(f.drive.requests[0].target.indexOf('?')), QByteArray("/drive/v3/files/1a%2Fb%20c"));
+        QCOMPARE(f.drive.requests[0].target.left(f.drive.requests[0].target.indexOf('?')),
+                 QByteArray("/drive/v3/files/1a%2Fb%20c"));
         QCOMPARE(f.drive.requests[0].query().queryItemValue("alt"), QStringLiteral("media"));
         QCOMPARE(sha256(f.livePath), sha256(good));
         QVERIFY(f.db->isClosed());
@@ -265,7 +272,8 @@ private slots:
         f.answer = [bytes, kind](const FakeRequest&) {
             FakeResponse r{200, bytes, "application/octet-stream"};
             if (kind == "cut") r.cutAfter = int(bytes.size() / 2);
-            if (kind == "404") r = FakeResponse::json(404, {{"error", QJsonObject{{"code", 404}, {"message", "File not found: x."}}}});
+            if (kind == "404")
+                r = FakeResponse::json(404, {{"error", QJsonObject{{"code", 404}, {"message", "File not found: x."}}}});
             if (kind == "junk") r.body = "<html>Sign in</html>";
             if (kind == "hangup") r.hangUp = true;
             return r;

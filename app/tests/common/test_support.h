@@ -11,19 +11,19 @@
 // The result of a future, waiting for it; a failed future rethrows its exception.
 template <class T>
 T await(QFuture<T> f) {
-  return f.result();
+    return f.result();
 }
 inline void await(QFuture<void> f) { f.waitForFinished(); }
 
 // The text of the exception `f` throws, or "" when it returns.
 template <class F>
 QString failureOf(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  }
-  return {};
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 // A small reference data file: two materials and two analyses over them.

@@ -16,8 +16,8 @@ namespace {
 QStringList sources() {
     QStringList files;
     for (const char* root : {"/app/src", "/platform"}) {
-        QDirIterator it(QStringLiteral(VENKORA_SOURCE_DIR) + QLatin1String(root), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                        QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(QStringLiteral(VENKORA_SOURCE_DIR) + QLatin1String(root),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) files << it.next();
     }
     return files;
@@ -33,8 +33,10 @@ QStringList arguments(const QString& text, qsizetype open) {
         const QChar c = text[i];
         if (quoted) {
             current += c;
-            if (c == QLatin1Char('\\')) current += text[++i];
-            else if (c == QLatin1Char('"')) quoted = false;
+            if (c == QLatin1Char('\\'))
+                current += text[++i];
+            else if (c == QLatin1Char('"'))
+                quoted = false;
             continue;
         }
         if (c == QLatin1Char('"')) quoted = true;
@@ -70,12 +72,14 @@ private slots:
         // Calls whose first argument is an icon name, and the fourth of a
         // calculator's result row.
         const QHash<QString, int> calls = {
-            {QStringLiteral("icon"), 0},          {QStringLiteral("iconPixmap"), 0},
-            {QStringLiteral("setIconName"), 0},   {QStringLiteral("setLeadingIcon"), 0},
-            {QStringLiteral("IconButton"), 0},    {QStringLiteral("calcRow"), 3},
+            {QStringLiteral("icon"), 0},        {QStringLiteral("iconPixmap"), 0},
+            {QStringLiteral("setIconName"), 0}, {QStringLiteral("setLeadingIcon"), 0},
+            {QStringLiteral("IconButton"), 0},  {QStringLiteral("calcRow"), 3},
         };
-        static const QRegularExpression call(QStringLiteral("\\b(icon|iconPixmap|setIconName|setLeadingIcon|IconButton|calcRow)\\("));
-        static const QRegularExpression menuCase(QStringLiteral("case MenuIcon::\\w+: return QStringLiteral\\(\"([a-z_]+)\"\\)"));
+        static const QRegularExpression call(
+            QStringLiteral("\\b(icon|iconPixmap|setIconName|setLeadingIcon|IconButton|calcRow)\\("));
+        static const QRegularExpression menuCase(
+            QStringLiteral("case MenuIcon::\\w+: return QStringLiteral\\(\"([a-z_]+)\"\\)"));
         QSet<QString> missing;
         int checked = 0;
         for (const QString& path : sources()) {
@@ -91,7 +95,8 @@ private slots:
                 const QString name = literal(args[index]);
                 if (name.isEmpty()) continue;
                 ++checked;
-                if (!ui::hasIcon(name)) missing << name + QStringLiteral(" (") + path.section(QLatin1Char('/'), -2) + QLatin1Char(')');
+                if (!ui::hasIcon(name))
+                    missing << name + QStringLiteral(" (") + path.section(QLatin1Char('/'), -2) + QLatin1Char(')');
             }
             for (auto it = menuCase.globalMatch(text); it.hasNext();) {
                 const QString name = it.next().captured(1);
@@ -118,7 +123,8 @@ private slots:
             const QByteArray svg = file.readAll();
             QVERIFY2(svg.contains("viewBox='0 0 24 24'"), qPrintable(n));
             QVERIFY2(!svg.contains("<text"), qPrintable(n));
-            QVERIFY2(svg.contains("stroke='currentColor' stroke-width='2'") || svg.contains("fill='currentColor'"), qPrintable(n));
+            QVERIFY2(svg.contains("stroke='currentColor' stroke-width='2'") || svg.contains("fill='currentColor'"),
+                     qPrintable(n));
         }
         QVERIFY(!ui::hasIcon(QStringLiteral("no_such_icon")));
     }

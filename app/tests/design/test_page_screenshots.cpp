@@ -178,7 +178,8 @@ void TestPageScreenshots::pages() {
             QWidget* page = nav->pageAt(depth);
             QTRY_VERIFY(page->isVisible());
             QTest::qWait(60);
-            const QString id = entries[size_t(i)].id.isEmpty() ? QStringLiteral("kolom_praktis") : entries[size_t(i)].id;
+            const QString id =
+                entries[size_t(i)].id.isEmpty() ? QStringLiteral("kolom_praktis") : entries[size_t(i)].id;
             QVERIFY(app.grab().save(shotDir() + QStringLiteral("/calc_") + id + suffix));
             QWidget* rail = app.findChild<QWidget*>(QStringLiteral("navigationRail"));
             if (wide) QCOMPARE(rail->width(), railWidths.first());

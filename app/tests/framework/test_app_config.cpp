@@ -47,7 +47,8 @@ void TestAppConfig::missingSecretsDisableFeatures() {
 
 void TestAppConfig::environmentWinsOverFile() {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, R"({"google_client_id":"file-id","google_client_secret":"file-secret"})", kOwnerOnly);
+    const QString path =
+        writeFile(dir, R"({"google_client_id":"file-id","google_client_secret":"file-secret"})", kOwnerOnly);
     auto c = AppConfig::load(QProcessEnvironment(), path);
     QVERIFY(c.googleOAuth());
     QCOMPARE(c.googleOAuth()->clientId, QStringLiteral("file-id"));
@@ -86,7 +87,8 @@ void TestAppConfig::fileProblemsAreReported() {
     QVERIFY(c.fileProblem().contains("JSON"));
     QVERIFY(!c.googleOAuth());
     const QByteArray secret = R"({"google_client_id":"a","google_client_secret":"TOPSECRET"})";
-    c = AppConfig::load(QProcessEnvironment(), writeFile(dir, secret, kOwnerOnly | QFile::ReadOther | QFile::ReadGroup));
+    c = AppConfig::load(QProcessEnvironment(),
+                        writeFile(dir, secret, kOwnerOnly | QFile::ReadOther | QFile::ReadGroup));
     QVERIFY(c.fileProblem().contains("chmod 600"));
     QVERIFY(!c.fileProblem().contains("TOPSECRET"));
 }
@@ -95,8 +97,10 @@ void TestAppConfig::buildSettings() {
     QVERIFY(!AppConfig::creditLine().isEmpty());
     QVERIFY(!AppConfig::whatsappEndpoint().endsWith('/'));
     for (QChar ch : AppConfig::supportChatNumber()) QVERIFY(ch.isDigit());
-    if (AppConfig::webHostUrl().isEmpty()) QVERIFY(AppConfig::webHostAddress("/x.json").isEmpty());
-    else QCOMPARE(AppConfig::webHostAddress("/x.json"), AppConfig::webHostUrl() + "/x.json");
+    if (AppConfig::webHostUrl().isEmpty())
+        QVERIFY(AppConfig::webHostAddress("/x.json").isEmpty());
+    else
+        QCOMPARE(AppConfig::webHostAddress("/x.json"), AppConfig::webHostUrl() + "/x.json");
 }
 
 QTEST_GUILESS_MAIN(TestAppConfig)

@@ -71,8 +71,8 @@ void TestCurrencyFormatter::typing_data() {
     QTest::addColumn<int>("maxDigits");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("grouping while typing") << 15 << QStringList{"1", "2", "3", "4", "5"}
-                                           << QStringList{"1", "12", "123", "1.234", "12.345"};
+    QTest::newRow("grouping while typing")
+        << 15 << QStringList{"1", "2", "3", "4", "5"} << QStringList{"1", "12", "123", "1.234", "12.345"};
     QTest::newRow("max digits") << 5 << QStringList{"12345", "6"} << QStringList{"12.345", "12.345"};
     QTest::newRow("decimal comma kept") << 15 << QStringList{"1234", ",", "5", "6"}
                                         << QStringList{"1.234", "1.234,", "1.234,5", "1.234,56"};
@@ -81,8 +81,8 @@ void TestCurrencyFormatter::typing_data() {
     QTest::newRow("letter dropped") << 15 << QStringList{"1234", "a"} << QStringList{"1.234", "1.234"};
     QTest::newRow("only a letter") << 15 << QStringList{"a"} << QStringList{"a"};
     QTest::newRow("leading zeros") << 15 << QStringList{"0", "0", "7"} << QStringList{"0", "0", "7"};
-    QTest::newRow("deleting the first digit") << 15 << QStringList{"1234", "^", ">", "<"}
-                                              << QStringList{"1.234", "1.234", "1.234", ".234"};
+    QTest::newRow("deleting the first digit")
+        << 15 << QStringList{"1234", "^", ">", "<"} << QStringList{"1.234", "1.234", "1.234", ".234"};
 }
 
 void TestCurrencyFormatter::typing() {
@@ -96,11 +96,16 @@ void TestCurrencyFormatter::typing() {
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
     for (int i = 0; i < keys.size(); ++i) {
         const QString& k = keys[i];
-        if (k == "<") QTest::keyClick(&edit, Qt::Key_Backspace);
-        else if (k == "^") QTest::keyClick(&edit, Qt::Key_Home);
-        else if (k == ">") QTest::keyClick(&edit, Qt::Key_Right);
-        else if (k == "{") QTest::keyClick(&edit, Qt::Key_Left);
-        else QTest::keyClicks(&edit, k);
+        if (k == "<")
+            QTest::keyClick(&edit, Qt::Key_Backspace);
+        else if (k == "^")
+            QTest::keyClick(&edit, Qt::Key_Home);
+        else if (k == ">")
+            QTest::keyClick(&edit, Qt::Key_Right);
+        else if (k == "{")
+            QTest::keyClick(&edit, Qt::Key_Left);
+        else
+            QTest::keyClicks(&edit, k);
         QCOMPARE(edit.text(), shown[i]);
     }
     if (shown.last() == ".234") QCOMPARE(CurrencyInputFormatter::parse(edit.text()), 234.0);

@@ -61,7 +61,8 @@ void TestPlatformTexts::routerPlainPages() {
     c.routes.push_back({QStringLiteral("/a"), [](const router::RouteState&) { return new QWidget; }});
     c.routes.push_back({QStringLiteral("/loop"), [](const router::RouteState&) { return new QWidget; }});
     c.redirect = [](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
-        if (s.path == QLatin1String("/loop")) co_return QStringLiteral("/loop?n=%1").arg(s.query.queryItemValue("n").toInt() + 1);
+        if (s.path == QLatin1String("/loop"))
+            co_return QStringLiteral("/loop?n=%1").arg(s.query.queryItemValue("n").toInt() + 1);
         co_return std::nullopt;
     };
     router::Router r(c);
@@ -69,11 +70,13 @@ void TestPlatformTexts::routerPlainPages() {
     QTRY_COMPARE(r.location(), QStringLiteral("/a"));
     r.go(QStringLiteral("/x"));
     QTRY_COMPARE(r.location(), QStringLiteral("/x"));
-    QCOMPARE(labels(r.rootNavigator()->top()), (QStringList{QStringLiteral("Halaman tidak ditemukan"), QStringLiteral("/x")}));
+    QCOMPARE(labels(r.rootNavigator()->top()),
+             (QStringList{QStringLiteral("Halaman tidak ditemukan"), QStringLiteral("/x")}));
     r.go(QStringLiteral("/loop"));
     QTRY_COMPARE(r.rootNavigator()->top()->objectName(), QStringLiteral("routerErrorPage"));
     QCOMPARE(labels(r.rootNavigator()->top()),
-             (QStringList{QStringLiteral("Terjadi kesalahan"), QStringLiteral("Terlalu banyak pengalihan halaman (lebih dari 5).")}));
+             (QStringList{QStringLiteral("Terjadi kesalahan"),
+                          QStringLiteral("Terlalu banyak pengalihan halaman (lebih dari 5).")}));
 }
 
 void TestPlatformTexts::messages_data() {
@@ -81,35 +84,39 @@ void TestPlatformTexts::messages_data() {
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("whole");  // else the message starts with `expected`
     static QTemporaryDir dir;
-    QTest::newRow("unknown failure") << std::function<QString()>([] {
-        return state::exceptionMessage(std::make_exception_ptr(42));
-    }) << QStringLiteral("Kesalahan tidak dikenal") << true;
+    QTest::newRow("unknown failure") << std::function<QString()>(
+                                            [] { return state::exceptionMessage(std::make_exception_ptr(42)); })
+                                     << QStringLiteral("Kesalahan tidak dikenal") << true;
     QTest::newRow("empty PDF to the desktop") << std::function<QString()>([] {
         return os::handPdfToDesktop({}, QStringLiteral("a.pdf"), dir.path()).message;
-    }) << QStringLiteral("Dokumen PDF kosong.") << true;
-    QTest::newRow("PDF without a name") << std::function<QString()>([] {
-        return os::safePdfFileName(QString());
-    }) << QStringLiteral("dokumen.pdf") << true;
+    }) << QStringLiteral("Dokumen PDF kosong.")
+                                              << true;
+    QTest::newRow("PDF without a name") << std::function<QString()>([] { return os::safePdfFileName(QString()); })
+                                        << QStringLiteral("dokumen.pdf") << true;
     QTest::newRow("CSV file missing") << std::function<QString()>([] {
         return failureOf([] { csv::readFile(dir.filePath(QStringLiteral("hilang.csv"))); });
-    }) << QStringLiteral("Gagal membaca file hilang.csv: ") << false;
+    }) << QStringLiteral("Gagal membaca file hilang.csv: ")
+                                      << false;
     QTest::newRow("workbook that is no archive") << std::function<QString()>([] {
         return failureOf([] { xlsx::Workbook::fromBytes(QByteArray("Kode;Uraian\n")); });
-    }) << QStringLiteral("File workbook rusak: bukan arsip .xlsx yang valid (") << false;
+    }) << QStringLiteral("File workbook rusak: bukan arsip .xlsx yang valid (")
+                                                 << false;
     QTest::newRow("sign-in page address not http") << std::function<QString()>([] {
         net::HttpClient http;
         net::OAuthClientConfig config;
         config.authorizationEndpoint = QUrl(QStringLiteral("ftp://example.org/auth"));
         net::LoopbackOAuthFlow flow(config, http);
         return failureOf([&] { venkora::testing::waitTask(flow.authorize([](const QUrl&) { return true; })); });
-    }) << QStringLiteral("Alamat halaman login Google tidak valid (harus http atau https).") << true;
+    }) << QStringLiteral("Alamat halaman login Google tidak valid (harus http atau https).")
+                                                   << true;
     QTest::newRow("application code missing") << std::function<QString()>([] {
         engine::EngineProject project;
         project.appCodePath = dir.filePath(QStringLiteral("app.so"));
         QString error;
         engine::Engine::create(project, dir.path(), &error);
         return error;
-    }) << QStringLiteral("kode aplikasi tidak dapat dimuat dari ") << false;
+    }) << QStringLiteral("kode aplikasi tidak dapat dimuat dari ")
+                                              << false;
 }
 
 void TestPlatformTexts::messages() {

@@ -77,7 +77,11 @@ void TestRedirect::table_data() {
                         for (bool unlocked : valuesOf(row.unlocked)) {
                             const RedirectInputs in{seeded, signedIn, lock, pin, unlocked};
                             const QString name = QStringLiteral("seeded=%1 signedIn=%2 lock=%3 pin=%4 unlocked=%5")
-                                                     .arg(seeded).arg(signedIn).arg(lock).arg(pin).arg(unlocked);
+                                                     .arg(seeded)
+                                                     .arg(signedIn)
+                                                     .arg(lock)
+                                                     .arg(pin)
+                                                     .arg(unlocked);
                             QVERIFY2(!seen.contains(name), qPrintable(name));
                             seen.insert(name);
                             QTest::newRow(qPrintable(name)) << in << row.expected;
@@ -137,16 +141,46 @@ void TestRedirect::routeMatching_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("templateId");  // "<none>" when absent
-    QTest::newRow("add with template") << "/projects/add?templateId=3" << "/projects/add" << "" << "3";
-    QTest::newRow("add without template") << "/projects/add" << "/projects/add" << "" << "<none>";
-    QTest::newRow("edit") << "/projects/edit/5" << "/projects/edit/:id(int)" << "5" << "<none>";
-    QTest::newRow("detail") << "/projects/12" << "/projects/:id(int)" << "12" << "<none>";
-    QTest::newRow("schedule") << "/projects/12/schedule" << "/projects/:id(int)/schedule" << "12" << "<none>";
-    QTest::newRow("not an integer") << "/projects/abc" << "" << "" << "<none>";
-    QTest::newRow("material edit") << "/master/materials/edit/7" << "/master/materials/edit/:id(int)" << "7" << "<none>";
-    QTest::newRow("material add") << "/master/materials/add" << "/master/materials/add" << "" << "<none>";
-    QTest::newRow("root") << "/" << "" << "" << "<none>";
-    QTest::newRow("menu branch") << "/structural" << "/structural" << "" << "<none>";
+    QTest::newRow("add with template") << "/projects/add?templateId=3"
+                                       << "/projects/add"
+                                       << ""
+                                       << "3";
+    QTest::newRow("add without template") << "/projects/add"
+                                          << "/projects/add"
+                                          << ""
+                                          << "<none>";
+    QTest::newRow("edit") << "/projects/edit/5"
+                          << "/projects/edit/:id(int)"
+                          << "5"
+                          << "<none>";
+    QTest::newRow("detail") << "/projects/12"
+                            << "/projects/:id(int)"
+                            << "12"
+                            << "<none>";
+    QTest::newRow("schedule") << "/projects/12/schedule"
+                              << "/projects/:id(int)/schedule"
+                              << "12"
+                              << "<none>";
+    QTest::newRow("not an integer") << "/projects/abc"
+                                    << ""
+                                    << ""
+                                    << "<none>";
+    QTest::newRow("material edit") << "/master/materials/edit/7"
+                                   << "/master/materials/edit/:id(int)"
+                                   << "7"
+                                   << "<none>";
+    QTest::newRow("material add") << "/master/materials/add"
+                                  << "/master/materials/add"
+                                  << ""
+                                  << "<none>";
+    QTest::newRow("root") << "/"
+                          << ""
+                          << ""
+                          << "<none>";
+    QTest::newRow("menu branch") << "/structural"
+                                 << "/structural"
+                                 << ""
+                                 << "<none>";
 }
 
 void TestRedirect::routeMatching() {

@@ -184,7 +184,8 @@ void TestShell::rootViewFollowsTheRedirect() {
     app.router()->go("/no-such-page");
     QTRY_COMPARE(app.router()->location(), QStringLiteral("/no-such-page"));
     QCOMPARE(app.router()->rootNavigator()->top()->objectName(), QStringLiteral("notFoundPage"));
-    QVERIFY(app.router()->rootNavigator()->top()->findChild<QLabel*>("routerMessage")->text().contains("/no-such-page"));
+    QVERIFY(
+        app.router()->rootNavigator()->top()->findChild<QLabel*>("routerMessage")->text().contains("/no-such-page"));
 
     // Lock on with a PIN, still locked: the PIN page.
     store->setBool("app_lock_enabled", true);
@@ -213,19 +214,19 @@ void TestShell::rebuildFromInsideAClickHandler() {
         router::RouterConfig c = shellConfig();
         c.initialLocation = "/splash";
         c.routes.push_back({"/splash", [](const router::RouteState& s) -> QWidget* {
-            auto* page = new QWidget;
-            page->setObjectName("unlockPage");
-            auto* b = new QPushButton("Buka", page);
-            b->setObjectName("unlockButton");
-            router::Router* r = s.router;
-            QObject::connect(b, &QPushButton::clicked, page, [page, r] {
-                // What the PIN page does after a correct PIN, then navigates on.
-                state::Scope::of(page)->read(appUnlockedProvider)->unlock();
-                page->setProperty("stillHere", true);
-                r->go("/full");
-            });
-            return page;
-        }});
+                                auto* page = new QWidget;
+                                page->setObjectName("unlockPage");
+                                auto* b = new QPushButton("Buka", page);
+                                b->setObjectName("unlockButton");
+                                router::Router* r = s.router;
+                                QObject::connect(b, &QPushButton::clicked, page, [page, r] {
+                                    // What the PIN page does after a correct PIN, then navigates on.
+                                    state::Scope::of(page)->read(appUnlockedProvider)->unlock();
+                                    page->setProperty("stillHere", true);
+                                    r->go("/full");
+                                });
+                                return page;
+                            }});
         return std::make_shared<router::Router>(c);
     });
     VenkoraApp app(std::move(scope));
@@ -239,7 +240,7 @@ void TestShell::rebuildFromInsideAClickHandler() {
     QCOMPARE(app.routerGeneration(), 1);  // nothing replaced inside the handler
     QTRY_COMPARE(app.routerGeneration(), 2);
     QCOMPARE(built, 2);
-    QTRY_VERIFY(!oldPage);     // deleted on a later turn
+    QTRY_VERIFY(!oldPage);  // deleted on a later turn
     QTRY_VERIFY(!oldRouter);
     // The new router started again at /splash; the old one's go was dropped.
     QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
@@ -313,8 +314,12 @@ void TestShell::rebuildClosesTheOldDialogs() {
     QWidget* page = app.router()->rootNavigator()->top();
     int answered = 0;
     QVariant last = "unset";
-    auto t1 = ui::OverlayHost::of(page)->showDialog(new QLabel("Hapus proyek?")).then([&](QVariant v) { ++answered; last = v; });
-    auto t2 = ui::OverlayHost::of(page)->showBottomSheet(new QLabel("Pilih"), false).then([&](QVariant) { ++answered; });
+    auto t1 = ui::OverlayHost::of(page)->showDialog(new QLabel("Hapus proyek?")).then([&](QVariant v) {
+        ++answered;
+        last = v;
+    });
+    auto t2 =
+        ui::OverlayHost::of(page)->showBottomSheet(new QLabel("Pilih"), false).then([&](QVariant) { ++answered; });
     QCOMPARE(app.overlays()->count(), 2);
     app.scope().read(appUnlockedProvider)->unlock();  // a new router, as after an unlock
     QTRY_COMPARE(app.routerGeneration(), 2);
@@ -396,7 +401,8 @@ void TestShell::tableRowsFollowTheRouteOrder() {
     for (int b = 0; b < 3; ++b) {
         QCOMPARE(c.shell->branches[b].label, routes::shellBranchLabels()[b]);
         QCOMPARE(c.shell->branches[b].initialLocation, branches[b].first());
-        for (const auto& r : c.shell->branches[b].routes) QVERIFY2(branches[b].contains(r.pattern), qPrintable(r.pattern));
+        for (const auto& r : c.shell->branches[b].routes)
+            QVERIFY2(branches[b].contains(r.pattern), qPrintable(r.pattern));
     }
 }
 

@@ -44,8 +44,11 @@ struct Fixture {
     QString counts() {
         RawDb raw(path);
         return QStringLiteral("%1 %2 %3 %4 %5")
-            .arg(raw.count("units")).arg(raw.count("categories")).arg(raw.count("materials"))
-            .arg(raw.count("analyses")).arg(raw.count("analysis_items"));
+            .arg(raw.count("units"))
+            .arg(raw.count("categories"))
+            .arg(raw.count("materials"))
+            .arg(raw.count("analyses"))
+            .arg(raw.count("analysis_items"));
     }
 };
 
@@ -73,7 +76,8 @@ private slots:
             ["A.2", "Bahan", "Semen", "kg", "5", "1500"],
             ["A.1", "", "", "", "1"]]}])");
         QCOMPARE(f.run(file), QString());
-        QCOMPARE(f.rows("SELECT a.code, a.sni_code, a.name, u.name, a.is_new_update FROM analyses a LEFT JOIN units u ON u.id = a.unit_id"),
+        QCOMPARE(f.rows("SELECT a.code, a.sni_code, a.name, u.name, a.is_new_update FROM analyses a LEFT JOIN units u "
+                        "ON u.id = a.unit_id"),
                  QStringList{"A.1|A.1|Pemasangan 1 m2 dinding bata|m2|0"});
         // Lines in row order; an empty unit is "Ls", created because no unit "ls" existed.
         QCOMPARE(f.rows("SELECT m.name, m.price, u.name, c.name, i.coefficient, i.material_price_snapshot "
@@ -98,7 +102,8 @@ private slots:
         QTest::newRow("cached E counts 0") << QByteArray(R"({"f": "2*3", "v": "6"}, 100, null)") << "0.0|100.0";
         QTest::newRow("E without digits") << QByteArray(R"("abc", 100, null)") << "0.0|100.0";
         QTest::newRow("E with two points") << QByteArray(R"("1.234,5", 100, null)") << "0.0|100.0";
-        QTest::newRow("tiny number cell") << QByteArray(R"(1e-05, 100, null)") << "1.0e-05|100.0";  // as SQLite prints 0.00001
+        QTest::newRow("tiny number cell")
+            << QByteArray(R"(1e-05, 100, null)") << "1.0e-05|100.0";  // as SQLite prints 0.00001
         QTest::newRow("F not a number") << QByteArray(R"("2", "nan", null)") << "2.0|0.0";
         QTest::newRow("F beyond a double") << QByteArray(R"("2", "1e999", null)") << "2.0|0.0";
         QTest::newRow("negative F") << QByteArray(R"("2", "-100", "-200")") << "2.0|-100.0";
@@ -109,7 +114,8 @@ private slots:
         QFETCH(QString, line);
         Fixture f;
         f.prepare();
-        const QString file = f.book(R"([{"name": "S", "rows": [["A.1", "Uji 1 m3"], ["A.1", "Bahan", "Pasir", "m3", )" + efg + "]]}]");
+        const QString file =
+            f.book(R"([{"name": "S", "rows": [["A.1", "Uji 1 m3"], ["A.1", "Bahan", "Pasir", "m3", )" + efg + "]]}]");
         QCOMPARE(f.run(file), QString());
         QCOMPARE(f.rows("SELECT coefficient, material_price_snapshot FROM analysis_items"), QStringList{line});
     }
@@ -118,13 +124,18 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("unit");  // "NULL": none
         QTest::newRow("superscript three") << QString::fromUtf8("Galian tanah 1 m³") << "m3";
-        QTest::newRow("at the start") << "1 OH Pekerja" << "OH";
-        QTest::newRow("decimal is no unit") << "Urugan 1,5 m" << "NULL";
-        QTest::newRow("eleven is no one") << "Lantai 11 m2" << "NULL";
+        QTest::newRow("at the start") << "1 OH Pekerja"
+                                      << "OH";
+        QTest::newRow("decimal is no unit") << "Urugan 1,5 m"
+                                            << "NULL";
+        QTest::newRow("eleven is no one") << "Lantai 11 m2"
+                                          << "NULL";
         QTest::newRow("no-break space") << QString::fromUtf8("Plesteran 1\u00A0m2 dinding") << "m2";
         QTest::newRow("prime stays") << QString::fromUtf8("Kusen 1 m\u2032") << QString::fromUtf8("m\u2032");
-        QTest::newRow("first match") << "Bekisting 1 m2 untuk 1 m3 beton" << "m2";
-        QTest::newRow("no unit") << "Pembersihan lapangan" << "NULL";
+        QTest::newRow("first match") << "Bekisting 1 m2 untuk 1 m3 beton"
+                                     << "m2";
+        QTest::newRow("no unit") << "Pembersihan lapangan"
+                                 << "NULL";
     }
     void unitsFromNames() {
         QFETCH(QString, name);
@@ -133,16 +144,20 @@ private slots:
         f.prepare();
         const QJsonArray rows{QJsonArray{QStringLiteral("B.7"), name}};
         QCOMPARE(f.run(f.book(QJsonArray{QJsonObject{{"name", "S"}, {"rows", rows}}})), QString());
-        QCOMPARE(f.rows("SELECT IFNULL(u.name, 'NULL') FROM analyses a LEFT JOIN units u ON u.id = a.unit_id"), QStringList{unit});
+        QCOMPARE(f.rows("SELECT IFNULL(u.name, 'NULL') FROM analyses a LEFT JOIN units u ON u.id = a.unit_id"),
+                 QStringList{unit});
     }
 
     void existingAnalysesOnlyGainWhatTheyLack() {
         Fixture f;
-        f.prepare("INSERT INTO units (name) VALUES ('m3'), ('kg');"
-                  "INSERT INTO categories (name) VALUES ('Material');"
-                  "INSERT INTO materials (name, price, unit_id, category_id) VALUES ('Semen Portland', 999, 2, 1);"
-                  "INSERT INTO analyses (code, sni_code, name, unit_id) VALUES ('A.1', 'SNI-1', 'Nama lama', 1), ('A.2', 'SNI-2', 'Tanpa satuan', NULL);"
-                  "INSERT INTO analysis_items (analysis_id, material_id, coefficient, material_price_snapshot) VALUES (1, 1, 7, 999);");
+        f.prepare(
+            "INSERT INTO units (name) VALUES ('m3'), ('kg');"
+            "INSERT INTO categories (name) VALUES ('Material');"
+            "INSERT INTO materials (name, price, unit_id, category_id) VALUES ('Semen Portland', 999, 2, 1);"
+            "INSERT INTO analyses (code, sni_code, name, unit_id) VALUES ('A.1', 'SNI-1', 'Nama lama', 1), ('A.2', "
+            "'SNI-2', 'Tanpa satuan', NULL);"
+            "INSERT INTO analysis_items (analysis_id, material_id, coefficient, material_price_snapshot) VALUES (1, 1, "
+            "7, 999);");
         const QString file = f.book(R"([{"name": "S", "rows": [
             ["A.1", "Beton 1 m2 baru"],
             ["A.1", "Bahan", "SEMEN PORTLAND", "kg", "3", "1600"],
@@ -150,7 +165,8 @@ private slots:
             ["A.2", "Acian 1 m2"],
             ["A.2", "Bahan", "semen portland", "zak", "2", "1700"]]}])");
         QCOMPARE(f.run(file), QString());
-        QCOMPARE(f.rows("SELECT a.code, a.sni_code, a.name, IFNULL(u.name, 'NULL') FROM analyses a LEFT JOIN units u ON u.id = a.unit_id ORDER BY a.id"),
+        QCOMPARE(f.rows("SELECT a.code, a.sni_code, a.name, IFNULL(u.name, 'NULL') FROM analyses a LEFT JOIN units u "
+                        "ON u.id = a.unit_id ORDER BY a.id"),
                  (QStringList{"A.1|SNI-1|Nama lama|m3", "A.2|SNI-2|Tanpa satuan|m2"}));
         // The material found in other letter case is used unchanged; the stored line keeps its coefficient.
         QCOMPARE(f.rows("SELECT name, price, unit_id FROM materials ORDER BY id"),
@@ -168,12 +184,15 @@ private slots:
 
     void duplicateStoredLineIsKept() {
         Fixture f;
-        f.prepare("INSERT INTO units (name) VALUES ('ls'), ('kg');"
-                  "INSERT INTO categories (name) VALUES ('Material');"
-                  "INSERT INTO materials (name, price, unit_id, category_id) VALUES ('Semen', 10, 2, 1);"
-                  "INSERT INTO analyses (code, sni_code, name) VALUES ('A.1', 'A.1', 'Uji');"
-                  "INSERT INTO analysis_items (analysis_id, material_id, coefficient) VALUES (1, 1, 1), (1, 1, 2);");
-        QCOMPARE(f.run(f.book(R"([{"name": "S", "rows": [["A.1", "Uji"], ["A.1", "Bahan", "Semen", "kg", "5", "10"]]}])")), QString());
+        f.prepare(
+            "INSERT INTO units (name) VALUES ('ls'), ('kg');"
+            "INSERT INTO categories (name) VALUES ('Material');"
+            "INSERT INTO materials (name, price, unit_id, category_id) VALUES ('Semen', 10, 2, 1);"
+            "INSERT INTO analyses (code, sni_code, name) VALUES ('A.1', 'A.1', 'Uji');"
+            "INSERT INTO analysis_items (analysis_id, material_id, coefficient) VALUES (1, 1, 1), (1, 1, 2);");
+        QCOMPARE(
+            f.run(f.book(R"([{"name": "S", "rows": [["A.1", "Uji"], ["A.1", "Bahan", "Semen", "kg", "5", "10"]]}])")),
+            QString());
         QCOMPARE(f.rows("SELECT coefficient FROM analysis_items ORDER BY id"), (QStringList{"1.0", "2.0"}));
         // The unit "ls" exists, so no "Ls" is added.
         QCOMPARE(f.rows("SELECT name FROM units ORDER BY id"), (QStringList{"ls", "kg"}));
@@ -194,9 +213,10 @@ private slots:
                 ["B.1", "Urugan 1 m3"],
                 ["B.1", "Alat", "Stamper", "hari", "0,1"]]}])");
         QCOMPARE(f.run(file), QString());
-        QCOMPARE(f.rows("SELECT a.code, m.name, i.coefficient FROM analysis_items i JOIN analyses a ON a.id = i.analysis_id "
-                        "JOIN materials m ON m.id = i.material_id ORDER BY i.id"),
-                 (QStringList{"A.1|Mandor|0.025", "B.1|Stamper|0.1"}));
+        QCOMPARE(
+            f.rows("SELECT a.code, m.name, i.coefficient FROM analysis_items i JOIN analyses a ON a.id = i.analysis_id "
+                   "JOIN materials m ON m.id = i.material_id ORDER BY i.id"),
+            (QStringList{"A.1|Mandor|0.025", "B.1|Stamper|0.1"}));
         QCOMPARE(f.rows("SELECT code FROM analyses ORDER BY id"), (QStringList{"A.1", "B.1"}));
     }
 

@@ -21,7 +21,8 @@ public:
     }
 
     // Writes `bytes` to `name` in `dir` and answers that file next.
-    void answerWith(const QTemporaryDir& dir, const QByteArray& bytes, const QString& name = QStringLiteral("data.csv")) {
+    void answerWith(const QTemporaryDir& dir, const QByteArray& bytes,
+                    const QString& name = QStringLiteral("data.csv")) {
         const QString path = dir.filePath(name);
         QFile f(path);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);

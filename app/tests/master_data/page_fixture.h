@@ -52,16 +52,24 @@ struct PageFixture : MasterFixture {
         c.initialLocation = QStringLiteral("/home");
         state::Scope* sc = &scope;
         c.routes = {
-            {QStringLiteral("/home"), [](const router::RouteState&) -> QWidget* { return new QLabel(QStringLiteral("home")); }},
-            {QStringLiteral("/master/units"), [sc](const router::RouteState&) -> QWidget* { return new UnitsPage(*sc); }},
-            {QStringLiteral("/master/categories"), [sc](const router::RouteState&) -> QWidget* { return new CategoriesPage(*sc); }},
-            {QStringLiteral("/master/materials"), [sc](const router::RouteState&) -> QWidget* { return new MaterialsPage(*sc); }},
+            {QStringLiteral("/home"),
+             [](const router::RouteState&) -> QWidget* { return new QLabel(QStringLiteral("home")); }},
+            {QStringLiteral("/master/units"),
+             [sc](const router::RouteState&) -> QWidget* { return new UnitsPage(*sc); }},
+            {QStringLiteral("/master/categories"),
+             [sc](const router::RouteState&) -> QWidget* { return new CategoriesPage(*sc); }},
+            {QStringLiteral("/master/materials"),
+             [sc](const router::RouteState&) -> QWidget* { return new MaterialsPage(*sc); }},
             {QStringLiteral("/master/materials/add"),
              [sc](const router::RouteState&) -> QWidget* { return new MaterialFormPage(*sc, std::nullopt); }},
             {QStringLiteral("/master/materials/edit/:id(int)"),
-             [sc](const router::RouteState& s) -> QWidget* { return new MaterialFormPage(*sc, s.intParam(QStringLiteral("id"))); }},
-            {QStringLiteral("/clients"), [sc](const router::RouteState&) -> QWidget* { return new ClientListPage(*sc); }},
-            {QStringLiteral("/clients/add"), [sc](const router::RouteState&) -> QWidget* { return new ClientFormPage(*sc); }},
+             [sc](const router::RouteState& s) -> QWidget* {
+                 return new MaterialFormPage(*sc, s.intParam(QStringLiteral("id")));
+             }},
+            {QStringLiteral("/clients"),
+             [sc](const router::RouteState&) -> QWidget* { return new ClientListPage(*sc); }},
+            {QStringLiteral("/clients/add"),
+             [sc](const router::RouteState&) -> QWidget* { return new ClientFormPage(*sc); }},
         };
         router = std::make_unique<router::Router>(c);
         router->attachTo(&window);

@@ -24,10 +24,14 @@ int await(QCoro::Task<int> task) { return venkora::testing::waitTask(std::move(t
 
 int run(CsvImportService& service, Kind kind) {
     switch (kind) {
-    case Kind::Units: return await(service.importUnits());
-    case Kind::Categories: return await(service.importCategories());
-    case Kind::Clients: return await(service.importClients());
-    case Kind::Materials: return await(service.importMaterials());
+        case Kind::Units:
+            return await(service.importUnits());
+        case Kind::Categories:
+            return await(service.importCategories());
+        case Kind::Clients:
+            return await(service.importClients());
+        case Kind::Materials:
+            return await(service.importMaterials());
     }
     return -1;
 }
@@ -49,14 +53,20 @@ struct Import {
 
     int rowsOf(Kind kind) {
         switch (kind) {
-        case Kind::Units: return int(wait(f.db->select(f.db->units())).size());
-        case Kind::Categories: return int(wait(f.db->select(f.db->categories())).size());
-        case Kind::Clients: return int(wait(f.db->select(f.db->clients())).size());
-        case Kind::Materials: return int(wait(f.db->select(f.db->materials())).size());
+            case Kind::Units:
+                return int(wait(f.db->select(f.db->units())).size());
+            case Kind::Categories:
+                return int(wait(f.db->select(f.db->categories())).size());
+            case Kind::Clients:
+                return int(wait(f.db->select(f.db->clients())).size());
+            case Kind::Materials:
+                return int(wait(f.db->select(f.db->materials())).size());
         }
         return -1;
     }
-    int total() { return rowsOf(Kind::Units) + rowsOf(Kind::Categories) + rowsOf(Kind::Clients) + rowsOf(Kind::Materials); }
+    int total() {
+        return rowsOf(Kind::Units) + rowsOf(Kind::Categories) + rowsOf(Kind::Clients) + rowsOf(Kind::Materials);
+    }
 };
 
 }  // namespace
@@ -98,12 +108,13 @@ void TestCsvImport::header_data() {
                                              << "Exception: Header kolom ke-1 salah (\"nama\"). Harusnya: \"name\"";
     QTest::newRow("blank first line") << Kind::Units << QByteArray("\nName,Description\nm3,x\n")
                                       << "Exception: File kosong atau format salah";
-    QTest::newRow("capitals, blanks, CRLF") << Kind::Units << QByteArray("NAME , Description\r\nm3,Meter Kubik\r\n")
-                                            << "";
-    QTest::newRow("BOM and extra columns") << Kind::Clients
-                                           << QByteArray("\xEF\xBB\xBFName,Phone,Address,Catatan\nBudi,1,2,3\n") << "";
+    QTest::newRow("capitals, blanks, CRLF")
+        << Kind::Units << QByteArray("NAME , Description\r\nm3,Meter Kubik\r\n") << "";
+    QTest::newRow("BOM and extra columns")
+        << Kind::Clients << QByteArray("\xEF\xBB\xBFName,Phone,Address,Catatan\nBudi,1,2,3\n") << "";
     QTest::newRow("quoted header") << Kind::Materials
-                                   << QByteArray("\"Name\",\"Unit\",\"Category\",\"Price\"\nSemen,zak,Material,1\n") << "";
+                                   << QByteArray("\"Name\",\"Unit\",\"Category\",\"Price\"\nSemen,zak,Material,1\n")
+                                   << "";
 }
 
 void TestCsvImport::header() {
@@ -147,12 +158,12 @@ void TestCsvImport::unitRowsSkipExactNames() {
     Import t;
     t.f.unit(QStringLiteral("kg"));
     t.dialog.answerWith(t.f.dir, QByteArray("Name,Description\n"
-                                            "kg,Kilogram\n"          // exists: skipped
-                                            "KG,Kilogram Besar\n"    // case counts: inserted
-                                            " ,Tanpa nama\n"         // empty name: skipped
-                                            "\n"                     // no cells: skipped
-                                            "ls\n"                   // one cell: empty description
-                                            "ls,Lump Sum\n"          // inserted above: skipped
+                                            "kg,Kilogram\n"        // exists: skipped
+                                            "KG,Kilogram Besar\n"  // case counts: inserted
+                                            " ,Tanpa nama\n"       // empty name: skipped
+                                            "\n"                   // no cells: skipped
+                                            "ls\n"                 // one cell: empty description
+                                            "ls,Lump Sum\n"        // inserted above: skipped
                                             "\"m2\",\" Meter, persegi \"\n"));
     QCOMPARE(await(t.service.importUnits()), 3);
     const auto units = wait(t.f.db->select(t.f.db->units()));
@@ -224,12 +235,12 @@ void TestCsvImport::materialsFindOrCreateAndUpdate() {
     const qint64 material = t.f.category(QStringLiteral("Material"));
     const qint64 semen = t.f.material(QStringLiteral("Semen"), 50000, zak, material);
     t.dialog.answerWith(t.f.dir, QByteArray("Name,Unit,Category,Price\n"
-                                            "Semen,zak,Material,\"65,000\"\n"      // update: not counted
-                                            "Pasir,Zak,Material,175000\n"          // new unit Zak
-                                            "Bata,bh,Material\n"                   // three cells: skipped
-                                            "Cat,kg,,100\n"                        // no category: skipped
-                                            "Kerikil,m3,Bahan,Rp 65.000\n"         // new category, price 65
-                                            "Pasir,m3,Bahan,180000\r\n"));         // updates the row above
+                                            "Semen,zak,Material,\"65,000\"\n"  // update: not counted
+                                            "Pasir,Zak,Material,175000\n"      // new unit Zak
+                                            "Bata,bh,Material\n"               // three cells: skipped
+                                            "Cat,kg,,100\n"                    // no category: skipped
+                                            "Kerikil,m3,Bahan,Rp 65.000\n"     // new category, price 65
+                                            "Pasir,m3,Bahan,180000\r\n"));     // updates the row above
     QCOMPARE(await(t.service.importMaterials()), 2);
 
     const auto units = wait(t.f.db->select(t.f.db->units()));
@@ -266,7 +277,8 @@ void TestCsvImport::materialNamedTwiceInTheStoreStopsTheImport() {
                                             "Paku,kg,Material,20000\n"
                                             "Besi,kg,Material,15000\n"));
     const QString error = failure(t.service, Kind::Materials);
-    QVERIFY2(error.startsWith(QStringLiteral("Exception: Material \"Besi\" (baris 3) tersimpan 2 kali")), qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("Exception: Material \"Besi\" (baris 3) tersimpan 2 kali")),
+             qPrintable(error));
     // The row before it stays; the two stored rows keep their prices.
     const auto rows = wait(t.f.db->select(t.f.db->materials()));
     QCOMPARE(rows.size(), 3);

@@ -24,7 +24,9 @@ struct StateLog {
             loadingWithoutValue.push_back(s.isLoading() && !s.isRefreshing());
         });
     }
-    bool sawSpinner() const { return std::find(loadingWithoutValue.begin(), loadingWithoutValue.end(), true) != loadingWithoutValue.end(); }
+    bool sawSpinner() const {
+        return std::find(loadingWithoutValue.begin(), loadingWithoutValue.end(), true) != loadingWithoutValue.end();
+    }
 };
 
 template <class C>
@@ -58,7 +60,8 @@ void TestMasterControllers::duplicateUnitIsAnErrorUntilTheNextGoodChange() {
 
     QCoro::waitFor(units->addUnit(QStringLiteral("m3"), QStringLiteral("Meter Kubik")));
     QVERIFY(units->state().hasError());
-    QVERIFY2(units->state().errorMessage().contains(QStringLiteral("UNIQUE")), qPrintable(units->state().errorMessage()));
+    QVERIFY2(units->state().errorMessage().contains(QStringLiteral("UNIQUE")),
+             qPrintable(units->state().errorMessage()));
     QCOMPARE(wait(f.repo()->getAllUnits()).size(), 1);
 
     // Case counts: "M3" is another unit, and the list comes back.

@@ -77,7 +77,8 @@ void TestMasterPages::categorySearchEditAndDelete() {
     PageFixture f;
     f.category(QStringLiteral("Bahan"));
     const qint64 upah = f.category(QStringLiteral("Upah"));
-    wait(f.repo()->addCategory(CategoriesCompanion::insert({.name = "Tambahan", .description = Value(std::optional<QString>("Lain"))})));
+    wait(f.repo()->addCategory(
+        CategoriesCompanion::insert({.name = "Tambahan", .description = Value(std::optional<QString>("Lain"))})));
     f.open(QStringLiteral("/master/categories"));
     QTRY_COMPARE(f.titles(), (QStringList{"Bahan", "Upah", "Tambahan"}));
 
@@ -293,7 +294,8 @@ void TestMasterPages::importFlow() {
     f.click("importCsv");
     QTRY_VERIFY(f.find<QLabel>("importGuideSampleText"));
     QCOMPARE(f.find<QLabel>("importGuideTitle")->text(), QStringLiteral("Import Material dari CSV"));
-    QVERIFY(f.find<QLabel>("importGuideSampleText")->text().startsWith(QStringLiteral("Name, Unit, Category, Price\n")));
+    QVERIFY(
+        f.find<QLabel>("importGuideSampleText")->text().startsWith(QStringLiteral("Name, Unit, Category, Price\n")));
     QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_import_guide.png")));
     f.click("importGuidePick");
     QTRY_COMPARE(f.dialog->opened, 1);
@@ -310,7 +312,8 @@ void TestMasterPages::importFlow() {
     QCOMPARE(f.snack(), QString());
 
     // New rows: the snack bar counts them.
-    f.dialog->answerWith(f.dir, QByteArray("Name,Unit,Category,Price\nPasir,m3,Material,175000\nBata,bh,Material,800\n"));
+    f.dialog->answerWith(f.dir,
+                         QByteArray("Name,Unit,Category,Price\nPasir,m3,Material,175000\nBata,bh,Material,800\n"));
     f.click("importCsv");
     QTRY_VERIFY(f.find<QPushButton>("importGuidePick"));
     f.click("importGuidePick");

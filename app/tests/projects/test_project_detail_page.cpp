@@ -37,178 +37,189 @@ const QString kEmptySection = QStringLiteral("Belum ada pekerjaan di section ini
 const QString kBadVolume = QStringLiteral("Masukkan volume yang valid (lebih dari 0)");
 
 QWidget* namedPage(const router::RouteState& s) {
-  auto* l = new QLabel(s.location);
-  l->setObjectName(QStringLiteral("page:") + s.location);
-  return l;
+    auto* l = new QLabel(s.location);
+    l->setObjectName(QStringLiteral("page:") + s.location);
+    return l;
 }
 
 struct Harness {
-  ProjectsFixture f;
-  std::shared_ptr<prefs::Preferences> store;
-  std::unique_ptr<router::Router> router;
-  qint64 client = 0;
+    ProjectsFixture f;
+    std::shared_ptr<prefs::Preferences> store;
+    std::unique_ptr<router::Router> router;
+    qint64 client = 0;
 
-  Harness() { client = f.client(QStringLiteral("Budi")); }
-  ~Harness() {
-    if (router) router->dispose();
-    QCoreApplication::sendPostedEvents();
-  }
-
-  void start(const QString& initial) {
-    store = std::make_shared<prefs::Preferences>(f.dir.filePath(QStringLiteral("preferences.json")));
-    f.scope.overrideWithValue(preferencesProvider, store);
-    router::RouterConfig c;
-    c.initialLocation = QStringLiteral("/home");
-    state::Scope* sc = &f.scope;
-    c.routes = {
-        {QStringLiteral("/home"), namedPage},
-        {QStringLiteral("/projects"), [sc](const router::RouteState&) -> QWidget* { return new ProjectListPage(*sc); }},
-        {QStringLiteral("/projects/:id(int)"), [sc](const router::RouteState& s) -> QWidget* {
-           return new ProjectDetailPage(*sc, s.intParam(QStringLiteral("id")).value_or(0));
-         }},
-        {QStringLiteral("/projects/:id(int)/schedule"), namedPage},
-        {QStringLiteral("/projects/edit/:id(int)"), [sc](const router::RouteState& s) -> QWidget* {
-           return new ProjectFormPage(*sc, s.intParam(QStringLiteral("id")), std::nullopt);
-         }},
-    };
-    router = std::make_unique<router::Router>(c);
-    router->view()->resize(900, 820);
-    router->view()->show();
-    router->view()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(router->view()));
-    router->start();
-    QTRY_COMPARE(router->location(), QStringLiteral("/home"));
-    push(initial);
-  }
-  void open(qint64 project) {
-    start(QStringLiteral("/projects/%1").arg(project));
-    QTRY_VERIFY(page() && page()->face() != QLatin1String("loading"));
-  }
-  void push(const QString& location) {
-    state::fireAndForget(router->push(location));
-    QTRY_COMPARE(router->location(), location);
-  }
-  ProjectDetailPage* page() { return qobject_cast<ProjectDetailPage*>(router->rootNavigator()->top()); }
-  QWidget* window() { return router->view()->window(); }
-  // The newest shown widget of that name (a closed dialog may wait for its deletion).
-  template <class W = QWidget>
-  W* find(const QString& name) {
-    const auto all = window()->findChildren<W*>(name);
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-      if ((*it)->isVisible()) return *it;
-    return nullptr;
-  }
-  QLineEdit* edit(const QString& name) { return find<QLineEdit>(name); }
-  void click(const QString& name) {
-    auto* b = find<QAbstractButton>(name);
-    QVERIFY2(b, qPrintable(name));
-    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-  }
-  int overlays() { return ui::OverlayHost::of(router->view())->count(); }
-  ui::SnackBarHost* snacks() { return ui::SnackBarHost::of(router->view()); }
-  QString snack() { return snacks()->isShowing() ? snacks()->currentText() : QString(); }
-
-  // Each row as "H:title", "N:title", "C:title|subtitle|trailing" or "F:title".
-  QStringList rows() {
-    QStringList out;
-    if (!page()) return out;
-    for (const ui::GroupedRow& r : page()->list()->rowModel()->rows()) {
-      switch (r.kind) {
-      case ui::GroupedRow::Header: out << QStringLiteral("H:") + r.title; break;
-      case ui::GroupedRow::Note: out << QStringLiteral("N:") + r.title; break;
-      case ui::GroupedRow::Card: out << QStringLiteral("C:%1|%2|%3").arg(r.title, r.subtitle, r.trailingText); break;
-      case ui::GroupedRow::Footer: out << QStringLiteral("F:") + r.title; break;
-      }
+    Harness() { client = f.client(QStringLiteral("Budi")); }
+    ~Harness() {
+        if (router) router->dispose();
+        QCoreApplication::sendPostedEvents();
     }
-    return out;
-  }
-  QString text(const QString& label) { return find<QLabel>(label) ? find<QLabel>(label)->text() : QString(); }
-  QString total() { return text(QStringLiteral("projectTotal")); }
-  QString heading() { return text(QStringLiteral("projectTaskHeading")); }
 
-  // Opens the menu of list row `row` and chooses the entry `entry`.
-  void chooseRowMenu(int row, const QString& entry) {
-    QVERIFY(row >= 0);
-    page()->list()->openMenu(row);
-    QMenu* menu = nullptr;
-    QTRY_VERIFY((menu = find<QMenu>(QStringLiteral("groupedListMenu"))));
-    QAction* a = menu->findChild<QAction*>(entry);
-    QVERIFY2(a, qPrintable(entry));
-    // As a click does: the menu closes, then its action runs. The offscreen platform gives the
-    // activation back to the window only when asked.
-    menu->close();
-    window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window()));
-    a->trigger();
-  }
-  void chooseProjectMenu(const QString& entry) {
-    QAction* a = page()->projectMenu()->findChild<QAction*>(entry);
-    QVERIFY2(a, qPrintable(entry));
-    a->trigger();
-  }
-  QString dialogText(const QString& name) {
-    auto* d = find<ui::DialogFrame>(name);
-    auto* l = d ? qobject_cast<QLabel*>(d->content()) : nullptr;
-    return l ? l->text() : QString();
-  }
-  AddTaskSheet* sheet() { return find<AddTaskSheet>(QStringLiteral("addTaskSheet")); }
-  // Ctrl+N on the page, then waits for the sheet's list.
-  AddTaskSheet* openSheet() {
-    QTest::keyClick(page(), Qt::Key_N, Qt::ControlModifier);
-    AddTaskSheet* s = nullptr;
-    [&] { QTRY_VERIFY((s = sheet()) && s->face() != QLatin1String("loading")); }();
-    return s;
-  }
-  QStringList sheetTitles() {
-    QStringList out;
-    for (const RabAnalysis& a : sheet()->shown()) out << a.name;
-    return out;
-  }
-  QStringList moveTargets() {
-    QStringList out;
-    auto* frame = find<ui::BottomSheetFrame>(QStringLiteral("moveSheet"));
-    if (!frame) return out;
-    for (auto* r : frame->findChildren<ui::ListRow*>(QStringLiteral("moveTarget"))) out << r->headline();
-    return out;
-  }
-  void chooseMoveTarget(const QString& name) {
-    auto* frame = find<ui::BottomSheetFrame>(QStringLiteral("moveSheet"));
-    QVERIFY(frame);
-    for (auto* r : frame->findChildren<ui::ListRow*>(QStringLiteral("moveTarget")))
-      if (r->headline() == name) {
-        QTest::mouseClick(r, Qt::LeftButton, {}, r->rect().center());
-        return;
-      }
-    QFAIL(qPrintable(name));
-  }
-  std::optional<ProjectTask> storedTask(qint64 id) {
-    for (const ProjectTask& t : f.storedTasks())
-      if (t.id == id) return t;
-    return std::nullopt;
-  }
-  int storedGroups(qint64 project) { return int(wait(f.repo()->getProjectGroups(project)).size()); }
-  void save(const QString& name) {
-    QVERIFY(window()->grab().save(QStringLiteral(VENKORA_BINARY_DIR "/") + name + ".png"));
-  }
+    void start(const QString& initial) {
+        store = std::make_shared<prefs::Preferences>(f.dir.filePath(QStringLiteral("preferences.json")));
+        f.scope.overrideWithValue(preferencesProvider, store);
+        router::RouterConfig c;
+        c.initialLocation = QStringLiteral("/home");
+        state::Scope* sc = &f.scope;
+        c.routes = {
+            {QStringLiteral("/home"), namedPage},
+            {QStringLiteral("/projects"),
+             [sc](const router::RouteState&) -> QWidget* { return new ProjectListPage(*sc); }},
+            {QStringLiteral("/projects/:id(int)"),
+             [sc](const router::RouteState& s) -> QWidget* {
+                 return new ProjectDetailPage(*sc, s.intParam(QStringLiteral("id")).value_or(0));
+             }},
+            {QStringLiteral("/projects/:id(int)/schedule"), namedPage},
+            {QStringLiteral("/projects/edit/:id(int)"),
+             [sc](const router::RouteState& s) -> QWidget* {
+                 return new ProjectFormPage(*sc, s.intParam(QStringLiteral("id")), std::nullopt);
+             }},
+        };
+        router = std::make_unique<router::Router>(c);
+        router->view()->resize(900, 820);
+        router->view()->show();
+        router->view()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(router->view()));
+        router->start();
+        QTRY_COMPARE(router->location(), QStringLiteral("/home"));
+        push(initial);
+    }
+    void open(qint64 project) {
+        start(QStringLiteral("/projects/%1").arg(project));
+        QTRY_VERIFY(page() && page()->face() != QLatin1String("loading"));
+    }
+    void push(const QString& location) {
+        state::fireAndForget(router->push(location));
+        QTRY_COMPARE(router->location(), location);
+    }
+    ProjectDetailPage* page() { return qobject_cast<ProjectDetailPage*>(router->rootNavigator()->top()); }
+    QWidget* window() { return router->view()->window(); }
+    // The newest shown widget of that name (a closed dialog may wait for its deletion).
+    template <class W = QWidget>
+    W* find(const QString& name) {
+        const auto all = window()->findChildren<W*>(name);
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if ((*it)->isVisible()) return *it;
+        return nullptr;
+    }
+    QLineEdit* edit(const QString& name) { return find<QLineEdit>(name); }
+    void click(const QString& name) {
+        auto* b = find<QAbstractButton>(name);
+        QVERIFY2(b, qPrintable(name));
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+    int overlays() { return ui::OverlayHost::of(router->view())->count(); }
+    ui::SnackBarHost* snacks() { return ui::SnackBarHost::of(router->view()); }
+    QString snack() { return snacks()->isShowing() ? snacks()->currentText() : QString(); }
+
+    // Each row as "H:title", "N:title", "C:title|subtitle|trailing" or "F:title".
+    QStringList rows() {
+        QStringList out;
+        if (!page()) return out;
+        for (const ui::GroupedRow& r : page()->list()->rowModel()->rows()) {
+            switch (r.kind) {
+                case ui::GroupedRow::Header:
+                    out << QStringLiteral("H:") + r.title;
+                    break;
+                case ui::GroupedRow::Note:
+                    out << QStringLiteral("N:") + r.title;
+                    break;
+                case ui::GroupedRow::Card:
+                    out << QStringLiteral("C:%1|%2|%3").arg(r.title, r.subtitle, r.trailingText);
+                    break;
+                case ui::GroupedRow::Footer:
+                    out << QStringLiteral("F:") + r.title;
+                    break;
+            }
+        }
+        return out;
+    }
+    QString text(const QString& label) { return find<QLabel>(label) ? find<QLabel>(label)->text() : QString(); }
+    QString total() { return text(QStringLiteral("projectTotal")); }
+    QString heading() { return text(QStringLiteral("projectTaskHeading")); }
+
+    // Opens the menu of list row `row` and chooses the entry `entry`.
+    void chooseRowMenu(int row, const QString& entry) {
+        QVERIFY(row >= 0);
+        page()->list()->openMenu(row);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = find<QMenu>(QStringLiteral("groupedListMenu"))));
+        QAction* a = menu->findChild<QAction*>(entry);
+        QVERIFY2(a, qPrintable(entry));
+        // As a click does: the menu closes, then its action runs. The offscreen platform gives the
+        // activation back to the window only when asked.
+        menu->close();
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        a->trigger();
+    }
+    void chooseProjectMenu(const QString& entry) {
+        QAction* a = page()->projectMenu()->findChild<QAction*>(entry);
+        QVERIFY2(a, qPrintable(entry));
+        a->trigger();
+    }
+    QString dialogText(const QString& name) {
+        auto* d = find<ui::DialogFrame>(name);
+        auto* l = d ? qobject_cast<QLabel*>(d->content()) : nullptr;
+        return l ? l->text() : QString();
+    }
+    AddTaskSheet* sheet() { return find<AddTaskSheet>(QStringLiteral("addTaskSheet")); }
+    // Ctrl+N on the page, then waits for the sheet's list.
+    AddTaskSheet* openSheet() {
+        QTest::keyClick(page(), Qt::Key_N, Qt::ControlModifier);
+        AddTaskSheet* s = nullptr;
+        [&] { QTRY_VERIFY((s = sheet()) && s->face() != QLatin1String("loading")); }();
+        return s;
+    }
+    QStringList sheetTitles() {
+        QStringList out;
+        for (const RabAnalysis& a : sheet()->shown()) out << a.name;
+        return out;
+    }
+    QStringList moveTargets() {
+        QStringList out;
+        auto* frame = find<ui::BottomSheetFrame>(QStringLiteral("moveSheet"));
+        if (!frame) return out;
+        for (auto* r : frame->findChildren<ui::ListRow*>(QStringLiteral("moveTarget"))) out << r->headline();
+        return out;
+    }
+    void chooseMoveTarget(const QString& name) {
+        auto* frame = find<ui::BottomSheetFrame>(QStringLiteral("moveSheet"));
+        QVERIFY(frame);
+        for (auto* r : frame->findChildren<ui::ListRow*>(QStringLiteral("moveTarget")))
+            if (r->headline() == name) {
+                QTest::mouseClick(r, Qt::LeftButton, {}, r->rect().center());
+                return;
+            }
+        QFAIL(qPrintable(name));
+    }
+    std::optional<ProjectTask> storedTask(qint64 id) {
+        for (const ProjectTask& t : f.storedTasks())
+            if (t.id == id) return t;
+        return std::nullopt;
+    }
+    int storedGroups(qint64 project) { return int(wait(f.repo()->getProjectGroups(project)).size()); }
+    void save(const QString& name) {
+        QVERIFY(window()->grab().save(QStringLiteral(VENKORA_BINARY_DIR "/") + name + ".png"));
+    }
 };
 
 // The plan of the examples: two tasks without a section, "Pekerjaan tanah" with one task and
 // the empty "Atap".
 struct Plan {
-  qint64 project = 0, tanah = 0, atap = 0, galian = 0, urugan = 0, beton = 0;
-  qint64 galianAnalysis = 0;
+    qint64 project = 0, tanah = 0, atap = 0, galian = 0, urugan = 0, beton = 0;
+    qint64 galianAnalysis = 0;
 };
 
 Plan makePlan(Harness& h) {
-  Plan p;
-  p.project = h.f.project(h.client);
-  p.tanah = h.f.section(p.project, QStringLiteral("Pekerjaan tanah"), 0);
-  p.atap = h.f.section(p.project, QStringLiteral("Atap"), 1);
-  p.galianAnalysis = h.f.analysis(QStringLiteral("Galian Tanah"), 100000.0);
-  p.galian = h.f.task(p.project, p.galianAnalysis, 10.0);
-  p.urugan = h.f.task(p.project, h.f.analysis(QStringLiteral("Urugan Pasir"), 12000.5), 1.0, p.tanah);
-  p.beton = h.f.task(p.project, h.f.analysis(QStringLiteral("Beton"), 2000.0), 10.5);
-  return p;
+    Plan p;
+    p.project = h.f.project(h.client);
+    p.tanah = h.f.section(p.project, QStringLiteral("Pekerjaan tanah"), 0);
+    p.atap = h.f.section(p.project, QStringLiteral("Atap"), 1);
+    p.galianAnalysis = h.f.analysis(QStringLiteral("Galian Tanah"), 100000.0);
+    p.galian = h.f.task(p.project, p.galianAnalysis, 10.0);
+    p.urugan = h.f.task(p.project, h.f.analysis(QStringLiteral("Urugan Pasir"), 12000.5), 1.0, p.tanah);
+    p.beton = h.f.task(p.project, h.f.analysis(QStringLiteral("Beton"), 2000.0), 10.5);
+    return p;
 }
 
 const QStringList kPlanRows{
@@ -224,586 +235,602 @@ const QStringList kPlanRows{
 }  // namespace
 
 class TestProjectDetailPage : public QObject {
-  Q_OBJECT
- private slots:
-  void initTestCase() { ui::theme::install(); }  // the application's own look, for the pictures
-  void cleanup() { QCoreApplication::sendPostedEvents(); }
-  void planTexts();
-  void keyboardWalk();
-  void emptyProjectAndMissingProject();
-  void editVolume_data();
-  void editVolume();
-  void deleteTaskAndMoveTargets();
-  void addTask_data();
-  void addTask();
-  void sheetSearch();
-  void sheetWithoutAnalysesAndLoadError();
-  void sections();
-  void selectionAndBatchDelete();
-  void batchWithAFailingStep();
-  void batchMove();
-  void batchFinishesAfterThePageCloses();
-  void deleteProject();
-  void deleteProjectFailureStays();
-  void editProjectReloadsThePlan();
-  void shortcutsInEveryState();
+    Q_OBJECT
+private slots:
+    void initTestCase() { ui::theme::install(); }  // the application's own look, for the pictures
+    void cleanup() { QCoreApplication::sendPostedEvents(); }
+    void planTexts();
+    void keyboardWalk();
+    void emptyProjectAndMissingProject();
+    void editVolume_data();
+    void editVolume();
+    void deleteTaskAndMoveTargets();
+    void addTask_data();
+    void addTask();
+    void sheetSearch();
+    void sheetWithoutAnalysesAndLoadError();
+    void sections();
+    void selectionAndBatchDelete();
+    void batchWithAFailingStep();
+    void batchMove();
+    void batchFinishesAfterThePageCloses();
+    void deleteProject();
+    void deleteProjectFailureStays();
+    void editProjectReloadsThePlan();
+    void shortcutsInEveryState();
 };
 
 void TestProjectDetailPage::planTexts() {
-  Harness h;
-  const Plan p = makePlan(h);
-  h.open(p.project);
-  QTRY_COMPARE(h.rows(), kPlanRows);
-  QCOMPARE(h.total(), QStringLiteral("Rp 1.033.000,50"));
-  QCOMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (3)"));
-  QCOMPARE(h.text(QStringLiteral("projectName")), QStringLiteral("Rumah"));
-  QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("Detail Proyek"));
-  QCOMPARE(h.text(QStringLiteral("projectScheduleTitle")), QStringLiteral("Jadwal & Kurva S"));
-  // The page has the focus, so its shortcuts answer at once.
-  QTRY_VERIFY(h.page()->hasFocus() || h.page()->isAncestorOf(QApplication::focusWidget()));
-  h.save(QStringLiteral("project_detail_plan"));
+    Harness h;
+    const Plan p = makePlan(h);
+    h.open(p.project);
+    QTRY_COMPARE(h.rows(), kPlanRows);
+    QCOMPARE(h.total(), QStringLiteral("Rp 1.033.000,50"));
+    QCOMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (3)"));
+    QCOMPARE(h.text(QStringLiteral("projectName")), QStringLiteral("Rumah"));
+    QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("Detail Proyek"));
+    QCOMPARE(h.text(QStringLiteral("projectScheduleTitle")), QStringLiteral("Jadwal & Kurva S"));
+    // The page has the focus, so its shortcuts answer at once.
+    QTRY_VERIFY(h.page()->hasFocus() || h.page()->isAncestorOf(QApplication::focusWidget()));
+    h.save(QStringLiteral("project_detail_plan"));
 
-  // The schedule card pushes the schedule of this project.
-  auto* card = h.find<QWidget>(QStringLiteral("projectScheduleCard"));
-  QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
-  QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/%1/schedule").arg(p.project));
+    // The schedule card pushes the schedule of this project.
+    auto* card = h.find<QWidget>(QStringLiteral("projectScheduleCard"));
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/%1/schedule").arg(p.project));
 }
 
 void TestProjectDetailPage::keyboardWalk() {
-  Harness h;
-  const Plan p = makePlan(h);
-  h.open(p.project);
-  QTRY_COMPARE(h.rows(), kPlanRows);
-  QTRY_VERIFY(h.page()->hasFocus());
-  // Tab reaches the app bar's actions, the schedule card, the plan and the floating button.
-  QStringList chain;
-  for (int i = 0; i < 12; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    if (QApplication::focusWidget()) chain << QApplication::focusWidget()->objectName();
-  }
-  for (const char* name : {"selectTasksButton", "projectMenuButton", "exportPdfButton", "projectScheduleCard",
-                           "projectPlanList", "addTaskButton"})
-    QVERIFY2(chain.contains(QLatin1String(name)), qPrintable(chain.join(QLatin1Char(','))));
+    Harness h;
+    const Plan p = makePlan(h);
+    h.open(p.project);
+    QTRY_COMPARE(h.rows(), kPlanRows);
+    QTRY_VERIFY(h.page()->hasFocus());
+    // Tab reaches the app bar's actions, the schedule card, the plan and the floating button.
+    QStringList chain;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget()) chain << QApplication::focusWidget()->objectName();
+    }
+    for (const char* name : {"selectTasksButton", "projectMenuButton", "exportPdfButton", "projectScheduleCard",
+                             "projectPlanList", "addTaskButton"})
+        QVERIFY2(chain.contains(QLatin1String(name)), qPrintable(chain.join(QLatin1Char(','))));
 
-  // In the plan: End reaches "Buat Section Baru", Enter opens its dialog, Escape closes it and
-  // the plan has the focus again.
-  auto* list = h.page()->list();
-  list->setFocus();
-  QTest::keyClick(list, Qt::Key_End);
-  QTest::keyClick(list, Qt::Key_Return);
-  QTRY_VERIFY(h.edit(QStringLiteral("sectionNameInput")));
-  QTRY_VERIFY(h.edit(QStringLiteral("sectionNameInput"))->hasFocus());
-  h.save(QStringLiteral("project_detail_add_section"));
-  QTest::keyClick(h.edit(QStringLiteral("sectionNameInput")), Qt::Key_Escape);
-  QTRY_COMPARE(h.overlays(), 0);
-  QVERIFY(list->hasFocus());
-  // Enter on a task opens its menu; Delete asks to delete it.
-  QTest::keyClick(list, Qt::Key_Home);
-  QTest::keyClick(list, Qt::Key_Return);
-  QTRY_VERIFY(h.find<QMenu>(QStringLiteral("groupedListMenu")));
-  h.save(QStringLiteral("project_detail_task_menu"));
-  h.find<QMenu>(QStringLiteral("groupedListMenu"))->close();
-  h.window()->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(h.window()));
-  list->setFocus();
-  QTest::keyClick(list, Qt::Key_Delete);
-  QTRY_COMPARE(h.dialogText(QStringLiteral("deleteTaskDialog")), QStringLiteral("Hapus \"Galian Tanah\" dari proyek?"));
+    // In the plan: End reaches "Buat Section Baru", Enter opens its dialog, Escape closes it and
+    // the plan has the focus again.
+    auto* list = h.page()->list();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(h.edit(QStringLiteral("sectionNameInput")));
+    QTRY_VERIFY(h.edit(QStringLiteral("sectionNameInput"))->hasFocus());
+    h.save(QStringLiteral("project_detail_add_section"));
+    QTest::keyClick(h.edit(QStringLiteral("sectionNameInput")), Qt::Key_Escape);
+    QTRY_COMPARE(h.overlays(), 0);
+    QVERIFY(list->hasFocus());
+    // Enter on a task opens its menu; Delete asks to delete it.
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(h.find<QMenu>(QStringLiteral("groupedListMenu")));
+    h.save(QStringLiteral("project_detail_task_menu"));
+    h.find<QMenu>(QStringLiteral("groupedListMenu"))->close();
+    h.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(h.window()));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTRY_COMPARE(h.dialogText(QStringLiteral("deleteTaskDialog")),
+                 QStringLiteral("Hapus \"Galian Tanah\" dari proyek?"));
 }
 
 void TestProjectDetailPage::emptyProjectAndMissingProject() {
-  Harness h;
-  const qint64 project = h.f.project(h.client);
-  h.open(project);
-  QTRY_COMPARE(h.rows(), QStringList{QStringLiteral("F:Buat Section Baru")});
-  QCOMPARE(h.total(), QStringLiteral("Rp 0,00"));
-  QCOMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (0)"));
+    Harness h;
+    const qint64 project = h.f.project(h.client);
+    h.open(project);
+    QTRY_COMPARE(h.rows(), QStringList{QStringLiteral("F:Buat Section Baru")});
+    QCOMPARE(h.total(), QStringLiteral("Rp 0,00"));
+    QCOMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (0)"));
 
-  // A project that does not exist shows the error of the plan in place of the body.
-  h.push(QStringLiteral("/projects/%1").arg(project + 100));
-  QTRY_COMPARE(h.page()->face(), QStringLiteral("error"));
-  QVERIFY(h.page()->errorText().startsWith(QStringLiteral("Error: ")));
-  QVERIFY(h.page()->errorText().size() > 7);
+    // A project that does not exist shows the error of the plan in place of the body.
+    h.push(QStringLiteral("/projects/%1").arg(project + 100));
+    QTRY_COMPARE(h.page()->face(), QStringLiteral("error"));
+    QVERIFY(h.page()->errorText().startsWith(QStringLiteral("Error: ")));
+    QVERIFY(h.page()->errorText().size() > 7);
 }
 
 void TestProjectDetailPage::editVolume_data() {
-  QTest::addColumn<QString>("typed");
-  QTest::addColumn<bool>("saves");
-  QTest::addColumn<double>("volume");
-  QTest::addColumn<QString>("trailing");
-  QTest::addColumn<QString>("total");
-  QTest::newRow("comma") << "12,5" << false << 10.0 << "Rp 1.000.000,00" << "Rp 1.033.000,50";
-  QTest::newRow("letters") << "abc" << false << 10.0 << "Rp 1.000.000,00" << "Rp 1.033.000,50";
-  QTest::newRow("infinity") << "inf" << false << 10.0 << "Rp 1.000.000,00" << "Rp 1.033.000,50";
-  QTest::newRow("too large to be finite") << "1e999" << false << 10.0 << "Rp 1.000.000,00" << "Rp 1.033.000,50";
-  QTest::newRow("blanks around") << " 12.5 " << true << 12.5 << "Rp 1.250.000,00" << "Rp 1.283.000,50";
-  QTest::newRow("zero") << "0" << true << 0.0 << "Rp 0,00" << "Rp 33.000,50";
-  QTest::newRow("negative") << "-3" << true << -3.0 << "Rp -300.000,00" << "Rp -266.999,50";
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("saves");
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<QString>("trailing");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("comma") << "12,5" << false << 10.0 << "Rp 1.000.000,00"
+                           << "Rp 1.033.000,50";
+    QTest::newRow("letters") << "abc" << false << 10.0 << "Rp 1.000.000,00"
+                             << "Rp 1.033.000,50";
+    QTest::newRow("infinity") << "inf" << false << 10.0 << "Rp 1.000.000,00"
+                              << "Rp 1.033.000,50";
+    QTest::newRow("too large to be finite") << "1e999" << false << 10.0 << "Rp 1.000.000,00"
+                                            << "Rp 1.033.000,50";
+    QTest::newRow("blanks around") << " 12.5 " << true << 12.5 << "Rp 1.250.000,00"
+                                   << "Rp 1.283.000,50";
+    QTest::newRow("zero") << "0" << true << 0.0 << "Rp 0,00"
+                          << "Rp 33.000,50";
+    QTest::newRow("negative") << "-3" << true << -3.0 << "Rp -300.000,00"
+                              << "Rp -266.999,50";
 }
 
 void TestProjectDetailPage::editVolume() {
-  QFETCH(QString, typed);
-  QFETCH(bool, saves);
-  QFETCH(double, volume);
-  QFETCH(QString, trailing);
-  QFETCH(QString, total);
-  Harness h;
-  const Plan p = makePlan(h);
-  h.open(p.project);
-  QTRY_COMPARE(h.rows(), kPlanRows);
-  h.chooseRowMenu(h.page()->rowOfTask(p.galian), QStringLiteral("edit"));
-  QTRY_VERIFY(h.edit(QStringLiteral("editVolumeInput")));
-  QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("editVolumeDialog"))->title(), QStringLiteral("Edit Galian Tanah"));
-  QCOMPARE(h.edit(QStringLiteral("editVolumeInput"))->text(), QStringLiteral("10.0"));
-  QTRY_VERIFY(h.edit(QStringLiteral("editVolumeInput"))->hasFocus());
-  h.edit(QStringLiteral("editVolumeInput"))->setText(typed);
-  h.click(QStringLiteral("editVolumeUpdate"));
-  if (saves) {
-    QTRY_COMPARE(h.overlays(), 0);
-  } else {
-    QTest::qWait(100);
-    QCOMPARE(h.overlays(), 1);
-    QCOMPARE(h.edit(QStringLiteral("editVolumeInput"))->text(), typed);
-    QCOMPARE(h.snack(), QString());
-  }
-  QCOMPARE(h.storedTask(p.galian)->volume, volume);
-  QTRY_COMPARE(h.rows().value(0).section(QLatin1Char('|'), 2), trailing);
-  QCOMPARE(h.total(), total);
+    QFETCH(QString, typed);
+    QFETCH(bool, saves);
+    QFETCH(double, volume);
+    QFETCH(QString, trailing);
+    QFETCH(QString, total);
+    Harness h;
+    const Plan p = makePlan(h);
+    h.open(p.project);
+    QTRY_COMPARE(h.rows(), kPlanRows);
+    h.chooseRowMenu(h.page()->rowOfTask(p.galian), QStringLiteral("edit"));
+    QTRY_VERIFY(h.edit(QStringLiteral("editVolumeInput")));
+    QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("editVolumeDialog"))->title(), QStringLiteral("Edit Galian Tanah"));
+    QCOMPARE(h.edit(QStringLiteral("editVolumeInput"))->text(), QStringLiteral("10.0"));
+    QTRY_VERIFY(h.edit(QStringLiteral("editVolumeInput"))->hasFocus());
+    h.edit(QStringLiteral("editVolumeInput"))->setText(typed);
+    h.click(QStringLiteral("editVolumeUpdate"));
+    if (saves) {
+        QTRY_COMPARE(h.overlays(), 0);
+    } else {
+        QTest::qWait(100);
+        QCOMPARE(h.overlays(), 1);
+        QCOMPARE(h.edit(QStringLiteral("editVolumeInput"))->text(), typed);
+        QCOMPARE(h.snack(), QString());
+    }
+    QCOMPARE(h.storedTask(p.galian)->volume, volume);
+    QTRY_COMPARE(h.rows().value(0).section(QLatin1Char('|'), 2), trailing);
+    QCOMPARE(h.total(), total);
 }
 
 void TestProjectDetailPage::deleteTaskAndMoveTargets() {
-  Harness h;
-  const Plan p = makePlan(h);
-  h.open(p.project);
-  QTRY_COMPARE(h.rows(), kPlanRows);
+    Harness h;
+    const Plan p = makePlan(h);
+    h.open(p.project);
+    QTRY_COMPARE(h.rows(), kPlanRows);
 
-  // The move sheet lists no section first, then the sections as stored, in display order.
-  h.chooseRowMenu(h.page()->rowOfTask(p.galian), QStringLiteral("move"));
-  QTRY_COMPARE(h.moveTargets(),
-               (QStringList{QStringLiteral("Tanpa Section / Umum"), QStringLiteral("Pekerjaan tanah"), QStringLiteral("Atap")}));
-  QCOMPARE(h.find<QLabel>(QStringLiteral("sheetTitle"))->text(), QStringLiteral("Pindah ke Section"));
-  h.chooseMoveTarget(QStringLiteral("Atap"));
-  QTRY_COMPARE(h.rows(), (QStringList{kPlanRows[1], kPlanRows[2], kPlanRows[3], kPlanRows[4], kPlanRows[0], kPlanRows[6]}));
-  QCOMPARE(h.storedTask(p.galian)->groupId, std::optional<qint64>(p.atap));
+    // The move sheet lists no section first, then the sections as stored, in display order.
+    h.chooseRowMenu(h.page()->rowOfTask(p.galian), QStringLiteral("move"));
+    QTRY_COMPARE(h.moveTargets(), (QStringList{QStringLiteral("Tanpa Section / Umum"),
+                                               QStringLiteral("Pekerjaan tanah"), QStringLiteral("Atap")}));
+    QCOMPARE(h.find<QLabel>(QStringLiteral("sheetTitle"))->text(), QStringLiteral("Pindah ke Section"));
+    h.chooseMoveTarget(QStringLiteral("Atap"));
+    QTRY_COMPARE(h.rows(),
+                 (QStringList{kPlanRows[1], kPlanRows[2], kPlanRows[3], kPlanRows[4], kPlanRows[0], kPlanRows[6]}));
+    QCOMPARE(h.storedTask(p.galian)->groupId, std::optional<qint64>(p.atap));
 
-  // Back to no section: it takes its place among the tasks of no section in the store's order.
-  h.chooseRowMenu(h.page()->rowOfTask(p.galian), QStringLiteral("move"));
-  QTRY_VERIFY(!h.moveTargets().isEmpty());
-  h.chooseMoveTarget(QStringLiteral("Tanpa Section / Umum"));
-  QTRY_COMPARE(h.rows(), kPlanRows);
+    // Back to no section: it takes its place among the tasks of no section in the store's order.
+    h.chooseRowMenu(h.page()->rowOfTask(p.galian), QStringLiteral("move"));
+    QTRY_VERIFY(!h.moveTargets().isEmpty());
+    h.chooseMoveTarget(QStringLiteral("Tanpa Section / Umum"));
+    QTRY_COMPARE(h.rows(), kPlanRows);
 
-  // Delete: the exact question, "Batal" keeps the task, "Hapus" removes it.
-  h.chooseRowMenu(h.page()->rowOfTask(p.beton), QStringLiteral("delete"));
-  QTRY_COMPARE(h.dialogText(QStringLiteral("deleteTaskDialog")), QStringLiteral("Hapus \"Beton\" dari proyek?"));
-  QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("deleteTaskDialog"))->title(), QStringLiteral("Hapus Pekerjaan?"));
-  h.click(QStringLiteral("deleteTaskDialogCancel"));
-  QTRY_COMPARE(h.overlays(), 0);
-  QVERIFY(h.storedTask(p.beton));
-  h.chooseRowMenu(h.page()->rowOfTask(p.beton), QStringLiteral("delete"));
-  QTRY_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("deleteTaskDialog")));
-  h.click(QStringLiteral("deleteTaskDialogConfirm"));
-  QTRY_COMPARE(h.overlays(), 0);
-  QVERIFY(!h.storedTask(p.beton));
-  QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (2)"));
-  QCOMPARE(h.total(), QStringLiteral("Rp 1.012.000,50"));
+    // Delete: the exact question, "Batal" keeps the task, "Hapus" removes it.
+    h.chooseRowMenu(h.page()->rowOfTask(p.beton), QStringLiteral("delete"));
+    QTRY_COMPARE(h.dialogText(QStringLiteral("deleteTaskDialog")), QStringLiteral("Hapus \"Beton\" dari proyek?"));
+    QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("deleteTaskDialog"))->title(), QStringLiteral("Hapus Pekerjaan?"));
+    h.click(QStringLiteral("deleteTaskDialogCancel"));
+    QTRY_COMPARE(h.overlays(), 0);
+    QVERIFY(h.storedTask(p.beton));
+    h.chooseRowMenu(h.page()->rowOfTask(p.beton), QStringLiteral("delete"));
+    QTRY_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("deleteTaskDialog")));
+    h.click(QStringLiteral("deleteTaskDialogConfirm"));
+    QTRY_COMPARE(h.overlays(), 0);
+    QVERIFY(!h.storedTask(p.beton));
+    QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (2)"));
+    QCOMPARE(h.total(), QStringLiteral("Rp 1.012.000,50"));
 }
 
 void TestProjectDetailPage::addTask_data() {
-  QTest::addColumn<QString>("typed");
-  QTest::addColumn<double>("added");  // 0: nothing is added
-  QTest::newRow("blanks around") << " 2.5 " << 2.5;
-  QTest::newRow("comma") << "2,5" << 0.0;
-  QTest::newRow("empty") << "" << 0.0;
-  QTest::newRow("letters") << "x" << 0.0;
-  QTest::newRow("zero") << "0" << 0.0;
-  QTest::newRow("negative") << "-1" << 0.0;
-  QTest::newRow("not a number") << "nan" << 0.0;
-  QTest::newRow("infinity") << "inf" << 0.0;
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("added");  // 0: nothing is added
+    QTest::newRow("blanks around") << " 2.5 " << 2.5;
+    QTest::newRow("comma") << "2,5" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("letters") << "x" << 0.0;
+    QTest::newRow("zero") << "0" << 0.0;
+    QTest::newRow("negative") << "-1" << 0.0;
+    QTest::newRow("not a number") << "nan" << 0.0;
+    QTest::newRow("infinity") << "inf" << 0.0;
 }
 
 void TestProjectDetailPage::addTask() {
-  QFETCH(QString, typed);
-  QFETCH(double, added);
-  Harness h;
-  const qint64 project = h.f.project(h.client);
-  const qint64 tanah = h.f.section(project, QStringLiteral("Tanah"));
-  h.f.task(project, h.f.analysis(QStringLiteral("Urugan"), 1000.0), 1.0, tanah);
-  h.f.analysis(QStringLiteral("Galian Tanah"), 100000.0);
-  h.open(project);
-  QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (1)"));
-  AddTaskSheet* sheet = h.openSheet();
-  QVERIFY(sheet);
-  QCOMPARE(h.sheetTitles(), (QStringList{QStringLiteral("Urugan"), QStringLiteral("Galian Tanah")}));
-  sheet->list()->setFocus();
-  sheet->list()->setCurrentIndex(sheet->list()->model()->index(1, 0));
-  QTest::keyClick(sheet->list(), Qt::Key_Return);
-  QTRY_VERIFY(h.edit(QStringLiteral("volumeInput")));
-  QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("volumeDialog"))->title(), QStringLiteral("Galian Tanah"));
-  QTRY_VERIFY(h.edit(QStringLiteral("volumeInput"))->hasFocus());
-  QTest::keyClicks(h.edit(QStringLiteral("volumeInput")), typed);
-  QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Return);  // "Simpan" is the default
-  if (added > 0) {
-    QTRY_COMPARE(h.overlays(), 0);
-    const QList<ProjectTask> tasks = h.f.storedTasks();
-    QCOMPARE(tasks.size(), 2);
-    QCOMPARE(tasks.last().volume, added);
-    QCOMPARE(tasks.last().groupId, std::optional<qint64>());
-    QTRY_COMPARE(h.rows().value(0), QStringLiteral("C:Galian Tanah|Vol: 2,50 x Rp 100.000,00|Rp 250.000,00"));
-    QCOMPARE(h.rows().value(1), QStringLiteral("H:TANAH"));
-  } else {
-    QTRY_COMPARE(h.snack(), kBadVolume);
-    QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
-    QCOMPARE(h.overlays(), 2);
-    QCOMPARE(h.edit(QStringLiteral("volumeInput"))->text(), typed);
-    QCOMPARE(h.f.storedTasks().size(), 1);
-    // "Batal" goes back to the list, the sheet stays.
-    h.click(QStringLiteral("volumeCancel"));
-    QTRY_COMPARE(h.overlays(), 1);
-  }
+    QFETCH(QString, typed);
+    QFETCH(double, added);
+    Harness h;
+    const qint64 project = h.f.project(h.client);
+    const qint64 tanah = h.f.section(project, QStringLiteral("Tanah"));
+    h.f.task(project, h.f.analysis(QStringLiteral("Urugan"), 1000.0), 1.0, tanah);
+    h.f.analysis(QStringLiteral("Galian Tanah"), 100000.0);
+    h.open(project);
+    QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (1)"));
+    AddTaskSheet* sheet = h.openSheet();
+    QVERIFY(sheet);
+    QCOMPARE(h.sheetTitles(), (QStringList{QStringLiteral("Urugan"), QStringLiteral("Galian Tanah")}));
+    sheet->list()->setFocus();
+    sheet->list()->setCurrentIndex(sheet->list()->model()->index(1, 0));
+    QTest::keyClick(sheet->list(), Qt::Key_Return);
+    QTRY_VERIFY(h.edit(QStringLiteral("volumeInput")));
+    QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("volumeDialog"))->title(), QStringLiteral("Galian Tanah"));
+    QTRY_VERIFY(h.edit(QStringLiteral("volumeInput"))->hasFocus());
+    QTest::keyClicks(h.edit(QStringLiteral("volumeInput")), typed);
+    QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Return);  // "Simpan" is the default
+    if (added > 0) {
+        QTRY_COMPARE(h.overlays(), 0);
+        const QList<ProjectTask> tasks = h.f.storedTasks();
+        QCOMPARE(tasks.size(), 2);
+        QCOMPARE(tasks.last().volume, added);
+        QCOMPARE(tasks.last().groupId, std::optional<qint64>());
+        QTRY_COMPARE(h.rows().value(0), QStringLiteral("C:Galian Tanah|Vol: 2,50 x Rp 100.000,00|Rp 250.000,00"));
+        QCOMPARE(h.rows().value(1), QStringLiteral("H:TANAH"));
+    } else {
+        QTRY_COMPARE(h.snack(), kBadVolume);
+        QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
+        QCOMPARE(h.overlays(), 2);
+        QCOMPARE(h.edit(QStringLiteral("volumeInput"))->text(), typed);
+        QCOMPARE(h.f.storedTasks().size(), 1);
+        // "Batal" goes back to the list, the sheet stays.
+        h.click(QStringLiteral("volumeCancel"));
+        QTRY_COMPARE(h.overlays(), 1);
+    }
 }
 
 void TestProjectDetailPage::sheetSearch() {
-  Harness h;
-  const qint64 project = h.f.project(h.client);
-  auto add = [&](const QString& code, const QString& sni, const QString& name) {
-    const qint64 m = h.f.material(1000.0);
-    QList<AnalysisItemsCompanion> items{AnalysisItemsCompanion{.materialId = m, .coefficient = 1.0}};
-    wait(h.f.repo()->createAnalysis(AnalysesCompanion::insert({.code = code, .sniCode = sni, .name = name}), items));
-  };
-  add(QStringLiteral("A.2.2.1"), QStringLiteral("SNI 2835:2008"), QStringLiteral("Galian Tanah Biasa"));
-  add(QStringLiteral("A.2.2.3"), QStringLiteral("SNI 2835:2008"), QStringLiteral("Urugan Pasir"));
-  add(QStringLiteral("B.4.1"), QStringLiteral("SNI 7394:2008"), QStringLiteral("Beton Mutu K-225"));
-  // The analysis page's own search text does not narrow the sheet.
-  auto analysisPageQuery = h.f.scope.read(analysisSearchQueryProvider);
-  analysisPageQuery->set(QStringLiteral("Beton"));
-  h.open(project);
-  AddTaskSheet* sheet = h.openSheet();
-  QVERIFY(sheet);
-  const QStringList all{QStringLiteral("Galian Tanah Biasa"), QStringLiteral("Urugan Pasir"), QStringLiteral("Beton Mutu K-225")};
-  QCOMPARE(h.sheetTitles(), all);
-  QCOMPARE(h.text(QStringLiteral("addTaskCount")), QStringLiteral("3 analisa ditemukan"));
-  QTRY_VERIFY(sheet->searchField()->hasFocus());
-  h.save(QStringLiteral("project_detail_add_task_sheet"));
+    Harness h;
+    const qint64 project = h.f.project(h.client);
+    auto add = [&](const QString& code, const QString& sni, const QString& name) {
+        const qint64 m = h.f.material(1000.0);
+        QList<AnalysisItemsCompanion> items{AnalysisItemsCompanion{.materialId = m, .coefficient = 1.0}};
+        wait(
+            h.f.repo()->createAnalysis(AnalysesCompanion::insert({.code = code, .sniCode = sni, .name = name}), items));
+    };
+    add(QStringLiteral("A.2.2.1"), QStringLiteral("SNI 2835:2008"), QStringLiteral("Galian Tanah Biasa"));
+    add(QStringLiteral("A.2.2.3"), QStringLiteral("SNI 2835:2008"), QStringLiteral("Urugan Pasir"));
+    add(QStringLiteral("B.4.1"), QStringLiteral("SNI 7394:2008"), QStringLiteral("Beton Mutu K-225"));
+    // The analysis page's own search text does not narrow the sheet.
+    auto analysisPageQuery = h.f.scope.read(analysisSearchQueryProvider);
+    analysisPageQuery->set(QStringLiteral("Beton"));
+    h.open(project);
+    AddTaskSheet* sheet = h.openSheet();
+    QVERIFY(sheet);
+    const QStringList all{QStringLiteral("Galian Tanah Biasa"), QStringLiteral("Urugan Pasir"),
+                          QStringLiteral("Beton Mutu K-225")};
+    QCOMPARE(h.sheetTitles(), all);
+    QCOMPARE(h.text(QStringLiteral("addTaskCount")), QStringLiteral("3 analisa ditemukan"));
+    QTRY_VERIFY(sheet->searchField()->hasFocus());
+    h.save(QStringLiteral("project_detail_add_task_sheet"));
 
-  struct Case {
-    QString query;
-    QStringList found;
-  };
-  const QList<Case> cases{
-      {QStringLiteral("GALIAN"), {all[0]}},
-      {QStringLiteral("B.4"), {all[2]}},
-      {QStringLiteral("a.2.2"), {all[0], all[1]}},
-      {QStringLiteral(" pasir"), {all[1]}},
-      {QStringLiteral("pasir "), {}},   // blanks are part of the query
-      {QStringLiteral("SNI 2835"), {}},  // the SNI code is not searched
-  };
-  for (const Case& c : cases) {
-    sheet->searchField()->setText(c.query);
-    QCOMPARE(h.sheetTitles(), c.found);
-    QCOMPARE(sheet->face(), c.found.isEmpty() ? QStringLiteral("empty") : QStringLiteral("list"));
-    QCOMPARE(h.find<QLabel>(QStringLiteral("addTaskCount")) != nullptr, !c.found.isEmpty());
-  }
-  QCOMPARE(h.text(QStringLiteral("addTaskEmptyTitle")), QStringLiteral("Tidak ada hasil"));
-  QCOMPARE(h.text(QStringLiteral("addTaskEmptyText")),
-           QStringLiteral("Tidak ditemukan analisa dengan kata kunci \"sni 2835\""));
-  h.click(QStringLiteral("addTaskClearSearch"));
-  QCOMPARE(sheet->searchField()->text(), QString());
-  QCOMPARE(h.sheetTitles(), all);
-  QCOMPARE(h.text(QStringLiteral("addTaskCount")), QStringLiteral("3 analisa ditemukan"));
+    struct Case {
+        QString query;
+        QStringList found;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("GALIAN"), {all[0]}},
+        {QStringLiteral("B.4"), {all[2]}},
+        {QStringLiteral("a.2.2"), {all[0], all[1]}},
+        {QStringLiteral(" pasir"), {all[1]}},
+        {QStringLiteral("pasir "), {}},    // blanks are part of the query
+        {QStringLiteral("SNI 2835"), {}},  // the SNI code is not searched
+    };
+    for (const Case& c : cases) {
+        sheet->searchField()->setText(c.query);
+        QCOMPARE(h.sheetTitles(), c.found);
+        QCOMPARE(sheet->face(), c.found.isEmpty() ? QStringLiteral("empty") : QStringLiteral("list"));
+        QCOMPARE(h.find<QLabel>(QStringLiteral("addTaskCount")) != nullptr, !c.found.isEmpty());
+    }
+    QCOMPARE(h.text(QStringLiteral("addTaskEmptyTitle")), QStringLiteral("Tidak ada hasil"));
+    QCOMPARE(h.text(QStringLiteral("addTaskEmptyText")),
+             QStringLiteral("Tidak ditemukan analisa dengan kata kunci \"sni 2835\""));
+    h.click(QStringLiteral("addTaskClearSearch"));
+    QCOMPARE(sheet->searchField()->text(), QString());
+    QCOMPARE(h.sheetTitles(), all);
+    QCOMPARE(h.text(QStringLiteral("addTaskCount")), QStringLiteral("3 analisa ditemukan"));
 }
 
 void TestProjectDetailPage::sheetWithoutAnalysesAndLoadError() {
-  Harness h;
-  const qint64 project = h.f.project(h.client);
-  h.open(project);
-  AddTaskSheet* sheet = h.openSheet();
-  QVERIFY(sheet);
-  QCOMPARE(sheet->face(), QStringLiteral("empty"));
-  QCOMPARE(h.text(QStringLiteral("addTaskEmptyText")), QStringLiteral("Tidak ditemukan analisa dengan kata kunci \"\""));
-  QVERIFY(!h.find<QLabel>(QStringLiteral("addTaskCount")));
-  ui::OverlayHost::of(h.window())->closeAll();
-  QTRY_VERIFY(!h.window()->findChild<AddTaskSheet*>(QStringLiteral("addTaskSheet")));
+    Harness h;
+    const qint64 project = h.f.project(h.client);
+    h.open(project);
+    AddTaskSheet* sheet = h.openSheet();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->face(), QStringLiteral("empty"));
+    QCOMPARE(h.text(QStringLiteral("addTaskEmptyText")),
+             QStringLiteral("Tidak ditemukan analisa dengan kata kunci \"\""));
+    QVERIFY(!h.find<QLabel>(QStringLiteral("addTaskCount")));
+    ui::OverlayHost::of(h.window())->closeAll();
+    QTRY_VERIFY(!h.window()->findChild<AddTaskSheet*>(QStringLiteral("addTaskSheet")));
 
-  // A sheet opened afresh reads the analyses afresh: here their table is gone.
-  wait(h.f.db->customStatement(QStringLiteral("DROP TABLE analysis_items")));
-  wait(h.f.db->customStatement(QStringLiteral("DROP TABLE analyses")));
-  sheet = h.openSheet();
-  QVERIFY(sheet);
-  QCOMPARE(sheet->face(), QStringLiteral("error"));
-  QCOMPARE(h.text(QStringLiteral("addTaskErrorTitle")), QStringLiteral("Terjadi kesalahan"));
-  QVERIFY(h.text(QStringLiteral("addTaskErrorText")).startsWith(QStringLiteral("Error: ")));
-  QVERIFY(h.text(QStringLiteral("addTaskErrorText")).contains(QStringLiteral("analyses")));
+    // A sheet opened afresh reads the analyses afresh: here their table is gone.
+    wait(h.f.db->customStatement(QStringLiteral("DROP TABLE analysis_items")));
+    wait(h.f.db->customStatement(QStringLiteral("DROP TABLE analyses")));
+    sheet = h.openSheet();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->face(), QStringLiteral("error"));
+    QCOMPARE(h.text(QStringLiteral("addTaskErrorTitle")), QStringLiteral("Terjadi kesalahan"));
+    QVERIFY(h.text(QStringLiteral("addTaskErrorText")).startsWith(QStringLiteral("Error: ")));
+    QVERIFY(h.text(QStringLiteral("addTaskErrorText")).contains(QStringLiteral("analyses")));
 }
 
 void TestProjectDetailPage::sections() {
-  Harness h;
-  const Plan p = makePlan(h);
-  h.open(p.project);
-  QTRY_COMPARE(h.rows(), kPlanRows);
-  auto addSection = [&](const QString& name) {
-    h.page()->list()->activate(int(h.rows().size()) - 1);  // "Buat Section Baru"
+    Harness h;
+    const Plan p = makePlan(h);
+    h.open(p.project);
+    QTRY_COMPARE(h.rows(), kPlanRows);
+    auto addSection = [&](const QString& name) {
+        h.page()->list()->activate(int(h.rows().size()) - 1);  // "Buat Section Baru"
+        QTRY_VERIFY(h.edit(QStringLiteral("sectionNameInput")));
+        QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("sectionDialog"))->title(),
+                 QStringLiteral("Buat Section Baru"));
+        QCOMPARE(h.edit(QStringLiteral("sectionNameInput"))->text(), QString());
+        QTest::keyClicks(h.edit(QStringLiteral("sectionNameInput")), name);
+        h.click(QStringLiteral("sectionSave"));
+    };
+    // An empty name is refused and the dialog stays.
+    addSection(QString());
+    QTest::qWait(100);
+    QCOMPARE(h.overlays(), 1);
+    QCOMPARE(h.storedGroups(p.project), 2);
+    h.click(QStringLiteral("sectionCancel"));
+    QTRY_COMPARE(h.overlays(), 0);
+    // Blanks make a section with a blank header; order 0 puts it with the sections of order 0.
+    addSection(QStringLiteral("   "));
+    QTRY_COMPARE(h.overlays(), 0);
+    QTRY_COMPARE(h.rows().size(), kPlanRows.size() + 2);
+    QCOMPARE(h.rows().mid(4, 2), (QStringList{QStringLiteral("H:   "), QStringLiteral("N:") + kEmptySection}));
+
+    // Rename: the field starts with the name as stored; the header shows the new one in capitals.
+    h.chooseRowMenu(h.page()->rowOfSection(p.tanah), QStringLiteral("edit"));
     QTRY_VERIFY(h.edit(QStringLiteral("sectionNameInput")));
-    QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("sectionDialog"))->title(), QStringLiteral("Buat Section Baru"));
-    QCOMPARE(h.edit(QStringLiteral("sectionNameInput"))->text(), QString());
-    QTest::keyClicks(h.edit(QStringLiteral("sectionNameInput")), name);
+    QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("sectionDialog"))->title(), QStringLiteral("Ubah Nama Section"));
+    QCOMPARE(h.edit(QStringLiteral("sectionNameInput"))->text(), QStringLiteral("Pekerjaan tanah"));
+    h.edit(QStringLiteral("sectionNameInput"))->setText(QStringLiteral("Pondasi batu"));
     h.click(QStringLiteral("sectionSave"));
-  };
-  // An empty name is refused and the dialog stays.
-  addSection(QString());
-  QTest::qWait(100);
-  QCOMPARE(h.overlays(), 1);
-  QCOMPARE(h.storedGroups(p.project), 2);
-  h.click(QStringLiteral("sectionCancel"));
-  QTRY_COMPARE(h.overlays(), 0);
-  // Blanks make a section with a blank header; order 0 puts it with the sections of order 0.
-  addSection(QStringLiteral("   "));
-  QTRY_COMPARE(h.overlays(), 0);
-  QTRY_COMPARE(h.rows().size(), kPlanRows.size() + 2);
-  QCOMPARE(h.rows().mid(4, 2), (QStringList{QStringLiteral("H:   "), QStringLiteral("N:") + kEmptySection}));
+    QTRY_COMPARE(h.rows().value(2), QStringLiteral("H:PONDASI BATU"));
 
-  // Rename: the field starts with the name as stored; the header shows the new one in capitals.
-  h.chooseRowMenu(h.page()->rowOfSection(p.tanah), QStringLiteral("edit"));
-  QTRY_VERIFY(h.edit(QStringLiteral("sectionNameInput")));
-  QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("sectionDialog"))->title(), QStringLiteral("Ubah Nama Section"));
-  QCOMPARE(h.edit(QStringLiteral("sectionNameInput"))->text(), QStringLiteral("Pekerjaan tanah"));
-  h.edit(QStringLiteral("sectionNameInput"))->setText(QStringLiteral("Pondasi batu"));
-  h.click(QStringLiteral("sectionSave"));
-  QTRY_COMPARE(h.rows().value(2), QStringLiteral("H:PONDASI BATU"));
-
-  // Delete: the exact message with the stored name; the section's task joins the tasks of no section.
-  h.chooseRowMenu(h.page()->rowOfSection(p.tanah), QStringLiteral("delete"));
-  QTRY_COMPARE(h.dialogText(QStringLiteral("deleteSectionDialog")),
-               QStringLiteral("Hapus \"Pondasi batu\"? Pekerjaan didalamnya TIDAK akan terhapus, tetapi akan menjadi "
-                              "tanpa section."));
-  QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("deleteSectionDialog"))->title(), QStringLiteral("Hapus Section?"));
-  h.click(QStringLiteral("deleteSectionDialogConfirm"));
-  QTRY_COMPARE(h.overlays(), 0);
-  QTRY_COMPARE(h.rows().mid(0, 4), (QStringList{kPlanRows[0], kPlanRows[3], kPlanRows[1], QStringLiteral("H:   ")}));
-  QCOMPARE(h.storedTask(p.urugan)->groupId, std::optional<qint64>());
-  QCOMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (3)"));
+    // Delete: the exact message with the stored name; the section's task joins the tasks of no section.
+    h.chooseRowMenu(h.page()->rowOfSection(p.tanah), QStringLiteral("delete"));
+    QTRY_COMPARE(h.dialogText(QStringLiteral("deleteSectionDialog")),
+                 QStringLiteral("Hapus \"Pondasi batu\"? Pekerjaan didalamnya TIDAK akan terhapus, tetapi akan menjadi "
+                                "tanpa section."));
+    QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("deleteSectionDialog"))->title(), QStringLiteral("Hapus Section?"));
+    h.click(QStringLiteral("deleteSectionDialogConfirm"));
+    QTRY_COMPARE(h.overlays(), 0);
+    QTRY_COMPARE(h.rows().mid(0, 4), (QStringList{kPlanRows[0], kPlanRows[3], kPlanRows[1], QStringLiteral("H:   ")}));
+    QCOMPARE(h.storedTask(p.urugan)->groupId, std::optional<qint64>());
+    QCOMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (3)"));
 }
 
 void TestProjectDetailPage::selectionAndBatchDelete() {
-  Harness h;
-  const Plan p = makePlan(h);
-  h.open(p.project);
-  QTRY_COMPARE(h.rows(), kPlanRows);
-  auto* move = h.page()->findChild<QToolButton*>(QStringLiteral("batchMoveButton"));
-  auto* del = h.page()->findChild<QToolButton*>(QStringLiteral("batchDeleteButton"));
-  h.click(QStringLiteral("selectTasksButton"));
-  QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("0 dipilih"));
-  QVERIFY(!move->isVisible() && !del->isVisible());
-  QVERIFY(!h.page()->findChild<QToolButton*>(QStringLiteral("exportPdfButton"))->isVisible());
-  // Task lines carry a checkbox and no amount or menu; headers and the footer stay.
-  QCOMPARE(h.rows().value(0), QStringLiteral("C:Galian Tanah|Vol: 10,00 x Rp 100.000,00|"));
-  QVERIFY(h.page()->list()->rowModel()->rowAt(0).checkable);
-  QVERIFY(h.page()->list()->rowModel()->rowAt(0).menu.isEmpty());
+    Harness h;
+    const Plan p = makePlan(h);
+    h.open(p.project);
+    QTRY_COMPARE(h.rows(), kPlanRows);
+    auto* move = h.page()->findChild<QToolButton*>(QStringLiteral("batchMoveButton"));
+    auto* del = h.page()->findChild<QToolButton*>(QStringLiteral("batchDeleteButton"));
+    h.click(QStringLiteral("selectTasksButton"));
+    QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("0 dipilih"));
+    QVERIFY(!move->isVisible() && !del->isVisible());
+    QVERIFY(!h.page()->findChild<QToolButton*>(QStringLiteral("exportPdfButton"))->isVisible());
+    // Task lines carry a checkbox and no amount or menu; headers and the footer stay.
+    QCOMPARE(h.rows().value(0), QStringLiteral("C:Galian Tanah|Vol: 10,00 x Rp 100.000,00|"));
+    QVERIFY(h.page()->list()->rowModel()->rowAt(0).checkable);
+    QVERIFY(h.page()->list()->rowModel()->rowAt(0).menu.isEmpty());
 
-  // Ticked in the order C, A, B, by click and by key.
-  auto clickRow = [&](qint64 task) {
-    auto* list = h.page()->list();
-    QPoint at = list->visualRect(list->model()->index(h.page()->rowOfTask(task), 0)).center();
-    at.setX(120);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-  };
-  clickRow(p.beton);
-  clickRow(p.galian);
-  h.page()->list()->setFocus();
-  h.page()->list()->setCurrentIndex(h.page()->list()->model()->index(h.page()->rowOfTask(p.urugan), 0));
-  QTest::keyClick(h.page()->list(), Qt::Key_Space);
-  QCOMPARE(h.page()->selectedTaskIds(), (QList<qint64>{p.beton, p.galian, p.urugan}));
-  QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("3 dipilih"));
-  QVERIFY(move->isVisible() && del->isVisible());
-  QVERIFY(h.page()->list()->rowModel()->rowAt(0).checked);
-  h.save(QStringLiteral("project_detail_selection"));
+    // Ticked in the order C, A, B, by click and by key.
+    auto clickRow = [&](qint64 task) {
+        auto* list = h.page()->list();
+        QPoint at = list->visualRect(list->model()->index(h.page()->rowOfTask(task), 0)).center();
+        at.setX(120);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    clickRow(p.beton);
+    clickRow(p.galian);
+    h.page()->list()->setFocus();
+    h.page()->list()->setCurrentIndex(h.page()->list()->model()->index(h.page()->rowOfTask(p.urugan), 0));
+    QTest::keyClick(h.page()->list(), Qt::Key_Space);
+    QCOMPARE(h.page()->selectedTaskIds(), (QList<qint64>{p.beton, p.galian, p.urugan}));
+    QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("3 dipilih"));
+    QVERIFY(move->isVisible() && del->isVisible());
+    QVERIFY(h.page()->list()->rowModel()->rowAt(0).checked);
+    h.save(QStringLiteral("project_detail_selection"));
 
-  // Unticking and leaving the mode: entering again starts with nothing ticked.
-  clickRow(p.galian);
-  QCOMPARE(h.page()->selectedTaskIds(), (QList<qint64>{p.beton, p.urugan}));
-  h.page()->scaffold()->backButton()->click();  // the close button
-  QVERIFY(!h.page()->isSelectionMode());
-  QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("Detail Proyek"));
-  h.click(QStringLiteral("selectTasksButton"));
-  QCOMPARE(h.page()->selectedTaskIds(), QList<qint64>{});
-  clickRow(p.beton);
-  clickRow(p.galian);
-  clickRow(p.urugan);
+    // Unticking and leaving the mode: entering again starts with nothing ticked.
+    clickRow(p.galian);
+    QCOMPARE(h.page()->selectedTaskIds(), (QList<qint64>{p.beton, p.urugan}));
+    h.page()->scaffold()->backButton()->click();  // the close button
+    QVERIFY(!h.page()->isSelectionMode());
+    QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("Detail Proyek"));
+    h.click(QStringLiteral("selectTasksButton"));
+    QCOMPARE(h.page()->selectedTaskIds(), QList<qint64>{});
+    clickRow(p.beton);
+    clickRow(p.galian);
+    clickRow(p.urugan);
 
-  h.click(QStringLiteral("batchDeleteButton"));
-  QTRY_COMPARE(h.dialogText(QStringLiteral("batchDeleteDialog")), QStringLiteral("Yakin ingin menghapus 3 task yang dipilih?"));
-  QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("batchDeleteDialog"))->title(), QStringLiteral("Konfirmasi Hapus"));
-  h.click(QStringLiteral("batchDeleteDialogConfirm"));
-  QTRY_COMPARE(h.snack(), QStringLiteral("3 task berhasil dihapus"));
-  QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Warning);
-  QCOMPARE(h.snacks()->pendingCount(), 0);
-  QVERIFY(!h.page()->isSelectionMode());
-  QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("Detail Proyek"));
-  QCOMPARE(h.f.storedTasks().size(), 0);
-  QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (0)"));
+    h.click(QStringLiteral("batchDeleteButton"));
+    QTRY_COMPARE(h.dialogText(QStringLiteral("batchDeleteDialog")),
+                 QStringLiteral("Yakin ingin menghapus 3 task yang dipilih?"));
+    QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("batchDeleteDialog"))->title(), QStringLiteral("Konfirmasi Hapus"));
+    h.click(QStringLiteral("batchDeleteDialogConfirm"));
+    QTRY_COMPARE(h.snack(), QStringLiteral("3 task berhasil dihapus"));
+    QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Warning);
+    QCOMPARE(h.snacks()->pendingCount(), 0);
+    QVERIFY(!h.page()->isSelectionMode());
+    QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("Detail Proyek"));
+    QCOMPARE(h.f.storedTasks().size(), 0);
+    QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (0)"));
 }
 
 void TestProjectDetailPage::batchWithAFailingStep() {
-  Harness h;
-  const Plan p = makePlan(h);
-  wait(h.f.db->customStatement(QStringLiteral("CREATE TRIGGER keep_galian BEFORE DELETE ON project_tasks WHEN OLD.id = %1 "
-                                              "BEGIN SELECT RAISE(ABORT, 'task terkunci'); END")
-                                   .arg(p.galian)));
-  h.open(p.project);
-  QTRY_COMPARE(h.rows(), kPlanRows);
-  h.page()->_toggleSelectionMode();
-  for (qint64 id : {p.beton, p.galian, p.urugan}) h.page()->_toggleTaskSelection(id);
-  h.page()->_showBatchDeleteDialog();
-  QTRY_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("batchDeleteDialog")));
-  h.click(QStringLiteral("batchDeleteDialogConfirm"));
-  // Only the steps that succeeded are counted; the failure follows in red with its reason.
-  QTRY_COMPARE(h.snack(), QStringLiteral("2 task berhasil dihapus"));
-  QCOMPARE(h.snacks()->pendingCount(), 1);
-  h.snacks()->dismissCurrent();
-  QTRY_VERIFY(h.snack().startsWith(QStringLiteral("1 task gagal diproses: ")));
-  QVERIFY(h.snack().contains(QStringLiteral("task terkunci")));
-  QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
-  const QList<ProjectTask> left = h.f.storedTasks();
-  QCOMPARE(left.size(), 1);
-  QCOMPARE(left.first().id, p.galian);
-  // The last step succeeded, so the plan is shown again.
-  QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (1)"));
+    Harness h;
+    const Plan p = makePlan(h);
+    wait(h.f.db->customStatement(
+        QStringLiteral("CREATE TRIGGER keep_galian BEFORE DELETE ON project_tasks WHEN OLD.id = %1 "
+                       "BEGIN SELECT RAISE(ABORT, 'task terkunci'); END")
+            .arg(p.galian)));
+    h.open(p.project);
+    QTRY_COMPARE(h.rows(), kPlanRows);
+    h.page()->_toggleSelectionMode();
+    for (qint64 id : {p.beton, p.galian, p.urugan}) h.page()->_toggleTaskSelection(id);
+    h.page()->_showBatchDeleteDialog();
+    QTRY_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("batchDeleteDialog")));
+    h.click(QStringLiteral("batchDeleteDialogConfirm"));
+    // Only the steps that succeeded are counted; the failure follows in red with its reason.
+    QTRY_COMPARE(h.snack(), QStringLiteral("2 task berhasil dihapus"));
+    QCOMPARE(h.snacks()->pendingCount(), 1);
+    h.snacks()->dismissCurrent();
+    QTRY_VERIFY(h.snack().startsWith(QStringLiteral("1 task gagal diproses: ")));
+    QVERIFY(h.snack().contains(QStringLiteral("task terkunci")));
+    QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
+    const QList<ProjectTask> left = h.f.storedTasks();
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.first().id, p.galian);
+    // The last step succeeded, so the plan is shown again.
+    QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (1)"));
 }
 
 void TestProjectDetailPage::batchMove() {
-  Harness h;
-  const Plan p = makePlan(h);
-  h.open(p.project);
-  QTRY_COMPARE(h.rows(), kPlanRows);
-  h.page()->_toggleSelectionMode();
-  h.page()->_toggleTaskSelection(p.beton);
-  h.page()->_toggleTaskSelection(p.galian);
-  h.click(QStringLiteral("batchMoveButton"));
-  QTRY_COMPARE(h.moveTargets(),
-               (QStringList{QStringLiteral("Tanpa Section / Umum"), QStringLiteral("Pekerjaan tanah"), QStringLiteral("Atap")}));
-  QCOMPARE(h.find<QLabel>(QStringLiteral("sheetTitle"))->text(), QStringLiteral("Pindah 2 Task ke Section"));
-  h.chooseMoveTarget(QStringLiteral("Atap"));
-  QTRY_COMPARE(h.snack(), QStringLiteral("2 task berhasil dipindahkan"));
-  QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Success);
-  QVERIFY(!h.page()->isSelectionMode());
-  // In the section they follow the plan's order, not the order they were ticked in.
-  QTRY_COMPARE(h.rows(), (QStringList{QStringLiteral("H:PEKERJAAN TANAH"), kPlanRows[3], QStringLiteral("H:ATAP"),
-                                      kPlanRows[0], kPlanRows[1], kPlanRows[6]}));
+    Harness h;
+    const Plan p = makePlan(h);
+    h.open(p.project);
+    QTRY_COMPARE(h.rows(), kPlanRows);
+    h.page()->_toggleSelectionMode();
+    h.page()->_toggleTaskSelection(p.beton);
+    h.page()->_toggleTaskSelection(p.galian);
+    h.click(QStringLiteral("batchMoveButton"));
+    QTRY_COMPARE(h.moveTargets(), (QStringList{QStringLiteral("Tanpa Section / Umum"),
+                                               QStringLiteral("Pekerjaan tanah"), QStringLiteral("Atap")}));
+    QCOMPARE(h.find<QLabel>(QStringLiteral("sheetTitle"))->text(), QStringLiteral("Pindah 2 Task ke Section"));
+    h.chooseMoveTarget(QStringLiteral("Atap"));
+    QTRY_COMPARE(h.snack(), QStringLiteral("2 task berhasil dipindahkan"));
+    QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Success);
+    QVERIFY(!h.page()->isSelectionMode());
+    // In the section they follow the plan's order, not the order they were ticked in.
+    QTRY_COMPARE(h.rows(), (QStringList{QStringLiteral("H:PEKERJAAN TANAH"), kPlanRows[3], QStringLiteral("H:ATAP"),
+                                        kPlanRows[0], kPlanRows[1], kPlanRows[6]}));
 }
 
 void TestProjectDetailPage::batchFinishesAfterThePageCloses() {
-  Harness h;
-  const Plan p = makePlan(h);
-  h.open(p.project);
-  QTRY_COMPARE(h.rows(), kPlanRows);
-  h.page()->_toggleSelectionMode();
-  for (qint64 id : {p.beton, p.galian, p.urugan}) h.page()->_toggleTaskSelection(id);
-  h.page()->_showBatchDeleteDialog();
-  QTRY_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("batchDeleteDialog")));
-  h.click(QStringLiteral("batchDeleteDialogConfirm"));
-  QCOMPARE(h.overlays(), 0);
-  // The page goes before the first step has run: the confirmed batch still deletes every task.
-  h.router->pop();
-  QTRY_COMPARE(h.router->location(), QStringLiteral("/home"));
-  QTRY_COMPARE(h.f.storedTasks().size(), 0);
-  QTest::qWait(100);
-  QVERIFY(!h.snacks()->isShowing());
+    Harness h;
+    const Plan p = makePlan(h);
+    h.open(p.project);
+    QTRY_COMPARE(h.rows(), kPlanRows);
+    h.page()->_toggleSelectionMode();
+    for (qint64 id : {p.beton, p.galian, p.urugan}) h.page()->_toggleTaskSelection(id);
+    h.page()->_showBatchDeleteDialog();
+    QTRY_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("batchDeleteDialog")));
+    h.click(QStringLiteral("batchDeleteDialogConfirm"));
+    QCOMPARE(h.overlays(), 0);
+    // The page goes before the first step has run: the confirmed batch still deletes every task.
+    h.router->pop();
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/home"));
+    QTRY_COMPARE(h.f.storedTasks().size(), 0);
+    QTest::qWait(100);
+    QVERIFY(!h.snacks()->isShowing());
 }
 
 void TestProjectDetailPage::deleteProject() {
-  Harness h;
-  const Plan p = makePlan(h);
-  const qint64 other = h.f.project(h.client, QStringLiteral("Gudang"));
-  h.start(QStringLiteral("/projects"));
-  QTRY_COMPARE(qobject_cast<ProjectListPage*>(h.router->rootNavigator()->top())->cards().size(), 2);
-  h.push(QStringLiteral("/projects/%1").arg(p.project));
-  QTRY_COMPARE(h.rows(), kPlanRows);
-  h.chooseProjectMenu(QStringLiteral("delete"));
-  QTRY_COMPARE(h.dialogText(QStringLiteral("deleteProjectDialog")),
-               QStringLiteral("Yakin ingin menghapus proyek ini? Semua data termasuk pekerjaan dan analisa di dalamnya "
-                              "akan hilang permanen."));
-  QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("deleteProjectDialog"))->title(), QStringLiteral("Hapus Proyek?"));
-  h.click(QStringLiteral("deleteProjectDialogConfirm"));
-  QTRY_COMPARE(h.router->location(), QStringLiteral("/projects"));
-  QCOMPARE(h.overlays(), 0);
-  auto* list = qobject_cast<ProjectListPage*>(h.router->rootNavigator()->top());
-  QVERIFY(list);
-  QTRY_COMPARE(list->cards().size(), 1);
-  QCOMPARE(list->cards().first()->projectId(), other);
-  QCOMPARE(h.f.storedTasks().size(), 0);
+    Harness h;
+    const Plan p = makePlan(h);
+    const qint64 other = h.f.project(h.client, QStringLiteral("Gudang"));
+    h.start(QStringLiteral("/projects"));
+    QTRY_COMPARE(qobject_cast<ProjectListPage*>(h.router->rootNavigator()->top())->cards().size(), 2);
+    h.push(QStringLiteral("/projects/%1").arg(p.project));
+    QTRY_COMPARE(h.rows(), kPlanRows);
+    h.chooseProjectMenu(QStringLiteral("delete"));
+    QTRY_COMPARE(
+        h.dialogText(QStringLiteral("deleteProjectDialog")),
+        QStringLiteral("Yakin ingin menghapus proyek ini? Semua data termasuk pekerjaan dan analisa di dalamnya "
+                       "akan hilang permanen."));
+    QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("deleteProjectDialog"))->title(), QStringLiteral("Hapus Proyek?"));
+    h.click(QStringLiteral("deleteProjectDialogConfirm"));
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects"));
+    QCOMPARE(h.overlays(), 0);
+    auto* list = qobject_cast<ProjectListPage*>(h.router->rootNavigator()->top());
+    QVERIFY(list);
+    QTRY_COMPARE(list->cards().size(), 1);
+    QCOMPARE(list->cards().first()->projectId(), other);
+    QCOMPARE(h.f.storedTasks().size(), 0);
 }
 
 void TestProjectDetailPage::deleteProjectFailureStays() {
-  Harness h;
-  const Plan p = makePlan(h);
-  wait(h.f.db->customStatement(QStringLiteral(
-      "CREATE TRIGGER keep_projects BEFORE DELETE ON projects BEGIN SELECT RAISE(ABORT, 'disk penuh'); END")));
-  h.open(p.project);
-  QTRY_COMPARE(h.rows(), kPlanRows);
-  h.chooseProjectMenu(QStringLiteral("delete"));
-  QTRY_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("deleteProjectDialog")));
-  h.click(QStringLiteral("deleteProjectDialogConfirm"));
-  QTRY_COMPARE(h.snack(), QStringLiteral("Gagal menghapus proyek: disk penuh"));
-  QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
-  QVERIFY(h.page());
-  QCOMPARE(h.page()->id(), p.project);
-  QCOMPARE(h.f.storedTasks().size(), 3);
-  // The dialog stays for another try or "Batal".
-  QCOMPARE(h.overlays(), 1);
-  h.click(QStringLiteral("deleteProjectDialogCancel"));
-  QTRY_COMPARE(h.overlays(), 0);
-  QCOMPARE(h.rows(), kPlanRows);
+    Harness h;
+    const Plan p = makePlan(h);
+    wait(h.f.db->customStatement(QStringLiteral(
+        "CREATE TRIGGER keep_projects BEFORE DELETE ON projects BEGIN SELECT RAISE(ABORT, 'disk penuh'); END")));
+    h.open(p.project);
+    QTRY_COMPARE(h.rows(), kPlanRows);
+    h.chooseProjectMenu(QStringLiteral("delete"));
+    QTRY_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("deleteProjectDialog")));
+    h.click(QStringLiteral("deleteProjectDialogConfirm"));
+    QTRY_COMPARE(h.snack(), QStringLiteral("Gagal menghapus proyek: disk penuh"));
+    QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
+    QVERIFY(h.page());
+    QCOMPARE(h.page()->id(), p.project);
+    QCOMPARE(h.f.storedTasks().size(), 3);
+    // The dialog stays for another try or "Batal".
+    QCOMPARE(h.overlays(), 1);
+    h.click(QStringLiteral("deleteProjectDialogCancel"));
+    QTRY_COMPARE(h.overlays(), 0);
+    QCOMPARE(h.rows(), kPlanRows);
 }
 
 void TestProjectDetailPage::editProjectReloadsThePlan() {
-  Harness h;
-  const Plan p = makePlan(h);
-  h.open(p.project);
-  QTRY_COMPARE(h.rows(), kPlanRows);
-  h.chooseProjectMenu(QStringLiteral("edit"));
-  QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/edit/%1").arg(p.project));
-  // A change the page does not know of; the form goes back without saving.
-  h.f.task(p.project, p.galianAnalysis, 1.0, p.atap);
-  h.router->pop();
-  QTRY_VERIFY(h.page());
-  QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (4)"));
-  QCOMPARE(h.total(), QStringLiteral("Rp 1.133.000,50"));
+    Harness h;
+    const Plan p = makePlan(h);
+    h.open(p.project);
+    QTRY_COMPARE(h.rows(), kPlanRows);
+    h.chooseProjectMenu(QStringLiteral("edit"));
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/edit/%1").arg(p.project));
+    // A change the page does not know of; the form goes back without saving.
+    h.f.task(p.project, p.galianAnalysis, 1.0, p.atap);
+    h.router->pop();
+    QTRY_VERIFY(h.page());
+    QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (4)"));
+    QCOMPARE(h.total(), QStringLiteral("Rp 1.133.000,50"));
 
-  h.chooseProjectMenu(QStringLiteral("schedule"));
-  QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/%1/schedule").arg(p.project));
+    h.chooseProjectMenu(QStringLiteral("schedule"));
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/%1/schedule").arg(p.project));
 }
 
 void TestProjectDetailPage::shortcutsInEveryState() {
-  Harness h;
-  const Plan p = makePlan(h);
-  h.open(p.project);
-  QTRY_COMPARE(h.rows(), kPlanRows);
-  // Ctrl+P opens the report sheet above the page, and Escape closes it.
-  QTest::keyClick(h.page(), Qt::Key_P, Qt::ControlModifier);
-  QTRY_COMPARE(h.overlays(), 1);
-  ui::OverlayHost::of(h.window())->closeAll();
-  QTRY_COMPARE(h.overlays(), 0);
-  // In selection mode, Ctrl+N still opens the add-task sheet.
-  h.click(QStringLiteral("selectTasksButton"));
-  QVERIFY(h.openSheet());
-  QCOMPARE(h.overlays(), 1);
-  h.save(QStringLiteral("project_detail_sheet_over_selection"));
-  ui::OverlayHost::of(h.window())->closeAll();
-  QTRY_COMPARE(h.overlays(), 0);
-  h.page()->_toggleSelectionMode();
+    Harness h;
+    const Plan p = makePlan(h);
+    h.open(p.project);
+    QTRY_COMPARE(h.rows(), kPlanRows);
+    // Ctrl+P opens the report sheet above the page, and Escape closes it.
+    QTest::keyClick(h.page(), Qt::Key_P, Qt::ControlModifier);
+    QTRY_COMPARE(h.overlays(), 1);
+    ui::OverlayHost::of(h.window())->closeAll();
+    QTRY_COMPARE(h.overlays(), 0);
+    // In selection mode, Ctrl+N still opens the add-task sheet.
+    h.click(QStringLiteral("selectTasksButton"));
+    QVERIFY(h.openSheet());
+    QCOMPARE(h.overlays(), 1);
+    h.save(QStringLiteral("project_detail_sheet_over_selection"));
+    ui::OverlayHost::of(h.window())->closeAll();
+    QTRY_COMPARE(h.overlays(), 0);
+    h.page()->_toggleSelectionMode();
 
-  // With the plan in error (its table gone), both shortcuts and the floating button still work.
-  wait(h.f.db->customStatement(QStringLiteral("DROP TABLE project_groups")));
-  h.f.scope.invalidate(projectDetailControllerProvider(p.project));
-  QTRY_COMPARE(h.page()->face(), QStringLiteral("error"));
-  QVERIFY(h.page()->errorText().contains(QStringLiteral("project_groups")));
-  QVERIFY(h.openSheet());
-  ui::OverlayHost::of(h.window())->closeAll();
-  QTRY_COMPARE(h.overlays(), 0);
-  QTest::keyClick(h.page(), Qt::Key_P, Qt::ControlModifier);
-  QTRY_COMPARE(h.overlays(), 1);
-  ui::OverlayHost::of(h.window())->closeAll();
-  QTRY_COMPARE(h.overlays(), 0);
-  h.click(QStringLiteral("addTaskButton"));
-  QTRY_VERIFY(h.sheet());
+    // With the plan in error (its table gone), both shortcuts and the floating button still work.
+    wait(h.f.db->customStatement(QStringLiteral("DROP TABLE project_groups")));
+    h.f.scope.invalidate(projectDetailControllerProvider(p.project));
+    QTRY_COMPARE(h.page()->face(), QStringLiteral("error"));
+    QVERIFY(h.page()->errorText().contains(QStringLiteral("project_groups")));
+    QVERIFY(h.openSheet());
+    ui::OverlayHost::of(h.window())->closeAll();
+    QTRY_COMPARE(h.overlays(), 0);
+    QTest::keyClick(h.page(), Qt::Key_P, Qt::ControlModifier);
+    QTRY_COMPARE(h.overlays(), 1);
+    ui::OverlayHost::of(h.window())->closeAll();
+    QTRY_COMPARE(h.overlays(), 0);
+    h.click(QStringLiteral("addTaskButton"));
+    QTRY_VERIFY(h.sheet());
 }
 
 QTEST_MAIN(TestProjectDetailPage)

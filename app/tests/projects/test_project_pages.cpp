@@ -28,488 +28,500 @@ using venkora::testing::wait;
 namespace {
 
 QWidget* namedPage(const router::RouteState& s) {
-  auto* l = new QLabel(s.location);
-  l->setObjectName(QStringLiteral("page:") + s.location);
-  return l;
+    auto* l = new QLabel(s.location);
+    l->setObjectName(QStringLiteral("page:") + s.location);
+    return l;
 }
 
 // The scope over a fresh database and preference file, and a shown router whose first page is
 // `initial` (above a placeholder when `above` is set, so pages can close).
 struct Harness {
-  ProjectsFixture f;
-  std::shared_ptr<prefs::Preferences> store;
-  std::unique_ptr<router::Router> router;
+    ProjectsFixture f;
+    std::shared_ptr<prefs::Preferences> store;
+    std::unique_ptr<router::Router> router;
 
-  void start(const QString& initial) {
-    store = std::make_shared<prefs::Preferences>(f.dir.filePath(QStringLiteral("preferences.json")));
-    f.scope.overrideWithValue(preferencesProvider, store);
-    router::RouterConfig c;
-    c.initialLocation = QStringLiteral("/home");
-    state::Scope* sc = &f.scope;
-    c.routes = {
-        {QStringLiteral("/home"), namedPage},
-        {QStringLiteral("/projects"), [sc](const router::RouteState&) -> QWidget* { return new ProjectListPage(*sc); }},
-        {QStringLiteral("/projects/add"), [sc](const router::RouteState& s) -> QWidget* {
-           return new ProjectFormPage(*sc, std::nullopt, s.queryValue(QStringLiteral("templateId")));
-         }},
-        {QStringLiteral("/projects/edit/:id(int)"), [sc](const router::RouteState& s) -> QWidget* {
-           return new ProjectFormPage(*sc, s.intParam(QStringLiteral("id")), std::nullopt);
-         }},
-        {QStringLiteral("/projects/:id(int)"), namedPage},
-        {QStringLiteral("/templates"), [sc](const router::RouteState&) -> QWidget* { return new TemplateGalleryPage(*sc); }},
-    };
-    router = std::make_unique<router::Router>(c);
-    router->view()->resize(480, 820);
-    router->view()->show();
-    router->view()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(router->view()));
-    router->start();
-    QTRY_COMPARE(router->location(), QStringLiteral("/home"));
-    push(initial);
-  }
-  void push(const QString& location) {
-    state::fireAndForget(router->push(location));
-    QTRY_COMPARE(router->location(), location);
-  }
-  template <class P>
-  P* top() {
-    return qobject_cast<P*>(router->rootNavigator()->top());
-  }
-  template <class W>
-  W* find(const QString& name) {
-    return router->view()->window()->findChild<W*>(name);
-  }
-  ui::SnackBarHost* snacks() { return ui::SnackBarHost::of(router->view()); }
-  ui::OverlayHost* overlays() { return ui::OverlayHost::of(router->view()); }
-  int rows(const QString& table) {
-    return int(wait(f.db->run([table](orm::Session& s) {
-      return std::get<qint64>(s.query("SELECT COUNT(*) FROM " + orm::quoted(table)).first().values().first());
-    })));
-  }
-  void save(const QString& name) {
-    QVERIFY(router->view()->window()->grab().save(QStringLiteral(VENKORA_BINARY_DIR "/") + name + ".png"));
-  }
+    void start(const QString& initial) {
+        store = std::make_shared<prefs::Preferences>(f.dir.filePath(QStringLiteral("preferences.json")));
+        f.scope.overrideWithValue(preferencesProvider, store);
+        router::RouterConfig c;
+        c.initialLocation = QStringLiteral("/home");
+        state::Scope* sc = &f.scope;
+        c.routes = {
+            {QStringLiteral("/home"), namedPage},
+            {QStringLiteral("/projects"),
+             [sc](const router::RouteState&) -> QWidget* { return new ProjectListPage(*sc); }},
+            {QStringLiteral("/projects/add"),
+             [sc](const router::RouteState& s) -> QWidget* {
+                 return new ProjectFormPage(*sc, std::nullopt, s.queryValue(QStringLiteral("templateId")));
+             }},
+            {QStringLiteral("/projects/edit/:id(int)"),
+             [sc](const router::RouteState& s) -> QWidget* {
+                 return new ProjectFormPage(*sc, s.intParam(QStringLiteral("id")), std::nullopt);
+             }},
+            {QStringLiteral("/projects/:id(int)"), namedPage},
+            {QStringLiteral("/templates"),
+             [sc](const router::RouteState&) -> QWidget* { return new TemplateGalleryPage(*sc); }},
+        };
+        router = std::make_unique<router::Router>(c);
+        router->view()->resize(480, 820);
+        router->view()->show();
+        router->view()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(router->view()));
+        router->start();
+        QTRY_COMPARE(router->location(), QStringLiteral("/home"));
+        push(initial);
+    }
+    void push(const QString& location) {
+        state::fireAndForget(router->push(location));
+        QTRY_COMPARE(router->location(), location);
+    }
+    template <class P>
+    P* top() {
+        return qobject_cast<P*>(router->rootNavigator()->top());
+    }
+    template <class W>
+    W* find(const QString& name) {
+        return router->view()->window()->findChild<W*>(name);
+    }
+    ui::SnackBarHost* snacks() { return ui::SnackBarHost::of(router->view()); }
+    ui::OverlayHost* overlays() { return ui::OverlayHost::of(router->view()); }
+    int rows(const QString& table) {
+        return int(wait(f.db->run([table](orm::Session& s) {
+            return std::get<qint64>(s.query("SELECT COUNT(*) FROM " + orm::quoted(table)).first().values().first());
+        })));
+    }
+    void save(const QString& name) {
+        QVERIFY(router->view()->window()->grab().save(QStringLiteral(VENKORA_BINARY_DIR "/") + name + ".png"));
+    }
 };
 
 void click(QWidget* w) {
-  QVERIFY(w);
-  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    QVERIFY(w);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
 // Opens the picker, types `query`, and chooses the entry of `clientId`.
 void pickClient(Harness& h, ProjectFormPage* form, const QString& query, qint64 clientId) {
-  QTRY_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
-  form->openClientPicker();
-  QTRY_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
-  auto* sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
-  QTest::keyClicks(sheet->searchField(), query);
-  int row = -1;
-  for (int i = 0; i < sheet->list()->count(); ++i)
-    if (sheet->list()->item(i)->data(Qt::UserRole).toLongLong() == clientId) row = i;
-  QVERIFY(row >= 0);
-  sheet->list()->setCurrentRow(row);
-  QTest::keyClick(sheet->list(), Qt::Key_Return);
-  QTRY_COMPARE(h.overlays()->count(), 0);
-  QTRY_COMPARE(form->chosenClientId(), std::optional<qint64>(clientId));
+    QTRY_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
+    form->openClientPicker();
+    QTRY_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
+    auto* sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
+    QTest::keyClicks(sheet->searchField(), query);
+    int row = -1;
+    for (int i = 0; i < sheet->list()->count(); ++i)
+        if (sheet->list()->item(i)->data(Qt::UserRole).toLongLong() == clientId) row = i;
+    QVERIFY(row >= 0);
+    sheet->list()->setCurrentRow(row);
+    QTest::keyClick(sheet->list(), Qt::Key_Return);
+    QTRY_COMPARE(h.overlays()->count(), 0);
+    QTRY_COMPARE(form->chosenClientId(), std::optional<qint64>(clientId));
 }
 
 }  // namespace
 
 class TestProjectPages : public QObject {
-  Q_OBJECT
- private slots:
-  // The application's look, so the screenshots show the pages as they stand in it.
-  void initTestCase() { ui::theme::install(); }
-  void cleanup() { QCoreApplication::sendPostedEvents(); }
-  void listEmptyState();
-  void listCards();
-  void listError();
-  void formValidation();
-  void formAddsThroughTheList();
-  void formEditKeepsTheRest();
-  void formEditOfMissingProject();
-  void formSaveFailureStaysOpen();
-  void formFromTemplate();
-  void formTemplateFailure();
-  void formUnknownTemplate();
-  void formClientLoadFailure();
-  void clientPickerFilters();
-  void galleryCardsAndDisclaimer();
+    Q_OBJECT
+private slots:
+    // The application's look, so the screenshots show the pages as they stand in it.
+    void initTestCase() { ui::theme::install(); }
+    void cleanup() { QCoreApplication::sendPostedEvents(); }
+    void listEmptyState();
+    void listCards();
+    void listError();
+    void formValidation();
+    void formAddsThroughTheList();
+    void formEditKeepsTheRest();
+    void formEditOfMissingProject();
+    void formSaveFailureStaysOpen();
+    void formFromTemplate();
+    void formTemplateFailure();
+    void formUnknownTemplate();
+    void formClientLoadFailure();
+    void clientPickerFilters();
+    void galleryCardsAndDisclaimer();
 };
 
 void TestProjectPages::listEmptyState() {
-  Harness h;
-  h.start(QStringLiteral("/projects"));
-  QTRY_VERIFY(h.find<QWidget>(QStringLiteral("projectListEmpty")) &&
-              h.find<QWidget>(QStringLiteral("projectListEmpty"))->isVisible());
-  QCOMPARE(h.find<QLabel>(QStringLiteral("projectListEmptyText"))->text(), QStringLiteral("Belum ada proyek"));
-  auto* create = h.find<QPushButton>(QStringLiteral("projectListCreateButton"));
-  QCOMPARE(create->text(), QStringLiteral("Buat Proyek Baru"));
-  h.save(QStringLiteral("projects_list_empty"));
-  click(create);
-  QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/add"));
-  h.router->pop();
-  QTRY_COMPARE(h.router->location(), QStringLiteral("/projects"));
-  auto* fab = h.find<QPushButton>(QStringLiteral("projectListAddButton"));
-  QCOMPARE(fab->text(), QStringLiteral("Proyek Baru"));
-  click(fab);
-  QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/add"));
+    Harness h;
+    h.start(QStringLiteral("/projects"));
+    QTRY_VERIFY(h.find<QWidget>(QStringLiteral("projectListEmpty")) &&
+                h.find<QWidget>(QStringLiteral("projectListEmpty"))->isVisible());
+    QCOMPARE(h.find<QLabel>(QStringLiteral("projectListEmptyText"))->text(), QStringLiteral("Belum ada proyek"));
+    auto* create = h.find<QPushButton>(QStringLiteral("projectListCreateButton"));
+    QCOMPARE(create->text(), QStringLiteral("Buat Proyek Baru"));
+    h.save(QStringLiteral("projects_list_empty"));
+    click(create);
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/add"));
+    h.router->pop();
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects"));
+    auto* fab = h.find<QPushButton>(QStringLiteral("projectListAddButton"));
+    QCOMPARE(fab->text(), QStringLiteral("Proyek Baru"));
+    click(fab);
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/add"));
 }
 
 void TestProjectPages::listCards() {
-  Harness h;
-  const qint64 budi = h.f.client(QStringLiteral("Budi"));
-  const qint64 gone = h.f.client(QStringLiteral("Hilang"));
-  QList<qint64> ids;
-  for (const char* name : {"Rumah", "Ruko", "Gudang", "Pagar <b>"}) ids << h.f.project(budi, QString::fromUtf8(name));
-  h.f.project(gone, QStringLiteral("Kantor"));
-  wait(h.f.repo()->deleteClient(gone));
-  h.start(QStringLiteral("/projects"));
-  auto* page = h.top<ProjectListPage>();
-  QVERIFY(page);
-  QTRY_COMPARE(page->cards().size(), 4);
-  QStringList gradients, names;
-  for (ProjectCard* c : page->cards()) {
-    gradients << c->gradientName();
-    names << c->findChild<QLabel*>(QStringLiteral("projectCardName"))->text() + "/" +
-                 c->findChild<QLabel*>(QStringLiteral("projectCardClient"))->text();
-  }
-  QCOMPARE(gradients, (QStringList{"blue", "purple", "teal", "blue"}));
-  QCOMPARE(names, (QStringList{"Rumah/Budi", "Ruko/Budi", "Gudang/Budi", "Pagar <b>/Budi"}));
-  QCOMPARE(page->cards()[3]->findChild<QLabel*>(QStringLiteral("projectCardName"))->textFormat(), Qt::PlainText);
-  h.save(QStringLiteral("projects_list"));
-  h.router->view()->resize(1280, 720);
-  QTest::qWait(50);
-  h.save(QStringLiteral("projects_list_1280"));
-  // Keyboard: Enter on a focused card opens it.
-  page->cards()[1]->setFocus();
-  QTest::keyClick(page->cards()[1], Qt::Key_Return);
-  QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/%1").arg(ids[1]));
+    Harness h;
+    const qint64 budi = h.f.client(QStringLiteral("Budi"));
+    const qint64 gone = h.f.client(QStringLiteral("Hilang"));
+    QList<qint64> ids;
+    for (const char* name : {"Rumah", "Ruko", "Gudang", "Pagar <b>"}) ids << h.f.project(budi, QString::fromUtf8(name));
+    h.f.project(gone, QStringLiteral("Kantor"));
+    wait(h.f.repo()->deleteClient(gone));
+    h.start(QStringLiteral("/projects"));
+    auto* page = h.top<ProjectListPage>();
+    QVERIFY(page);
+    QTRY_COMPARE(page->cards().size(), 4);
+    QStringList gradients, names;
+    for (ProjectCard* c : page->cards()) {
+        gradients << c->gradientName();
+        names << c->findChild<QLabel*>(QStringLiteral("projectCardName"))->text() + "/" +
+                     c->findChild<QLabel*>(QStringLiteral("projectCardClient"))->text();
+    }
+    QCOMPARE(gradients, (QStringList{"blue", "purple", "teal", "blue"}));
+    QCOMPARE(names, (QStringList{"Rumah/Budi", "Ruko/Budi", "Gudang/Budi", "Pagar <b>/Budi"}));
+    QCOMPARE(page->cards()[3]->findChild<QLabel*>(QStringLiteral("projectCardName"))->textFormat(), Qt::PlainText);
+    h.save(QStringLiteral("projects_list"));
+    h.router->view()->resize(1280, 720);
+    QTest::qWait(50);
+    h.save(QStringLiteral("projects_list_1280"));
+    // Keyboard: Enter on a focused card opens it.
+    page->cards()[1]->setFocus();
+    QTest::keyClick(page->cards()[1], Qt::Key_Return);
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/%1").arg(ids[1]));
 }
 
 void TestProjectPages::listError() {
-  Harness h;
-  wait(h.f.db->customStatement(QStringLiteral("DROP TABLE projects")));
-  h.start(QStringLiteral("/projects"));
-  QTRY_VERIFY(h.find<QLabel>(QStringLiteral("projectListError")) &&
-              h.find<QLabel>(QStringLiteral("projectListError"))->isVisible());
-  QVERIFY(h.find<QLabel>(QStringLiteral("projectListError"))->text().startsWith(QStringLiteral("Error: ")));
-  QVERIFY(h.find<QLabel>(QStringLiteral("projectListError"))->text().contains(QStringLiteral("projects")));
+    Harness h;
+    wait(h.f.db->customStatement(QStringLiteral("DROP TABLE projects")));
+    h.start(QStringLiteral("/projects"));
+    QTRY_VERIFY(h.find<QLabel>(QStringLiteral("projectListError")) &&
+                h.find<QLabel>(QStringLiteral("projectListError"))->isVisible());
+    QVERIFY(h.find<QLabel>(QStringLiteral("projectListError"))->text().startsWith(QStringLiteral("Error: ")));
+    QVERIFY(h.find<QLabel>(QStringLiteral("projectListError"))->text().contains(QStringLiteral("projects")));
 }
 
 void TestProjectPages::formValidation() {
-  Harness h;
-  h.f.client(QStringLiteral("Budi"));
-  h.start(QStringLiteral("/projects/add"));
-  auto* form = h.top<ProjectFormPage>();
-  QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
-  QTRY_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
-  QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Pilih Client"));
-  auto* submit = h.find<QPushButton>(QStringLiteral("projectSubmitButton"));
-  QCOMPARE(submit->text(), QStringLiteral("BUAT PROYEK"));
-  click(submit);
-  QTRY_VERIFY(h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
-  QCOMPARE(h.find<QLabel>(QStringLiteral("projectNameError"))->text(), QStringLiteral("Wajib diisi"));
-  QVERIFY(h.find<QLabel>(QStringLiteral("projectClientError"))->isVisible());
-  QCOMPARE(h.find<QLabel>(QStringLiteral("projectClientError"))->text(), QStringLiteral("Pilih Client"));
-  QVERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->hasError());  // the red outline
-  h.save(QStringLiteral("projects_form_invalid"));
-  // A name of spaces passes; the missing client still stops the save.
-  QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral("   "));
-  QTest::keyClick(h.find<QLineEdit>(QStringLiteral("projectNameField")), Qt::Key_Return);
-  QTRY_VERIFY(!h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
-  QVERIFY(h.find<QLabel>(QStringLiteral("projectClientError"))->isVisible());
-  QTest::qWait(50);
-  QCOMPARE(h.rows(QStringLiteral("projects")), 0);
-  QCOMPARE(h.top<ProjectFormPage>(), form);
+    Harness h;
+    h.f.client(QStringLiteral("Budi"));
+    h.start(QStringLiteral("/projects/add"));
+    auto* form = h.top<ProjectFormPage>();
+    QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
+    QTRY_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
+    QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Pilih Client"));
+    auto* submit = h.find<QPushButton>(QStringLiteral("projectSubmitButton"));
+    QCOMPARE(submit->text(), QStringLiteral("BUAT PROYEK"));
+    click(submit);
+    QTRY_VERIFY(h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
+    QCOMPARE(h.find<QLabel>(QStringLiteral("projectNameError"))->text(), QStringLiteral("Wajib diisi"));
+    QVERIFY(h.find<QLabel>(QStringLiteral("projectClientError"))->isVisible());
+    QCOMPARE(h.find<QLabel>(QStringLiteral("projectClientError"))->text(), QStringLiteral("Pilih Client"));
+    QVERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->hasError());  // the red outline
+    h.save(QStringLiteral("projects_form_invalid"));
+    // A name of spaces passes; the missing client still stops the save.
+    QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral("   "));
+    QTest::keyClick(h.find<QLineEdit>(QStringLiteral("projectNameField")), Qt::Key_Return);
+    QTRY_VERIFY(!h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
+    QVERIFY(h.find<QLabel>(QStringLiteral("projectClientError"))->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(h.rows(QStringLiteral("projects")), 0);
+    QCOMPARE(h.top<ProjectFormPage>(), form);
 }
 
 void TestProjectPages::formAddsThroughTheList() {
-  Harness h;
-  h.f.client(QStringLiteral("Budi"));
-  const qint64 sari = h.f.client(QStringLiteral("Sari"), QStringLiteral("Jl. Melati"));
-  h.start(QStringLiteral("/projects"));
-  h.push(QStringLiteral("/projects/add"));
-  auto* form = h.top<ProjectFormPage>();
-  QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
-  QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->hasFocus());
-  QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral(" Rumah Sari "));
-  pickClient(h, form, QStringLiteral("melati"), sari);
-  QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Sari"));
-  click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
-  QTRY_COMPARE(h.router->location(), QStringLiteral("/projects"));
-  auto* list = h.top<ProjectListPage>();
-  QTRY_COMPARE(list->cards().size(), 1);
-  const auto stored = wait(h.f.repo()->getAllProjects());
-  QCOMPARE(stored.size(), 1);
-  QCOMPARE(stored[0].project.name, QStringLiteral(" Rumah Sari "));  // as typed
-  QCOMPARE(stored[0].project.clientId, sari);
-  QCOMPARE(stored[0].project.durationWeeks, 4);
+    Harness h;
+    h.f.client(QStringLiteral("Budi"));
+    const qint64 sari = h.f.client(QStringLiteral("Sari"), QStringLiteral("Jl. Melati"));
+    h.start(QStringLiteral("/projects"));
+    h.push(QStringLiteral("/projects/add"));
+    auto* form = h.top<ProjectFormPage>();
+    QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
+    QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->hasFocus());
+    QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral(" Rumah Sari "));
+    pickClient(h, form, QStringLiteral("melati"), sari);
+    QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Sari"));
+    click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects"));
+    auto* list = h.top<ProjectListPage>();
+    QTRY_COMPARE(list->cards().size(), 1);
+    const auto stored = wait(h.f.repo()->getAllProjects());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].project.name, QStringLiteral(" Rumah Sari "));  // as typed
+    QCOMPARE(stored[0].project.clientId, sari);
+    QCOMPARE(stored[0].project.durationWeeks, 4);
 }
 
 void TestProjectPages::formEditKeepsTheRest() {
-  Harness h;
-  const qint64 budi = h.f.client(QStringLiteral("Budi"));
-  const qint64 sari = h.f.client(QStringLiteral("Sari"));
-  const qint64 p = h.f.project(budi, QStringLiteral("Rumah"));
-  Project before = wait(h.f.repo()->getProjectWithClient(p)).project;
-  before.durationWeeks = 12;
-  before.startDate = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
-  QVERIFY(wait(h.f.repo()->updateProject(before)));
-  h.start(QStringLiteral("/projects/edit/%1").arg(p));
-  auto* form = h.top<ProjectFormPage>();
-  QCOMPARE(form->findChild<ui::Scaffold*>()->title(), QStringLiteral("Edit Proyek"));
-  QTRY_COMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(), QStringLiteral("Rumah"));
-  QTRY_COMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Budi"));
-  QCOMPARE(h.find<QPushButton>(QStringLiteral("projectSubmitButton"))->text(), QStringLiteral("UPDATE PROYEK"));
-  auto* name = h.find<QLineEdit>(QStringLiteral("projectNameField"));
-  name->selectAll();
-  QTest::keyClicks(name, QStringLiteral("Rumah Dua Lantai"));
-  pickClient(h, form, QString(), sari);
-  click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
-  QTRY_COMPARE(h.router->location(), QStringLiteral("/home"));
-  const Project after = wait(h.f.repo()->getProjectWithClient(p)).project;
-  QCOMPARE(after.id, p);
-  QCOMPARE(after.name, QStringLiteral("Rumah Dua Lantai"));
-  QCOMPARE(after.clientId, sari);
-  QCOMPARE(after.createdAt, before.createdAt);
-  QCOMPARE(after.startDate, before.startDate);
-  QCOMPARE(after.durationWeeks, 12);
-  QCOMPARE(h.rows(QStringLiteral("projects")), 1);
+    Harness h;
+    const qint64 budi = h.f.client(QStringLiteral("Budi"));
+    const qint64 sari = h.f.client(QStringLiteral("Sari"));
+    const qint64 p = h.f.project(budi, QStringLiteral("Rumah"));
+    Project before = wait(h.f.repo()->getProjectWithClient(p)).project;
+    before.durationWeeks = 12;
+    before.startDate = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+    QVERIFY(wait(h.f.repo()->updateProject(before)));
+    h.start(QStringLiteral("/projects/edit/%1").arg(p));
+    auto* form = h.top<ProjectFormPage>();
+    QCOMPARE(form->findChild<ui::Scaffold*>()->title(), QStringLiteral("Edit Proyek"));
+    QTRY_COMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(), QStringLiteral("Rumah"));
+    QTRY_COMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Budi"));
+    QCOMPARE(h.find<QPushButton>(QStringLiteral("projectSubmitButton"))->text(), QStringLiteral("UPDATE PROYEK"));
+    auto* name = h.find<QLineEdit>(QStringLiteral("projectNameField"));
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Rumah Dua Lantai"));
+    pickClient(h, form, QString(), sari);
+    click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/home"));
+    const Project after = wait(h.f.repo()->getProjectWithClient(p)).project;
+    QCOMPARE(after.id, p);
+    QCOMPARE(after.name, QStringLiteral("Rumah Dua Lantai"));
+    QCOMPARE(after.clientId, sari);
+    QCOMPARE(after.createdAt, before.createdAt);
+    QCOMPARE(after.startDate, before.startDate);
+    QCOMPARE(after.durationWeeks, 12);
+    QCOMPARE(h.rows(QStringLiteral("projects")), 1);
 }
 
 void TestProjectPages::formEditOfMissingProject() {
-  Harness h;
-  h.start(QStringLiteral("/projects/edit/77"));
-  QTRY_VERIFY(h.find<QLabel>(QStringLiteral("projectFormError")) &&
-              h.find<QLabel>(QStringLiteral("projectFormError"))->isVisible());
-  QCOMPARE(h.find<QLabel>(QStringLiteral("projectFormError"))->text(), QStringLiteral("Error: Proyek tidak ditemukan"));
-  // Enter does nothing on the error face.
-  h.top<ProjectFormPage>()->submit();
-  QCOMPARE(h.rows(QStringLiteral("projects")), 0);
+    Harness h;
+    h.start(QStringLiteral("/projects/edit/77"));
+    QTRY_VERIFY(h.find<QLabel>(QStringLiteral("projectFormError")) &&
+                h.find<QLabel>(QStringLiteral("projectFormError"))->isVisible());
+    QCOMPARE(h.find<QLabel>(QStringLiteral("projectFormError"))->text(),
+             QStringLiteral("Error: Proyek tidak ditemukan"));
+    // Enter does nothing on the error face.
+    h.top<ProjectFormPage>()->submit();
+    QCOMPARE(h.rows(QStringLiteral("projects")), 0);
 }
 
 void TestProjectPages::formSaveFailureStaysOpen() {
-  Harness h;
-  const qint64 budi = h.f.client(QStringLiteral("Budi"));
-  wait(h.f.db->customStatement(QStringLiteral(
-      "CREATE TRIGGER no_projects BEFORE INSERT ON projects BEGIN SELECT RAISE(ABORT, 'disk penuh'); END")));
-  h.start(QStringLiteral("/projects/add"));
-  auto* form = h.top<ProjectFormPage>();
-  QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
-  QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral("Rumah"));
-  pickClient(h, form, QString(), budi);
-  click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
-  QTRY_COMPARE(h.snacks()->currentText(), QStringLiteral("Gagal menyimpan proyek: disk penuh"));
-  QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
-  QCOMPARE(h.top<ProjectFormPage>(), form);
-  QTRY_VERIFY(h.find<QPushButton>(QStringLiteral("projectSubmitButton"))->isEnabled());
-  QCOMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(), QStringLiteral("Rumah"));
-  QCOMPARE(h.rows(QStringLiteral("projects")), 0);
+    Harness h;
+    const qint64 budi = h.f.client(QStringLiteral("Budi"));
+    wait(h.f.db->customStatement(QStringLiteral(
+        "CREATE TRIGGER no_projects BEFORE INSERT ON projects BEGIN SELECT RAISE(ABORT, 'disk penuh'); END")));
+    h.start(QStringLiteral("/projects/add"));
+    auto* form = h.top<ProjectFormPage>();
+    QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
+    QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral("Rumah"));
+    pickClient(h, form, QString(), budi);
+    click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
+    QTRY_COMPARE(h.snacks()->currentText(), QStringLiteral("Gagal menyimpan proyek: disk penuh"));
+    QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
+    QCOMPARE(h.top<ProjectFormPage>(), form);
+    QTRY_VERIFY(h.find<QPushButton>(QStringLiteral("projectSubmitButton"))->isEnabled());
+    QCOMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(), QStringLiteral("Rumah"));
+    QCOMPARE(h.rows(QStringLiteral("projects")), 0);
 }
 
 void TestProjectPages::formFromTemplate() {
-  Harness h;
-  const qint64 budi = h.f.client(QStringLiteral("Budi"));
-  // Keywords match by contained text, ignoring ASCII case; "Kran", "Kloset Duduk" and the two
-  // demolition items have no analysis here.
-  const qint64 keramik = h.f.analysis(QStringLiteral("Pemasangan 1 m2 KERAMIK LANTAI 30x30"), 150000.0);
-  const qint64 kedap = h.f.analysis(QStringLiteral("Lapisan kedap air"), 80000.0);
-  const qint64 drain = h.f.analysis(QStringLiteral("Pasang Floor Drain"), 60000.0);
-  h.start(QStringLiteral("/projects/add?templateId=renovasi_kamar_mandi"));
-  auto* form = h.top<ProjectFormPage>();
-  QCOMPARE(form->findChild<ui::Scaffold*>()->title(), QStringLiteral("Proyek Baru"));
-  auto* name = h.find<QLineEdit>(QStringLiteral("projectNameField"));
-  QTRY_COMPARE(name->text(), QStringLiteral("Template: Renovasi Kamar Mandi"));
-  // Emptying the name blocks the save; any other text is ignored for the project's name.
-  name->clear();
-  pickClient(h, form, QString(), budi);
-  click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
-  QTRY_VERIFY(h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
-  QCOMPARE(h.rows(QStringLiteral("projects")), 0);
-  QTest::keyClicks(name, QStringLiteral("Kamar mandi belakang"));
-  const int depth = h.router->rootNavigator()->depth();
-  click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
+    Harness h;
+    const qint64 budi = h.f.client(QStringLiteral("Budi"));
+    // Keywords match by contained text, ignoring ASCII case; "Kran", "Kloset Duduk" and the two
+    // demolition items have no analysis here.
+    const qint64 keramik = h.f.analysis(QStringLiteral("Pemasangan 1 m2 KERAMIK LANTAI 30x30"), 150000.0);
+    const qint64 kedap = h.f.analysis(QStringLiteral("Lapisan kedap air"), 80000.0);
+    const qint64 drain = h.f.analysis(QStringLiteral("Pasang Floor Drain"), 60000.0);
+    h.start(QStringLiteral("/projects/add?templateId=renovasi_kamar_mandi"));
+    auto* form = h.top<ProjectFormPage>();
+    QCOMPARE(form->findChild<ui::Scaffold*>()->title(), QStringLiteral("Proyek Baru"));
+    auto* name = h.find<QLineEdit>(QStringLiteral("projectNameField"));
+    QTRY_COMPARE(name->text(), QStringLiteral("Template: Renovasi Kamar Mandi"));
+    // Emptying the name blocks the save; any other text is ignored for the project's name.
+    name->clear();
+    pickClient(h, form, QString(), budi);
+    click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
+    QTRY_VERIFY(h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
+    QCOMPARE(h.rows(QStringLiteral("projects")), 0);
+    QTest::keyClicks(name, QStringLiteral("Kamar mandi belakang"));
+    const int depth = h.router->rootNavigator()->depth();
+    click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
 
-  QTRY_VERIFY(h.router->location().startsWith(QStringLiteral("/projects/")) &&
-              !h.router->location().startsWith(QStringLiteral("/projects/add")));
-  QCOMPARE(h.router->rootNavigator()->depth(), depth);  // the form was replaced
-  const auto projects = wait(h.f.repo()->getAllProjects());
-  QCOMPARE(projects.size(), 1);
-  const Project p = projects[0].project;
-  QCOMPARE(h.router->location(), QStringLiteral("/projects/%1").arg(p.id));
-  QCOMPARE(p.name, QStringLiteral("Template: Renovasi Kamar Mandi"));
-  QCOMPARE(p.clientId, budi);
-  const auto groups = wait(h.f.repo()->getProjectGroups(p.id));
-  QStringList sections;
-  for (const ProjectGroup& g : groups) sections << QStringLiteral("%1:%2").arg(g.order).arg(g.name);
-  QCOMPARE(sections, (QStringList{"0:Pekerjaan Persiapan & Bongkaran", "1:Pekerjaan Lantai & Dinding",
-                                  "2:Sanitair & Aksesoris"}));
-  const auto tasks = wait(h.f.repo()->getProjectTasks(p.id));
-  QStringList lines;
-  for (const auto& t : tasks) {
-    QString section;
-    for (const ProjectGroup& g : groups)
-      if (t.task.groupId == g.id) section = g.name;
-    lines << QStringLiteral("%1 <- %2 x%3 @%4").arg(section, t.analysis.name).arg(t.task.volume).arg(t.task.unitPriceSnapshot);
-  }
-  QCOMPARE(lines, (QStringList{"Pekerjaan Lantai & Dinding <- Lapisan kedap air x1 @80000",
-                               "Pekerjaan Lantai & Dinding <- Pemasangan 1 m2 KERAMIK LANTAI 30x30 x1 @150000",
-                               "Sanitair & Aksesoris <- Pasang Floor Drain x1 @60000"}));
-  Q_UNUSED(keramik);
-  Q_UNUSED(kedap);
-  Q_UNUSED(drain);
+    QTRY_VERIFY(h.router->location().startsWith(QStringLiteral("/projects/")) &&
+                !h.router->location().startsWith(QStringLiteral("/projects/add")));
+    QCOMPARE(h.router->rootNavigator()->depth(), depth);  // the form was replaced
+    const auto projects = wait(h.f.repo()->getAllProjects());
+    QCOMPARE(projects.size(), 1);
+    const Project p = projects[0].project;
+    QCOMPARE(h.router->location(), QStringLiteral("/projects/%1").arg(p.id));
+    QCOMPARE(p.name, QStringLiteral("Template: Renovasi Kamar Mandi"));
+    QCOMPARE(p.clientId, budi);
+    const auto groups = wait(h.f.repo()->getProjectGroups(p.id));
+    QStringList sections;
+    for (const ProjectGroup& g : groups) sections << QStringLiteral("%1:%2").arg(g.order).arg(g.name);
+    QCOMPARE(sections, (QStringList{"0:Pekerjaan Persiapan & Bongkaran", "1:Pekerjaan Lantai & Dinding",
+                                    "2:Sanitair & Aksesoris"}));
+    const auto tasks = wait(h.f.repo()->getProjectTasks(p.id));
+    QStringList lines;
+    for (const auto& t : tasks) {
+        QString section;
+        for (const ProjectGroup& g : groups)
+            if (t.task.groupId == g.id) section = g.name;
+        lines << QStringLiteral("%1 <- %2 x%3 @%4")
+                     .arg(section, t.analysis.name)
+                     .arg(t.task.volume)
+                     .arg(t.task.unitPriceSnapshot);
+    }
+    QCOMPARE(lines, (QStringList{"Pekerjaan Lantai & Dinding <- Lapisan kedap air x1 @80000",
+                                 "Pekerjaan Lantai & Dinding <- Pemasangan 1 m2 KERAMIK LANTAI 30x30 x1 @150000",
+                                 "Sanitair & Aksesoris <- Pasang Floor Drain x1 @60000"}));
+    Q_UNUSED(keramik);
+    Q_UNUSED(kedap);
+    Q_UNUSED(drain);
 }
 
 void TestProjectPages::formTemplateFailure() {
-  Harness h;
-  const qint64 budi = h.f.client(QStringLiteral("Budi"));
-  h.f.analysis(QStringLiteral("Keramik Lantai"), 150000.0);
-  // The project and its sections are written before the failing task: all of it rolls back.
-  wait(h.f.db->customStatement(QStringLiteral(
-      "CREATE TRIGGER no_tasks BEFORE INSERT ON project_tasks BEGIN SELECT RAISE(ABORT, 'disk penuh'); END")));
-  h.start(QStringLiteral("/projects/add?templateId=renovasi_kamar_mandi"));
-  auto* form = h.top<ProjectFormPage>();
-  QTRY_COMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(), QStringLiteral("Template: Renovasi Kamar Mandi"));
-  pickClient(h, form, QString(), budi);
-  click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
-  QTRY_COMPARE(h.snacks()->currentText(), QStringLiteral("Gagal membuat proyek dari template: disk penuh"));
-  QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
-  QCOMPARE(h.top<ProjectFormPage>(), form);
-  QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
-  QCOMPARE(h.rows(QStringLiteral("projects")), 0);
-  QCOMPARE(h.rows(QStringLiteral("project_groups")), 0);
-  QCOMPARE(h.rows(QStringLiteral("project_tasks")), 0);
+    Harness h;
+    const qint64 budi = h.f.client(QStringLiteral("Budi"));
+    h.f.analysis(QStringLiteral("Keramik Lantai"), 150000.0);
+    // The project and its sections are written before the failing task: all of it rolls back.
+    wait(h.f.db->customStatement(QStringLiteral(
+        "CREATE TRIGGER no_tasks BEFORE INSERT ON project_tasks BEGIN SELECT RAISE(ABORT, 'disk penuh'); END")));
+    h.start(QStringLiteral("/projects/add?templateId=renovasi_kamar_mandi"));
+    auto* form = h.top<ProjectFormPage>();
+    QTRY_COMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(),
+                 QStringLiteral("Template: Renovasi Kamar Mandi"));
+    pickClient(h, form, QString(), budi);
+    click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
+    QTRY_COMPARE(h.snacks()->currentText(), QStringLiteral("Gagal membuat proyek dari template: disk penuh"));
+    QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
+    QCOMPARE(h.top<ProjectFormPage>(), form);
+    QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
+    QCOMPARE(h.rows(QStringLiteral("projects")), 0);
+    QCOMPARE(h.rows(QStringLiteral("project_groups")), 0);
+    QCOMPARE(h.rows(QStringLiteral("project_tasks")), 0);
 }
 
 void TestProjectPages::formUnknownTemplate() {
-  Harness h;
-  const qint64 budi = h.f.client(QStringLiteral("Budi"));
-  h.start(QStringLiteral("/projects/add?templateId=kolam_renang"));
-  auto* form = h.top<ProjectFormPage>();
-  QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
-  QCOMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(), QString());
-  QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral("Kolam"));
-  pickClient(h, form, QString(), budi);
-  click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
-  QTRY_COMPARE(h.router->location(), QStringLiteral("/home"));
-  const auto projects = wait(h.f.repo()->getAllProjects());
-  QCOMPARE(projects.size(), 1);
-  QCOMPARE(projects[0].project.name, QStringLiteral("Kolam"));
-  QCOMPARE(h.rows(QStringLiteral("project_groups")), 0);
+    Harness h;
+    const qint64 budi = h.f.client(QStringLiteral("Budi"));
+    h.start(QStringLiteral("/projects/add?templateId=kolam_renang"));
+    auto* form = h.top<ProjectFormPage>();
+    QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
+    QCOMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(), QString());
+    QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral("Kolam"));
+    pickClient(h, form, QString(), budi);
+    click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/home"));
+    const auto projects = wait(h.f.repo()->getAllProjects());
+    QCOMPARE(projects.size(), 1);
+    QCOMPARE(projects[0].project.name, QStringLiteral("Kolam"));
+    QCOMPARE(h.rows(QStringLiteral("project_groups")), 0);
 }
 
 void TestProjectPages::formClientLoadFailure() {
-  Harness h;
-  wait(h.f.db->customStatement(QStringLiteral("DROP TABLE clients")));
-  h.start(QStringLiteral("/projects/add"));
-  auto* error = h.find<QLabel>(QStringLiteral("projectClientLoadError"));
-  QTRY_VERIFY(error->isVisible());
-  QVERIFY(error->text().startsWith(QStringLiteral("Gagal memuat client: ")));
-  QVERIFY(error->text().contains(QStringLiteral("clients")));
-  h.top<ProjectFormPage>()->openClientPicker();
-  QTest::qWait(20);
-  QCOMPARE(h.overlays()->count(), 0);
+    Harness h;
+    wait(h.f.db->customStatement(QStringLiteral("DROP TABLE clients")));
+    h.start(QStringLiteral("/projects/add"));
+    auto* error = h.find<QLabel>(QStringLiteral("projectClientLoadError"));
+    QTRY_VERIFY(error->isVisible());
+    QVERIFY(error->text().startsWith(QStringLiteral("Gagal memuat client: ")));
+    QVERIFY(error->text().contains(QStringLiteral("clients")));
+    h.top<ProjectFormPage>()->openClientPicker();
+    QTest::qWait(20);
+    QCOMPARE(h.overlays()->count(), 0);
 }
 
 void TestProjectPages::clientPickerFilters() {
-  Harness h;
-  const qint64 budi = h.f.client(QStringLiteral("budi santoso"), QStringLiteral("Jl. Mawar"), QStringLiteral("0812-3456"));
-  h.f.client(QStringLiteral("Sari"), QString(), std::nullopt);
-  h.f.client(QStringLiteral(""), QStringLiteral("GANG MELATI"), QStringLiteral("021 3456"));
-  h.start(QStringLiteral("/projects/add"));
-  auto* form = h.top<ProjectFormPage>();
-  QTRY_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
-  // A click on the field opens the picker.
-  click(h.find<QLineEdit>(QStringLiteral("projectClientText")));
-  QTRY_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
-  auto* sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
-  QCOMPARE(sheet->searchField()->placeholderText(), QStringLiteral("Cari Client (Nama, Alamat, HP)"));
-  QCOMPARE(sheet->list()->count(), 3);
-  // The sheet takes 70 % of the window's height.
-  QTRY_VERIFY(qAbs(sheet->window()->findChild<QWidget*>(QStringLiteral("overlayCard"))->height() -
-                   int(sheet->window()->height() * 0.7)) <= 2);
-  // An entry shows the address and phone only when present and not empty; the avatar is the
-  // upper-cased first letter.
-  QWidget* first = sheet->list()->itemWidget(sheet->list()->item(0));
-  QCOMPARE(first->findChild<QLabel*>(QStringLiteral("clientEntryAddress"))->text(), QStringLiteral("Jl. Mawar"));
-  QCOMPARE(first->findChild<QLabel*>(QStringLiteral("clientEntryPhone"))->text(), QStringLiteral("0812-3456"));
-  QWidget* second = sheet->list()->itemWidget(sheet->list()->item(1));
-  QVERIFY(!second->findChild<QLabel*>(QStringLiteral("clientEntryAddress")));
-  QVERIFY(!second->findChild<QLabel*>(QStringLiteral("clientEntryPhone")));
-  h.save(QStringLiteral("projects_client_picker"));
+    Harness h;
+    const qint64 budi =
+        h.f.client(QStringLiteral("budi santoso"), QStringLiteral("Jl. Mawar"), QStringLiteral("0812-3456"));
+    h.f.client(QStringLiteral("Sari"), QString(), std::nullopt);
+    h.f.client(QStringLiteral(""), QStringLiteral("GANG MELATI"), QStringLiteral("021 3456"));
+    h.start(QStringLiteral("/projects/add"));
+    auto* form = h.top<ProjectFormPage>();
+    QTRY_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
+    // A click on the field opens the picker.
+    click(h.find<QLineEdit>(QStringLiteral("projectClientText")));
+    QTRY_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
+    auto* sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
+    QCOMPARE(sheet->searchField()->placeholderText(), QStringLiteral("Cari Client (Nama, Alamat, HP)"));
+    QCOMPARE(sheet->list()->count(), 3);
+    // The sheet takes 70 % of the window's height.
+    QTRY_VERIFY(qAbs(sheet->window()->findChild<QWidget*>(QStringLiteral("overlayCard"))->height() -
+                     int(sheet->window()->height() * 0.7)) <= 2);
+    // An entry shows the address and phone only when present and not empty; the avatar is the
+    // upper-cased first letter.
+    QWidget* first = sheet->list()->itemWidget(sheet->list()->item(0));
+    QCOMPARE(first->findChild<QLabel*>(QStringLiteral("clientEntryAddress"))->text(), QStringLiteral("Jl. Mawar"));
+    QCOMPARE(first->findChild<QLabel*>(QStringLiteral("clientEntryPhone"))->text(), QStringLiteral("0812-3456"));
+    QWidget* second = sheet->list()->itemWidget(sheet->list()->item(1));
+    QVERIFY(!second->findChild<QLabel*>(QStringLiteral("clientEntryAddress")));
+    QVERIFY(!second->findChild<QLabel*>(QStringLiteral("clientEntryPhone")));
+    h.save(QStringLiteral("projects_client_picker"));
 
-  QTest::keyClicks(sheet->searchField(), QStringLiteral("melati"));
-  QCOMPARE(sheet->list()->count(), 1);
-  sheet->searchField()->clear();
-  QTest::keyClicks(sheet->searchField(), QStringLiteral("3456"));
-  QCOMPARE(sheet->list()->count(), 2);
-  // Down then Enter picks the first shown entry.
-  QTest::keyClick(sheet->searchField(), Qt::Key_Down);
-  QVERIFY(sheet->list()->hasFocus());
-  QCOMPARE(sheet->list()->currentRow(), 0);
-  QTest::keyClick(sheet->list(), Qt::Key_Return);
-  QTRY_COMPARE(h.overlays()->count(), 0);
-  QTRY_COMPARE(form->chosenClientId(), std::optional<qint64>(budi));
-  QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("budi santoso"));
+    QTest::keyClicks(sheet->searchField(), QStringLiteral("melati"));
+    QCOMPARE(sheet->list()->count(), 1);
+    sheet->searchField()->clear();
+    QTest::keyClicks(sheet->searchField(), QStringLiteral("3456"));
+    QCOMPARE(sheet->list()->count(), 2);
+    // Down then Enter picks the first shown entry.
+    QTest::keyClick(sheet->searchField(), Qt::Key_Down);
+    QVERIFY(sheet->list()->hasFocus());
+    QCOMPARE(sheet->list()->currentRow(), 0);
+    QTest::keyClick(sheet->list(), Qt::Key_Return);
+    QTRY_COMPARE(h.overlays()->count(), 0);
+    QTRY_COMPARE(form->chosenClientId(), std::optional<qint64>(budi));
+    QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("budi santoso"));
 
-  // Enter on the focused field opens the picker again; Escape closes it without a choice.
-  QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectClientText"))->hasFocus());
-  QTest::keyClick(h.find<QLineEdit>(QStringLiteral("projectClientText")), Qt::Key_Return);
-  QVERIFY(!h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());  // Enter there does not submit
-  QTRY_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
-  sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
-  QTRY_VERIFY(sheet->searchField()->hasFocus());
-  QTest::keyClick(sheet->searchField(), Qt::Key_Escape);
-  QTRY_COMPARE(h.overlays()->count(), 0);
-  QTest::qWait(20);
-  QCOMPARE(form->chosenClientId(), std::optional<qint64>(budi));
+    // Enter on the focused field opens the picker again; Escape closes it without a choice.
+    QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectClientText"))->hasFocus());
+    QTest::keyClick(h.find<QLineEdit>(QStringLiteral("projectClientText")), Qt::Key_Return);
+    QVERIFY(!h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());  // Enter there does not submit
+    QTRY_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
+    sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
+    QTRY_VERIFY(sheet->searchField()->hasFocus());
+    QTest::keyClick(sheet->searchField(), Qt::Key_Escape);
+    QTRY_COMPARE(h.overlays()->count(), 0);
+    QTest::qWait(20);
+    QCOMPARE(form->chosenClientId(), std::optional<qint64>(budi));
 }
 
 void TestProjectPages::galleryCardsAndDisclaimer() {
-  Harness h;
-  h.start(QStringLiteral("/templates"));
-  auto* page = h.top<TemplateGalleryPage>();
-  QVERIFY(page);
-  QCOMPARE(page->findChild<ui::Scaffold*>()->title(), QStringLiteral("Galeri Template RAB"));
-  QStringList cards;
-  for (TemplateCard* c : page->cards())
-    cards << c->findChild<QLabel*>(QStringLiteral("templateCardName"))->text() + " | " +
-                 c->findChild<QLabel*>(QStringLiteral("templateCardGroups"))->text();
-  QCOMPARE(cards, (QStringList{"Pagar Minimalis / Keliling | 4 Grup Pekerjaan",
-                               "Renovasi Kamar Mandi | 3 Grup Pekerjaan",
-                               "Pekerjaan Atap Baja Ringan | 1 Grup Pekerjaan"}));
-  QCOMPARE(page->cards()[2]->findChild<QLabel*>(QStringLiteral("templateCardDescription"))->text(),
-           QStringLiteral("Sudah termasuk rangka baja ringan, atap genteng metal & bubungan."));
+    Harness h;
+    h.start(QStringLiteral("/templates"));
+    auto* page = h.top<TemplateGalleryPage>();
+    QVERIFY(page);
+    QCOMPARE(page->findChild<ui::Scaffold*>()->title(), QStringLiteral("Galeri Template RAB"));
+    QStringList cards;
+    for (TemplateCard* c : page->cards())
+        cards << c->findChild<QLabel*>(QStringLiteral("templateCardName"))->text() + " | " +
+                     c->findChild<QLabel*>(QStringLiteral("templateCardGroups"))->text();
+    QCOMPARE(cards,
+             (QStringList{"Pagar Minimalis / Keliling | 4 Grup Pekerjaan", "Renovasi Kamar Mandi | 3 Grup Pekerjaan",
+                          "Pekerjaan Atap Baja Ringan | 1 Grup Pekerjaan"}));
+    QCOMPARE(page->cards()[2]->findChild<QLabel*>(QStringLiteral("templateCardDescription"))->text(),
+             QStringLiteral("Sudah termasuk rangka baja ringan, atap genteng metal & bubungan."));
 
-  // The first visit shows the disclaimer; a tap beside it or Escape does not close it.
-  QTRY_COMPARE(h.overlays()->count(), 1);
-  QVERIFY(h.find<QWidget>(QStringLiteral("templateDisclaimer")));
-  QVERIFY(h.find<QLabel>(QStringLiteral("templateDisclaimerText"))->text().startsWith(
-      QStringLiteral("Galeri Template ini hanya membantu menyusun struktur RAB awal dengan cepat (Otomatis memasukkan "
-                     "item pekerjaan).\n\nSangat disarankan untuk tetap BERKONSULTASI")));
-  h.save(QStringLiteral("projects_gallery_disclaimer"));
-  h.overlays()->tapScrim();
-  QCOMPARE(h.overlays()->count(), 1);
-  QVERIFY(!h.store->getBool(QString::fromLatin1(kTemplateDisclaimerKey)).has_value());
-  click(h.find<QPushButton>(QStringLiteral("templateDisclaimerButton")));
-  QTRY_COMPARE(h.overlays()->count(), 0);
-  QCOMPARE(h.store->getBool(QString::fromLatin1(kTemplateDisclaimerKey)), std::optional<bool>(true));
-  h.save(QStringLiteral("projects_gallery"));
+    // The first visit shows the disclaimer; a tap beside it or Escape does not close it.
+    QTRY_COMPARE(h.overlays()->count(), 1);
+    QVERIFY(h.find<QWidget>(QStringLiteral("templateDisclaimer")));
+    QVERIFY(h.find<QLabel>(QStringLiteral("templateDisclaimerText"))
+                ->text()
+                .startsWith(QStringLiteral(
+                    "Galeri Template ini hanya membantu menyusun struktur RAB awal dengan cepat (Otomatis memasukkan "
+                    "item pekerjaan).\n\nSangat disarankan untuk tetap BERKONSULTASI")));
+    h.save(QStringLiteral("projects_gallery_disclaimer"));
+    h.overlays()->tapScrim();
+    QCOMPARE(h.overlays()->count(), 1);
+    QVERIFY(!h.store->getBool(QString::fromLatin1(kTemplateDisclaimerKey)).has_value());
+    click(h.find<QPushButton>(QStringLiteral("templateDisclaimerButton")));
+    QTRY_COMPARE(h.overlays()->count(), 0);
+    QCOMPARE(h.store->getBool(QString::fromLatin1(kTemplateDisclaimerKey)), std::optional<bool>(true));
+    h.save(QStringLiteral("projects_gallery"));
 
-  // A card opens the form with its template.
-  page->cards()[1]->setFocus();
-  QTest::keyClick(page->cards()[1], Qt::Key_Return);
-  QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/add?templateId=renovasi_kamar_mandi"));
-  h.router->pop();
-  QTRY_COMPARE(h.router->location(), QStringLiteral("/templates"));
+    // A card opens the form with its template.
+    page->cards()[1]->setFocus();
+    QTest::keyClick(page->cards()[1], Qt::Key_Return);
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/add?templateId=renovasi_kamar_mandi"));
+    h.router->pop();
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/templates"));
 
-  // A later visit shows no disclaimer.
-  h.router->pop();
-  QTRY_COMPARE(h.router->location(), QStringLiteral("/home"));
-  h.push(QStringLiteral("/templates"));
-  QTest::qWait(50);
-  QCOMPARE(h.overlays()->count(), 0);
+    // A later visit shows no disclaimer.
+    h.router->pop();
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/home"));
+    h.push(QStringLiteral("/templates"));
+    QTest::qWait(50);
+    QCOMPARE(h.overlays()->count(), 0);
 }
 
 QTEST_MAIN(TestProjectPages)

@@ -64,9 +64,9 @@ int companyLoop(const std::shared_ptr<AppDatabase>& db, int count) {
 int projectLoop(const std::shared_ptr<AppDatabase>& db, int count) {
     RabRepositoryImpl repo(db);
     const auto clients = repo.getAllClients().result();
-    const qint64 client = clients.isEmpty()
-                              ? repo.addClient(ClientsCompanion::insert({.name = QStringLiteral("PT Klien Uji")})).result()
-                              : clients.first().id;
+    const qint64 client =
+        clients.isEmpty() ? repo.addClient(ClientsCompanion::insert({.name = QStringLiteral("PT Klien Uji")})).result()
+                          : clients.first().id;
     for (int i = 0; i < count; ++i) {
         const ProjectTemplate& t = kDefaultTemplates[i % kDefaultTemplates.size()];
         const qint64 id = repo.createProjectFromTemplate(client, t).result();
@@ -97,8 +97,10 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 3) {
-        std::fputs("usage: venkora-crash-driver csv-import DB FILE | company-loop DB COUNT | project-loop DB COUNT"
-                   " | restore DB BACKUP\n", stderr);
+        std::fputs(
+            "usage: venkora-crash-driver csv-import DB FILE | company-loop DB COUNT | project-loop DB COUNT"
+            " | restore DB BACKUP\n",
+            stderr);
         return 2;
     }
     auto db = std::make_shared<AppDatabase>(args[1]);

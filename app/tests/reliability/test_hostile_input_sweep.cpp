@@ -70,7 +70,8 @@ QList<HostileText> hostileTexts() {
 
 // A text of a button or dialog that confirms a delete or a reset.
 bool confirmsDestruction(const QAbstractButton* b) {
-    const QString words = (b->text() + QLatin1Char(' ') + b->objectName() + QLatin1Char(' ') + b->accessibleName()).toLower();
+    const QString words =
+        (b->text() + QLatin1Char(' ') + b->objectName() + QLatin1Char(' ') + b->accessibleName()).toLower();
     for (const char* w : {"hapus", "delete", "reset"})
         if (words.contains(QLatin1String(w))) return true;
     return false;
@@ -115,12 +116,15 @@ void TestHostileInputSweep::initTestCase() {
     QVERIFY(asset.open(QIODevice::ReadOnly));
     {
         JsonImportService importer(*db_);
-        auto seeding = importer.importFromJson(QString::fromUtf8(asset.readAll()), {}, JsonImportService::Commit::EachProgressStep);
+        auto seeding = importer.importFromJson(QString::fromUtf8(asset.readAll()), {},
+                                               JsonImportService::Commit::EachProgressStep);
         QCoro::waitFor(std::move(seeding));
     }
     RabRepositoryImpl repo(db_);
-    ids_[QStringLiteral("clients")] = repo.addClient(ClientsCompanion::insert({.name = QStringLiteral("PT Klien Uji")})).result();
-    ids_[QStringLiteral("projects")] = repo.createProjectFromTemplate(ids_[QStringLiteral("clients")], kDefaultTemplates.first()).result();
+    ids_[QStringLiteral("clients")] =
+        repo.addClient(ClientsCompanion::insert({.name = QStringLiteral("PT Klien Uji")})).result();
+    ids_[QStringLiteral("projects")] =
+        repo.createProjectFromTemplate(ids_[QStringLiteral("clients")], kDefaultTemplates.first()).result();
     ids_[QStringLiteral("materials")] = repo.getAllMaterials().result().first().id;
     ids_[QStringLiteral("analyses")] = repo.getAllAnalyses().result().first().id;
     repo.saveCompanyProfile(CompaniesCompanion::insert({.name = QStringLiteral("PT Uji")})).waitForFinished();
@@ -233,7 +237,8 @@ QList<QPointer<QAbstractButton>> TestHostileInputSweep::enabledButtons(QWidget* 
 void TestHostileInputSweep::checkMarkup(const QString& where) {
     for (QLabel* l : window_->findChildren<QLabel*>()) {
         if (!l->isVisible() || !l->text().contains(QLatin1String("<b>x</b>"))) continue;
-        const bool rich = l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        const bool rich =
+            l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
         if (rich) markupSeen_ << QStringLiteral("%1: label %2 \"%3\"").arg(where, l->objectName(), l->text().left(60));
     }
 }
@@ -320,29 +325,39 @@ void TestHostileInputSweep::everyRouteSurvivesHostileInput() {
     openRoute(QStringLiteral("/menu"));
     settle(200);
 
-    qInfo().noquote() << "hostile-input sweep over" << routesCovered.size() << "routes in" << clock.elapsed() << "ms:\n  "
-                      << routesCovered.join(QStringLiteral("\n  "));
-    qInfo().noquote() << "dialog fields:" << QStringList(QSet<QString>(fieldsCovered_.begin(), fieldsCovered_.end()).values()).size();
+    qInfo().noquote() << "hostile-input sweep over" << routesCovered.size() << "routes in" << clock.elapsed()
+                      << "ms:\n  " << routesCovered.join(QStringLiteral("\n  "));
+    qInfo().noquote() << "dialog fields:"
+                      << QStringList(QSet<QString>(fieldsCovered_.begin(), fieldsCovered_.end()).values()).size();
     QVERIFY2(markupSeen_.isEmpty(), qPrintable(markupSeen_.join(QLatin1Char('\n'))));
 
-    const QString problem = db_->run([](orm::Session& s) -> QString {
-        const auto check = s.query(QStringLiteral("PRAGMA integrity_check"));
-        const QString ok = std::get<QString>(check.first().value(QStringLiteral("integrity_check")));
-        if (ok != QLatin1String("ok")) return QStringLiteral("integrity_check: ") + ok;
-        QStringList bad;
-        for (const auto& t : s.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))) {
-            const QString name = std::get<QString>(t.value(QStringLiteral("name")));
-            for (const auto& c : s.query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(name))) {
-                if (std::get<QString>(c.value(QStringLiteral("type"))).toUpper() != QLatin1String("REAL")) continue;
-                const QString col = std::get<QString>(c.value(QStringLiteral("name")));
-                const auto rows = s.query(QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\" WHERE \"%2\" IN (9e999, -9e999)").arg(name, col));
-                if (std::get<qint64>(rows.first().value(QStringLiteral("n"))) > 0) bad << name + QLatin1Char('.') + col;
-            }
-        }
-        return bad.isEmpty() ? QString() : QStringLiteral("non-finite values in ") + bad.join(QStringLiteral(", "));
-    }).result();
+    const QString problem =
+        db_->run([](orm::Session& s) -> QString {
+               const auto check = s.query(QStringLiteral("PRAGMA integrity_check"));
+               const QString ok = std::get<QString>(check.first().value(QStringLiteral("integrity_check")));
+               if (ok != QLatin1String("ok")) return QStringLiteral("integrity_check: ") + ok;
+               QStringList bad;
+               for (const auto& t : s.query(QStringLiteral(
+                        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))) {
+                   const QString name = std::get<QString>(t.value(QStringLiteral("name")));
+                   for (const auto& c : s.query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(name))) {
+                       if (std::get<QString>(c.value(QStringLiteral("type"))).toUpper() != QLatin1String("REAL"))
+                           continue;
+                       const QString col = std::get<QString>(c.value(QStringLiteral("name")));
+                       const auto rows =
+                           s.query(QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\" WHERE \"%2\" IN (9e999, -9e999)")
+                                       .arg(name, col));
+                       if (std::get<qint64>(rows.first().value(QStringLiteral("n"))) > 0)
+                           bad << name + QLatin1Char('.') + col;
+                   }
+               }
+               return bad.isEmpty() ? QString()
+                                    : QStringLiteral("non-finite values in ") + bad.join(QStringLiteral(", "));
+           })
+            .result();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    const auto units = db_->run([](orm::Session& s) { return s.query(QStringLiteral("SELECT COUNT(*) AS n FROM units")); }).result();
+    const auto units =
+        db_->run([](orm::Session& s) { return s.query(QStringLiteral("SELECT COUNT(*) AS n FROM units")); }).result();
     QVERIFY(std::get<qint64>(units.first().value(QStringLiteral("n"))) > 0);
 }
 

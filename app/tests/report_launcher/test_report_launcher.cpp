@@ -21,40 +21,40 @@ using namespace venkora::testing;
 namespace {
 
 struct FakeDesktop {
-  std::optional<QString> chosenPath;
-  QString writeError;
-  bool openWorks = true;
-  os::ServiceResult shareResult;
-  QStringList calls;
-  QByteArray written, shared;
-  QString suggested, sharedName;
+    std::optional<QString> chosenPath;
+    QString writeError;
+    bool openWorks = true;
+    os::ServiceResult shareResult;
+    QStringList calls;
+    QByteArray written, shared;
+    QString suggested, sharedName;
 
-  ReportDesktop desktop() {
-    ReportDesktop d;
-    d.saveFile = [this](QString title, QString name, QString filter) -> QCoro::Task<std::optional<QString>> {
-      calls << QStringLiteral("save:") + title + QLatin1Char('|') + filter;
-      suggested = name;
-      const std::optional<QString> answer = chosenPath;
-      co_return answer;
-    };
-    d.writeFile = [this](const QString& path, const QByteArray& bytes) {
-      calls << QStringLiteral("write:") + path;
-      written = bytes;
-      return writeError;
-    };
-    d.openFile = [this](const QString& path) {
-      calls << QStringLiteral("open:") + path;
-      return openWorks;
-    };
-    d.share = [this](const QByteArray& bytes, const QString& name) {
-      calls << QStringLiteral("share:") + name;
-      shared = bytes;
-      sharedName = name;
-      return shareResult;
-    };
-    d.today = [] { return QDate(2024, 1, 1); };
-    return d;
-  }
+    ReportDesktop desktop() {
+        ReportDesktop d;
+        d.saveFile = [this](QString title, QString name, QString filter) -> QCoro::Task<std::optional<QString>> {
+            calls << QStringLiteral("save:") + title + QLatin1Char('|') + filter;
+            suggested = name;
+            const std::optional<QString> answer = chosenPath;
+            co_return answer;
+        };
+        d.writeFile = [this](const QString& path, const QByteArray& bytes) {
+            calls << QStringLiteral("write:") + path;
+            written = bytes;
+            return writeError;
+        };
+        d.openFile = [this](const QString& path) {
+            calls << QStringLiteral("open:") + path;
+            return openWorks;
+        };
+        d.share = [this](const QByteArray& bytes, const QString& name) {
+            calls << QStringLiteral("share:") + name;
+            shared = bytes;
+            sharedName = name;
+            return shareResult;
+        };
+        d.today = [] { return QDate(2024, 1, 1); };
+        return d;
+    }
 };
 
 QString flat(const QByteArray& pdf) { return pdfprobe::squeezed(pdfprobe::text(pdf)); }
@@ -62,221 +62,228 @@ QString flat(const QByteArray& pdf) { return pdfprobe::squeezed(pdfprobe::text(p
 }  // namespace
 
 class TestReportLauncher : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
-  struct World {
-    ProjectsFixture f;
-    std::shared_ptr<prefs::Preferences> store;
-    QWidget window;
-    QWidget* page = nullptr;
-    FakeDesktop desk;
-    ReportLauncher* launcher = nullptr;
-    qint64 projectId = 0;
+    struct World {
+        ProjectsFixture f;
+        std::shared_ptr<prefs::Preferences> store;
+        QWidget window;
+        QWidget* page = nullptr;
+        FakeDesktop desk;
+        ReportLauncher* launcher = nullptr;
+        qint64 projectId = 0;
 
-    explicit World(std::optional<std::pair<double, double>> rates = std::nullopt) {
-      store = prefs::Preferences::open(f.dir.filePath(QStringLiteral("prefs.json")));
-      f.scope.overrideWithValue(preferencesProvider, store);
-      const qint64 client = f.client(QStringLiteral("PT Maju"));
-      projectId = f.project(client, QStringLiteral("Gedung A/B"));
-      f.task(projectId, f.analysis(QStringLiteral("Pondasi"), 250000), 4);  // G = 1 000 000
-      if (rates)
-        wait(f.repo()->saveCompanyProfile(CompaniesCompanion::insert(
-            {.name = QStringLiteral("CV Karya"), .ppnRate = rates->first, .overheadRate = rates->second})));
-      f.scope.attachTo(&window);
-      window.resize(900, 700);
-      page = new QWidget(&window);
-      page->resize(900, 700);
-      window.show();
-      desk.chosenPath = f.dir.filePath(QStringLiteral("out.pdf"));
-      launcher = new ReportLauncher(page, projectId);
-      launcher->setDesktop(desk.desktop());
-    }
-    void exportKind(const QString& kind, std::optional<OfferLetterData> data = std::nullopt) {
-      QCoro::waitFor(launcher->_generateAndShowPdf(kind, data));
-    }
-    QString snack() { return ui::SnackBarHost::of(page)->currentText(); }
-    ui::OverlayHost* overlays() { return ui::OverlayHost::of(page); }
-  };
-
- private slots:
-  void pureRules() {
-    QCOMPARE(offeredTotal(1000000, {11, 10}), 1210000.0);
-    QCOMPARE(offeredTotal(1000000, {0, 0}), 1000000.0);
-    QCOMPARE(offeredTotal(1000, {11, 10}), 1000 + 0.11 * 1000 + 0.10 * 1000);
-    QCOMPARE(reportRates(std::nullopt).ppn, 11.0);
-    QCOMPARE(reportRates(std::nullopt).overhead, 10.0);
-    QCOMPARE(suggestedReportFileName(QStringLiteral(" Rumah  Pak Budi ")), QStringLiteral("RAB- Rumah  Pak Budi .pdf"));
-    QCOMPARE(suggestedReportFileName(QStringLiteral("A/B\\C:D*E?F\"G<H>I|J\tK")), QStringLiteral("RAB-A_B_C_D_E_F_G_H_I_J_K.pdf"));
-    const OfferLetterData d = defaultOfferLetter(QDate(2024, 1, 1));
-    QCOMPARE(d.letterDate, QStringLiteral("1 January 2024"));
-    QCOMPARE(d.city, QStringLiteral("Jakarta"));
-    QCOMPARE(d.letterNumber, QString());
-    QCOMPARE(d.signerName, QString());
-    const QStringList keys = [] {
-      QStringList k;
-      for (const ReportKind& r : reportKinds()) k << r.key;
-      return k;
-    }();
-    QCOMPARE(keys, (QStringList{"detail", "recap", "material", "resource_recap", "offer_letter"}));
-  }
-
-  void eachKindGetsItsReportAndRates_data() {
-    QTest::addColumn<bool>("withProfile");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QStringList>("texts");
-    QTest::newRow("detail, profile") << true << "detail"
-                                     << QStringList{"RENCANA ANGGARAN BIAYA (RAB)", "PPN (12.0%) Rp 120.000",
-                                                    "Overhead & Profit (5.0%) Rp 50.000", "GRAND TOTAL Rp 1.170.000"};
-    QTest::newRow("detail, no profile") << false << "detail"
-                                        << QStringList{"PPN (11.0%) Rp 110.000", "Overhead & Profit (10.0%) Rp 100.000",
-                                                       "GRAND TOTAL Rp 1.210.000"};
-    QTest::newRow("unknown key") << true << "xyz" << QStringList{"RENCANA ANGGARAN BIAYA (RAB)"};
-    QTest::newRow("recap") << true << "recap"
-                           << QStringList{"REKAPITULASI RENCANA ANGGARAN BIAYA", "PPN (12.0%)", "(5.0%)"};
-    QTest::newRow("material") << true << "material" << QStringList{"DAFTAR KEBUTUHAN BAHAN (RAB PECAH)"};
-    QTest::newRow("resource, profile") << true << "resource_recap"
-                                       << QStringList{"REKAPITULASI SUMBER DAYA PROYEK", "OVERHEAD & PROFIT (5%)"};
-    QTest::newRow("resource, no profile") << false << "resource_recap" << QStringList{"OVERHEAD & PROFIT (10%)"};
-    QTest::newRow("offer letter") << false << "offer_letter" << QStringList{"Rp 1.210.000", "SATU JUTA DUA RATUS SEPULUH RIBU RUPIAH"};
-  }
-  void eachKindGetsItsReportAndRates() {
-    QFETCH(bool, withProfile);
-    QFETCH(QString, kind);
-    QFETCH(QStringList, texts);
-    World w(withProfile ? std::optional(std::pair(12.0, 5.0)) : std::nullopt);
-    OfferLetterData letter = defaultOfferLetter(QDate(2024, 1, 1));
-    letter.letterNumber = QStringLiteral("1/SPH");
-    letter.signerName = QStringLiteral("Budi");
-    w.exportKind(kind, kind == QLatin1String("offer_letter") ? std::optional(letter) : std::nullopt);
-    const QString path = w.desk.chosenPath.value_or(QStringLiteral("<none>"));
-    QCOMPARE(w.desk.calls, (QStringList{"save:Simpan PDF RAB Asli|PDF (*.pdf)", "write:" + path, "open:" + path}));
-    QCOMPARE(w.desk.suggested, QStringLiteral("RAB-Gedung A_B.pdf"));
-    const QString t = flat(w.desk.written);
-    for (const QString& text : texts) QVERIFY2(t.contains(text), qPrintable(text + " in\n" + t));
-    QCOMPARE(w.snack(), QStringLiteral("PDF Berhasil Disimpan"));
-    QCOMPARE(ui::SnackBarHost::of(w.page)->currentKind(), ui::SnackKind::Success);
-    // The rating question follows, not waited for.
-    QCOMPARE(w.overlays()->count(), 1);
-    QVERIFY(qobject_cast<SmartRatingDialog*>(w.overlays()->topContent()));
-  }
-
-  void aViewerThatFailsIsNoSaveFailure() {
-    World w;
-    w.store->setBool(QString::fromLatin1(rating::kAnsweredKey), true);
-    w.desk.openWorks = false;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not open")));
-    w.exportKind(QStringLiteral("recap"));
-    QCOMPARE(w.snack(), QStringLiteral("PDF Berhasil Disimpan"));
-    QVERIFY(!w.desk.calls.join(' ').contains(QLatin1String("share")));
-    QCOMPARE(w.overlays()->count(), 0);  // answered: no rating question
-  }
-
-  void cancelledSaveWritesNothing() {
-    World w;
-    w.desk.chosenPath.reset();
-    w.exportKind(QStringLiteral("detail"));
-    QCOMPARE(w.desk.calls, (QStringList{"save:Simpan PDF RAB Asli|PDF (*.pdf)"}));
-    QCOMPARE(w.snack(), QString());
-    QCOMPARE(w.overlays()->count(), 1);  // the progress dialog closed; the rating question shows
-    QVERIFY(qobject_cast<SmartRatingDialog*>(w.overlays()->topContent()));
-  }
-
-  void aFailedWriteSharesTheBytes() {
-    World w;
-    w.desk.writeError = QStringLiteral("Access is denied");
-    w.exportKind(QStringLiteral("detail"));
-    QCOMPARE(w.desk.calls.last(), QStringLiteral("share:RAB-Report.pdf"));
-    QCOMPARE(w.desk.shared, w.desk.written);
-    QVERIFY(w.desk.shared.startsWith("%PDF"));
-    QCOMPARE(w.snack(), QString());
-    QCOMPARE(w.overlays()->count(), 0);  // no progress dialog left, no rating question
-    // The share fails too: the first failure is shown.
-    w.desk.shareResult = os::ServiceResult::failure(QStringLiteral("tidak ada"));
-    w.exportKind(QStringLiteral("detail"));
-    QCOMPARE(w.snack(), QStringLiteral("Gagal export PDF: Access is denied"));
-  }
-
-  void aProjectWithoutItsClientCannotBeExported() {
-    World w;
-    wait(w.f.repo()->deleteClient(1));
-    w.exportKind(QStringLiteral("detail"));
-    QVERIFY(w.desk.calls.isEmpty());
-    QVERIFY2(w.snack().startsWith(QLatin1String("Gagal export PDF: ")) && w.snack().size() > 18, qPrintable(w.snack()));
-    QCOMPARE(w.overlays()->count(), 0);
-  }
-
-  void offerLetterDialog() {
-    World w;
-    bool done = false;
-    std::optional<OfferLetterData> result;
-    auto run = [&]() -> QCoro::Task<> {
-      result = co_await w.launcher->_showOfferLetterInput();
-      done = true;
+        explicit World(std::optional<std::pair<double, double>> rates = std::nullopt) {
+            store = prefs::Preferences::open(f.dir.filePath(QStringLiteral("prefs.json")));
+            f.scope.overrideWithValue(preferencesProvider, store);
+            const qint64 client = f.client(QStringLiteral("PT Maju"));
+            projectId = f.project(client, QStringLiteral("Gedung A/B"));
+            f.task(projectId, f.analysis(QStringLiteral("Pondasi"), 250000), 4);  // G = 1 000 000
+            if (rates)
+                wait(f.repo()->saveCompanyProfile(CompaniesCompanion::insert(
+                    {.name = QStringLiteral("CV Karya"), .ppnRate = rates->first, .overheadRate = rates->second})));
+            f.scope.attachTo(&window);
+            window.resize(900, 700);
+            page = new QWidget(&window);
+            page->resize(900, 700);
+            window.show();
+            desk.chosenPath = f.dir.filePath(QStringLiteral("out.pdf"));
+            launcher = new ReportLauncher(page, projectId);
+            launcher->setDesktop(desk.desktop());
+        }
+        void exportKind(const QString& kind, std::optional<OfferLetterData> data = std::nullopt) {
+            QCoro::waitFor(launcher->_generateAndShowPdf(kind, data));
+        }
+        QString snack() { return ui::SnackBarHost::of(page)->currentText(); }
+        ui::OverlayHost* overlays() { return ui::OverlayHost::of(page); }
     };
-    auto task = run();
-    QTRY_COMPARE(w.overlays()->count(), 1);
-    QWidget* dialog = w.overlays()->topContent();
-    QTest::qWait(300);
-    w.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/report_launcher_offer_letter.png"));
-    auto field = [&](const char* name) { return dialog->findChild<QLineEdit*>(QLatin1String(name)); };
-    QCOMPARE(field("letterNumber")->text(), QString());
-    QCOMPARE(field("letterDate")->text(), QStringLiteral("1 January 2024"));
-    QCOMPARE(field("city")->text(), QStringLiteral("Jakarta"));
-    QCOMPARE(field("subject")->text(), QStringLiteral("Penawaran Harga"));
-    QCOMPARE(field("attachment")->text(), QStringLiteral("1 (satu) Berkas RAB"));
-    QCOMPARE(field("validityPeriod")->text(), QStringLiteral("14 (empat belas) hari kalender"));
-    QCOMPARE(dialog->findChild<QPlainTextEdit*>("paymentTerms")->toPlainText(),
-             QStringLiteral("DP 30%, Termin I 30%, Pelunasan 40%"));
-    QCOMPARE(field("signerName")->text(), QString());
-    QCOMPARE(field("signerPosition")->text(), QStringLiteral("Direktur"));
-    auto* create = dialog->findChild<QPushButton*>("createOfferLetter");
-    // Both required texts are checked for being empty only.
-    field("letterNumber")->setText(QStringLiteral("12/SPH"));
-    create->click();
-    QCOMPARE(w.snack(), QStringLiteral("Nomor Surat & Nama Penandatangan wajib diisi"));
-    QCOMPARE(w.overlays()->count(), 1);
-    field("signerName")->setText(QStringLiteral("  "));
-    field("city")->setText(QStringLiteral(" Bandung "));
-    create->click();
-    QTRY_VERIFY(done);
-    QVERIFY(result);
-    QCOMPARE(result->letterNumber, QStringLiteral("12/SPH"));
-    QCOMPARE(result->signerName, QStringLiteral("  "));
-    QCOMPARE(result->city, QStringLiteral(" Bandung "));
-    QCOMPARE(result->paymentTerms, QStringLiteral("DP 30%, Termin I 30%, Pelunasan 40%"));
-  }
 
-  void cancellingTheLetterBuildsNothing() {
-    World w;
-    QSignalSpy finished(w.launcher, &ReportLauncher::exportFinished);
-    auto sheet = w.launcher->_showPdfOptions();
-    QTRY_COMPARE(w.overlays()->count(), 1);
-    auto* row = w.overlays()->topContent()->findChild<QWidget*>("reportKind_offer_letter");
-    QVERIFY(row);
-    row->setFocus();
-    QTest::keyClick(row, Qt::Key_Return);
-    QTRY_VERIFY(w.overlays()->topContent() && w.overlays()->topContent()->objectName() == QLatin1String("offerLetterDialog"));
-    w.overlays()->topContent()->findChild<QPushButton*>("cancelOfferLetter")->click();
-    QTRY_COMPARE(w.overlays()->count(), 0);
-    QTest::qWait(50);
-    QCOMPARE(finished.count(), 0);
-    QVERIFY(w.desk.calls.isEmpty());
-  }
+private slots:
+    void pureRules() {
+        QCOMPARE(offeredTotal(1000000, {11, 10}), 1210000.0);
+        QCOMPARE(offeredTotal(1000000, {0, 0}), 1000000.0);
+        QCOMPARE(offeredTotal(1000, {11, 10}), 1000 + 0.11 * 1000 + 0.10 * 1000);
+        QCOMPARE(reportRates(std::nullopt).ppn, 11.0);
+        QCOMPARE(reportRates(std::nullopt).overhead, 10.0);
+        QCOMPARE(suggestedReportFileName(QStringLiteral(" Rumah  Pak Budi ")),
+                 QStringLiteral("RAB- Rumah  Pak Budi .pdf"));
+        QCOMPARE(suggestedReportFileName(QStringLiteral("A/B\\C:D*E?F\"G<H>I|J\tK")),
+                 QStringLiteral("RAB-A_B_C_D_E_F_G_H_I_J_K.pdf"));
+        const OfferLetterData d = defaultOfferLetter(QDate(2024, 1, 1));
+        QCOMPARE(d.letterDate, QStringLiteral("1 January 2024"));
+        QCOMPARE(d.city, QStringLiteral("Jakarta"));
+        QCOMPARE(d.letterNumber, QString());
+        QCOMPARE(d.signerName, QString());
+        const QStringList keys = [] {
+            QStringList k;
+            for (const ReportKind& r : reportKinds()) k << r.key;
+            return k;
+        }();
+        QCOMPARE(keys, (QStringList{"detail", "recap", "material", "resource_recap", "offer_letter"}));
+    }
 
-  void aSheetEntryStartsItsExport() {
-    World w;
-    QSignalSpy finished(w.launcher, &ReportLauncher::exportFinished);
-    auto sheet = w.launcher->_showPdfOptions();
-    QTRY_COMPARE(w.overlays()->count(), 1);
-    QWidget* content = w.overlays()->topContent();
-    for (const char* key : {"detail", "recap", "material", "resource_recap", "offer_letter"})
-      QVERIFY(content->findChild<QWidget*>(QStringLiteral("reportKind_") + QLatin1String(key)));
-    QTest::qWait(300);  // let the sheet finish sliding in before the look is saved
-    w.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/report_launcher_sheet.png"));
-    QTest::mouseClick(content->findChild<QWidget*>("reportKind_resource_recap"), Qt::LeftButton);
-    QTRY_COMPARE(finished.count(), 1);
-    QVERIFY(flat(w.desk.written).contains(QLatin1String("REKAPITULASI SUMBER DAYA PROYEK")));
-  }
+    void eachKindGetsItsReportAndRates_data() {
+        QTest::addColumn<bool>("withProfile");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("detail, profile") << true << "detail"
+                                         << QStringList{"RENCANA ANGGARAN BIAYA (RAB)", "PPN (12.0%) Rp 120.000",
+                                                        "Overhead & Profit (5.0%) Rp 50.000",
+                                                        "GRAND TOTAL Rp 1.170.000"};
+        QTest::newRow("detail, no profile")
+            << false << "detail"
+            << QStringList{"PPN (11.0%) Rp 110.000", "Overhead & Profit (10.0%) Rp 100.000",
+                           "GRAND TOTAL Rp 1.210.000"};
+        QTest::newRow("unknown key") << true << "xyz" << QStringList{"RENCANA ANGGARAN BIAYA (RAB)"};
+        QTest::newRow("recap") << true << "recap"
+                               << QStringList{"REKAPITULASI RENCANA ANGGARAN BIAYA", "PPN (12.0%)", "(5.0%)"};
+        QTest::newRow("material") << true << "material" << QStringList{"DAFTAR KEBUTUHAN BAHAN (RAB PECAH)"};
+        QTest::newRow("resource, profile")
+            << true << "resource_recap" << QStringList{"REKAPITULASI SUMBER DAYA PROYEK", "OVERHEAD & PROFIT (5%)"};
+        QTest::newRow("resource, no profile") << false << "resource_recap" << QStringList{"OVERHEAD & PROFIT (10%)"};
+        QTest::newRow("offer letter") << false << "offer_letter"
+                                      << QStringList{"Rp 1.210.000", "SATU JUTA DUA RATUS SEPULUH RIBU RUPIAH"};
+    }
+    void eachKindGetsItsReportAndRates() {
+        QFETCH(bool, withProfile);
+        QFETCH(QString, kind);
+        QFETCH(QStringList, texts);
+        World w(withProfile ? std::optional(std::pair(12.0, 5.0)) : std::nullopt);
+        OfferLetterData letter = defaultOfferLetter(QDate(2024, 1, 1));
+        letter.letterNumber = QStringLiteral("1/SPH");
+        letter.signerName = QStringLiteral("Budi");
+        w.exportKind(kind, kind == QLatin1String("offer_letter") ? std::optional(letter) : std::nullopt);
+        const QString path = w.desk.chosenPath.value_or(QStringLiteral("<none>"));
+        QCOMPARE(w.desk.calls, (QStringList{"save:Simpan PDF RAB Asli|PDF (*.pdf)", "write:" + path, "open:" + path}));
+        QCOMPARE(w.desk.suggested, QStringLiteral("RAB-Gedung A_B.pdf"));
+        const QString t = flat(w.desk.written);
+        for (const QString& text : texts) QVERIFY2(t.contains(text), qPrintable(text + " in\n" + t));
+        QCOMPARE(w.snack(), QStringLiteral("PDF Berhasil Disimpan"));
+        QCOMPARE(ui::SnackBarHost::of(w.page)->currentKind(), ui::SnackKind::Success);
+        // The rating question follows, not waited for.
+        QCOMPARE(w.overlays()->count(), 1);
+        QVERIFY(qobject_cast<SmartRatingDialog*>(w.overlays()->topContent()));
+    }
+
+    void aViewerThatFailsIsNoSaveFailure() {
+        World w;
+        w.store->setBool(QString::fromLatin1(rating::kAnsweredKey), true);
+        w.desk.openWorks = false;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not open")));
+        w.exportKind(QStringLiteral("recap"));
+        QCOMPARE(w.snack(), QStringLiteral("PDF Berhasil Disimpan"));
+        QVERIFY(!w.desk.calls.join(' ').contains(QLatin1String("share")));
+        QCOMPARE(w.overlays()->count(), 0);  // answered: no rating question
+    }
+
+    void cancelledSaveWritesNothing() {
+        World w;
+        w.desk.chosenPath.reset();
+        w.exportKind(QStringLiteral("detail"));
+        QCOMPARE(w.desk.calls, (QStringList{"save:Simpan PDF RAB Asli|PDF (*.pdf)"}));
+        QCOMPARE(w.snack(), QString());
+        QCOMPARE(w.overlays()->count(), 1);  // the progress dialog closed; the rating question shows
+        QVERIFY(qobject_cast<SmartRatingDialog*>(w.overlays()->topContent()));
+    }
+
+    void aFailedWriteSharesTheBytes() {
+        World w;
+        w.desk.writeError = QStringLiteral("Access is denied");
+        w.exportKind(QStringLiteral("detail"));
+        QCOMPARE(w.desk.calls.last(), QStringLiteral("share:RAB-Report.pdf"));
+        QCOMPARE(w.desk.shared, w.desk.written);
+        QVERIFY(w.desk.shared.startsWith("%PDF"));
+        QCOMPARE(w.snack(), QString());
+        QCOMPARE(w.overlays()->count(), 0);  // no progress dialog left, no rating question
+        // The share fails too: the first failure is shown.
+        w.desk.shareResult = os::ServiceResult::failure(QStringLiteral("tidak ada"));
+        w.exportKind(QStringLiteral("detail"));
+        QCOMPARE(w.snack(), QStringLiteral("Gagal export PDF: Access is denied"));
+    }
+
+    void aProjectWithoutItsClientCannotBeExported() {
+        World w;
+        wait(w.f.repo()->deleteClient(1));
+        w.exportKind(QStringLiteral("detail"));
+        QVERIFY(w.desk.calls.isEmpty());
+        QVERIFY2(w.snack().startsWith(QLatin1String("Gagal export PDF: ")) && w.snack().size() > 18,
+                 qPrintable(w.snack()));
+        QCOMPARE(w.overlays()->count(), 0);
+    }
+
+    void offerLetterDialog() {
+        World w;
+        bool done = false;
+        std::optional<OfferLetterData> result;
+        auto run = [&]() -> QCoro::Task<> {
+            result = co_await w.launcher->_showOfferLetterInput();
+            done = true;
+        };
+        auto task = run();
+        QTRY_COMPARE(w.overlays()->count(), 1);
+        QWidget* dialog = w.overlays()->topContent();
+        QTest::qWait(300);
+        w.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/report_launcher_offer_letter.png"));
+        auto field = [&](const char* name) { return dialog->findChild<QLineEdit*>(QLatin1String(name)); };
+        QCOMPARE(field("letterNumber")->text(), QString());
+        QCOMPARE(field("letterDate")->text(), QStringLiteral("1 January 2024"));
+        QCOMPARE(field("city")->text(), QStringLiteral("Jakarta"));
+        QCOMPARE(field("subject")->text(), QStringLiteral("Penawaran Harga"));
+        QCOMPARE(field("attachment")->text(), QStringLiteral("1 (satu) Berkas RAB"));
+        QCOMPARE(field("validityPeriod")->text(), QStringLiteral("14 (empat belas) hari kalender"));
+        QCOMPARE(dialog->findChild<QPlainTextEdit*>("paymentTerms")->toPlainText(),
+                 QStringLiteral("DP 30%, Termin I 30%, Pelunasan 40%"));
+        QCOMPARE(field("signerName")->text(), QString());
+        QCOMPARE(field("signerPosition")->text(), QStringLiteral("Direktur"));
+        auto* create = dialog->findChild<QPushButton*>("createOfferLetter");
+        // Both required texts are checked for being empty only.
+        field("letterNumber")->setText(QStringLiteral("12/SPH"));
+        create->click();
+        QCOMPARE(w.snack(), QStringLiteral("Nomor Surat & Nama Penandatangan wajib diisi"));
+        QCOMPARE(w.overlays()->count(), 1);
+        field("signerName")->setText(QStringLiteral("  "));
+        field("city")->setText(QStringLiteral(" Bandung "));
+        create->click();
+        QTRY_VERIFY(done);
+        QVERIFY(result);
+        QCOMPARE(result->letterNumber, QStringLiteral("12/SPH"));
+        QCOMPARE(result->signerName, QStringLiteral("  "));
+        QCOMPARE(result->city, QStringLiteral(" Bandung "));
+        QCOMPARE(result->paymentTerms, QStringLiteral("DP 30%, Termin I 30%, Pelunasan 40%"));
+    }
+
+    void cancellingTheLetterBuildsNothing() {
+        World w;
+        QSignalSpy finished(w.launcher, &ReportLauncher::exportFinished);
+        auto sheet = w.launcher->_showPdfOptions();
+        QTRY_COMPARE(w.overlays()->count(), 1);
+        auto* row = w.overlays()->topContent()->findChild<QWidget*>("reportKind_offer_letter");
+        QVERIFY(row);
+        row->setFocus();
+        QTest::keyClick(row, Qt::Key_Return);
+        QTRY_VERIFY(w.overlays()->topContent() &&
+                    w.overlays()->topContent()->objectName() == QLatin1String("offerLetterDialog"));
+        w.overlays()->topContent()->findChild<QPushButton*>("cancelOfferLetter")->click();
+        QTRY_COMPARE(w.overlays()->count(), 0);
+        QTest::qWait(50);
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(w.desk.calls.isEmpty());
+    }
+
+    void aSheetEntryStartsItsExport() {
+        World w;
+        QSignalSpy finished(w.launcher, &ReportLauncher::exportFinished);
+        auto sheet = w.launcher->_showPdfOptions();
+        QTRY_COMPARE(w.overlays()->count(), 1);
+        QWidget* content = w.overlays()->topContent();
+        for (const char* key : {"detail", "recap", "material", "resource_recap", "offer_letter"})
+            QVERIFY(content->findChild<QWidget*>(QStringLiteral("reportKind_") + QLatin1String(key)));
+        QTest::qWait(300);  // let the sheet finish sliding in before the look is saved
+        w.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/report_launcher_sheet.png"));
+        QTest::mouseClick(content->findChild<QWidget*>("reportKind_resource_recap"), Qt::LeftButton);
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(flat(w.desk.written).contains(QLatin1String("REKAPITULASI SUMBER DAYA PROYEK")));
+    }
 };
 
 QTEST_MAIN(TestReportLauncher)

@@ -10,114 +10,116 @@
 using venkora::PdfReportService;
 
 class TestReportTexts : public QObject {
-  Q_OBJECT
- private slots:
-  void words_data() {
-    QTest::addColumn<qint64>("n");
-    QTest::addColumn<QString>("words");
-    QTest::newRow("0") << qint64(0) << "";
-    QTest::newRow("11") << qint64(11) << "sebelas";
-    QTest::newRow("15") << qint64(15) << "lima belas";
-    QTest::newRow("20") << qint64(20) << "dua puluh ";
-    QTest::newRow("21") << qint64(21) << "dua puluh satu";
-    QTest::newRow("100") << qint64(100) << "seratus ";
-    QTest::newRow("800") << qint64(800) << "delapan ratus ";
-    QTest::newRow("999") << qint64(999) << "sembilan ratus sembilan puluh sembilan";
-    QTest::newRow("1000") << qint64(1000) << "seribu ";
-    QTest::newRow("1001") << qint64(1001) << "seribu satu";
-    QTest::newRow("150000") << qint64(150000) << "seratus lima puluh  ribu ";
-    QTest::newRow("200000") << qint64(200000) << "dua ratus  ribu ";
-    QTest::newRow("2000000") << qint64(2000000) << "dua juta ";
-    QTest::newRow("1210000") << qint64(1210000) << "satu juta dua ratus sepuluh ribu ";
-    QTest::newRow("milyar") << qint64(3000000005) << "tiga milyar lima";
-    QTest::newRow("-5") << qint64(-5) << "minus lima";
-    QTest::newRow("10^12") << qint64(1000000000000) << "";
-    QTest::newRow("int64 min") << std::numeric_limits<qint64>::min() << "minus ";
-  }
-  void words() {
-    QFETCH(qint64, n);
-    QFETCH(QString, words);
-    QCOMPARE(PdfReportService::_terbilang(n), words);
-  }
+    Q_OBJECT
+private slots:
+    void words_data() {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("0") << qint64(0) << "";
+        QTest::newRow("11") << qint64(11) << "sebelas";
+        QTest::newRow("15") << qint64(15) << "lima belas";
+        QTest::newRow("20") << qint64(20) << "dua puluh ";
+        QTest::newRow("21") << qint64(21) << "dua puluh satu";
+        QTest::newRow("100") << qint64(100) << "seratus ";
+        QTest::newRow("800") << qint64(800) << "delapan ratus ";
+        QTest::newRow("999") << qint64(999) << "sembilan ratus sembilan puluh sembilan";
+        QTest::newRow("1000") << qint64(1000) << "seribu ";
+        QTest::newRow("1001") << qint64(1001) << "seribu satu";
+        QTest::newRow("150000") << qint64(150000) << "seratus lima puluh  ribu ";
+        QTest::newRow("200000") << qint64(200000) << "dua ratus  ribu ";
+        QTest::newRow("2000000") << qint64(2000000) << "dua juta ";
+        QTest::newRow("1210000") << qint64(1210000) << "satu juta dua ratus sepuluh ribu ";
+        QTest::newRow("milyar") << qint64(3000000005) << "tiga milyar lima";
+        QTest::newRow("-5") << qint64(-5) << "minus lima";
+        QTest::newRow("10^12") << qint64(1000000000000) << "";
+        QTest::newRow("int64 min") << std::numeric_limits<qint64>::min() << "minus ";
+    }
+    void words() {
+        QFETCH(qint64, n);
+        QFETCH(QString, words);
+        QCOMPARE(PdfReportService::_terbilang(n), words);
+    }
 
-  void roman_data() {
-    QTest::addColumn<int>("n");
-    QTest::addColumn<QString>("roman");
-    QTest::newRow("0") << 0 << "";
-    QTest::newRow("1") << 1 << "I";
-    QTest::newRow("3") << 3 << "III";
-    QTest::newRow("4") << 4 << "IV";
-    QTest::newRow("8") << 8 << "VIII";
-    QTest::newRow("9") << 9 << "IX";
-    QTest::newRow("14") << 14 << "XIV";
-    QTest::newRow("40") << 40 << "XXXX";
-    QTest::newRow("49") << 49 << "XXXXIX";
-    QTest::newRow("50") << 50 << "XXXXX";
-  }
-  void roman() {
-    QFETCH(int, n);
-    QFETCH(QString, roman);
-    QCOMPARE(PdfReportService::_toRoman(n), roman);
-  }
+    void roman_data() {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("roman");
+        QTest::newRow("0") << 0 << "";
+        QTest::newRow("1") << 1 << "I";
+        QTest::newRow("3") << 3 << "III";
+        QTest::newRow("4") << 4 << "IV";
+        QTest::newRow("8") << 8 << "VIII";
+        QTest::newRow("9") << 9 << "IX";
+        QTest::newRow("14") << 14 << "XIV";
+        QTest::newRow("40") << 40 << "XXXX";
+        QTest::newRow("49") << 49 << "XXXXIX";
+        QTest::newRow("50") << 50 << "XXXXX";
+    }
+    void roman() {
+        QFETCH(int, n);
+        QFETCH(QString, roman);
+        QCOMPARE(PdfReportService::_toRoman(n), roman);
+    }
 
-  void numbers_data() {
-    QTest::addColumn<QString>("printed");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("money half up") << PdfReportService::formatMoney(1234567.5) << "Rp 1.234.568";
-    QTest::newRow("money negative half") << PdfReportService::formatMoney(-1234.5) << "-Rp 1.235";
-    QTest::newRow("money below a rupiah") << PdfReportService::formatMoney(-0.4) << "Rp 0";
-    QTest::newRow("money 999") << PdfReportService::formatMoney(999) << "Rp 999";
-    QTest::newRow("money 1000") << PdfReportService::formatMoney(1000) << "Rp 1.000";
-    QTest::newRow("money 10^12") << PdfReportService::formatMoney(1e12) << "Rp 1.000.000.000.000";
-    QTest::newRow("money nan") << PdfReportService::formatMoney(std::nan("")) << "Rp 0";
-    QTest::newRow("money inf") << PdfReportService::formatMoney(INFINITY) << "Rp 0";
-    QTest::newRow("volume") << PdfReportService::formatFixed(2.5, 2) << "2.50";
-    QTest::newRow("volume big") << PdfReportService::formatFixed(1234.5, 2) << "1234.50";
-    QTest::newRow("coefficient") << PdfReportService::formatFixed(0.25, 3) << "0.250";
-    QTest::newRow("rate whole") << PdfReportService::formatRate(11) << "11.0";
-    QTest::newRow("rate half") << PdfReportService::formatRate(12.5) << "12.5";
-    QTest::newRow("rate zero") << PdfReportService::formatRate(0) << "0.0";
-    QTest::newRow("date") << PdfReportService::formatDate(QDateTime(QDate(2026, 3, 5), QTime(23, 59))) << "05/03/2026";
-  }
-  void numbers() {
-    QFETCH(QString, printed);
-    QFETCH(QString, expected);
-    QCOMPARE(printed, expected);
-  }
+    void numbers_data() {
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("money half up") << PdfReportService::formatMoney(1234567.5) << "Rp 1.234.568";
+        QTest::newRow("money negative half") << PdfReportService::formatMoney(-1234.5) << "-Rp 1.235";
+        QTest::newRow("money below a rupiah") << PdfReportService::formatMoney(-0.4) << "Rp 0";
+        QTest::newRow("money 999") << PdfReportService::formatMoney(999) << "Rp 999";
+        QTest::newRow("money 1000") << PdfReportService::formatMoney(1000) << "Rp 1.000";
+        QTest::newRow("money 10^12") << PdfReportService::formatMoney(1e12) << "Rp 1.000.000.000.000";
+        QTest::newRow("money nan") << PdfReportService::formatMoney(std::nan("")) << "Rp 0";
+        QTest::newRow("money inf") << PdfReportService::formatMoney(INFINITY) << "Rp 0";
+        QTest::newRow("volume") << PdfReportService::formatFixed(2.5, 2) << "2.50";
+        QTest::newRow("volume big") << PdfReportService::formatFixed(1234.5, 2) << "1234.50";
+        QTest::newRow("coefficient") << PdfReportService::formatFixed(0.25, 3) << "0.250";
+        QTest::newRow("rate whole") << PdfReportService::formatRate(11) << "11.0";
+        QTest::newRow("rate half") << PdfReportService::formatRate(12.5) << "12.5";
+        QTest::newRow("rate zero") << PdfReportService::formatRate(0) << "0.0";
+        QTest::newRow("date") << PdfReportService::formatDate(QDateTime(QDate(2026, 3, 5), QTime(23, 59)))
+                              << "05/03/2026";
+    }
+    void numbers() {
+        QFETCH(QString, printed);
+        QFETCH(QString, expected);
+        QCOMPARE(printed, expected);
+    }
 
-  void ceilings_data() {
-    QTest::addColumn<double>("amount");
-    QTest::addColumn<double>("hundreds");
-    QTest::addColumn<QString>("words");
-    QTest::newRow("0") << 0.0 << 0.0 << " RUPIAH";
-    QTest::newRow("12.2") << 12.2 << 100.0 << "TIGA BELAS RUPIAH";
-    QTest::newRow("700") << 700.0 << 700.0 << "TUJUH RATUS  RUPIAH";
-    QTest::newRow("701") << 701.0 << 800.0 << "TUJUH RATUS SATU RUPIAH";
-    QTest::newRow("1.1 x 100000 (noise)") << 1.1 * 100000 << 110000.0 << "SERATUS SEPULUH RIBU  RUPIAH";
-    QTest::newRow("0.1 + 0.2 (noise)") << (0.1 + 0.2) * 1000 << 300.0 << "TIGA RATUS  RUPIAH";
-    QTest::newRow("1210000") << 1000000 + 0.11 * 1000000 + 0.10 * 1000000 << 1210000.0
-                             << "SATU JUTA DUA RATUS SEPULUH RIBU  RUPIAH";
-    QTest::newRow("negative") << -5.5 << 0.0 << "MINUS LIMA RUPIAH";
-    QTest::newRow("just below 10^12") << 999999999999.0 << 1e12
-                                      << "SEMBILAN RATUS SEMBILAN PULUH SEMBILAN MILYAR SEMBILAN RATUS SEMBILAN PULUH "
-                                         "SEMBILAN JUTA SEMBILAN RATUS SEMBILAN PULUH SEMBILAN RIBU SEMBILAN RATUS "
-                                         "SEMBILAN PULUH SEMBILAN RUPIAH";
-    QTest::newRow("10^12") << 1e12 << 1e12 << " RUPIAH";
-    QTest::newRow("10^30 (beyond an integer)") << 1e30 << 1e30 << " RUPIAH";
-  }
-  void ceilings() {
-    QFETCH(double, amount);
-    QFETCH(double, hundreds);
-    QFETCH(QString, words);
-    QCOMPARE(PdfReportService::roundUpToHundred(amount), hundreds);
-    QCOMPARE(PdfReportService::amountInWords(amount), words);
-  }
+    void ceilings_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("hundreds");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("0") << 0.0 << 0.0 << " RUPIAH";
+        QTest::newRow("12.2") << 12.2 << 100.0 << "TIGA BELAS RUPIAH";
+        QTest::newRow("700") << 700.0 << 700.0 << "TUJUH RATUS  RUPIAH";
+        QTest::newRow("701") << 701.0 << 800.0 << "TUJUH RATUS SATU RUPIAH";
+        QTest::newRow("1.1 x 100000 (noise)") << 1.1 * 100000 << 110000.0 << "SERATUS SEPULUH RIBU  RUPIAH";
+        QTest::newRow("0.1 + 0.2 (noise)") << (0.1 + 0.2) * 1000 << 300.0 << "TIGA RATUS  RUPIAH";
+        QTest::newRow("1210000") << 1000000 + 0.11 * 1000000 + 0.10 * 1000000 << 1210000.0
+                                 << "SATU JUTA DUA RATUS SEPULUH RIBU  RUPIAH";
+        QTest::newRow("negative") << -5.5 << 0.0 << "MINUS LIMA RUPIAH";
+        QTest::newRow("just below 10^12")
+            << 999999999999.0 << 1e12
+            << "SEMBILAN RATUS SEMBILAN PULUH SEMBILAN MILYAR SEMBILAN RATUS SEMBILAN PULUH "
+               "SEMBILAN JUTA SEMBILAN RATUS SEMBILAN PULUH SEMBILAN RIBU SEMBILAN RATUS "
+               "SEMBILAN PULUH SEMBILAN RUPIAH";
+        QTest::newRow("10^12") << 1e12 << 1e12 << " RUPIAH";
+        QTest::newRow("10^30 (beyond an integer)") << 1e30 << 1e30 << " RUPIAH";
+    }
+    void ceilings() {
+        QFETCH(double, amount);
+        QFETCH(double, hundreds);
+        QFETCH(QString, words);
+        QCOMPARE(PdfReportService::roundUpToHundred(amount), hundreds);
+        QCOMPARE(PdfReportService::amountInWords(amount), words);
+    }
 
-  void nonFiniteAmountsHaveNoWords() {
-    QCOMPARE(PdfReportService::amountInWords(std::nan("")), QStringLiteral(" RUPIAH"));
-    QCOMPARE(PdfReportService::amountInWords(INFINITY), QStringLiteral(" RUPIAH"));
-    QCOMPARE(PdfReportService::amountInWords(-INFINITY), QStringLiteral(" RUPIAH"));
-  }
+    void nonFiniteAmountsHaveNoWords() {
+        QCOMPARE(PdfReportService::amountInWords(std::nan("")), QStringLiteral(" RUPIAH"));
+        QCOMPARE(PdfReportService::amountInWords(INFINITY), QStringLiteral(" RUPIAH"));
+        QCOMPARE(PdfReportService::amountInWords(-INFINITY), QStringLiteral(" RUPIAH"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReportTexts)

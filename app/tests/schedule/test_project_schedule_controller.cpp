@@ -69,7 +69,8 @@ private slots:
         // An end before the start becomes the start; moving the start past the end moves the end.
         QCoro::waitFor(c->updateTaskSchedule(f.first, 5, 2));
         QCoro::waitFor(c->updateTaskSchedule(f.second, 6, 4));
-        QCOMPARE(RawDb(f.path()).rows("SELECT start_week, end_week, volume, unit_price_snapshot FROM project_tasks ORDER BY id"),
+        QCOMPARE(RawDb(f.path()).rows(
+                     "SELECT start_week, end_week, volume, unit_price_snapshot FROM project_tasks ORDER BY id"),
                  (QStringList{"5|5|1.0|3000.0", "6|6|1.0|1000.0"}));
         f.settle(c);
         QCOMPARE(f.planned(c), (QList<double>{0, 0, 0, 0, 0, 75, 100}));
@@ -92,7 +93,8 @@ private slots:
 
         // A failing save throws and reloads nothing: two rows for week 1 of the second task.
         QVERIFY(RawDb(f.path()).exec(QStringLiteral("INSERT INTO project_progress (task_id, week, progress_percent) "
-                                                    "VALUES (%1, 1, 5), (%1, 1, 6)").arg(f.second)));
+                                                    "VALUES (%1, 1, 5), (%1, 1, 6)")
+                                         .arg(f.second)));
         QVERIFY(!QCoro::waitFor(errorOf(c->saveTaskProgress(f.second, {{1, 50.0}}))).isEmpty());
         f.scope.flush();
         QVERIFY(!map->state().isLoading());

@@ -35,9 +35,11 @@ private slots:
         // Weights 3 and 1 over weeks 1-2 and 3 of W = 6; the first task is 50 % done in week 2
         // and complete in week 4.
         QVERIFY(RawDb(path).exec(
-            "INSERT INTO clients (name) VALUES ('PT Uji'); INSERT INTO analyses (code, sni_code, name) VALUES ('A.1', 'A.1', 'Galian');"
+            "INSERT INTO clients (name) VALUES ('PT Uji'); INSERT INTO analyses (code, sni_code, name) VALUES ('A.1', "
+            "'A.1', 'Galian');"
             "INSERT INTO projects (name, client_id, duration_weeks) VALUES ('Gudang', 1, 6);"
-            "INSERT INTO project_tasks (project_id, analysis_id, volume, unit_price_snapshot, start_week, end_week) VALUES (1, 1, 3, 1, 1, 2), (1, 1, 1, 1, 3, 3);"
+            "INSERT INTO project_tasks (project_id, analysis_id, volume, unit_price_snapshot, start_week, end_week) "
+            "VALUES (1, 1, 3, 1, 1, 2), (1, 1, 1, 1, 3, 3);"
             "INSERT INTO project_progress (task_id, week, progress_percent) VALUES (1, 2, 50), (1, 4, 100)"));
         SCurveService service(db);
         const QList<SCurveDataPoint> points = QCoro::waitFor(service.calculateSCurve(1));

@@ -28,13 +28,16 @@ struct Fixture {
     void project(qint64 weeks, const QString& tasks) {
         sql(QStringLiteral("INSERT INTO clients (name) VALUES ('PT Uji');"
                            "INSERT INTO analyses (code, sni_code, name) VALUES ('A.1', 'A.1', 'Galian');"
-                           "INSERT INTO projects (name, client_id, duration_weeks) VALUES ('Gudang', 1, %1)").arg(weeks));
+                           "INSERT INTO projects (name, client_id, duration_weeks) VALUES ('Gudang', 1, %1)")
+                .arg(weeks));
         for (const QString& t : tasks.split(';', Qt::SkipEmptyParts)) {
             static const QRegularExpression re(QStringLiteral("^(\\S+)x(\\S+)@(-?\\d+)-(-?\\d+)$"));
             const auto m = re.match(t.trimmed());
             QVERIFY2(m.hasMatch(), qPrintable(t));
-            sql(QStringLiteral("INSERT INTO project_tasks (project_id, analysis_id, volume, unit_price_snapshot, start_week, end_week) "
-                               "VALUES (1, 1, %1, %2, %3, %4)").arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4)));
+            sql(QStringLiteral("INSERT INTO project_tasks (project_id, analysis_id, volume, unit_price_snapshot, "
+                               "start_week, end_week) "
+                               "VALUES (1, 1, %1, %2, %3, %4)")
+                    .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4)));
         }
     }
     // Records "task:week=percent" separated by ";".
@@ -69,24 +72,47 @@ private slots:
         QTest::addColumn<QString>("records");
         QTest::addColumn<QString>("planned");  // weeks 0..W
         QTest::addColumn<QString>("actual");
-        QTest::newRow("one task over weeks 1-4") << qint64(4) << "2x50@1-4" << "" << "0,25,50,75,100" << "0,0,0,0,0";
-        QTest::newRow("weights 3 and 1") << qint64(4) << "3x1@1-2; 1x1@3-3" << "" << "0,37.5,75,100,100" << "0,0,0,0,0";
-        QTest::newRow("weeks 3-6 in W 4") << qint64(4) << "1x1@3-6" << "" << "0,0,0,25,50" << "0,0,0,0,0";
-        QTest::newRow("weeks 3-10 in W 6") << qint64(6) << "1x1@3-10" << ""
+        QTest::newRow("one task over weeks 1-4") << qint64(4) << "2x50@1-4"
+                                                 << ""
+                                                 << "0,25,50,75,100"
+                                                 << "0,0,0,0,0";
+        QTest::newRow("weights 3 and 1") << qint64(4) << "3x1@1-2; 1x1@3-3"
+                                         << ""
+                                         << "0,37.5,75,100,100"
+                                         << "0,0,0,0,0";
+        QTest::newRow("weeks 3-6 in W 4") << qint64(4) << "1x1@3-6"
+                                          << ""
+                                          << "0,0,0,25,50"
+                                          << "0,0,0,0,0";
+        QTest::newRow("weeks 3-10 in W 6") << qint64(6) << "1x1@3-10"
+                                           << ""
                                            << "0,0,0,16.666666666666668,33.333333333333336,50,66.66666666666667"
                                            << "0,0,0,0,0,0,0";
-        QTest::newRow("start after end plans nothing") << qint64(2) << "1x1@3-2; 1x1@1-2" << "1:1=100"
-                                                       << "0,25,50" << "0,50,50";
-        QTest::newRow("latest record holds") << qint64(6) << "40x1@1-6; 60x1@1-6" << "1:3=60; 1:5=80"
-                                             << "0,16.666666666666668,33.333333333333336,50,66.66666666666667,83.33333333333334,100"
-                                             << "0,0,0,24,24,32,32";
-        QTest::newRow("records clamped") << qint64(2) << "1x1@1-1; 1x1@2-2" << "1:1=120; 2:1=-5; 2:2=50"
-                                         << "0,50,100" << "0,50,75";
-        QTest::newRow("week 0 and beyond W ignored") << qint64(2) << "1x1@1-2" << "1:0=50; 1:3=90; 1:-1=70"
-                                                     << "0,50,100" << "0,0,0";
-        QTest::newRow("later row of a week wins") << qint64(1) << "1x1@1-1" << "1:1=30; 1:1=70" << "0,100" << "0,70";
-        QTest::newRow("weeks before 1") << qint64(3) << "1x1@-1-2" << ""  // n = 4 clamped to W = 3
-                                     << "0,33.333333333333336,66.66666666666667,66.66666666666667" << "0,0,0,0";
+        QTest::newRow("start after end plans nothing") << qint64(2) << "1x1@3-2; 1x1@1-2"
+                                                       << "1:1=100"
+                                                       << "0,25,50"
+                                                       << "0,50,50";
+        QTest::newRow("latest record holds")
+            << qint64(6) << "40x1@1-6; 60x1@1-6"
+            << "1:3=60; 1:5=80"
+            << "0,16.666666666666668,33.333333333333336,50,66.66666666666667,83.33333333333334,100"
+            << "0,0,0,24,24,32,32";
+        QTest::newRow("records clamped") << qint64(2) << "1x1@1-1; 1x1@2-2"
+                                         << "1:1=120; 2:1=-5; 2:2=50"
+                                         << "0,50,100"
+                                         << "0,50,75";
+        QTest::newRow("week 0 and beyond W ignored") << qint64(2) << "1x1@1-2"
+                                                     << "1:0=50; 1:3=90; 1:-1=70"
+                                                     << "0,50,100"
+                                                     << "0,0,0";
+        QTest::newRow("later row of a week wins") << qint64(1) << "1x1@1-1"
+                                                  << "1:1=30; 1:1=70"
+                                                  << "0,100"
+                                                  << "0,70";
+        QTest::newRow("weeks before 1") << qint64(3) << "1x1@-1-2"
+                                        << ""  // n = 4 clamped to W = 3
+                                        << "0,33.333333333333336,66.66666666666667,66.66666666666667"
+                                        << "0,0,0,0";
     }
     void curves() {
         QFETCH(qint64, weeks);
@@ -103,9 +129,15 @@ private slots:
         for (qsizetype i = 0; i < points.size(); ++i) {
             QCOMPARE(points[i].week, qint64(i));
             QVERIFY2(std::fabs(points[i].planned - p[i]) < 1e-9,
-                     qPrintable(QStringLiteral("week %1 planned %2, expected %3").arg(i).arg(points[i].planned, 0, 'g', 17).arg(p[i])));
+                     qPrintable(QStringLiteral("week %1 planned %2, expected %3")
+                                    .arg(i)
+                                    .arg(points[i].planned, 0, 'g', 17)
+                                    .arg(p[i])));
             QVERIFY2(std::fabs(points[i].actual - a[i]) < 1e-9,
-                     qPrintable(QStringLiteral("week %1 actual %2, expected %3").arg(i).arg(points[i].actual, 0, 'g', 17).arg(a[i])));
+                     qPrintable(QStringLiteral("week %1 actual %2, expected %3")
+                                    .arg(i)
+                                    .arg(points[i].actual, 0, 'g', 17)
+                                    .arg(a[i])));
         }
     }
 
@@ -135,9 +167,10 @@ private slots:
         Fixture f;
         f.project(2, "1x300@1-1; 1x100@2-2");
         // The analysis's current price would weigh the tasks otherwise; it is not read.
-        f.sql("INSERT INTO units (name) VALUES ('kg'); INSERT INTO categories (name) VALUES ('Material');"
-              "INSERT INTO materials (name, price, unit_id, category_id) VALUES ('Semen', 1000000, 1, 1);"
-              "INSERT INTO analysis_items (analysis_id, material_id, coefficient) VALUES (1, 1, 1)");
+        f.sql(
+            "INSERT INTO units (name) VALUES ('kg'); INSERT INTO categories (name) VALUES ('Material');"
+            "INSERT INTO materials (name, price, unit_id, category_id) VALUES ('Semen', 1000000, 1, 1);"
+            "INSERT INTO analysis_items (analysis_id, material_id, coefficient) VALUES (1, 1, 1)");
         QCOMPARE(f.curve()[1].planned, 75.0);
         // A task whose analysis was deleted still counts.
         f.sql("DELETE FROM analysis_items; DELETE FROM analyses");
@@ -147,8 +180,9 @@ private slots:
     void progressMap() {
         Fixture f;
         f.project(2, "1x1@1-1; 1x1@2-2; 1x1@1-2");
-        f.sql("INSERT INTO projects (name, client_id) VALUES ('Lain', 1);"
-              "INSERT INTO project_tasks (project_id, analysis_id, volume) VALUES (2, 1, 1)");
+        f.sql(
+            "INSERT INTO projects (name, client_id) VALUES ('Lain', 1);"
+            "INSERT INTO project_tasks (project_id, analysis_id, volume) VALUES (2, 1, 1)");
         f.progress("1:3=90; 1:0=10; 2:1=150; 4:1=40");
         const ProgressMap map = QCoro::waitFor(f.service.getProgressMap(1));
         ProgressMap expected;

@@ -40,7 +40,9 @@ struct PageFixture : ProjectsFixture {
             ++n;
             const qint64 t = task(projectId, analysis(QStringLiteral("Pekerjaan %1").arg(n), 1000.0 * n), 1);
             const QStringList se = r.split('-');
-            sql(QStringLiteral("UPDATE project_tasks SET start_week = %1, end_week = %2 WHERE id = %3").arg(se[0], se[1]).arg(t));
+            sql(QStringLiteral("UPDATE project_tasks SET start_week = %1, end_week = %2 WHERE id = %3")
+                    .arg(se[0], se[1])
+                    .arg(t));
             tasks << t;
         }
         sql(QStringLiteral("UPDATE projects SET duration_weeks = %1").arg(weeks));
@@ -129,7 +131,8 @@ private slots:
         PageFixture f(0, {"1-2"});
         QCOMPARE(f.page->chartFace(), QStringLiteral("error"));
         QCOMPARE(f.page->chartError()->message(), QStringLiteral("Grafik tidak dapat dimuat"));
-        QCOMPARE(f.page->chartError()->detail(), QString::fromUtf8("Durasi proyek 0 minggu di luar rentang 1–520 minggu"));
+        QCOMPARE(f.page->chartError()->detail(),
+                 QString::fromUtf8("Durasi proyek 0 minggu di luar rentang 1–520 minggu"));
         QVERIFY(f.page->tilesInOrder().isEmpty());
         f.sql("UPDATE projects SET duration_weeks = 3");
         f.page->chartError()->retryButton()->click();
@@ -150,9 +153,12 @@ private slots:
         QTest::newRow("abc") << "abc" << whole << 4;
         QTest::newRow("4.5") << "4.5" << whole << 4;
         QTest::newRow("empty") << "" << whole << 4;
-        QTest::newRow("spaces around 12") << " 12 " << "" << 12;
-        QTest::newRow("1") << "1" << "" << 1;
-        QTest::newRow("520") << "520" << "" << 520;
+        QTest::newRow("spaces around 12") << " 12 "
+                                          << "" << 12;
+        QTest::newRow("1") << "1"
+                           << "" << 1;
+        QTest::newRow("520") << "520"
+                             << "" << 520;
     }
     void durationDialog() {
         QFETCH(QString, text);
@@ -238,16 +244,20 @@ private slots:
         const QString format = QStringLiteral("Format tidak valid");
         QTest::newRow("decimal comma") << QStringList{"45,5", "", ""} << QStringList{"1|45.5"}
                                        << QStringList{"45.5", "", ""} << QStringList{"", "", ""} << "Progres disimpan.";
-        QTest::newRow("whole with a decimal") << QStringList{"", "100,0", ""} << QStringList{"2|100.0"}
-                                              << QStringList{"", "100", ""} << QStringList{"", "", ""} << "Progres disimpan.";
+        QTest::newRow("whole with a decimal")
+            << QStringList{"", "100,0", ""} << QStringList{"2|100.0"} << QStringList{"", "100", ""}
+            << QStringList{"", "", ""} << "Progres disimpan.";
         QTest::newRow("three decimals") << QStringList{"", "", "33.333"} << QStringList{"3|33.333"}
-                                        << QStringList{"", "", "33.3"} << QStringList{"", "", ""} << "Progres disimpan.";
-        QTest::newRow("below and above range") << QStringList{"-1", "50", "100.5"} << QStringList{}
-                                               << QStringList{"-1", "50", "100.5"} << QStringList{range, "", range} << "";
+                                        << QStringList{"", "", "33.3"} << QStringList{"", "", ""}
+                                        << "Progres disimpan.";
+        QTest::newRow("below and above range")
+            << QStringList{"-1", "50", "100.5"} << QStringList{} << QStringList{"-1", "50", "100.5"}
+            << QStringList{range, "", range} << "";
         QTest::newRow("not numbers") << QStringList{"abc", "1,2,3", "nan"} << QStringList{}
                                      << QStringList{"abc", "1,2,3", "nan"} << QStringList{format, format, format} << "";
-        QTest::newRow("exponent and infinity") << QStringList{"1e2", "inf", "10"} << QStringList{}
-                                               << QStringList{"1e2", "inf", "10"} << QStringList{format, format, ""} << "";
+        QTest::newRow("exponent and infinity")
+            << QStringList{"1e2", "inf", "10"} << QStringList{} << QStringList{"1e2", "inf", "10"}
+            << QStringList{format, format, ""} << "";
         QTest::newRow("all blank") << QStringList{" ", "", "  "} << QStringList{} << QStringList{"", "", ""}
                                    << QStringList{"", "", ""}
                                    << "Tidak ada perubahan: isi minimal satu minggu atau ubah nilai yang ada.";
@@ -291,7 +301,9 @@ private slots:
 
     void failingSave() {
         PageFixture f(3, {"1-3"});
-        f.sql(QStringLiteral("INSERT INTO project_progress (task_id, week, progress_percent) VALUES (%1, 2, 10), (%1, 2, 20)").arg(f.tasks[0]));
+        f.sql(QStringLiteral(
+                  "INSERT INTO project_progress (task_id, week, progress_percent) VALUES (%1, 2, 10), (%1, 2, 20)")
+                  .arg(f.tasks[0]));
         f.scope.invalidate(projectProgressMapProvider(f.projectId));
         f.settle();
         TaskProgressTile* t = f.tile(0);
@@ -312,7 +324,8 @@ private slots:
 
     void typedTextAndRebuilds() {
         PageFixture f(4, {"1-4", "1-2"});
-        f.sql(QStringLiteral("INSERT INTO project_progress (task_id, week, progress_percent) VALUES (%1, 1, 20)").arg(f.tasks[0]));
+        f.sql(QStringLiteral("INSERT INTO project_progress (task_id, week, progress_percent) VALUES (%1, 1, 20)")
+                  .arg(f.tasks[0]));
         f.scope.invalidate(projectProgressMapProvider(f.projectId));
         f.settle();
         TaskProgressTile* t = f.tile(0);

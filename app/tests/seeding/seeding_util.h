@@ -14,12 +14,16 @@
 // Reads a database file beside the layer under test.
 class RawDb {
 public:
-    explicit RawDb(const QString& path) { sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr); }
+    explicit RawDb(const QString& path) {
+        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    }
     ~RawDb() { sqlite3_close(db_); }
     RawDb(const RawDb&) = delete;
     RawDb& operator=(const RawDb&) = delete;
 
-    bool exec(const QString& sql) { return sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool exec(const QString& sql) {
+        return sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
     // Every row, its columns joined by "|".
     QStringList rows(const QString& sql) {
         QStringList out;
@@ -43,7 +47,9 @@ public:
         const QStringList r = rows(sql);
         return r.isEmpty() ? QString() : r.first();
     }
-    qint64 count(const QString& table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toLongLong(); }
+    qint64 count(const QString& table) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toLongLong();
+    }
 
 private:
     sqlite3* db_ = nullptr;
@@ -66,7 +72,10 @@ public:
         QStringList out;
         for (const QString& l : lines())
             for (const QString& p : prefixes)
-                if (l.startsWith(p)) { out << l; break; }
+                if (l.startsWith(p)) {
+                    out << l;
+                    break;
+                }
         return out;
     }
 

@@ -20,10 +20,11 @@ namespace {
 
 // The reference content without ids, to compare two states of the file.
 QStringList content(RawDb& raw) {
-    return raw.rows("SELECT a.code, a.sni_code, a.name, a.is_new_update, u.name, m.name, m.price, c.name, i.coefficient, "
-                    "i.material_price_snapshot FROM analyses a JOIN units u ON u.id = a.unit_id "
-                    "JOIN analysis_items i ON i.analysis_id = a.id JOIN materials m ON m.id = i.material_id "
-                    "JOIN categories c ON c.id = m.category_id ORDER BY a.id, i.id") +
+    return raw.rows(
+               "SELECT a.code, a.sni_code, a.name, a.is_new_update, u.name, m.name, m.price, c.name, i.coefficient, "
+               "i.material_price_snapshot FROM analyses a JOIN units u ON u.id = a.unit_id "
+               "JOIN analysis_items i ON i.analysis_id = a.id JOIN materials m ON m.id = i.material_id "
+               "JOIN categories c ON c.id = m.category_id ORDER BY a.id, i.id") +
            raw.rows("SELECT name FROM units ORDER BY id") + raw.rows("SELECT name FROM categories ORDER BY id");
 }
 
@@ -62,12 +63,13 @@ private slots:
         }
         RawDb raw(f.dbPath);
         const QStringList firstStart = content(raw);
-        QVERIFY(raw.exec("INSERT INTO clients (name) VALUES ('PT Maju'); INSERT INTO projects (name, client_id) VALUES ('Rumah', 1);"
-                         "INSERT INTO project_groups (project_id, name) VALUES (1, 'Tanah');"
-                         "INSERT INTO project_tasks (project_id, analysis_id, volume) VALUES (1, 1, 2.0);"
-                         "INSERT INTO project_progress (task_id, week, progress_percent) VALUES (1, 1, 50);"
-                         "INSERT INTO companies (name) VALUES ('CV Karya');"
-                         "INSERT INTO materials (name, price, unit_id, category_id) VALUES ('Bata Sendiri', 900, 1, 2);"));
+        QVERIFY(raw.exec(
+            "INSERT INTO clients (name) VALUES ('PT Maju'); INSERT INTO projects (name, client_id) VALUES ('Rumah', 1);"
+            "INSERT INTO project_groups (project_id, name) VALUES (1, 'Tanah');"
+            "INSERT INTO project_tasks (project_id, analysis_id, volume) VALUES (1, 1, 2.0);"
+            "INSERT INTO project_progress (task_id, week, progress_percent) VALUES (1, 1, 50);"
+            "INSERT INTO companies (name) VALUES ('CV Karya');"
+            "INSERT INTO materials (name, price, unit_id, category_id) VALUES ('Bata Sendiri', 900, 1, 2);"));
         const qint64 lastProject = raw.scalar("SELECT MAX(id) FROM projects").toLongLong();
         QVERIFY(f.prefs->setBool("app_lock_enabled", true));
         QVERIFY(f.prefs->setString("app_pin", "hash"));
@@ -81,11 +83,13 @@ private slots:
         QCOMPARE(f.reset(), QString());
 
         QCOMPARE(content(raw), firstStart);
-        for (const char* table : {"clients", "projects", "project_groups", "project_tasks", "project_progress", "companies"})
+        for (const char* table :
+             {"clients", "projects", "project_groups", "project_tasks", "project_progress", "companies"})
             QCOMPARE(raw.count(table), 0);
         QCOMPARE(raw.count("materials"), 2);
         QCOMPARE(f.prefs->keys(), QStringList{DataSeederService::kSeededKey});
-        QCOMPARE(prefs::Preferences(f.prefs->filePath()).getBool(DataSeederService::kSeededKey), std::optional<bool>(true));
+        QCOMPARE(prefs::Preferences(f.prefs->filePath()).getBool(DataSeederService::kSeededKey),
+                 std::optional<bool>(true));
         QCOMPARE(DebugLines::matching({"SNI 2026"}).size(), 1);
         QVERIFY(QFile::exists(f.dbPath));
         QVERIFY(!QDir(f.appTemp).exists());
@@ -94,7 +98,8 @@ private slots:
         // The open database sees the new content, and new ids continue above the old ones.
         QCOMPARE(appDb.select(appDb.analyses()).result().size(), 2);
         QVERIFY(appDb.select(appDb.projects()).result().isEmpty());
-        QVERIFY(raw.exec("INSERT INTO clients (name) VALUES ('Baru'); INSERT INTO projects (name, client_id) VALUES ('P', 2);"));
+        QVERIFY(raw.exec(
+            "INSERT INTO clients (name) VALUES ('Baru'); INSERT INTO projects (name, client_id) VALUES ('P', 2);"));
         QVERIFY(raw.scalar("SELECT MAX(id) FROM projects").toLongLong() > lastProject);
         appDb.close().waitForFinished();
     }
@@ -162,7 +167,8 @@ private slots:
         QCOMPARE(f.reset(), QString());
         QVERIFY(f.prefs->setBool("app_lock_enabled", true));
         RawDb raw(f.dbPath);
-        QVERIFY(raw.exec("CREATE TRIGGER keep_units BEFORE DELETE ON units BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+        QVERIFY(raw.exec(
+            "CREATE TRIGGER keep_units BEFORE DELETE ON units BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
         const QString error = f.reset();
         QVERIFY2(error.contains("disk I/O error"), qPrintable(error));
         QCOMPARE(raw.count("analyses"), 2);  // the clearing was undone whole

@@ -97,12 +97,15 @@ private slots:
         QCOMPARE(raw.count("analyses"), asset.value("analyses").toArray().size());
         QCOMPARE(raw.count("materials"), asset.value("materials").toArray().size());
         qint64 items = 0;
-        for (const QJsonValue& a : asset.value("analyses").toArray()) items += a.toObject().value("items").toArray().size();
+        for (const QJsonValue& a : asset.value("analyses").toArray())
+            items += a.toObject().value("items").toArray().size();
         QCOMPARE(raw.count("analysis_items"), items);
-        QCOMPARE(raw.scalar("SELECT COUNT(*) FROM analyses a WHERE (SELECT SUM(i.coefficient * m.price) FROM analysis_items i "
-                            "JOIN materials m ON m.id = i.material_id WHERE i.analysis_id = a.id) > 0"),
+        QCOMPARE(raw.scalar(
+                     "SELECT COUNT(*) FROM analyses a WHERE (SELECT SUM(i.coefficient * m.price) FROM analysis_items i "
+                     "JOIN materials m ON m.id = i.material_id WHERE i.analysis_id = a.id) > 0"),
                  QString::number(raw.count("analyses")));
-        QCOMPARE(raw.rows("SELECT name FROM categories ORDER BY id"), (QStringList{"Upah", "Material", "Alat", "Lainnya"}));
+        QCOMPARE(raw.rows("SELECT name FROM categories ORDER BY id"),
+                 (QStringList{"Upah", "Material", "Alat", "Lainnya"}));
 
         // Every task of the built-in templates finds its intended analysis, priced, in the seeded file.
         auto db = std::make_shared<AppDatabase>(f.dbPath);
@@ -115,7 +118,8 @@ private slots:
             const qint64 projectId = repository.createProjectFromTemplate(clientId, t).result();
             for (const ProjectTaskWithAnalysis& task : repository.getProjectTasks(projectId).result()) {
                 found << task.analysis.name;
-                QVERIFY2(task.unitPrice > 0 && task.task.unitPriceSnapshot == task.unitPrice, qPrintable(task.analysis.name));
+                QVERIFY2(task.unitPrice > 0 && task.task.unitPriceSnapshot == task.unitPrice,
+                         qPrintable(task.analysis.name));
             }
         }
         QStringList expected;
@@ -141,8 +145,7 @@ private slots:
         QList<double> progress;
         const QString error = f.seed(f.dir.filePath("missing.json"), &progress);
         QVERIFY2(error.startsWith("Tidak dapat membuka aset"), qPrintable(error));
-        QCOMPARE(DebugLines::matching(kSeederLines),
-                 (QStringList{kSeederLines[0], kSeederLines[3] + error}));
+        QCOMPARE(DebugLines::matching(kSeederLines), (QStringList{kSeederLines[0], kSeederLines[3] + error}));
         QVERIFY(progress.isEmpty());
         QVERIFY(!f.prefs->contains(DataSeederService::kSeededKey));
 
@@ -161,10 +164,13 @@ private slots:
             QJsonArray analyses;
             for (int k = 1; k <= 120; ++k) {
                 const QJsonValue coefficient = broken && k == 107 ? QJsonValue("0,1") : QJsonValue(0.1);
-                analyses.append(QJsonObject{{"code", QStringLiteral("B.%1").arg(k)}, {"name", QStringLiteral("Uji %1").arg(k)},
-                                            {"unit", "m2"},
-                                            {"items", QJsonArray{QJsonObject{{"name", "Pekerja"}, {"unit", "OH"},
-                                                                             {"coefficient", coefficient}, {"price", 120000}}}}});
+                analyses.append(QJsonObject{
+                    {"code", QStringLiteral("B.%1").arg(k)},
+                    {"name", QStringLiteral("Uji %1").arg(k)},
+                    {"unit", "m2"},
+                    {"items",
+                     QJsonArray{QJsonObject{
+                         {"name", "Pekerja"}, {"unit", "OH"}, {"coefficient", coefficient}, {"price", 120000}}}}});
             }
             QJsonObject root = QJsonDocument::fromJson(kSmallAsset).object();
             root["analyses"] = analyses;
@@ -172,7 +178,8 @@ private slots:
         };
         QList<double> progress;
         const QString error = f.seed(f.asset(asset(true), "broken.json"), &progress);
-        QCOMPARE(error, QStringLiteral("\"coefficient\" pada item ke-1 dari analisa ke-107 harus berupa angka, bukan teks"));
+        QCOMPARE(error,
+                 QStringLiteral("\"coefficient\" pada item ke-1 dari analisa ke-107 harus berupa angka, bukan teks"));
         QCOMPARE(progress, (QList<double>{50.0 / 123.0, 100.0 / 123.0}));
         QVERIFY(!f.prefs->contains(DataSeederService::kSeededKey));
         RawDb raw(f.dbPath);
@@ -186,7 +193,8 @@ private slots:
         QCOMPARE(raw.count("analyses"), 120);
         QCOMPARE(raw.scalar("SELECT COUNT(DISTINCT code) FROM analyses"), QStringLiteral("120"));
         QCOMPARE(raw.count("analysis_items"), 120);
-        QCOMPARE(raw.rows("SELECT name FROM materials ORDER BY id"), (QStringList{"Pekerja", "Mandor", "Semen Portland"}));
+        QCOMPARE(raw.rows("SELECT name FROM materials ORDER BY id"),
+                 (QStringList{"Pekerja", "Mandor", "Semen Portland"}));
     }
 
     void twoSeedingsAtOnceImportOnce() {

@@ -39,9 +39,10 @@ QByteArray materialsJson(int count, int badAt = -1) {
     QByteArray out = "{\"materials\": [";
     for (int i = 1; i <= count; ++i) {
         if (i > 1) out += ",";
-        out += i == badAt ? QByteArray("{\"name\": \"M") + QByteArray::number(i) + "\", \"unit\": \"kg\", \"price\": \"1000\"}"
-                          : QByteArray("{\"name\": \"M") + QByteArray::number(i) + "\", \"unit\": \"kg\", \"price\": " +
-                                QByteArray::number(i * 100) + "}";
+        out += i == badAt
+                   ? QByteArray("{\"name\": \"M") + QByteArray::number(i) + "\", \"unit\": \"kg\", \"price\": \"1000\"}"
+                   : QByteArray("{\"name\": \"M") + QByteArray::number(i) +
+                         "\", \"unit\": \"kg\", \"price\": " + QByteArray::number(i * 100) + "}";
     }
     return out + "]}";
 }
@@ -69,8 +70,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("not json") << QByteArray("{\"materials\": [") << "Format JSON tidak valid";
         QTest::newRow("array at top") << QByteArray("[]") << "Data JSON harus berupa objek";
-        QTest::newRow("materials not a list") << QByteArray("{\"materials\": {}}") << "\"materials\" pada data JSON harus berupa daftar";
-        QTest::newRow("analyses not a list") << QByteArray("{\"materials\": [], \"analyses\": 3}") << "\"analyses\" pada data JSON harus berupa daftar";
+        QTest::newRow("materials not a list")
+            << QByteArray("{\"materials\": {}}") << "\"materials\" pada data JSON harus berupa daftar";
+        QTest::newRow("analyses not a list")
+            << QByteArray("{\"materials\": [], \"analyses\": 3}") << "\"analyses\" pada data JSON harus berupa daftar";
     }
     void refusedTextsWriteNothing() {
         QFETCH(QByteArray, json);
@@ -126,13 +129,16 @@ private slots:
                  QString());
         RawDb raw(f.path);
         // Semen keeps its 1400; the item keeps the 1500 it was written with.
-        QCOMPARE(raw.rows("SELECT m.name, m.price, c.name, i.coefficient, i.material_price_snapshot FROM analysis_items i "
-                          "JOIN materials m ON m.id = i.material_id JOIN categories c ON c.id = m.category_id ORDER BY i.id"),
-                 (QStringList{"Semen|1400.0|Material|6.24|1500.0", "Mandor Lapangan|185000.0|Upah|0.015|185000.0",
-                              "Tenaga Bantu|120000.0|Upah|0.3|120000.0", "Biaya Umum|5000.0|Lainnya|1.0|5000.0",
-                              "Alat Bantu|2000.0|Material|1.0|2000.0", "Sewa Molen|65000.0|Alat|0.2|65000.0",
-                              "Perancah|9000.0|Alat|2.0|9000.0"}));
-        QCOMPARE(raw.rows("SELECT code, sni_code, name, is_new_update FROM analyses"), QStringList{"A.1|A.1|Plesteran|1"});
+        QCOMPARE(
+            raw.rows(
+                "SELECT m.name, m.price, c.name, i.coefficient, i.material_price_snapshot FROM analysis_items i "
+                "JOIN materials m ON m.id = i.material_id JOIN categories c ON c.id = m.category_id ORDER BY i.id"),
+            (QStringList{"Semen|1400.0|Material|6.24|1500.0", "Mandor Lapangan|185000.0|Upah|0.015|185000.0",
+                         "Tenaga Bantu|120000.0|Upah|0.3|120000.0", "Biaya Umum|5000.0|Lainnya|1.0|5000.0",
+                         "Alat Bantu|2000.0|Material|1.0|2000.0", "Sewa Molen|65000.0|Alat|0.2|65000.0",
+                         "Perancah|9000.0|Alat|2.0|9000.0"}));
+        QCOMPARE(raw.rows("SELECT code, sni_code, name, is_new_update FROM analyses"),
+                 QStringList{"A.1|A.1|Plesteran|1"});
         QCOMPARE(raw.scalar("SELECT u.name FROM analyses a JOIN units u ON u.id = a.unit_id"), QStringLiteral("m2"));
     }
 
@@ -154,7 +160,8 @@ private slots:
         QCOMPARE(raw.rows("SELECT id, sni_code, name, is_new_update FROM analyses WHERE code = 'A.1'"),
                  QStringList{idBefore + "|A.1|Galian Tanah|1"});
         QCOMPARE(raw.rows("SELECT m.name, i.coefficient FROM analysis_items i JOIN materials m ON m.id = i.material_id "
-                          "WHERE i.analysis_id = " + idBefore),
+                          "WHERE i.analysis_id = " +
+                          idBefore),
                  QStringList{"Pekerja|0.9"});
     }
 
@@ -170,7 +177,9 @@ private slots:
     void progressEveryFiftyRecordsCountingSkippedOnes() {
         Fixture f;
         QByteArray json = "{\"materials\": [";
-        for (int i = 1; i <= 60; ++i) json += (i > 1 ? "," : "") + QByteArray("{\"name\": \"M") + QByteArray::number(i) + "\", \"unit\": \"kg\", \"price\": 1}";
+        for (int i = 1; i <= 60; ++i)
+            json += (i > 1 ? "," : "") + QByteArray("{\"name\": \"M") + QByteArray::number(i) +
+                    "\", \"unit\": \"kg\", \"price\": 1}";
         json += "], \"analyses\": [{\"code\": \"\", \"name\": \"Skipped\", \"items\": 7}";
         for (int i = 2; i <= 60; ++i) json += ",{\"code\": \"A." + QByteArray::number(i) + "\", \"name\": \"An\"}";
         json += "]}";
@@ -207,7 +216,8 @@ private slots:
 
     void failingCleanupIsLoggedAndTheImportCompletes() {
         Fixture f;
-        f.prepare("CREATE TRIGGER keep_materials BEFORE DELETE ON materials BEGIN SELECT RAISE(ABORT, 'tidak boleh'); END;");
+        f.prepare(
+            "CREATE TRIGGER keep_materials BEFORE DELETE ON materials BEGIN SELECT RAISE(ABORT, 'tidak boleh'); END;");
         DebugLines log;
         QList<double> progress;
         QCOMPARE(f.run(R"({"materials": [{"name": "Paku", "unit": "dus", "price": 1}],
@@ -227,9 +237,11 @@ private slots:
                                           << "\"items\" pada analisa ke-2 harus berupa daftar, bukan objek";
         QTest::newRow("item not an object") << QByteArray(R"({"code": "A.2", "name": "B", "items": [1]})")
                                             << "Data item ke-1 dari analisa ke-2 harus berupa objek, bukan angka";
-        QTest::newRow("coefficient as text") << QByteArray(R"({"code": "A.2", "name": "B", "items": [{"name": "Semen", "coefficient": "2"}]})")
-                                             << "\"coefficient\" pada item ke-1 dari analisa ke-2 harus berupa angka, bukan teks";
-        QTest::newRow("record not an object") << QByteArray("[]") << "Data analisa ke-2 harus berupa objek, bukan daftar";
+        QTest::newRow("coefficient as text")
+            << QByteArray(R"({"code": "A.2", "name": "B", "items": [{"name": "Semen", "coefficient": "2"}]})")
+            << "\"coefficient\" pada item ke-1 dari analisa ke-2 harus berupa angka, bukan teks";
+        QTest::newRow("record not an object")
+            << QByteArray("[]") << "Data analisa ke-2 harus berupa objek, bukan daftar";
     }
     void itemTypeErrorsStopTheImportThere() {
         QFETCH(QByteArray, analysis);

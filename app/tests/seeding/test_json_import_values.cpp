@@ -38,7 +38,8 @@ private slots:
                                 ", \"unit\": \"kg\", \"coefficient\": 1, \"price\": 10}]}]}";
         QCOMPARE(QCoro::waitFor(errorOf(importer.importFromJson(QString::fromUtf8(text), {}))), QString());
         RawDb raw(path);
-        QCOMPARE(raw.rows("SELECT code, sni_code, name FROM analyses"), QStringList{stored + "|" + stored + "|" + stored});
+        QCOMPARE(raw.rows("SELECT code, sni_code, name FROM analyses"),
+                 QStringList{stored + "|" + stored + "|" + stored});
         QCOMPARE(raw.rows("SELECT name FROM materials"), QStringList{stored});
     }
 };

@@ -101,7 +101,8 @@ private slots:
                 const QString itemName = it.value("name").toString();
                 const QString where = code + " / " + itemName;
                 QVERIFY2(it.value("name").isString() && !itemName.isEmpty(), qPrintable(where));
-                QVERIFY2(it.value("coefficient").isDouble() && it.value("coefficient").toDouble() > 0, qPrintable(where));
+                QVERIFY2(it.value("coefficient").isDouble() && it.value("coefficient").toDouble() > 0,
+                         qPrintable(where));
                 QVERIFY2(it.value("price").isDouble() && it.value("price").toDouble() > 0, qPrintable(where));
                 const QString key = itemName.toLower() + "_" + it.value("unit").toString().toLower();
                 QVERIFY2(priceByKey.contains(key), qPrintable("not in the materials list: " + where));

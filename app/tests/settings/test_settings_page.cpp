@@ -167,11 +167,16 @@ void TestSettingsPage::typedRatesSave_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("saved");
-    QTest::newRow("decimal comma") << "12,5" << "12,5" << 12.5;
-    QTest::newRow("zero") << "0" << "0" << 0.0;
-    QTest::newRow("a typed point is dropped") << "11.5" << "115" << 115.0;
-    QTest::newRow("five digits at most") << "123456" << "12.345" << 12345.0;
-    QTest::newRow("leading zeros") << "007" << "7" << 7.0;
+    QTest::newRow("decimal comma") << "12,5"
+                                   << "12,5" << 12.5;
+    QTest::newRow("zero") << "0"
+                          << "0" << 0.0;
+    QTest::newRow("a typed point is dropped") << "11.5"
+                                              << "115" << 115.0;
+    QTest::newRow("five digits at most") << "123456"
+                                         << "12.345" << 12345.0;
+    QTest::newRow("leading zeros") << "007"
+                                   << "7" << 7.0;
 }
 
 void TestSettingsPage::typedRatesSave() {
@@ -262,12 +267,14 @@ void TestSettingsPage::accountTexts_data() {
     QTest::addColumn<QString>("displayName");
     QTest::addColumn<QString>("email");
     QTest::addColumn<QStringList>("expected");  // name, e-mail, letter
-    QTest::newRow("nobody") << false << "" << "" << QStringList{"User Venkora", "Tidak ada email tertaut", "U"};
-    QTest::newRow("signed in") << true << "budi santoso" << "budi@mail.id"
-                               << QStringList{"budi santoso", "budi@mail.id", "B"};
-    QTest::newRow("no display name") << true << "" << "budi@mail.id"
-                                     << QStringList{"User Venkora", "budi@mail.id", "U"};
-    QTest::newRow("blank display name") << true << "   " << "" << QStringList{"User Venkora", "Tidak ada email tertaut", "U"};
+    QTest::newRow("nobody") << false << ""
+                            << "" << QStringList{"User Venkora", "Tidak ada email tertaut", "U"};
+    QTest::newRow("signed in") << true << "budi santoso"
+                               << "budi@mail.id" << QStringList{"budi santoso", "budi@mail.id", "B"};
+    QTest::newRow("no display name") << true << ""
+                                     << "budi@mail.id" << QStringList{"User Venkora", "budi@mail.id", "U"};
+    QTest::newRow("blank display name") << true << "   "
+                                        << "" << QStringList{"User Venkora", "Tidak ada email tertaut", "U"};
     QTest::newRow("lower-case letter") << true << QString::fromUtf8("élodie") << "e@mail.id"
                                        << QStringList{QString::fromUtf8("élodie"), "e@mail.id", QString::fromUtf8("É")};
 }
@@ -383,9 +390,12 @@ void TestSettingsPage::resetDismissedDoesNothing() {
     QTest::mouseClick(s.page->findChild<QPushButton*>("settingsReset"), Qt::LeftButton);
     QTRY_COMPARE(s.overlays()->count(), 1);
     QWidget* dialog = s.overlays()->topContent();
-    if (how == "scrim") s.overlays()->tapScrim();
-    else if (how == "cancel") QTest::mouseClick(dialog->findChild<QPushButton*>("resetCancel"), Qt::LeftButton);
-    else QTest::keyClick(dialog->findChild<QPushButton*>("resetCancel"), Qt::Key_Escape);
+    if (how == "scrim")
+        s.overlays()->tapScrim();
+    else if (how == "cancel")
+        QTest::mouseClick(dialog->findChild<QPushButton*>("resetCancel"), Qt::LeftButton);
+    else
+        QTest::keyClick(dialog->findChild<QPushButton*>("resetCancel"), Qt::Key_Escape);
     QTRY_COMPARE(s.overlays()->count(), 0);
     QTest::qWait(100);
     QCOMPARE(s.overlays()->count(), 0);

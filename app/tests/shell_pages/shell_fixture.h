@@ -40,16 +40,18 @@ struct ShellFixture {
         auto r = repo();
         const qint64 unit = wait(r->addUnit(UnitsCompanion::insert({.name = name + QStringLiteral("-u")})));
         const qint64 cat = wait(r->addCategory(CategoriesCompanion::insert({.name = name + QStringLiteral("-c")})));
-        return wait(r->addMaterial(MaterialsCompanion::insert({.name = name, .price = price, .unitId = unit, .categoryId = cat})));
+        return wait(r->addMaterial(
+            MaterialsCompanion::insert({.name = name, .price = price, .unitId = unit, .categoryId = cat})));
     }
     qint64 analysis(const QString& code, qint64 material, double coefficient) {
         QList<AnalysisItemsCompanion> items{AnalysisItemsCompanion{.materialId = material, .coefficient = coefficient}};
-        return wait(repo()->createAnalysis(AnalysesCompanion::insert({.code = code, .sniCode = code, .name = code}), items));
+        return wait(
+            repo()->createAnalysis(AnalysesCompanion::insert({.code = code, .sniCode = code, .name = code}), items));
     }
     qint64 client(const QString& name) { return wait(repo()->addClient(ClientsCompanion::insert({.name = name}))); }
     qint64 project(qint64 clientId, const QDateTime& createdAt) {
-        return wait(repo()->createProject(
-            ProjectsCompanion::insert({.name = QStringLiteral("Rumah"), .clientId = clientId, .createdAt = createdAt})));
+        return wait(repo()->createProject(ProjectsCompanion::insert(
+            {.name = QStringLiteral("Rumah"), .clientId = clientId, .createdAt = createdAt})));
     }
     qint64 task(qint64 projectId, qint64 analysisId, double volume) {
         return wait(repo()->addProjectTask(

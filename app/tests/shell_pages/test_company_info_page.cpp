@@ -25,7 +25,9 @@ namespace {
 struct Shown : venkora::testing::PageWindow<CompanyInfoPage> {
     explicit Shown(state::Scope& scope) : PageWindow(scope, QSize(700, 900)) {}
     template <class T>
-    T* field(const char* name) const { return page->findChild<T*>(QString::fromLatin1(name)); }
+    T* field(const char* name) const {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
     QLineEdit* name() const { return field<QLineEdit>("companyName"); }
     QPushButton* save() const { return field<QPushButton>("companySave"); }
     QString header() const { return field<QLabel>("companyHeaderName")->text(); }
@@ -108,14 +110,14 @@ void TestCompanyInfoPage::eachSaveReplacesTheRowAndKeepsRates() {
 void TestCompanyInfoPage::storedProfileFillsTheFieldsOnce() {
     ShellFixture f;
     auto controller = f.scope.read(companyInfoControllerProvider);
-    QVERIFY(QCoro::waitFor(controller->saveProfile(QStringLiteral("PT Satu"), std::nullopt, QStringLiteral("021"),
-                                                   std::nullopt)));
+    QVERIFY(QCoro::waitFor(
+        controller->saveProfile(QStringLiteral("PT Satu"), std::nullopt, QStringLiteral("021"), std::nullopt)));
     Shown s(f.scope);
     QTRY_COMPARE(s.name()->text(), QStringLiteral("PT Satu"));
     QCOMPARE(s.field<QLineEdit>("companyPhone")->text(), QStringLiteral("021"));
     s.name()->setText(QStringLiteral("sedang diketik"));
-    QVERIFY(QCoro::waitFor(controller->saveProfile(QStringLiteral("PT Dua"), std::nullopt, std::nullopt,
-                                                   std::nullopt, 11.0, 10.0)));
+    QVERIFY(QCoro::waitFor(
+        controller->saveProfile(QStringLiteral("PT Dua"), std::nullopt, std::nullopt, std::nullopt, 11.0, 10.0)));
     QTRY_COMPARE(s.header(), QStringLiteral("PT Dua"));
     QCOMPARE(s.name()->text(), QStringLiteral("sedang diketik"));
 }
@@ -124,8 +126,8 @@ void TestCompanyInfoPage::storedProfileFillsTheFieldsOnce() {
 void TestCompanyInfoPage::headerShowsMarkupAsText() {
     ShellFixture f;
     auto controller = f.scope.read(companyInfoControllerProvider);
-    QVERIFY(QCoro::waitFor(controller->saveProfile(QStringLiteral("<b>PT</b> Satu"), std::nullopt, std::nullopt,
-                                                   std::nullopt)));
+    QVERIFY(QCoro::waitFor(
+        controller->saveProfile(QStringLiteral("<b>PT</b> Satu"), std::nullopt, std::nullopt, std::nullopt)));
     Shown s(f.scope);
     QTRY_COMPARE(s.header(), QStringLiteral("<b>PT</b> Satu"));
     QCOMPARE(s.field<QLabel>("companyHeaderName")->textFormat(), Qt::PlainText);
@@ -149,8 +151,8 @@ void TestCompanyInfoPage::emptyNameIsRequired() {
 void TestCompanyInfoPage::failedSaveKeepsTheForm() {
     ShellFixture f;
     auto controller = f.scope.read(companyInfoControllerProvider);
-    QVERIFY(QCoro::waitFor(controller->saveProfile(QStringLiteral("PT Tetap"), std::nullopt, std::nullopt,
-                                                   std::nullopt)));
+    QVERIFY(
+        QCoro::waitFor(controller->saveProfile(QStringLiteral("PT Tetap"), std::nullopt, std::nullopt, std::nullopt)));
     Shown s(f.scope);
     QTRY_COMPARE(s.name()->text(), QStringLiteral("PT Tetap"));
     // Every write to the table now fails inside the store.
@@ -176,9 +178,9 @@ void TestCompanyInfoPage::storedSaveWithFailedReloadIsReportedAsSaved() {
     ShellFixture f;
     Shown s(f.scope);
     QTRY_VERIFY(s.formShown());
-    wait(f.db->customStatement(QStringLiteral(
-        "CREATE TRIGGER twice AFTER INSERT ON companies WHEN (SELECT COUNT(*) FROM companies) = 1 "
-        "BEGIN INSERT INTO companies (name) VALUES (NEW.name); END")));
+    wait(f.db->customStatement(
+        QStringLiteral("CREATE TRIGGER twice AFTER INSERT ON companies WHEN (SELECT COUNT(*) FROM companies) = 1 "
+                       "BEGIN INSERT INTO companies (name) VALUES (NEW.name); END")));
     s.name()->setText(QStringLiteral("PT Tersimpan"));
     QTest::mouseClick(s.save(), Qt::LeftButton);
     // The form stays on screen while the save runs.

@@ -76,14 +76,14 @@ void TestDashboardPage::figuresFromTheStore() {
     const qint64 gone = f.client(QStringLiteral("Hilang"));
 
     const qint64 p1 = f.project(c1, localAt(2026, 2, 3));
-    f.task(p1, a, 3.0);                                       // 60 000 this month
+    f.task(p1, a, 3.0);  // 60 000 this month
     const qint64 p2 = f.project(c2, localAt(2025, 12, 10));
-    f.task(p2, a, 1.0);                                       // 20 000 in Dec
-    f.task(p2, b, 2.0);                                       // analysis deleted below
+    f.task(p2, a, 1.0);  // 20 000 in Dec
+    f.task(p2, b, 2.0);  // analysis deleted below
     const qint64 p3 = f.project(c1, localAt(2025, 2, 10));
-    f.task(p3, a, 1.0);                                       // a year old: estimate only
+    f.task(p3, a, 1.0);  // a year old: estimate only
     const qint64 p4 = f.project(gone, localAt(2026, 1, 5));
-    f.task(p4, a, 10.0);                                      // client deleted below
+    f.task(p4, a, 10.0);  // client deleted below
 
     wait(f.repo()->deleteAnalysis(b));
     wait(f.repo()->deleteClient(gone));
@@ -234,8 +234,8 @@ void TestDashboardPage::ratingQuestionAtFifthCreation() {
     QCOMPARE(host->count(), 1);
     QVERIFY(!store->getBool(QStringLiteral("has_shown_rating_prompt")).value_or(false));
 
-    auto* button = dialog->findChild<QPushButton*>(positive ? QStringLiteral("ratingPositive")
-                                                            : QStringLiteral("ratingNegative"));
+    auto* button =
+        dialog->findChild<QPushButton*>(positive ? QStringLiteral("ratingPositive") : QStringLiteral("ratingNegative"));
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_COMPARE(host->count(), 0);
     QTRY_COMPARE(store->getBool(QStringLiteral("has_shown_rating_prompt")), std::optional<bool>(true));
@@ -243,8 +243,10 @@ void TestDashboardPage::ratingQuestionAtFifthCreation() {
         QVERIFY(launcher->opened.isEmpty());
     } else {
         QCOMPARE(launcher->opened.size(), 1);
-        QCOMPARE(launcher->opened[0].toString(QUrl::FullyEncoded),
-                 QStringLiteral("https://wa.me/6281234567890?text=Halo%20tim%20Tarsimo,%20saya%20menemukan%20masalah%20di%20aplikasi..."));
+        QCOMPARE(
+            launcher->opened[0].toString(QUrl::FullyEncoded),
+            QStringLiteral("https://wa.me/"
+                           "6281234567890?text=Halo%20tim%20Tarsimo,%20saya%20menemukan%20masalah%20di%20aplikasi..."));
     }
 
     // Answered: later creations count on but never ask again.

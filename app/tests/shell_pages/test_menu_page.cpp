@@ -17,11 +17,16 @@ QWidget* namedPage(const router::RouteState& s) {
     return l;
 }
 
-const QStringList kRoutes = {QStringLiteral("/projects"),   QStringLiteral("/clients"),
-                             QStringLiteral("/master/materials"), QStringLiteral("/analysis"),
-                             QStringLiteral("/master/categories"), QStringLiteral("/master/units"),
-                             QStringLiteral("/structural"), QStringLiteral("/templates"),
-                             QStringLiteral("/experts"),    QStringLiteral("/settings"),
+const QStringList kRoutes = {QStringLiteral("/projects"),
+                             QStringLiteral("/clients"),
+                             QStringLiteral("/master/materials"),
+                             QStringLiteral("/analysis"),
+                             QStringLiteral("/master/categories"),
+                             QStringLiteral("/master/units"),
+                             QStringLiteral("/structural"),
+                             QStringLiteral("/templates"),
+                             QStringLiteral("/experts"),
+                             QStringLiteral("/settings"),
                              QStringLiteral("/backup")};
 
 }  // namespace

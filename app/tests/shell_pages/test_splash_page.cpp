@@ -49,8 +49,8 @@ struct Fixture {
     std::unique_ptr<router::Router> router() {
         router::RouterConfig c;
         c.initialLocation = QStringLiteral("/splash");
-        c.routes.push_back({QStringLiteral("/splash"),
-                            [this](const router::RouteState&) { return new SplashLoadingPage(scope); }});
+        c.routes.push_back(
+            {QStringLiteral("/splash"), [this](const router::RouteState&) { return new SplashLoadingPage(scope); }});
         c.routes.push_back({QStringLiteral("/dashboard"), [](const router::RouteState&) {
                                 auto* l = new QLabel(QStringLiteral("dashboard"));
                                 l->setObjectName(QStringLiteral("dashboard"));
@@ -91,8 +91,8 @@ void TestSplashPage::progressThenDashboardAfterPause() {
     QStringList shown;
     QElapsedTimer sinceLast;
     QPointer<QWidget> page;
-    f.seeding.seed = [&](std::shared_ptr<AppDatabase>, SplashSeeding::Progress report)
-        -> QCoro::Task<std::optional<QString>> {
+    f.seeding.seed = [&](std::shared_ptr<AppDatabase>,
+                         SplashSeeding::Progress report) -> QCoro::Task<std::optional<QString>> {
         for (double p : {0.3, 0.6, 1.0}) {
             co_await QCoro::sleepFor(30ms);
             report(p);
@@ -106,7 +106,8 @@ void TestSplashPage::progressThenDashboardAfterPause() {
     QTRY_COMPARE(r->location(), QStringLiteral("/splash"));
     page = r->rootNavigator()->top();
     QCOMPARE(percentOf(page), QStringLiteral("0%"));
-    QCOMPARE(page->findChild<QLabel*>(QStringLiteral("splashStatus"))->text(), QStringLiteral("Menyiapkan database..."));
+    QCOMPARE(page->findChild<QLabel*>(QStringLiteral("splashStatus"))->text(),
+             QStringLiteral("Menyiapkan database..."));
 
     QTRY_COMPARE(r->location(), QStringLiteral("/dashboard"));
     QVERIFY2(sinceLast.elapsed() >= 500, qPrintable(QString::number(sinceLast.elapsed())));
@@ -148,8 +149,8 @@ void TestSplashPage::failedSeedingStaysWithMessage() {
     QFETCH(double, reached);
     QFETCH(QString, percent);
     Fixture f;
-    f.seeding.seed = [throws, reached](std::shared_ptr<AppDatabase>, SplashSeeding::Progress report)
-        -> QCoro::Task<std::optional<QString>> {
+    f.seeding.seed = [throws, reached](std::shared_ptr<AppDatabase>,
+                                       SplashSeeding::Progress report) -> QCoro::Task<std::optional<QString>> {
         co_await QCoro::sleepFor(10ms);
         report(reached);
         if (throws) throw std::runtime_error("berkas preferensi tidak terbaca");
@@ -165,8 +166,10 @@ void TestSplashPage::failedSeedingStaysWithMessage() {
     QCOMPARE(r->location(), QStringLiteral("/splash"));
     QCOMPARE(page->status(), QStringLiteral("Gagal memuat data: berkas preferensi tidak terbaca"));
     auto* percentLabel = page->findChild<QLabel*>(QStringLiteral("splashPercent"));
-    if (percent.isEmpty()) QVERIFY(!percentLabel->isVisible());
-    else QCOMPARE(percentOf(page), percent);  // the last progress stays
+    if (percent.isEmpty())
+        QVERIFY(!percentLabel->isVisible());
+    else
+        QCOMPARE(percentOf(page), percent);  // the last progress stays
 }
 
 // The real seeder over a preference file that cannot be read: the page names
@@ -233,8 +236,8 @@ void TestSplashPage::twoPagesImportOnce() {
 void TestSplashPage::replacedPageStillClosesItsDatabase() {
     Fixture f;
     bool finished = false;
-    f.seeding.seed = [&](std::shared_ptr<AppDatabase>, SplashSeeding::Progress report)
-        -> QCoro::Task<std::optional<QString>> {
+    f.seeding.seed = [&](std::shared_ptr<AppDatabase>,
+                         SplashSeeding::Progress report) -> QCoro::Task<std::optional<QString>> {
         co_await QCoro::sleepFor(150ms);
         report(0.5);
         finished = true;

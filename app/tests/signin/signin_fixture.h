@@ -46,9 +46,11 @@ struct Browser {
         opened << url;
         if (then == Then::Abandon) return true;
         const QString state = QUrlQuery(url).queryItemValue(QStringLiteral("state"), QUrl::FullyEncoded);
-        const QString tail = then == Then::Consent ? QStringLiteral("&code=4%2F0AcodeFromGoogle") : QStringLiteral("&error=access_denied");
+        const QString tail = then == Then::Consent ? QStringLiteral("&code=4%2F0AcodeFromGoogle")
+                                                   : QStringLiteral("&error=access_denied");
         QTimer::singleShot(10, &nam, [this, state, tail] {
-            QNetworkReply* r = nam.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:8000/?state=") + state + tail)));
+            QNetworkReply* r =
+                nam.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:8000/?state=") + state + tail)));
             QObject::connect(r, &QNetworkReply::finished, r, &QObject::deleteLater);
         });
         return true;
@@ -67,17 +69,25 @@ struct Fixture {
 
     // What the fakes answer; tests change them.
     QList<FakeResponse> signInAnswers;  // consumed one per call; the last one repeats
-    FakeResponse googleCodeAnswer = FakeResponse::json(200, {{"access_token", "ya29.A"}, {"refresh_token", "1//R"},
-        {"scope", "email https://www.googleapis.com/auth/drive.file"}, {"token_type", "Bearer"},
-        {"id_token", "eyJ.google.id"}, {"expires_in", 3599}});
-    FakeResponse googleRefreshAnswer = FakeResponse::json(200, {{"access_token", "ya29.B"}, {"expires_in", 3599},
-        {"token_type", "Bearer"}});
-    FakeResponse backendTokenAnswer = FakeResponse::json(200, {{"id_token", "backend.id.2"}, {"refresh_token", "AMf-r2"},
-        {"expires_in", "3600"}, {"user_id", "uid-1"}});
+    FakeResponse googleCodeAnswer =
+        FakeResponse::json(200, {{"access_token", "ya29.A"},
+                                 {"refresh_token", "1//R"},
+                                 {"scope", "email https://www.googleapis.com/auth/drive.file"},
+                                 {"token_type", "Bearer"},
+                                 {"id_token", "eyJ.google.id"},
+                                 {"expires_in", 3599}});
+    FakeResponse googleRefreshAnswer =
+        FakeResponse::json(200, {{"access_token", "ya29.B"}, {"expires_in", 3599}, {"token_type", "Bearer"}});
+    FakeResponse backendTokenAnswer = FakeResponse::json(
+        200, {{"id_token", "backend.id.2"}, {"refresh_token", "AMf-r2"}, {"expires_in", "3600"}, {"user_id", "uid-1"}});
 
     static FakeResponse userAnswer() {
-        return FakeResponse::json(200, {{"localId", "uid-1"}, {"email", "budi@example.com"}, {"displayName", "Budi Santoso"},
-                                        {"idToken", "backend.id.1"}, {"refreshToken", "AMf-r1"}, {"expiresIn", "3600"},
+        return FakeResponse::json(200, {{"localId", "uid-1"},
+                                        {"email", "budi@example.com"},
+                                        {"displayName", "Budi Santoso"},
+                                        {"idToken", "backend.id.1"},
+                                        {"refreshToken", "AMf-r1"},
+                                        {"expiresIn", "3600"},
                                         {"providerId", "google.com"}});
     }
     static FakeResponse refusal(const char* code) {
@@ -147,9 +157,11 @@ struct Fixture {
         prefs->setString("token", QString::fromUtf8(protectIt ? protector->protect(json) : json));
     }
     static QJsonObject sampleToken(const QString& access = QStringLiteral("ya29.OLD")) {
-        return {{"access_token", access}, {"refresh_token", "1//R"},
+        return {{"access_token", access},
+                {"refresh_token", "1//R"},
                 {"scope", QJsonArray{"email", "https://www.googleapis.com/auth/drive.file"}},
-                {"token_type", "Bearer"}, {"id_token", "eyJ.old"}};
+                {"token_type", "Bearer"},
+                {"id_token", "eyJ.old"}};
     }
 };
 

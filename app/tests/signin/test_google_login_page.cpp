@@ -43,10 +43,11 @@ struct PageHarness {
         scope.overrideWithValue(serviceRegistryProvider, registry);
         if (!versionReadable) {
             scope.overrideWith(packageInfoProvider, [](state::Ref& ref) {
-                return std::make_shared<state::FutureNotifier<PackageInfo>>(ref, [](state::Ref&) -> QCoro::Task<PackageInfo> {
-                    throw std::runtime_error("no package information");
-                    co_return PackageInfo{};
-                });
+                return std::make_shared<state::FutureNotifier<PackageInfo>>(
+                    ref, [](state::Ref&) -> QCoro::Task<PackageInfo> {
+                        throw std::runtime_error("no package information");
+                        co_return PackageInfo{};
+                    });
             });
         }
         scope.attachTo(&root);
@@ -155,7 +156,11 @@ void TestGoogleLoginPage::unfinishedSignInIsSilent() {
     PageHarness h;
     h.f.browser.then = Browser::Then::Abandon;
     auto signIn = std::make_shared<SharedGoogleSignIn>(std::make_shared<GoogleDesktopClient>(
-        [&] { auto o = h.f.googleOptions(); o.oauth.timeout = std::chrono::milliseconds(300); return o; }(),
+        [&] {
+            auto o = h.f.googleOptions();
+            o.oauth.timeout = std::chrono::milliseconds(300);
+            return o;
+        }(),
         h.f.prefs, h.f.protector, [&](const QUrl& u) { return h.f.browser.open(u); }));
     h.scope.read(googleAuthServiceProvider)->sharedSignIn = signIn;
     h.agreement()->setChecked(true);

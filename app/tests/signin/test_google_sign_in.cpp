@@ -81,7 +81,8 @@ void TestGoogleSignIn::firstSignInStoresProtectedCredentials() {
     QCOMPARE(q.queryItemValue("client_id", QUrl::FullyDecoded), QString("client-1.apps.example"));
     QCOMPARE(q.queryItemValue("response_type"), QString("code"));
     QCOMPARE(q.queryItemValue("redirect_uri", QUrl::FullyDecoded), QString("http://localhost:8000"));
-    QCOMPARE(q.queryItemValue("scope", QUrl::FullyDecoded), QString("email https://www.googleapis.com/auth/drive.file"));
+    QCOMPARE(q.queryItemValue("scope", QUrl::FullyDecoded),
+             QString("email https://www.googleapis.com/auth/drive.file"));
     QCOMPARE(q.queryItemValue("access_type"), QString("offline"));
     QVERIFY(!q.queryItemValue("state").isEmpty());
     QVERIFY(!q.queryItemValue("code_challenge").isEmpty());
@@ -302,10 +303,15 @@ void TestGoogleSignIn::missingSettingsSayWhat() {
     // No OAuth client configured.
     GoogleDesktopClient::Options o = SharedGoogleSignIn::defaultOptions(AppConfig::load({}, QString()));
     QVERIFY(o.oauth.clientId.isEmpty());
-    auto client = std::make_shared<GoogleDesktopClient>(o, f.prefs, f.protector, [&](const QUrl& u) { return f.browser.open(u); });
+    auto client = std::make_shared<GoogleDesktopClient>(o, f.prefs, f.protector,
+                                                        [&](const QUrl& u) { return f.browser.open(u); });
     GoogleAuthService noClient(std::make_shared<SharedGoogleSignIn>(client), f.makeAuth());
     QString message;
-    try { nt::waitFor(noClient.signInWithGoogle()); } catch (const std::exception& e) { message = QString::fromUtf8(e.what()); }
+    try {
+        nt::waitFor(noClient.signInWithGoogle());
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
     QVERIFY2(message.startsWith("Exception: Login Google belum dikonfigurasi"), qPrintable(message));
     QVERIFY(!message.contains("GOCSPX"));
     QVERIFY(f.browser.opened.isEmpty());
@@ -317,7 +323,11 @@ void TestGoogleSignIn::missingSettingsSayWhat() {
     QVERIFY(!unconfigured->currentUser().has_value());
     GoogleAuthService noBackend(f.makeSignIn(), unconfigured);
     message.clear();
-    try { nt::waitFor(noBackend.signInWithGoogle()); } catch (const std::exception& e) { message = QString::fromUtf8(e.what()); }
+    try {
+        nt::waitFor(noBackend.signInWithGoogle());
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
     QCOMPARE(message, QString("Exception: Login belum dikonfigurasi. X"));
     QVERIFY(f.browser.opened.isEmpty());
 }

@@ -22,8 +22,7 @@ using namespace venkora;
 
 namespace {
 
-CalcDefinition definitionNamed(const QString &name)
-{
+CalcDefinition definitionNamed(const QString& name) {
     static const std::map<QString, std::function<CalcDefinition()>> defs = {
         {QStringLiteral("wall"), wallCalculatorDefinition},
         {QStringLiteral("floor"), floorCalculatorDefinition},
@@ -40,16 +39,13 @@ CalcDefinition definitionNamed(const QString &name)
 
 // The text of the item with `id` ("stats.1" is the second figure of a Stats
 // item), or a null string when no item has it.
-QString valueOf(const CalcResultView &view, const QString &id)
-{
+QString valueOf(const CalcResultView& view, const QString& id) {
     const QString base = id.section(QLatin1Char('.'), 0, 0);
     const QString index = id.section(QLatin1Char('.'), 1, 1);
-    for (const CalcResultItems *items : {&view.card, &view.below}) {
-        for (const CalcResultItem &item : *items) {
-            if (item.id != base)
-                continue;
-            if (item.kind == CalcItemKind::Stats)
-                return item.stats.at(static_cast<size_t>(index.toInt())).value;
+    for (const CalcResultItems* items : {&view.card, &view.below}) {
+        for (const CalcResultItem& item : *items) {
+            if (item.id != base) continue;
+            if (item.kind == CalcItemKind::Stats) return item.stats.at(static_cast<size_t>(index.toInt())).value;
             return item.text;
         }
     }
@@ -57,9 +53,8 @@ QString valueOf(const CalcResultView &view, const QString &id)
 }
 
 // Runs "set|key|text", "pick|key|value" and "flip|key|0/1" steps.
-void run(CalcSession &session, const QStringList &steps)
-{
-    for (const QString &step : steps) {
+void run(CalcSession& session, const QStringList& steps) {
+    for (const QString& step : steps) {
         const QStringList p = step.split(QLatin1Char('|'));
         QVERIFY2(p.size() == 3, qPrintable(step));
         if (p[0] == QLatin1String("set"))
@@ -75,13 +70,12 @@ void run(CalcSession &session, const QStringList &steps)
 
 // Checks "id=text" (the item shows text), "!id" (no such item), "*id" (the
 // item's row carries an icon) and "~line" (calcViewLines holds the line).
-void check(const CalcResultView &view, const QStringList &expected)
-{
+void check(const CalcResultView& view, const QStringList& expected) {
     const QStringList lines = calcViewLines(view);
-    for (const QString &e : expected) {
+    for (const QString& e : expected) {
         if (e.startsWith(QLatin1Char('*'))) {
             const auto item = std::find_if(view.card.begin(), view.card.end(),
-                                           [id = e.mid(1)](const CalcResultItem &i) { return i.id == id; });
+                                           [id = e.mid(1)](const CalcResultItem& i) { return i.id == id; });
             QVERIFY2(item != view.card.end() && !item->icon.isEmpty(), qPrintable(e));
         } else if (e.startsWith(QLatin1Char('!'))) {
             QVERIFY2(valueOf(view, e.mid(1)).isNull(), qPrintable(e));
@@ -94,7 +88,7 @@ void check(const CalcResultView &view, const QStringList &expected)
     }
 }
 
-} // namespace
+}  // namespace
 
 class TestStructuralCalculators : public QObject {
     Q_OBJECT
@@ -110,8 +104,7 @@ private slots:
     void gradeTableMatchesConverter();
 };
 
-void TestStructuralCalculators::sequences_data()
-{
+void TestStructuralCalculators::sequences_data() {
     QTest::addColumn<QString>("calc");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("expected");
@@ -122,9 +115,9 @@ void TestStructuralCalculators::sequences_data()
     QTest::newRow("wall red brick 2.5 x 3 less 1.5")
         << "wall" << QStringList{"set|length|2.5", "set|height|3", "set|openings|1.5"}
         << QStringList{"bricks=420 Pcs", "cement=59 kg (2 sak @40kg)", "sand=0.27 m³", "!thinBed"};
-    QTest::newRow("wall batako")
-        << "wall" << QStringList{"pick|material|Batako (40x20)", "set|length|2", "set|height|3"}
-        << QStringList{"bricks=75 Pcs", "cement=26 kg (1 sak @40kg)", "sand=0.15 m³"};
+    QTest::newRow("wall batako") << "wall"
+                                 << QStringList{"pick|material|Batako (40x20)", "set|length|2", "set|height|3"}
+                                 << QStringList{"bricks=75 Pcs", "cement=26 kg (1 sak @40kg)", "sand=0.15 m³"};
     QTest::newRow("wall hebel 10cm on 6 m2")
         << "wall" << QStringList{"pick|material|Hebel / Bata Ringan (10cm)", "set|length|2", "set|height|3"}
         << QStringList{"bricks=50 Pcs", "thinBed=30 kg (1 sak @40kg)", "!cement", "!sand"};
@@ -135,8 +128,7 @@ void TestStructuralCalculators::sequences_data()
         << "wall" << QStringList{redBrick, "set|length|2.5", "set|height|3", "set|openings|100"}
         << QStringList{"bricks=0 Pcs", "cement=0 kg (0 sak @40kg)", "sand=0.00 m³"};
     QTest::newRow("wall cleared length zeroes")
-        << "wall" << QStringList{"set|length|2.5", "set|height|3", "set|length|"}
-        << QStringList{"bricks=0 Pcs"};
+        << "wall" << QStringList{"set|length|2.5", "set|height|3", "set|length|"} << QStringList{"bricks=0 Pcs"};
     QTest::newRow("wall decimal comma is not a number")
         << "wall" << QStringList{"set|length|2,5", "set|height|3"} << QStringList{"bricks=0 Pcs"};
 
@@ -144,12 +136,10 @@ void TestStructuralCalculators::sequences_data()
     QTest::newRow("floor 4 x 4, 40 x 40, waste 5")
         << "floor" << QStringList{"set|length|4", "set|width|4"}
         << QStringList{"count.0=18", "count.1=105", "cement=160 kg", "sand=0.72 m³", "grout=6.4 kg"};
-    QTest::newRow("floor waste emptied uses 5")
-        << "floor" << QStringList{"set|length|4", "set|width|4", "set|waste|"}
-        << QStringList{"count.0=18", "count.1=105"};
+    QTest::newRow("floor waste emptied uses 5") << "floor" << QStringList{"set|length|4", "set|width|4", "set|waste|"}
+                                                << QStringList{"count.0=18", "count.1=105"};
     QTest::newRow("floor waste with a comma uses 5")
-        << "floor" << QStringList{"set|length|4", "set|width|4", "set|waste|3,5"}
-        << QStringList{"count.1=105"};
+        << "floor" << QStringList{"set|length|4", "set|width|4", "set|waste|3,5"} << QStringList{"count.1=105"};
     QTest::newRow("floor waste 0 has no allowance")
         << "floor" << QStringList{"set|length|4", "set|width|4", "set|waste|0"}
         << QStringList{"count.0=17", "count.1=100"};
@@ -166,21 +156,27 @@ void TestStructuralCalculators::sequences_data()
         << QStringList{"count.0=-", "count.1=-", "cement=- kg", "sand=- m³", "grout=- kg"};
 
     // Ceilings
-    QTest::newRow("ceiling 5 x 4 gypsum")
-        << "ceiling" << QStringList{"set|length|5", "set|width|4"}
-        << QStringList{"area=20.00 m²", "boards=7 Lembar", "main=14 Batang", "cross=40 Batang", "screws=360 Pcs",
-                       "compound=12.0 Kg", "~Papan Gypsum (120x240): 7 Lembar"};
+    QTest::newRow("ceiling 5 x 4 gypsum") << "ceiling" << QStringList{"set|length|5", "set|width|4"}
+                                          << QStringList{"area=20.00 m²",
+                                                         "boards=7 Lembar",
+                                                         "main=14 Batang",
+                                                         "cross=40 Batang",
+                                                         "screws=360 Pcs",
+                                                         "compound=12.0 Kg",
+                                                         "~Papan Gypsum (120x240): 7 Lembar"};
     QTest::newRow("ceiling rows carry their icons")
         << "ceiling" << QStringList{"set|length|5", "set|width|4"}
         << QStringList{"*boards", "*main", "*cross", "*screws", "*compound"};
-    QTest::newRow("ceiling GRC boards")
-        << "ceiling" << QStringList{"pick|covering|GRC (122x244)", "set|length|5", "set|width|4"}
-        << QStringList{"~Papan GRC (122x244): 7 Lembar"};
+    QTest::newRow("ceiling GRC boards") << "ceiling"
+                                        << QStringList{"pick|covering|GRC (122x244)", "set|length|5", "set|width|4"}
+                                        << QStringList{"~Papan GRC (122x244): 7 Lembar"};
     QTest::newRow("ceiling PVC shows the area and its text only")
         << "ceiling" << QStringList{"pick|covering|PVC (Per meter lari)", "set|length|5", "set|width|4"}
-        << QStringList{"area=20.00 m²",
-                       "pvc=Kalkulasi PVC belum tersedia (variatif). Gunakan luas m2 untuk acuan pembelian.", "!boards",
-                       "!main", "!cross", "!screws", "!compound"};
+        << QStringList{
+               "area=20.00 m²", "pvc=Kalkulasi PVC belum tersedia (variatif). Gunakan luas m2 untuk acuan pembelian.",
+               "!boards",       "!main",
+               "!cross",        "!screws",
+               "!compound"};
     QTest::newRow("ceiling width cleared keeps the results")
         << "ceiling" << QStringList{"set|length|5", "set|width|4", "set|width|"}
         << QStringList{"area=20.00 m²", "boards=7 Lembar", "compound=12.0 Kg"};
@@ -188,17 +184,15 @@ void TestStructuralCalculators::sequences_data()
         << "ceiling" << QStringList{"set|length|5", "set|width|4", "set|length|-1"} << QStringList{"area=20.00 m²"};
 
     // Paint (height starts at 3.0, coats at 2, openings at 0.0)
-    QTest::newRow("paint room 4 x 3 x 3, 2 coats")
-        << "paint" << QStringList{"set|length|4", "set|width|3"}
-        << QStringList{"area=42.00 m²", "topCoat.0=0.4", "topCoat.1=ATAU", "topCoat.2=3.1", "primer.0=0.2",
-                       "primer.2=1.5"};
+    QTest::newRow("paint room 4 x 3 x 3, 2 coats") << "paint" << QStringList{"set|length|4", "set|width|3"}
+                                                   << QStringList{"area=42.00 m²", "topCoat.0=0.4", "topCoat.1=ATAU",
+                                                                  "topCoat.2=3.1", "primer.0=0.2",  "primer.2=1.5"};
     QTest::newRow("paint width empty takes the length as total")
         << "paint" << QStringList{"set|length|10", "set|openings|2"} << QStringList{"area=28.00 m²"};
     QTest::newRow("paint coats cleared use 2")
         << "paint" << QStringList{"set|length|4", "set|width|3", "set|coats|"} << QStringList{"topCoat.2=3.1"};
-    QTest::newRow("paint one coat")
-        << "paint" << QStringList{"set|length|4", "set|width|3", "set|coats|1"}
-        << QStringList{"topCoat.0=0.2", "topCoat.2=1.5"};
+    QTest::newRow("paint one coat") << "paint" << QStringList{"set|length|4", "set|width|3", "set|coats|1"}
+                                    << QStringList{"topCoat.0=0.2", "topCoat.2=1.5"};
     QTest::newRow("paint height cleared keeps the results")
         << "paint" << QStringList{"set|length|4", "set|width|3", "set|height|"}
         << QStringList{"area=42.00 m²", "topCoat.0=0.4", "primer.2=1.5"};
@@ -214,15 +208,16 @@ void TestStructuralCalculators::sequences_data()
     QTest::newRow("volume count cleared reads 1")
         << "volume" << QStringList{"set|length|2", "set|width|0.3", "set|height|0.4", "set|count|"}
         << QStringList{"volume=0.240 m³"};
-    QTest::newRow("volume count 3")
-        << "volume" << QStringList{"set|length|2", "set|width|0.3", "set|height|0.4", "set|count|3"}
-        << QStringList{"volume=0.720 m³", "cement=Semen (PC): 268 kg (6 sak @50kg)"};
+    QTest::newRow("volume count 3") << "volume"
+                                    << QStringList{"set|length|2", "set|width|0.3", "set|height|0.4", "set|count|3"}
+                                    << QStringList{"volume=0.720 m³", "cement=Semen (PC): 268 kg (6 sak @50kg)"};
     QTest::newRow("volume cylinder 0.3 x 3")
         << "volume" << QStringList{"flip|cylinder|1", "set|width|0.3", "set|height|3"}
         << QStringList{"volume=0.212 m³", "cement=Semen (PC): 79 kg (2 sak @50kg)", "sand=Pasir Beton: 0.10 m³",
                        "gravel=Kerikil/Split: 0.16 m³"};
     QTest::newRow("volume switch off again uses the kept length")
-        << "volume" << QStringList{"set|length|2", "flip|cylinder|1", "set|width|0.3", "set|height|3", "flip|cylinder|0"}
+        << "volume"
+        << QStringList{"set|length|2", "flip|cylinder|1", "set|width|0.3", "set|height|3", "flip|cylinder|0"}
         << QStringList{"volume=1.800 m³"};
     QTest::newRow("volume negative values pass")
         << "volume" << QStringList{"set|length|-2", "set|width|0.3", "set|height|0.4"}
@@ -234,18 +229,20 @@ void TestStructuralCalculators::sequences_data()
         << QStringList{"volume=- m³", "cement=Semen (PC): - kg (- sak @50kg)"};
 
     // Grade conversion
-    QTest::newRow("grade K 300") << "grade" << QStringList{"set|value|300"} << QStringList{"result=24.90 MPa", "!exact"};
-    QTest::newRow("grade fc 25")
-        << "grade" << QStringList{"pick|type|FC_TO_K", "set|value|25"} << QStringList{"result=K 300", "exact=(≈ K 301)"};
-    QTest::newRow("grade fc 20")
-        << "grade" << QStringList{"pick|type|FC_TO_K", "set|value|20"} << QStringList{"result=K 250", "exact=(≈ K 241)"};
-    QTest::newRow("grade 0 gives 0 MPa")
-        << "grade" << QStringList{"set|value|300", "set|value|0"} << QStringList{"result=0.00 MPa"};
+    QTest::newRow("grade K 300") << "grade" << QStringList{"set|value|300"}
+                                 << QStringList{"result=24.90 MPa", "!exact"};
+    QTest::newRow("grade fc 25") << "grade" << QStringList{"pick|type|FC_TO_K", "set|value|25"}
+                                 << QStringList{"result=K 300", "exact=(≈ K 301)"};
+    QTest::newRow("grade fc 20") << "grade" << QStringList{"pick|type|FC_TO_K", "set|value|20"}
+                                 << QStringList{"result=K 250", "exact=(≈ K 241)"};
+    QTest::newRow("grade 0 gives 0 MPa") << "grade" << QStringList{"set|value|300", "set|value|0"}
+                                         << QStringList{"result=0.00 MPa"};
     QTest::newRow("grade negative fc gives K 0")
         << "grade" << QStringList{"pick|type|FC_TO_K", "set|value|25", "set|value|-5"}
         << QStringList{"result=K 0", "exact=(≈ K 0)"};
     QTest::newRow("grade switching the type recomputes the typed value")
-        << "grade" << QStringList{"set|value|300", "pick|type|FC_TO_K"} << QStringList{"result=K 3625", "exact=(≈ K 3614)"};
+        << "grade" << QStringList{"set|value|300", "pick|type|FC_TO_K"}
+        << QStringList{"result=K 3625", "exact=(≈ K 3614)"};
     QTest::newRow("grade K 150") << "grade" << QStringList{"set|value|150"} << QStringList{"result=12.45 MPa"};
 
     // Water-cement (cement starts at 50, ratio at 0.5)
@@ -253,8 +250,8 @@ void TestStructuralCalculators::sequences_data()
         << "water" << QStringList{"pick|ratio|0.6"} << QStringList{"water=30.0 Liter"};
     QTest::newRow("water ratio 0.4 after 0.6")
         << "water" << QStringList{"pick|ratio|0.6", "pick|ratio|0.4"} << QStringList{"water=20.0 Liter"};
-    QTest::newRow("water edit leaving 50") << "water" << QStringList{"set|cement|500", "set|cement|50"}
-                                           << QStringList{"water=25.0 Liter"};
+    QTest::newRow("water edit leaving 50")
+        << "water" << QStringList{"set|cement|500", "set|cement|50"} << QStringList{"water=25.0 Liter"};
     QTest::newRow("water cleared cement computes with 50")
         << "water" << QStringList{"set|cement|"} << QStringList{"water=25.0 Liter"};
     QTest::newRow("water cement 0 keeps the previous result")
@@ -263,9 +260,9 @@ void TestStructuralCalculators::sequences_data()
         << "water" << QStringList{"set|cement|40", "set|cement|-10"} << QStringList{"water=20.0 Liter"};
 
     // Formwork
-    QTest::newRow("formwork slab 5 x 4")
-        << "formwork" << QStringList{"set|first|5", "set|second|4"}
-        << QStringList{"area=20.00 m²", "sheets=8 Lembar", "battens=30 Batang", "nails=8.0 Kg"};
+    QTest::newRow("formwork slab 5 x 4") << "formwork" << QStringList{"set|first|5", "set|second|4"}
+                                         << QStringList{"area=20.00 m²", "sheets=8 Lembar", "battens=30 Batang",
+                                                        "nails=8.0 Kg"};
     QTest::newRow("formwork column 3 m, 0.15 x 0.15")
         << "formwork" << QStringList{"pick|type|Kolom / Balok", "set|first|3", "set|second|0.15", "set|third|0.15"}
         << QStringList{"area=1.80 m²", "sheets=1 Lembar", "battens=3 Batang", "nails=0.7 Kg"};
@@ -275,9 +272,12 @@ void TestStructuralCalculators::sequences_data()
                        "pick|type|Plat Lantai / Dak"}
         << QStringList{"area=0.45 m²"};
     QTest::newRow("formwork side 2 used again after switching back")
-        << "formwork"
-        << QStringList{"pick|type|Kolom / Balok", "set|first|3", "set|second|0.15", "set|third|0.15",
-                       "pick|type|Plat Lantai / Dak", "pick|type|Kolom / Balok"}
+        << "formwork" << QStringList{"pick|type|Kolom / Balok",
+                                     "set|first|3",
+                                     "set|second|0.15",
+                                     "set|third|0.15",
+                                     "pick|type|Plat Lantai / Dak",
+                                     "pick|type|Kolom / Balok"}
         << QStringList{"area=1.80 m²"};
     QTest::newRow("formwork negative passes")
         << "formwork" << QStringList{"set|first|-5", "set|second|4"}
@@ -289,9 +289,9 @@ void TestStructuralCalculators::sequences_data()
         << "formwork" << QStringList{"set|first|1e400", "set|second|4", "set|first|5"} << QStringList{"area=20.00 m²"};
 
     // Practical columns (count starts at 1)
-    QTest::newRow("column 3 m x 10")
-        << "column" << QStringList{"set|height|3", "set|count|10"}
-        << QStringList{"concrete=0.675 m³", "mainBars=10 Batang", "stirrupBars=9 Batang", "tieWire=5 kg"};
+    QTest::newRow("column 3 m x 10") << "column" << QStringList{"set|height|3", "set|count|10"}
+                                     << QStringList{"concrete=0.675 m³", "mainBars=10 Batang", "stirrupBars=9 Batang",
+                                                    "tieWire=5 kg"};
     QTest::newRow("column 4 m x 5: floating-point noise is not a bar")
         << "column" << QStringList{"set|height|4", "set|count|5"}
         << QStringList{"concrete=0.450 m³", "mainBars=7 Batang", "stirrupBars=6 Batang", "tieWire=3 kg"};
@@ -314,8 +314,7 @@ void TestStructuralCalculators::sequences_data()
         << QStringList{"concrete=0.507 m³"};
 }
 
-void TestStructuralCalculators::sequences()
-{
+void TestStructuralCalculators::sequences() {
     QFETCH(QString, calc);
     QFETCH(QStringList, steps);
     QFETCH(QStringList, expected);
@@ -324,8 +323,7 @@ void TestStructuralCalculators::sequences()
     check(session.view(), expected);
 }
 
-void TestStructuralCalculators::opensWithoutComputing_data()
-{
+void TestStructuralCalculators::opensWithoutComputing_data() {
     QTest::addColumn<QString>("calc");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("wall") << "wall" << QStringList{"bricks=0 Pcs", "cement=0 kg (0 sak @40kg)", "sand=0.00 m³"};
@@ -339,43 +337,37 @@ void TestStructuralCalculators::opensWithoutComputing_data()
     QTest::newRow("column, although the count reads 1") << "column" << QStringList{"concrete=0.000 m³", "tieWire=0 kg"};
 }
 
-void TestStructuralCalculators::opensWithoutComputing()
-{
+void TestStructuralCalculators::opensWithoutComputing() {
     QFETCH(QString, calc);
     QFETCH(QStringList, expected);
     CalcSession session(definitionNamed(calc));
     check(session.view(), expected);
 }
 
-void TestStructuralCalculators::floorSizeChoices()
-{
+void TestStructuralCalculators::floorSizeChoices() {
     CalcSession session(floorCalculatorDefinition());
-    const CalcInput *size = session.input(QStringLiteral("size"));
+    const CalcInput* size = session.input(QStringLiteral("size"));
     QVERIFY(size);
     QStringList shown;
-    for (const CalcOption &o : size->optionsFor(session.form()))
-        shown << o.value + QStringLiteral(" => ") + o.shown();
+    for (const CalcOption& o : size->optionsFor(session.form())) shown << o.value + QStringLiteral(" => ") + o.shown();
     QCOMPARE(shown, (QStringList{"20 x 20 => 20 x 20 cm (Isi: 25 pcs/dus)", "25 x 25 => 25 x 25 cm (Isi: 16 pcs/dus)",
                                  "30 x 30 => 30 x 30 cm (Isi: 11 pcs/dus)", "40 x 40 => 40 x 40 cm (Isi: 6 pcs/dus)",
                                  "50 x 50 => 50 x 50 cm (Isi: 4 pcs/dus)", "60 x 60 => 60 x 60 cm (Isi: 4 pcs/dus)"}));
     QCOMPARE(session.form().choice(QStringLiteral("size")), QStringLiteral("40 x 40"));
 }
 
-void TestStructuralCalculators::waterRatioChoices()
-{
+void TestStructuralCalculators::waterRatioChoices() {
     CalcSession session(waterCementCalculatorDefinition());
     QStringList shown;
-    for (const CalcOption &o : session.input(QStringLiteral("ratio"))->options)
-        shown << o.shown();
+    for (const CalcOption& o : session.input(QStringLiteral("ratio"))->options) shown << o.shown();
     QCOMPARE(shown, (QStringList{"0.4 (Kuat/Kedap)", "0.5 (Normal)", "0.6 (Encer)", "0.7 (Encer)"}));
 }
 
-void TestStructuralCalculators::formworkAndConcreteLooks()
-{
+void TestStructuralCalculators::formworkAndConcreteLooks() {
     CalcSession formwork(formworkCalculatorDefinition());
-    const CalcInput *first = formwork.input(QStringLiteral("first"));
-    const CalcInput *second = formwork.input(QStringLiteral("second"));
-    const CalcInput *third = formwork.input(QStringLiteral("third"));
+    const CalcInput* first = formwork.input(QStringLiteral("first"));
+    const CalcInput* second = formwork.input(QStringLiteral("second"));
+    const CalcInput* third = formwork.input(QStringLiteral("third"));
     QCOMPARE(first->labelFor(formwork.form()), QStringLiteral("Panjang Area (m)"));
     QCOMPARE(second->labelFor(formwork.form()), QStringLiteral("Lebar Area (m)"));
     QVERIFY(!third->visibleFor(formwork.form()));
@@ -385,9 +377,9 @@ void TestStructuralCalculators::formworkAndConcreteLooks()
     QVERIFY(third->visibleFor(formwork.form()));
 
     CalcSession volume(concreteVolumeDefinition());
-    const CalcInput *shape = volume.input(QStringLiteral("cylinder"));
-    const CalcInput *length = volume.input(QStringLiteral("length"));
-    const CalcInput *width = volume.input(QStringLiteral("width"));
+    const CalcInput* shape = volume.input(QStringLiteral("cylinder"));
+    const CalcInput* length = volume.input(QStringLiteral("length"));
+    const CalcInput* width = volume.input(QStringLiteral("width"));
     QCOMPARE(shape->helpFor(volume.form()), QStringLiteral("Mode: Balok/Kolom Kotak"));
     volume.editText(QStringLiteral("length"), QStringLiteral("2"));
     volume.setSwitch(QStringLiteral("cylinder"), true);
@@ -397,7 +389,7 @@ void TestStructuralCalculators::formworkAndConcreteLooks()
     QCOMPARE(volume.form().text(QStringLiteral("length")), QStringLiteral("2"));
 
     CalcSession grade(concreteGradeDefinition());
-    const CalcInput *value = grade.input(QStringLiteral("value"));
+    const CalcInput* value = grade.input(QStringLiteral("value"));
     QCOMPARE(value->labelFor(grade.form()), QStringLiteral("Masukkan Nilai K (misal: 300)"));
     grade.editText(QStringLiteral("value"), QStringLiteral("25"));
     grade.choose(QStringLiteral("type"), QStringLiteral("FC_TO_K"));
@@ -405,19 +397,18 @@ void TestStructuralCalculators::formworkAndConcreteLooks()
     QCOMPARE(grade.form().text(QStringLiteral("value")), QStringLiteral("25"));
 }
 
-void TestStructuralCalculators::gradeTableMatchesConverter()
-{
+void TestStructuralCalculators::gradeTableMatchesConverter() {
     CalcSession grade(concreteGradeDefinition());
     const QStringList lines = calcViewLines(grade.view());
     const qsizetype header = lines.indexOf(QStringLiteral("No | Mutu K (kg/cm²) | Mutu fc' (MPa)"));
     QVERIFY(header > 0);
     QCOMPARE(lines.mid(header - 1, 4),
-             (QStringList{"Tabel Referensi Mutu Beton", "No | Mutu K (kg/cm²) | Mutu fc' (MPa)", "1 | K 100 | fc 8.3 MPa",
-                          "2 | K 150 | fc 12.45 MPa"}));
+             (QStringList{"Tabel Referensi Mutu Beton", "No | Mutu K (kg/cm²) | Mutu fc' (MPa)",
+                          "1 | K 100 | fc 8.3 MPa", "2 | K 150 | fc 12.45 MPa"}));
     QCOMPARE(lines.mid(header).size(), 13);
     QCOMPARE(lines.last(), QStringLiteral("12 | K 500 | fc 41.5 MPa"));
     // Every reference value is K x 0.083 to two decimals, as the converter shows it.
-    for (const ConcreteGradeRow &row : concreteGradeTable()) {
+    for (const ConcreteGradeRow& row : concreteGradeTable()) {
         const auto r = calculateConcreteGrade({ConcreteConversion::KToFc, double(row.k)});
         QCOMPARE(formatFixed(r.values.result, 2), formatFixed(row.fc, 2));
     }

@@ -28,8 +28,7 @@ private slots:
     void outcomeConvention();
 };
 
-void TestStructuralCommon::parsesNumbers_data()
-{
+void TestStructuralCommon::parsesNumbers_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isNumber");
     QTest::addColumn<double>("value");
@@ -64,21 +63,18 @@ void TestStructuralCommon::parsesNumbers_data()
     QTest::newRow("arabic-indic digits") << QString::fromUtf8("\u0663") << false << 0.0;
 }
 
-void TestStructuralCommon::parsesNumbers()
-{
+void TestStructuralCommon::parsesNumbers() {
     QFETCH(QString, text);
     QFETCH(bool, isNumber);
     QFETCH(double, value);
     const auto parsed = parseCalcNumber(text);
     QCOMPARE(parsed.has_value(), isNumber);
-    if (isNumber)
-        QCOMPARE(*parsed, value);
+    if (isNumber) QCOMPARE(*parsed, value);
     // A field that is not a number takes its fallback.
     QCOMPARE(readCalcNumber(text, 5.0), isNumber ? value : 5.0);
 }
 
-void TestStructuralCommon::parsesWholeNumbers_data()
-{
+void TestStructuralCommon::parsesWholeNumbers_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isWhole");
     QTest::addColumn<qint64>("value");
@@ -94,8 +90,7 @@ void TestStructuralCommon::parsesWholeNumbers_data()
     QTest::newRow("beyond 64 bits") << "99999999999999999999" << false << qint64(0);
 }
 
-void TestStructuralCommon::parsesWholeNumbers()
-{
+void TestStructuralCommon::parsesWholeNumbers() {
     QFETCH(QString, text);
     QFETCH(bool, isWhole);
     QFETCH(qint64, value);
@@ -104,15 +99,13 @@ void TestStructuralCommon::parsesWholeNumbers()
     QCOMPARE(readCalcWhole(text, 42), isWhole ? value : qint64(42));
 }
 
-void TestStructuralCommon::hugeExponentsReadAsInfinityOrZero()
-{
+void TestStructuralCommon::hugeExponentsReadAsInfinityOrZero() {
     QVERIFY(std::isinf(*parseCalcNumber(QStringLiteral("1e400"))));
     QVERIFY(*parseCalcNumber(QStringLiteral("-1e400")) < 0);
     QCOMPARE(*parseCalcNumber(QStringLiteral("1e-400")), 0.0);
 }
 
-void TestStructuralCommon::formatsFixed_data()
-{
+void TestStructuralCommon::formatsFixed_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("text");
@@ -129,16 +122,14 @@ void TestStructuralCommon::formatsFixed_data()
     QTest::newRow("noise is not snapped") << 0.1 + 0.2 << 17 << "0.30000000000000004";
 }
 
-void TestStructuralCommon::formatsFixed()
-{
+void TestStructuralCommon::formatsFixed() {
     QFETCH(double, value);
     QFETCH(int, decimals);
     QFETCH(QString, text);
     QCOMPARE(formatFixed(value, decimals), text);
 }
 
-void TestStructuralCommon::formatsRoundedUp_data()
-{
+void TestStructuralCommon::formatsRoundedUp_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
 
@@ -155,15 +146,13 @@ void TestStructuralCommon::formatsRoundedUp_data()
     QTest::newRow("one part in a billion is not noise") << 1000.000001 << "1001";
 }
 
-void TestStructuralCommon::formatsRoundedUp()
-{
+void TestStructuralCommon::formatsRoundedUp() {
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(formatRoundedUp(value), text);
 }
 
-void TestStructuralCommon::formatsNearestAndShortest()
-{
+void TestStructuralCommon::formatsNearestAndShortest() {
     QCOMPARE(formatNearest(2.5), QStringLiteral("3"));
     QCOMPARE(formatNearest(-2.5), QStringLiteral("-3"));
     QCOMPARE(formatNearest(16.666), QStringLiteral("17"));
@@ -175,8 +164,7 @@ void TestStructuralCommon::formatsNearestAndShortest()
     QCOMPARE(formatShortest(8.3, true), QStringLiteral("8.3"));
 }
 
-void TestStructuralCommon::unshowableValuesReadDash()
-{
+void TestStructuralCommon::unshowableValuesReadDash() {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (double v : {inf, -inf, nan, 1e15, -1e300}) {
@@ -190,8 +178,7 @@ void TestStructuralCommon::unshowableValuesReadDash()
     QVERIFY(std::isinf(roundUpCalc(inf)));
 }
 
-void TestStructuralCommon::outcomeConvention()
-{
+void TestStructuralCommon::outcomeConvention() {
     struct R {
         double a = 0;
     };

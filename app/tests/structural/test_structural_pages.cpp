@@ -22,32 +22,29 @@ using namespace venkora;
 
 namespace {
 
-QString textOf(QWidget *root, const QString &name)
-{
-    auto *label = root->findChild<QLabel *>(name);
+QString textOf(QWidget* root, const QString& name) {
+    auto* label = root->findChild<QLabel*>(name);
     return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
 }
 
-QLineEdit *field(QWidget *root, const QString &key)
-{
-    return root->findChild<QLineEdit *>(QStringLiteral("field.") + key);
+QLineEdit* field(QWidget* root, const QString& key) {
+    return root->findChild<QLineEdit*>(QStringLiteral("field.") + key);
 }
 
 // A tools page whose tiles hand their pages to the test.
 struct ToolsFixture {
-    ToolsFixture()
-    {
+    ToolsFixture() {
         page.resize(420, 800);
-        page.setPagePusher([this](QWidget *p) { pushed.emplace_back(p); });
+        page.setPagePusher([this](QWidget* p) { pushed.emplace_back(p); });
         page.show();
     }
-    QWidget *tile(int i) { return page.findChild<QWidget *>(QStringLiteral("tile.%1").arg(i)); }
+    QWidget* tile(int i) { return page.findChild<QWidget*>(QStringLiteral("tile.%1").arg(i)); }
 
     StructuralAnalysisPage page;
     std::vector<std::unique_ptr<QWidget>> pushed;
 };
 
-} // namespace
+}  // namespace
 
 class TestStructuralPages : public QObject {
     Q_OBJECT
@@ -66,17 +63,15 @@ private slots:
     void leavingATabDiscardsIt();
 };
 
-void TestStructuralPages::showsTwentyTilesInOrder()
-{
+void TestStructuralPages::showsTwentyTilesInOrder() {
     ToolsFixture f;
     QCOMPARE(textOf(&f.page, QStringLiteral("appBarTitle")), QStringLiteral("Menu Kebutuhan Material & Tenaga Kerja"));
-    const QStringList expected = {"Dinding",       "Lantai",       "Beton",         "Atap",           "Besi/Tulangan",
-                                  "Pondasi",       "Cat Dinding",  "Plafond",       "Tangga",         "Bekisting",
-                                  "Galian",        "Konversi Sipil", "Paving Block", "Pagar",         "Septic Tank",
-                                  "Kolom Praktis", "Balok/Sloof",  "Jml Bata (Rev)", "Kemiringan",    "Air Beton"};
+    const QStringList expected = {"Dinding",       "Lantai",         "Beton",          "Atap",       "Besi/Tulangan",
+                                  "Pondasi",       "Cat Dinding",    "Plafond",        "Tangga",     "Bekisting",
+                                  "Galian",        "Konversi Sipil", "Paving Block",   "Pagar",      "Septic Tank",
+                                  "Kolom Praktis", "Balok/Sloof",    "Jml Bata (Rev)", "Kemiringan", "Air Beton"};
     QStringList shown;
-    for (int i = 0; f.tile(i); ++i)
-        shown << f.tile(i)->findChild<QLabel *>(QStringLiteral("tileTitle"))->text();
+    for (int i = 0; f.tile(i); ++i) shown << f.tile(i)->findChild<QLabel*>(QStringLiteral("tileTitle"))->text();
     QCOMPARE(shown, expected);
 
     // Two columns, square tiles, 16 px apart.
@@ -86,16 +81,17 @@ void TestStructuralPages::showsTwentyTilesInOrder()
     QCOMPARE(c->x(), a->x());
     QVERIFY(QTest::qWaitFor([&] { return c->y() - a->y() - a->height() == 16; }, 2000));
 
-    const auto &entries = StructuralAnalysisPage::calculators();
+    const auto& entries = StructuralAnalysisPage::calculators();
     QCOMPARE(entries.size(), size_t(20));
     QVERIFY(entries[15].id.isEmpty());
     QCOMPARE(entries[16].id, QStringLiteral("balok"));
 }
 
-void TestStructuralPages::onlyFirstFrameTilesAnimate()
-{
+void TestStructuralPages::onlyFirstFrameTilesAnimate() {
     ToolsFixture f;
-    const auto fading = [&f](int i) { return qobject_cast<QGraphicsOpacityEffect *>(f.tile(i)->graphicsEffect()) != nullptr; };
+    const auto fading = [&f](int i) {
+        return qobject_cast<QGraphicsOpacityEffect*>(f.tile(i)->graphicsEffect()) != nullptr;
+    };
     QVERIFY(QTest::qWaitFor([&] { return fading(0); }, 1000));
     QVERIFY(fading(1));
     // The last rows lie below the first frame: shown at once, in place.
@@ -105,8 +101,7 @@ void TestStructuralPages::onlyFirstFrameTilesAnimate()
     QCOMPARE(f.tile(2)->y(), f.tile(0)->y() + f.tile(0)->height() + 16);
 }
 
-void TestStructuralPages::tilesOpenTheirPages_data()
-{
+void TestStructuralPages::tilesOpenTheirPages_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("title");
     QTest::newRow("Dinding") << 0 << "Hitung Material Dinding";
@@ -119,8 +114,7 @@ void TestStructuralPages::tilesOpenTheirPages_data()
     QTest::newRow("Air Beton") << 19 << "Kebutuhan Air Beton";
 }
 
-void TestStructuralPages::tilesOpenTheirPages()
-{
+void TestStructuralPages::tilesOpenTheirPages() {
     QFETCH(int, index);
     QFETCH(QString, title);
     ToolsFixture f;
@@ -129,19 +123,18 @@ void TestStructuralPages::tilesOpenTheirPages()
     QCOMPARE(textOf(f.pushed[0].get(), QStringLiteral("appBarTitle")), title);
 }
 
-void TestStructuralPages::infoIconOpensOnlyTheDialog()
-{
+void TestStructuralPages::infoIconOpensOnlyTheDialog() {
     ToolsFixture f;
-    auto *info = f.tile(2)->findChild<QToolButton *>(QStringLiteral("tileInfo"));
+    auto* info = f.tile(2)->findChild<QToolButton*>(QStringLiteral("tileInfo"));
     QVERIFY(info);
     QTest::mouseClick(info, Qt::LeftButton);
     QVERIFY(f.pushed.empty());
-    auto *dialog = f.page.findChild<QWidget *>(QStringLiteral("infoDialog"));
+    auto* dialog = f.page.findChild<QWidget*>(QStringLiteral("infoDialog"));
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(textOf(dialog, QStringLiteral("infoDialogTitle")), QStringLiteral("Beton"));
     QCOMPARE(textOf(dialog, QStringLiteral("infoDialogText")),
              QStringLiteral("Hitung volume beton cor dan campuran material (K225)."));
-    auto *close = dialog->findChild<QPushButton *>(QStringLiteral("infoDialogClose"));
+    auto* close = dialog->findChild<QPushButton*>(QStringLiteral("infoDialogClose"));
     QCOMPARE(close->text(), QStringLiteral("Tutup"));
     QPointer<QWidget> guard(dialog);
     QTest::mouseClick(close, Qt::LeftButton);
@@ -149,59 +142,53 @@ void TestStructuralPages::infoIconOpensOnlyTheDialog()
     QVERIFY(f.pushed.empty());
 }
 
-void TestStructuralPages::beamTileOpensThePlaceholder()
-{
+void TestStructuralPages::beamTileOpensThePlaceholder() {
     ToolsFixture f;
     QTest::mouseClick(f.tile(16), Qt::LeftButton);
     QCOMPARE(f.pushed.size(), size_t(1));
-    QWidget *page = f.pushed[0].get();
+    QWidget* page = f.pushed[0].get();
     QCOMPARE(textOf(page, QStringLiteral("appBarTitle")), QStringLiteral("Balok/Sloof"));
     QCOMPARE(textOf(page, QStringLiteral("comingSoon")), QStringLiteral("Coming Soon"));
-    QVERIFY(page->findChildren<QLineEdit *>().isEmpty());
+    QVERIFY(page->findChildren<QLineEdit*>().isEmpty());
 }
 
-void TestStructuralPages::pushesOntoItsNavigatorAndBackReturns()
-{
+void TestStructuralPages::pushesOntoItsNavigatorAndBackReturns() {
     router::Navigator navigator(QStringLiteral("menu"));
     navigator.resize(420, 800);
     navigator.pushWith(new QWidget, QStringLiteral("/menu"), nullptr);
-    auto *tools = new StructuralAnalysisPage;
+    auto* tools = new StructuralAnalysisPage;
     navigator.pushWith(tools, QStringLiteral("/structural"), nullptr);
     navigator.show();
     QCOMPARE(navigator.depth(), 2);
 
-    QTest::mouseClick(tools->findChild<QWidget *>(QStringLiteral("tile.7")), Qt::LeftButton);
+    QTest::mouseClick(tools->findChild<QWidget*>(QStringLiteral("tile.7")), Qt::LeftButton);
     QCOMPARE(navigator.depth(), 3);
-    QWidget *page = navigator.top();
+    QWidget* page = navigator.top();
     QCOMPARE(textOf(page, QStringLiteral("appBarTitle")), QStringLiteral("Hitung Plafond"));
-    auto *back = page->findChild<QToolButton *>(QStringLiteral("backButton"));
+    auto* back = page->findChild<QToolButton*>(QStringLiteral("backButton"));
     QVERIFY(QTest::qWaitFor([&] { return back->isVisible(); }, 1000));
     QTest::mouseClick(back, Qt::LeftButton);
     QCOMPARE(navigator.depth(), 2);
     QCOMPARE(navigator.top(), tools);
 }
 
-void TestStructuralPages::routeTableBuildsTheToolsPageInTheMenuBranch()
-{
+void TestStructuralPages::routeTableBuildsTheToolsPageInTheMenuBranch() {
     state::Scope scope;
     const router::RouterConfig config = appRouterConfig(scope, {});
     QVERIFY(config.shell.has_value());
-    const router::ShellBranch *menu = nullptr;
-    for (const router::ShellBranch &b : config.shell->branches)
-        if (b.initialLocation == QLatin1String("/menu"))
-            menu = &b;
+    const router::ShellBranch* menu = nullptr;
+    for (const router::ShellBranch& b : config.shell->branches)
+        if (b.initialLocation == QLatin1String("/menu")) menu = &b;
     QVERIFY(menu);
-    const router::Route *route = nullptr;
-    for (const router::Route &r : menu->routes)
-        if (r.pattern == QLatin1String("/structural"))
-            route = &r;
+    const router::Route* route = nullptr;
+    for (const router::Route& r : menu->routes)
+        if (r.pattern == QLatin1String("/structural")) route = &r;
     QVERIFY(route);
     std::unique_ptr<QWidget> page(route->build(router::RouteState{}));
-    QVERIFY(qobject_cast<StructuralAnalysisPage *>(page.get()));
+    QVERIFY(qobject_cast<StructuralAnalysisPage*>(page.get()));
 }
 
-void TestStructuralPages::recomputesOnEveryKeystroke()
-{
+void TestStructuralPages::recomputesOnEveryKeystroke() {
     std::unique_ptr<QWidget> page(createCalculatorPage(wallCalculatorDefinition()));
     page->show();
     QCOMPARE(textOf(page.get(), QStringLiteral("result.bricks")), QStringLiteral("0 Pcs"));
@@ -218,32 +205,30 @@ void TestStructuralPages::recomputesOnEveryKeystroke()
     QCOMPARE(textOf(page.get(), QStringLiteral("result.bricks")), QStringLiteral("0 Pcs"));
 }
 
-void TestStructuralPages::reopeningStartsAgain()
-{
+void TestStructuralPages::reopeningStartsAgain() {
     ToolsFixture f;
     QTest::mouseClick(f.tile(0), Qt::LeftButton);
-    QWidget *first = f.pushed.back().get();
+    QWidget* first = f.pushed.back().get();
     QTest::keyClicks(field(first, QStringLiteral("length")), QStringLiteral("2.5"));
     QTest::keyClicks(field(first, QStringLiteral("height")), QStringLiteral("3"));
     QCOMPARE(textOf(first, QStringLiteral("result.bricks")), QStringLiteral("525 Pcs"));
-    f.pushed.clear(); // the page is popped and destroyed
+    f.pushed.clear();  // the page is popped and destroyed
 
     QTest::mouseClick(f.tile(0), Qt::LeftButton);
-    QWidget *again = f.pushed.back().get();
+    QWidget* again = f.pushed.back().get();
     QCOMPARE(field(again, QStringLiteral("length"))->text(), QString());
     QCOMPARE(field(again, QStringLiteral("openings"))->text(), QStringLiteral("0"));
     QCOMPARE(textOf(again, QStringLiteral("result.bricks")), QStringLiteral("0 Pcs"));
 }
 
-void TestStructuralPages::leavingATabDiscardsIt()
-{
+void TestStructuralPages::leavingATabDiscardsIt() {
     ToolsFixture f;
     QTest::mouseClick(f.tile(2), Qt::LeftButton);
-    QWidget *page = f.pushed.back().get();
-    auto *tabs = page->findChild<QTabBar *>(QStringLiteral("calculatorTabs"));
+    QWidget* page = f.pushed.back().get();
+    auto* tabs = page->findChild<QTabBar*>(QStringLiteral("calculatorTabs"));
     QVERIFY(tabs);
     QCOMPARE(tabs->count(), 2);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("Volume && Material")); // shown as "Volume & Material"
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Volume && Material"));  // shown as "Volume & Material"
     QCOMPARE(tabs->tabText(1), QStringLiteral("Konversi Mutu"));
 
     QTest::keyClicks(field(page, QStringLiteral("length")), QStringLiteral("2"));
@@ -265,7 +250,7 @@ void TestStructuralPages::leavingATabDiscardsIt()
     QCOMPARE(textOf(page, QStringLiteral("result.result")), QStringLiteral("0.00 MPa"));
 
     // A swipe to the right goes back to the first tab, a fresh one.
-    QWidget *viewport = page->findChild<QScrollArea *>(QStringLiteral("calculatorView"))->viewport();
+    QWidget* viewport = page->findChild<QScrollArea*>(QStringLiteral("calculatorView"))->viewport();
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(50, 300));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(250, 310));
     QTRY_COMPARE(tabs->currentIndex(), 0);

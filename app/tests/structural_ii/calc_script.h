@@ -18,9 +18,8 @@
 
 namespace calc_script {
 
-inline void run(venkora::CalcSession &session, const QStringList &steps)
-{
-    for (const QString &step : steps) {
+inline void run(venkora::CalcSession& session, const QStringList& steps) {
+    for (const QString& step : steps) {
         const bool choose = step.startsWith(QLatin1Char('@'));
         const QString body = choose ? step.mid(1) : step;
         const qsizetype eq = body.indexOf(QLatin1Char('='));
@@ -35,16 +34,13 @@ inline void run(venkora::CalcSession &session, const QStringList &steps)
     }
 }
 
-inline std::optional<QString> itemText(const venkora::CalcResultView &view, const QString &id)
-{
-    for (const auto *items : {&view.card, &view.below}) {
-        for (const venkora::CalcResultItem &item : *items) {
-            if (item.id != id)
-                continue;
+inline std::optional<QString> itemText(const venkora::CalcResultView& view, const QString& id) {
+    for (const auto* items : {&view.card, &view.below}) {
+        for (const venkora::CalcResultItem& item : *items) {
+            if (item.id != id) continue;
             if (item.kind == venkora::CalcItemKind::Stats) {
                 QStringList values;
-                for (const auto &s : item.stats)
-                    values << s.value;
+                for (const auto& s : item.stats) values << s.value;
                 return values.join(QStringLiteral(" | "));
             }
             return item.text;
@@ -53,19 +49,18 @@ inline std::optional<QString> itemText(const venkora::CalcResultView &view, cons
     return std::nullopt;
 }
 
-inline void check(const venkora::CalcSession &session, const QStringList &expected)
-{
+inline void check(const venkora::CalcSession& session, const QStringList& expected) {
     const venkora::CalcResultView view = session.view();
     const QStringList lines = venkora::calcViewLines(view);
-    for (const QString &e : expected) {
+    for (const QString& e : expected) {
         if (e.startsWith(QLatin1Char('+'))) {
             QVERIFY2(lines.contains(e.mid(1)),
                      qPrintable(QStringLiteral("missing line \"%1\" in\n%2").arg(e.mid(1), lines.join(u'\n'))));
         } else if (e.startsWith(QLatin1Char('-'))) {
             const QString start = e.mid(1);
-            QVERIFY2(std::none_of(lines.begin(), lines.end(),
-                                  [&start](const QString &l) { return l.startsWith(start); }),
-                     qPrintable(QStringLiteral("unexpected line \"%1\" in\n%2").arg(e.mid(1), lines.join(u'\n'))));
+            QVERIFY2(
+                std::none_of(lines.begin(), lines.end(), [&start](const QString& l) { return l.startsWith(start); }),
+                qPrintable(QStringLiteral("unexpected line \"%1\" in\n%2").arg(e.mid(1), lines.join(u'\n'))));
         } else {
             const qsizetype eq = e.indexOf(QLatin1Char('='));
             QVERIFY2(eq > 0, qPrintable(QStringLiteral("bad expectation ") + e));
@@ -76,4 +71,4 @@ inline void check(const venkora::CalcSession &session, const QStringList &expect
     }
 }
 
-} // namespace calc_script
+}  // namespace calc_script

@@ -22,32 +22,27 @@ using namespace venkora;
 
 namespace {
 
-void addScriptColumns()
-{
+void addScriptColumns() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("expected");
 }
 
-void runScript(CalcDefinition definition)
-{
+void runScript(CalcDefinition definition) {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, expected);
     CalcSession session(std::move(definition));
     calc_script::run(session, steps);
-    if (QTest::currentTestFailed())
-        return;
+    if (QTest::currentTestFailed()) return;
     calc_script::check(session, expected);
 }
 
-QStringList optionTexts(const CalcSession &s, const QString &key)
-{
+QStringList optionTexts(const CalcSession& s, const QString& key) {
     QStringList out;
-    for (const CalcOption &o : s.input(key)->optionsFor(s.form()))
-        out << o.shown();
+    for (const CalcOption& o : s.input(key)->optionsFor(s.form())) out << o.shown();
     return out;
 }
 
-} // namespace
+}  // namespace
 
 class TestStructuralIiCalculators : public QObject {
     Q_OBJECT
@@ -93,23 +88,21 @@ private slots:
 // ---------------------------------------------------------------------------
 // Steel
 
-void TestStructuralIiCalculators::steelManual_data()
-{
+void TestStructuralIiCalculators::steelManual_data() {
     addScriptColumns();
     QTest::newRow("opens at zero") << QStringList{} << QStringList{"weight=0.00 kg", "+Estimasi Berat:"};
     QTest::newRow("10 mm, 100 m") << QStringList{"diameter=10", "length=100"} << QStringList{"weight=61.65 kg"};
     QTest::newRow("cleared recomputes to zero")
         << QStringList{"diameter=10", "length=100", "length="} << QStringList{"weight=0.00 kg"};
-    QTest::newRow("negative length passes") << QStringList{"diameter=10", "length=-100"}
-                                            << QStringList{"weight=-61.65 kg"};
-    QTest::newRow("decimal comma is not a number") << QStringList{"diameter=10", "length=2,5"}
-                                                   << QStringList{"weight=0.00 kg"};
-    QTest::newRow("beyond a double shows a dash") << QStringList{"diameter=1e400", "length=1"}
-                                                  << QStringList{"weight=- kg"};
+    QTest::newRow("negative length passes")
+        << QStringList{"diameter=10", "length=-100"} << QStringList{"weight=-61.65 kg"};
+    QTest::newRow("decimal comma is not a number")
+        << QStringList{"diameter=10", "length=2,5"} << QStringList{"weight=0.00 kg"};
+    QTest::newRow("beyond a double shows a dash")
+        << QStringList{"diameter=1e400", "length=1"} << QStringList{"weight=- kg"};
 }
 
-void TestStructuralIiCalculators::steelStandard_data()
-{
+void TestStructuralIiCalculators::steelStandard_data() {
     addScriptColumns();
     QTest::newRow("computed on open") << QStringList{} << QStringList{"total=4.73 kg", "+Total Berat:"};
     QTest::newRow("10 bars") << QStringList{"count=10"} << QStringList{"total=47.35 kg"};
@@ -121,24 +114,50 @@ void TestStructuralIiCalculators::steelStandard_data()
         << QStringList{"@diameter=16", "count=3"} << QStringList{"total=56.82 kg"};
 }
 
-void TestStructuralIiCalculators::steelKindSwitch_data()
-{
+void TestStructuralIiCalculators::steelKindSwitch_data() {
     QTest::addColumn<QString>("fromKind");
     QTest::addColumn<QString>("fromDiameter");
     QTest::addColumn<QString>("toKind");
     QTest::addColumn<QString>("diameter");
     QTest::addColumn<QString>("total");
-    QTest::newRow("plain 8 to deformed") << "Besi Polos" << "8" << "Besi Ulir" << "10" << "7.40 kg";
-    QTest::newRow("deformed 10 back to plain") << "Besi Ulir" << "10" << "Besi Polos" << "10" << "7.40 kg";
-    QTest::newRow("deformed 13 stays") << "Besi Ulir" << "13" << "Besi Polos" << "13" << "12.50 kg";
-    QTest::newRow("deformed 29 to plain 4") << "Besi Ulir" << "29" << "Besi Polos" << "4" << "1.18 kg";
-    QTest::newRow("plain 32 stays") << "Besi Polos" << "32" << "Besi Ulir" << "32" << "75.76 kg";
-    QTest::newRow("plain 31 to deformed 10") << "Besi Polos" << "31" << "Besi Ulir" << "10" << "7.40 kg";
-    QTest::newRow("same kind keeps") << "Besi Polos" << "23" << "Besi Polos" << "23" << "39.14 kg";
+    QTest::newRow("plain 8 to deformed") << "Besi Polos"
+                                         << "8"
+                                         << "Besi Ulir"
+                                         << "10"
+                                         << "7.40 kg";
+    QTest::newRow("deformed 10 back to plain") << "Besi Ulir"
+                                               << "10"
+                                               << "Besi Polos"
+                                               << "10"
+                                               << "7.40 kg";
+    QTest::newRow("deformed 13 stays") << "Besi Ulir"
+                                       << "13"
+                                       << "Besi Polos"
+                                       << "13"
+                                       << "12.50 kg";
+    QTest::newRow("deformed 29 to plain 4") << "Besi Ulir"
+                                            << "29"
+                                            << "Besi Polos"
+                                            << "4"
+                                            << "1.18 kg";
+    QTest::newRow("plain 32 stays") << "Besi Polos"
+                                    << "32"
+                                    << "Besi Ulir"
+                                    << "32"
+                                    << "75.76 kg";
+    QTest::newRow("plain 31 to deformed 10") << "Besi Polos"
+                                             << "31"
+                                             << "Besi Ulir"
+                                             << "10"
+                                             << "7.40 kg";
+    QTest::newRow("same kind keeps") << "Besi Polos"
+                                     << "23"
+                                     << "Besi Polos"
+                                     << "23"
+                                     << "39.14 kg";
 }
 
-void TestStructuralIiCalculators::steelKindSwitch()
-{
+void TestStructuralIiCalculators::steelKindSwitch() {
     QFETCH(QString, fromKind);
     QFETCH(QString, fromDiameter);
     QFETCH(QString, toKind);
@@ -156,8 +175,7 @@ void TestStructuralIiCalculators::steelKindSwitch()
     QVERIFY(options.contains(standardBarOptionLabel(diameter.toDouble())));
 }
 
-void TestStructuralIiCalculators::steelOptionsAndTable()
-{
+void TestStructuralIiCalculators::steelOptionsAndTable() {
     CalcSession s(standardBarDefinition());
     QCOMPARE(s.form().choice(steel_keys::kind), kBarKindPlain);
     QCOMPARE(s.form().choice(steel_keys::diameter), QStringLiteral("8"));
@@ -165,9 +183,8 @@ void TestStructuralIiCalculators::steelOptionsAndTable()
     QCOMPARE(optionTexts(s, steel_keys::diameter).at(2), QStringLiteral("8 mm  (4.73 kg/btg)"));
 
     auto table = [&s] {
-        for (const CalcResultItem &i : s.view().below)
-            if (i.kind == CalcItemKind::Table)
-                return i;
+        for (const CalcResultItem& i : s.view().below)
+            if (i.kind == CalcItemKind::Table) return i;
         return CalcResultItem{};
     };
     CalcResultItem t = table();
@@ -189,8 +206,7 @@ void TestStructuralIiCalculators::steelOptionsAndTable()
 // ---------------------------------------------------------------------------
 // Foundation, excavation, stairs
 
-void TestStructuralIiCalculators::foundation_data()
-{
+void TestStructuralIiCalculators::foundation_data() {
     addScriptColumns();
     QTest::newRow("opens at zero") << QStringList{}
                                    << QStringList{"volume=0.00 m³", "stone=0.0 m³", "cement=0 kg (0 sak)",
@@ -199,57 +215,53 @@ void TestStructuralIiCalculators::foundation_data()
         << QStringList{"length=10"}
         << QStringList{"volume=3.60 m³", "stone=4.3 m³", "cement=587 kg (12 sak)", "sand=1.9 m³",
                        "+Estimasi Material (1:4):"};
-    QTest::newRow("length cleared keeps") << QStringList{"length=10", "length="}
-                                          << QStringList{"volume=3.60 m³", "cement=587 kg (12 sak)"};
+    QTest::newRow("length cleared keeps")
+        << QStringList{"length=10", "length="} << QStringList{"volume=3.60 m³", "cement=587 kg (12 sak)"};
     QTest::newRow("length 0 keeps") << QStringList{"length=10", "length=0"} << QStringList{"volume=3.60 m³"};
     QTest::newRow("height cleared keeps") << QStringList{"length=10", "height="} << QStringList{"volume=3.60 m³"};
-    QTest::newRow("width change recomputes") << QStringList{"length=10", "topWidth=0.6"}
-                                             << QStringList{"volume=4.80 m³", "cement=783 kg (16 sak)"};
+    QTest::newRow("width change recomputes")
+        << QStringList{"length=10", "topWidth=0.6"} << QStringList{"volume=4.80 m³", "cement=783 kg (16 sak)"};
     QTest::newRow("widths are not guarded")
         << QStringList{"length=10", "topWidth=-1"} << QStringList{"volume=-1.60 m³", "cement=-260 kg (-5 sak)"};
 }
 
-void TestStructuralIiCalculators::excavation_data()
-{
+void TestStructuralIiCalculators::excavation_data() {
     addScriptColumns();
-    QTest::newRow("opens at zero")
-        << QStringList{} << QStringList{"volume=0.00 m³", "backfill=0.00 m³", "spoil=0.00 m³",
-                                        "+Estimasi Urugan Kembali (30%): 0.00 m³"};
-    QTest::newRow("box, bottom empty")
-        << QStringList{"length=10", "topWidth=1", "depth=1"}
-        << QStringList{"volume=10.00 m³", "backfill=3.00 m³", "spoil=8.40 m³",
-                       "+Estimasi Urugan Kembali (30%): 3.00 m³"};
-    QTest::newRow("bottom 0 reads the top") << QStringList{"length=10", "topWidth=1", "bottomWidth=0", "depth=1"}
-                                            << QStringList{"volume=10.00 m³"};
+    QTest::newRow("opens at zero") << QStringList{}
+                                   << QStringList{"volume=0.00 m³", "backfill=0.00 m³", "spoil=0.00 m³",
+                                                  "+Estimasi Urugan Kembali (30%): 0.00 m³"};
+    QTest::newRow("box, bottom empty") << QStringList{"length=10", "topWidth=1", "depth=1"}
+                                       << QStringList{"volume=10.00 m³", "backfill=3.00 m³", "spoil=8.40 m³",
+                                                      "+Estimasi Urugan Kembali (30%): 3.00 m³"};
+    QTest::newRow("bottom 0 reads the top")
+        << QStringList{"length=10", "topWidth=1", "bottomWidth=0", "depth=1"} << QStringList{"volume=10.00 m³"};
     QTest::newRow("trapezoid") << QStringList{"length=10", "topWidth=1", "bottomWidth=0.6", "depth=0.8"}
                                << QStringList{"volume=6.40 m³", "backfill=1.92 m³", "spoil=5.38 m³"};
-    QTest::newRow("depth cleared keeps")
-        << QStringList{"length=10", "topWidth=1", "depth=1", "depth="} << QStringList{"volume=10.00 m³"};
-    QTest::newRow("top 0 keeps")
-        << QStringList{"length=10", "topWidth=1", "depth=1", "topWidth=0"} << QStringList{"volume=10.00 m³"};
-    QTest::newRow("bottom not guarded")
-        << QStringList{"length=10", "topWidth=1", "bottomWidth=-3", "depth=1"} << QStringList{"volume=-10.00 m³"};
+    QTest::newRow("depth cleared keeps") << QStringList{"length=10", "topWidth=1", "depth=1", "depth="}
+                                         << QStringList{"volume=10.00 m³"};
+    QTest::newRow("top 0 keeps") << QStringList{"length=10", "topWidth=1", "depth=1", "topWidth=0"}
+                                 << QStringList{"volume=10.00 m³"};
+    QTest::newRow("bottom not guarded") << QStringList{"length=10", "topWidth=1", "bottomWidth=-3", "depth=1"}
+                                        << QStringList{"volume=-10.00 m³"};
 }
 
-void TestStructuralIiCalculators::stairs_data()
-{
+void TestStructuralIiCalculators::stairs_data() {
     addScriptColumns();
-    QTest::newRow("opens uncomputed") << QStringList{} << QStringList{"steps=0.0 (~0)", "status=Nyaman",
-                                                                      "tread=0 - 2 cm"};
+    QTest::newRow("opens uncomputed") << QStringList{}
+                                      << QStringList{"steps=0.0 (~0)", "status=Nyaman", "tread=0 - 2 cm"};
     QTest::newRow("300 / 18") << QStringList{"riser=18"}
                               << QStringList{"steps=16.7 (~17)", "status=Nyaman", "tread=26 - 28 cm"};
     QTest::newRow("riser 21 steep") << QStringList{"riser=21"}
                                     << QStringList{"steps=14.3 (~14)", "status=Terlalu Curam (Bahaya)",
                                                    "tread=20 - 22 cm"};
     QTest::newRow("riser 14 shallow") << QStringList{"riser=14"}
-                                      << QStringList{"steps=21.4 (~21)", "status=Terlalu Landai",
-                                                     "tread=34 - 36 cm"};
-    QTest::newRow("riser 15 comfortable") << QStringList{"riser=15"}
-                                          << QStringList{"steps=20.0 (~20)", "status=Nyaman", "tread=32 - 34 cm"};
-    QTest::newRow("riser 20 comfortable") << QStringList{"riser=20"}
-                                          << QStringList{"steps=15.0 (~15)", "status=Nyaman", "tread=22 - 24 cm"};
-    QTest::newRow("half step rounds away") << QStringList{"riser=24"}
-                                           << QStringList{"steps=12.5 (~13)", "tread=14 - 16 cm"};
+                                      << QStringList{"steps=21.4 (~21)", "status=Terlalu Landai", "tread=34 - 36 cm"};
+    QTest::newRow("riser 15 comfortable")
+        << QStringList{"riser=15"} << QStringList{"steps=20.0 (~20)", "status=Nyaman", "tread=32 - 34 cm"};
+    QTest::newRow("riser 20 comfortable")
+        << QStringList{"riser=20"} << QStringList{"steps=15.0 (~15)", "status=Nyaman", "tread=22 - 24 cm"};
+    QTest::newRow("half step rounds away")
+        << QStringList{"riser=24"} << QStringList{"steps=12.5 (~13)", "tread=14 - 16 cm"};
     QTest::newRow("riser 0 keeps") << QStringList{"riser=21", "riser=0"}
                                    << QStringList{"steps=14.3 (~14)", "status=Terlalu Curam (Bahaya)"};
     QTest::newRow("height cleared keeps") << QStringList{"riser=18", "height="} << QStringList{"steps=16.7 (~17)"};
@@ -259,8 +271,7 @@ void TestStructuralIiCalculators::stairs_data()
 // ---------------------------------------------------------------------------
 // Roof, fence, paving, septic tank
 
-void TestStructuralIiCalculators::roof_data()
-{
+void TestStructuralIiCalculators::roof_data() {
     addScriptColumns();
     const QString note = QStringLiteral("+(Belum termasuk Nok/Wuwungan)");
     const QString noNote = QStringLiteral("-(Belum termasuk Nok/Wuwungan)");
@@ -275,27 +286,29 @@ void TestStructuralIiCalculators::roof_data()
                                          << QStringList{"quantity=139 m² (Total Luas)", noNote};
     QTest::newRow("asbestos") << plan + QStringList{"@covering=Asbes Gelombang"}
                               << QStringList{"quantity=84 lembar", noNote};
-    QTest::newRow("angle cleared reads 30") << QStringList{"length=10", "width=8", "angle="}
-                                            << QStringList{"area=92.38 m²"};
+    QTest::newRow("angle cleared reads 30")
+        << QStringList{"length=10", "width=8", "angle="} << QStringList{"area=92.38 m²"};
     QTest::newRow("angle 90 zeroes, unit stays")
         << plan + QStringList{"@covering=Genteng Keramik", "angle=90"} << QStringList{"area=0.00 m²", "quantity=0 pcs"};
     QTest::newRow("angle 120 zeroes") << plan + QStringList{"angle=120"} << QStringList{"area=0.00 m²"};
     QTest::newRow("angle 89.95 zeroes") << plan + QStringList{"angle=89.95"} << QStringList{"area=0.00 m²"};
     QTest::newRow("angle 89.9 computes") << QStringList{"length=1", "width=1", "angle=89.9"}
                                          << QStringList{"area=572.96 m²"};
-    QTest::newRow("angle beyond a double zeroes") << plan + QStringList{"angle=1e400"}
-                                                  << QStringList{"area=0.00 m²", "quantity=0 lembar"};
+    QTest::newRow("angle beyond a double zeroes")
+        << plan + QStringList{"angle=1e400"} << QStringList{"area=0.00 m²", "quantity=0 lembar"};
     QTest::newRow("flat roof") << QStringList{"length=10", "width=8", "angle=0"}
                                << QStringList{"area=80.00 m²", "quantity=130 lembar"};
 }
 
-void TestStructuralIiCalculators::fence_data()
-{
+void TestStructuralIiCalculators::fence_data() {
     addScriptColumns();
-    QTest::newRow("opens at zero")
-        << QStringList{} << QStringList{"panels=0 Pcs", "posts=0 Batang", "footings=0 Titik",
-                                        "clips=0 Set (Asumsi 3/tiang)", "+Estimasi Material Utama",
-                                        "+*Jika Pagar Tembok/Bata, gunakan kalkulator Dinding."};
+    QTest::newRow("opens at zero") << QStringList{}
+                                   << QStringList{"panels=0 Pcs",
+                                                  "posts=0 Batang",
+                                                  "footings=0 Titik",
+                                                  "clips=0 Set (Asumsi 3/tiang)",
+                                                  "+Estimasi Material Utama",
+                                                  "+*Jika Pagar Tembok/Bata, gunakan kalkulator Dinding."};
     QTest::newRow("BRC 24 m") << QStringList{"length=24"}
                               << QStringList{"+Panel / Lembar Pagar: 10 Pcs", "+Tiang Besi/Beton: 11 Batang",
                                              "+Titik Pondasi Setempat: 11 Titik",
@@ -303,16 +316,13 @@ void TestStructuralIiCalculators::fence_data()
     QTest::newRow("BRC 25 m rounds the product")
         << QStringList{"length=25"}
         << QStringList{"panels=11 Pcs", "posts=12 Batang", "footings=12 Titik", "clips=35 Set (Asumsi 3/tiang)"};
-    QTest::newRow("precast 24 m")
-        << QStringList{"@type=Pagar Panel Beton (Precast)", "length=24"}
-        << QStringList{"panels=12 Pcs", "posts=13 Batang", "footings=13 Titik",
-                       "-Aksesoris (U-Clip + Baut)"};
-    QTest::newRow("wire mesh shows the typed length")
-        << QStringList{"@type=Kawat Harmonika", "length=25"}
-        << QStringList{"+Kawat Harmonika: 25 m", "posts=12 Batang"};
-    QTest::newRow("wire mesh, field emptied")
-        << QStringList{"@type=Kawat Harmonika", "length=25", "length="}
-        << QStringList{"panels= m", "posts=12 Batang", "footings=12 Titik"};
+    QTest::newRow("precast 24 m") << QStringList{"@type=Pagar Panel Beton (Precast)", "length=24"}
+                                  << QStringList{"panels=12 Pcs", "posts=13 Batang", "footings=13 Titik",
+                                                 "-Aksesoris (U-Clip + Baut)"};
+    QTest::newRow("wire mesh shows the typed length") << QStringList{"@type=Kawat Harmonika", "length=25"}
+                                                      << QStringList{"+Kawat Harmonika: 25 m", "posts=12 Batang"};
+    QTest::newRow("wire mesh, field emptied") << QStringList{"@type=Kawat Harmonika", "length=25", "length="}
+                                              << QStringList{"panels= m", "posts=12 Batang", "footings=12 Titik"};
     QTest::newRow("wire mesh keeps the blanks typed")
         << QStringList{"@type=Kawat Harmonika", "length= 25 "} << QStringList{"panels= 25  m", "posts=12 Batang"};
     QTest::newRow("cleared keeps") << QStringList{"length=24", "length="}
@@ -320,8 +330,7 @@ void TestStructuralIiCalculators::fence_data()
     QTest::newRow("negative keeps") << QStringList{"length=24", "length=-5"} << QStringList{"panels=10 Pcs"};
 }
 
-void TestStructuralIiCalculators::paving_data()
-{
+void TestStructuralIiCalculators::paving_data() {
     addScriptColumns();
     QTest::newRow("opens at zero") << QStringList{} << QStringList{"area=0.00 m²", "blocks=0 Pcs", "sand=0.00 m³"};
     QTest::newRow("5 x 4 brick") << QStringList{"length=5", "width=4"}
@@ -331,12 +340,10 @@ void TestStructuralIiCalculators::paving_data()
                                    << QStringList{"blocks=580 Pcs"};
     QTest::newRow("width cleared keeps") << QStringList{"length=5", "width=4", "width="}
                                          << QStringList{"area=20.00 m²", "blocks=880 Pcs"};
-    QTest::newRow("length 0 keeps") << QStringList{"length=5", "width=4", "length=0"}
-                                    << QStringList{"area=20.00 m²"};
+    QTest::newRow("length 0 keeps") << QStringList{"length=5", "width=4", "length=0"} << QStringList{"area=20.00 m²"};
 }
 
-void TestStructuralIiCalculators::septicTank_data()
-{
+void TestStructuralIiCalculators::septicTank_data() {
     addScriptColumns();
     QTest::newRow("opens at zero") << QStringList{}
                                    << QStringList{"total=0.00 m³", "wet=(Vol. Basah: 0.00 m³)", "dimensions=-"};
@@ -346,21 +353,18 @@ void TestStructuralIiCalculators::septicTank_data()
     QTest::newRow("10 people, 5 years") << QStringList{"occupants=10", "interval=5"}
                                         << QStringList{"total=2.97 m³", "wet=(Vol. Basah: 2.38 m³)",
                                                        "dimensions=P: 2.0m, L: 1.0m, T: 1.5m"};
-    QTest::newRow("cleared fields read 5 and 3") << QStringList{"occupants=10", "interval=5", "occupants=",
-                                                                "interval=x"}
-                                                 << QStringList{"total=1.05 m³"};
+    QTest::newRow("cleared fields read 5 and 3")
+        << QStringList{"occupants=10", "interval=5", "occupants=", "interval=x"} << QStringList{"total=1.05 m³"};
     QTest::newRow("0 people keeps") << QStringList{"occupants=10", "interval=5", "occupants=0"}
                                     << QStringList{"total=2.97 m³", "dimensions=P: 2.0m, L: 1.0m, T: 1.5m"};
     QTest::newRow("negative volume has no size")
-        << QStringList{"interval=-10"}
-        << QStringList{"total=-1.80 m³", "wet=(Vol. Basah: -1.44 m³)", "dimensions=-"};
+        << QStringList{"interval=-10"} << QStringList{"total=-1.80 m³", "wet=(Vol. Basah: -1.44 m³)", "dimensions=-"};
 }
 
 // ---------------------------------------------------------------------------
 // Slope, brick count
 
-void TestStructuralIiCalculators::slope_data()
-{
+void TestStructuralIiCalculators::slope_data() {
     addScriptColumns();
     QTest::newRow("opens at zero") << QStringList{} << QStringList{"slope=0.0% | 0.0°", "class=-"};
     QTest::newRow("1 in 12") << QStringList{"rise=1", "run=12"}
@@ -377,8 +381,7 @@ void TestStructuralIiCalculators::slope_data()
     QTest::newRow("negative rise keeps") << QStringList{"rise=1", "run=1", "rise=-1"} << QStringList{"class=Curam"};
 }
 
-void TestStructuralIiCalculators::slopeClassBoundaries_data()
-{
+void TestStructuralIiCalculators::slopeClassBoundaries_data() {
     QTest::addColumn<double>("percent");
     QTest::addColumn<QString>("text");
     QTest::newRow("0.1") << 0.1 << "Landai (Aman utk Kursi Roda)";
@@ -396,15 +399,13 @@ void TestStructuralIiCalculators::slopeClassBoundaries_data()
     QTest::newRow("above 100") << 100.000001 << "Sangat Curam (>45°)";
 }
 
-void TestStructuralIiCalculators::slopeClassBoundaries()
-{
+void TestStructuralIiCalculators::slopeClassBoundaries() {
     QFETCH(double, percent);
     QFETCH(QString, text);
     QCOMPARE(slopeClass(percent), text);
 }
 
-void TestStructuralIiCalculators::brickCount_data()
-{
+void TestStructuralIiCalculators::brickCount_data() {
     addScriptColumns();
     const QString toCount = QStringLiteral("@mode=Hitung Luasan (Dari Jumlah Bata)");
     QTest::newRow("opens at zero") << QStringList{}
@@ -423,10 +424,9 @@ void TestStructuralIiCalculators::brickCount_data()
         << QStringList{"value=10", "value=", toCount} << QStringList{"result=700.00 m²"};
 }
 
-void TestStructuralIiCalculators::brickCountFieldFollowsMode()
-{
+void TestStructuralIiCalculators::brickCountFieldFollowsMode() {
     CalcSession s(brickCountCalculatorDefinition());
-    const CalcInput *field = s.input(brick_keys::value);
+    const CalcInput* field = s.input(brick_keys::value);
     QCOMPARE(field->labelFor(s.form()), QStringLiteral("Total Luas Dinding"));
     QCOMPARE(field->suffixFor(s.form()), QStringLiteral("m²"));
     s.choose(brick_keys::mode, kBrickModeFromCount);
@@ -437,15 +437,12 @@ void TestStructuralIiCalculators::brickCountFieldFollowsMode()
 // ---------------------------------------------------------------------------
 // Unit converter
 
-void TestStructuralIiCalculators::converter_data()
-{
+void TestStructuralIiCalculators::converter_data() {
     addScriptColumns();
     QTest::newRow("opens at zero") << QStringList{} << QStringList{"result=0.0000"};
     QTest::newRow("1 MPa to bar") << QStringList{"value=1"} << QStringList{"result=10.1970"};
-    QTest::newRow("100 psi to MPa") << QStringList{"value=100", "@from=psi", "@to=MPa"}
-                                    << QStringList{"result=0.6895"};
-    QTest::newRow("10 kPa to psi") << QStringList{"value=10", "@from=kPa", "@to=psi"}
-                                   << QStringList{"result=1.4504"};
+    QTest::newRow("100 psi to MPa") << QStringList{"value=100", "@from=psi", "@to=MPa"} << QStringList{"result=0.6895"};
+    QTest::newRow("10 kPa to psi") << QStringList{"value=10", "@from=kPa", "@to=psi"} << QStringList{"result=1.4504"};
     QTest::newRow("1 HP to PK") << QStringList{"@category=Daya (Power)", "value=1"} << QStringList{"result=1.0139"};
     QTest::newRow("1 kW to Watt") << QStringList{"@category=Daya (Power)", "value=1", "@from=kW", "@to=Watt"}
                                   << QStringList{"result=1000.0000"};
@@ -455,16 +452,16 @@ void TestStructuralIiCalculators::converter_data()
                                    << QStringList{"result=9.2902"};
     QTest::newRow("1 gallon to litres") << QStringList{"@category=Volume", "value=1", "@from=Galon (US)", "@to=Liter"}
                                         << QStringList{"result=3.7854"};
-    QTest::newRow("same unit shows the value") << QStringList{"value=123.456", "@from=psi", "@to=psi"}
-                                               << QStringList{"result=123.4560"};
+    QTest::newRow("same unit shows the value")
+        << QStringList{"value=123.456", "@from=psi", "@to=psi"} << QStringList{"result=123.4560"};
     QTest::newRow("rebar 10") << QStringList{"@category=Berat Besi (Rebar)", "value=10"}
                               << QStringList{"result=0.617 kg/m", "+Berat per Meter:"};
     QTest::newRow("rebar 12") << QStringList{"@category=Berat Besi (Rebar)", "value=12"}
                               << QStringList{"result=0.888 kg/m"};
     QTest::newRow("rebar 16") << QStringList{"@category=Berat Besi (Rebar)", "value=16"}
                               << QStringList{"result=1.578 kg/m"};
-    QTest::newRow("typed value carries into rebar") << QStringList{"value=12", "@category=Berat Besi (Rebar)"}
-                                                    << QStringList{"result=0.888 kg/m"};
+    QTest::newRow("typed value carries into rebar")
+        << QStringList{"value=12", "@category=Berat Besi (Rebar)"} << QStringList{"result=0.888 kg/m"};
     QTest::newRow("and back to pressure")
         << QStringList{"value=12", "@category=Berat Besi (Rebar)", "@category=Tekanan (Pressure)"}
         << QStringList{"result=122.3640"};
@@ -474,23 +471,29 @@ void TestStructuralIiCalculators::converter_data()
     QTest::newRow("beyond a double shows a dash") << QStringList{"value=1e400"} << QStringList{"result=-"};
 }
 
-void TestStructuralIiCalculators::converterCategoryReset_data()
-{
+void TestStructuralIiCalculators::converterCategoryReset_data() {
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QStringList>("units");
-    QTest::newRow("pressure") << "Tekanan (Pressure)" << "MPa" << "kg/cm² (Bar)"
-                              << QStringList{"MPa", "kg/cm² (Bar)", "psi", "kPa"};
-    QTest::newRow("power") << "Daya (Power)" << "HP" << "PK" << QStringList{"HP", "PK", "kW", "Watt"};
-    QTest::newRow("rebar") << "Berat Besi (Rebar)" << "Diameter (mm) -> Berat (kg/m)" << ""
-                           << QStringList{"Diameter (mm) -> Berat (kg/m)"};
-    QTest::newRow("area") << "Luas" << "m²" << "ft²" << QStringList{"m²", "ft²", "Hektar"};
-    QTest::newRow("volume") << "Volume" << "m³" << "Liter" << QStringList{"m³", "Liter", "Galon (US)"};
+    QTest::newRow("pressure") << "Tekanan (Pressure)"
+                              << "MPa"
+                              << "kg/cm² (Bar)" << QStringList{"MPa", "kg/cm² (Bar)", "psi", "kPa"};
+    QTest::newRow("power") << "Daya (Power)"
+                           << "HP"
+                           << "PK" << QStringList{"HP", "PK", "kW", "Watt"};
+    QTest::newRow("rebar") << "Berat Besi (Rebar)"
+                           << "Diameter (mm) -> Berat (kg/m)"
+                           << "" << QStringList{"Diameter (mm) -> Berat (kg/m)"};
+    QTest::newRow("area") << "Luas"
+                          << "m²"
+                          << "ft²" << QStringList{"m²", "ft²", "Hektar"};
+    QTest::newRow("volume") << "Volume"
+                            << "m³"
+                            << "Liter" << QStringList{"m³", "Liter", "Galon (US)"};
 }
 
-void TestStructuralIiCalculators::converterCategoryReset()
-{
+void TestStructuralIiCalculators::converterCategoryReset() {
     QFETCH(QString, category);
     QFETCH(QString, from);
     QFETCH(QString, to);
@@ -503,8 +506,7 @@ void TestStructuralIiCalculators::converterCategoryReset()
     s.editText(value, QStringLiteral("3"));
     s.choose(converter_keys::from, QStringLiteral("psi"));
     s.choose(converter_keys::to, QStringLiteral("kPa"));
-    if (category == QLatin1String("Tekanan (Pressure)"))
-        s.choose(converter_keys::category, QStringLiteral("Luas"));
+    if (category == QLatin1String("Tekanan (Pressure)")) s.choose(converter_keys::category, QStringLiteral("Luas"));
     s.choose(converter_keys::category, category);
     QCOMPARE(s.form().choice(converter_keys::from), from);
     QCOMPARE(s.form().choice(converter_keys::to), to);
@@ -517,11 +519,11 @@ void TestStructuralIiCalculators::converterCategoryReset()
     QCOMPARE(s.input(value)->labelFor(s.form()), rebar ? QStringLiteral("Diameter Besi") : QStringLiteral("Nilai"));
     QCOMPARE(s.input(value)->suffixFor(s.form()), rebar ? QStringLiteral("mm") : QString());
     // The new units apply at once to the typed value.
-    const QString expected = rebar ? QStringLiteral("0.055 kg/m")
-        : category == QLatin1String("Tekanan (Pressure)") ? QStringLiteral("30.5910")
-        : category == QLatin1String("Daya (Power)")       ? QStringLiteral("3.0416")
-        : category == QLatin1String("Luas")               ? QStringLiteral("32.2920")
-                                                          : QStringLiteral("3000.0000");
+    const QString expected = rebar                                             ? QStringLiteral("0.055 kg/m")
+                             : category == QLatin1String("Tekanan (Pressure)") ? QStringLiteral("30.5910")
+                             : category == QLatin1String("Daya (Power)")       ? QStringLiteral("3.0416")
+                             : category == QLatin1String("Luas")               ? QStringLiteral("32.2920")
+                                                                               : QStringLiteral("3000.0000");
     QCOMPARE(*calc_script::itemText(s.view(), QStringLiteral("result")), expected);
 }
 

@@ -24,37 +24,46 @@ namespace {
 
 // Page titles in catalogue order.
 const QStringList kPageTitles = {
-    "Hitung Material Dinding", "Hitung Keramik Lantai", "Beton Cor", "Hitung Atap", "Hitung Berat Besi",
-    "Pondasi Batu Kali", "Hitung Cat Dinding", "Hitung Plafond", "Hitung Tangga", "Hitung Bekisting",
-    "Hitung Galian Tanah", "Konversi Satuan Sipil", "Hitung Paving Block", "Hitung Pagar", "Kapasitas Septic Tank",
-    "Hitung Kolom Praktis", "Balok/Sloof", "Hitung Jumlah Bata", "Hitung Kemiringan (Slope)", "Kebutuhan Air Beton",
+    "Hitung Material Dinding",
+    "Hitung Keramik Lantai",
+    "Beton Cor",
+    "Hitung Atap",
+    "Hitung Berat Besi",
+    "Pondasi Batu Kali",
+    "Hitung Cat Dinding",
+    "Hitung Plafond",
+    "Hitung Tangga",
+    "Hitung Bekisting",
+    "Hitung Galian Tanah",
+    "Konversi Satuan Sipil",
+    "Hitung Paving Block",
+    "Hitung Pagar",
+    "Kapasitas Septic Tank",
+    "Hitung Kolom Praktis",
+    "Balok/Sloof",
+    "Hitung Jumlah Bata",
+    "Hitung Kemiringan (Slope)",
+    "Kebutuhan Air Beton",
 };
 
-QString shown(QWidget *page, const QString &name)
-{
-    QWidget *w = page->findChild<QWidget *>(name);
-    if (!w)
-        return QStringLiteral("<missing %1>").arg(name);
-    if (auto *l = qobject_cast<QLabel *>(w))
-        return l->text();
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        return e->text();
-    if (auto *c = qobject_cast<QComboBox *>(w))
-        return c->currentText();
-    if (auto *r = qobject_cast<QRadioButton *>(w))
+QString shown(QWidget* page, const QString& name) {
+    QWidget* w = page->findChild<QWidget*>(name);
+    if (!w) return QStringLiteral("<missing %1>").arg(name);
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* r = qobject_cast<QRadioButton*>(w))
         return r->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
     return QStringLiteral("<unreadable %1>").arg(name);
 }
 
-QWidget *pageOf(const QString &id)
-{
-    for (const CalculatorEntry &e : StructuralAnalysisPage::calculators())
-        if (e.id == id && e.page)
-            return e.page();
+QWidget* pageOf(const QString& id) {
+    for (const CalculatorEntry& e : StructuralAnalysisPage::calculators())
+        if (e.id == id && e.page) return e.page();
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 class TestStructuralIiPages : public QObject {
     Q_OBJECT
@@ -68,35 +77,34 @@ private slots:
     void brickCountPageFollowsMode();
 };
 
-void TestStructuralIiPages::opensEveryEntry_data()
-{
+void TestStructuralIiPages::opensEveryEntry_data() {
     QTest::addColumn<int>("index");
     // Initial texts "objectName=text" of the pages that show them; every other
     // page is checked for its title and a readable result card.
     QTest::addColumn<QStringList>("texts");
-    const auto &entries = StructuralAnalysisPage::calculators();
+    const auto& entries = StructuralAnalysisPage::calculators();
     QCOMPARE(entries.size(), size_t(20));
     const QHash<QString, QStringList> texts = {
         {"atap",
          {"selector.covering=Genteng Metal Pasir (2x4)", "field.length=", "field.width=", "field.overhang=0.0",
           "field.angle=30", "result.area=0.00 m²", "result.quantity=0 lembar"}},
-        {"besi",
-         {"field.diameter=", "field.length=", "label.length=Total Panjang (m)", "result.weight=0.00 kg"}},
+        {"besi", {"field.diameter=", "field.length=", "label.length=Total Panjang (m)", "result.weight=0.00 kg"}},
         {"pondasi",
-         {"field.length=", "field.topWidth=0.3", "field.bottomWidth=0.6", "field.height=0.8",
-          "result.volume=0.00 m³", "result.stone=0.0 m³", "result.cement=0 kg (0 sak)", "result.sand=0.0 m³"}},
+         {"field.length=", "field.topWidth=0.3", "field.bottomWidth=0.6", "field.height=0.8", "result.volume=0.00 m³",
+          "result.stone=0.0 m³", "result.cement=0 kg (0 sak)", "result.sand=0.0 m³"}},
         {"tangga",
          {"field.height=300", "field.riser=18", "result.steps=0.0 (~0)", "result.status=Nyaman",
           "result.tread=0 - 2 cm"}},
         {"galian", {"field.bottomWidth=", "result.volume=0.00 m³", "result.backfill=0.00 m³", "result.spoil=0.00 m³"}},
         {"konversi",
-         {"selector.category=Tekanan (Pressure)", "selector.from=MPa", "selector.to=kg/cm² (Bar)", "field.value=",
-          "result.result=0.0000"}},
+         {"selector.category=Tekanan (Pressure)", "selector.from=MPa", "selector.to=kg/cm² (Bar)",
+          "field.value=", "result.result=0.0000"}},
         {"paving",
          {"selector.type=Bata / Persegi (21x10.5 cm)", "result.area=0.00 m²", "result.blocks=0 Pcs",
           "result.sand=0.00 m³"}},
-        {"pagar", {"selector.type=Pagar BRC", "result.panels=0 Pcs", "result.posts=0 Batang",
-                   "result.clips=0 Set (Asumsi 3/tiang)"}},
+        {"pagar",
+         {"selector.type=Pagar BRC", "result.panels=0 Pcs", "result.posts=0 Batang",
+          "result.clips=0 Set (Asumsi 3/tiang)"}},
         {"septic",
          {"field.occupants=5", "field.interval=3", "result.total=0.00 m³", "result.wet=(Vol. Basah: 0.00 m³)",
           "result.dimensions=-"}},
@@ -106,16 +114,15 @@ void TestStructuralIiPages::opensEveryEntry_data()
         {"kemiringan", {"result.slope.0=0.0%", "result.slope.1=0.0°", "result.class=-"}},
     };
     for (int i = 0; i < 20; ++i) {
-        const CalculatorEntry &e = entries[static_cast<size_t>(i)];
+        const CalculatorEntry& e = entries[static_cast<size_t>(i)];
         QTest::addRow("%d %s", i + 1, qPrintable(e.title)) << i << texts.value(e.id);
     }
 }
 
-void TestStructuralIiPages::opensEveryEntry()
-{
+void TestStructuralIiPages::opensEveryEntry() {
     QFETCH(int, index);
     QFETCH(QStringList, texts);
-    const CalculatorEntry &entry = StructuralAnalysisPage::calculators()[static_cast<size_t>(index)];
+    const CalculatorEntry& entry = StructuralAnalysisPage::calculators()[static_cast<size_t>(index)];
     QVERIFY2(entry.page, "the tile has no page");
     std::unique_ptr<QWidget> page(entry.page());
     QVERIFY(page);
@@ -128,27 +135,25 @@ void TestStructuralIiPages::opensEveryEntry()
         QCOMPARE(shown(page.get(), QStringLiteral("comingSoon")), QStringLiteral("Coming Soon"));
         return;
     }
-    QVERIFY(page->findChild<QWidget *>(QStringLiteral("resultCard")));
-    for (const QString &t : texts) {
+    QVERIFY(page->findChild<QWidget*>(QStringLiteral("resultCard")));
+    for (const QString& t : texts) {
         const qsizetype eq = t.indexOf(QLatin1Char('='));
         QCOMPARE(shown(page.get(), t.left(eq)), t.mid(eq + 1));
     }
     // Whatever a page starts with is a readable figure.
-    for (const QLabel *l : page->findChildren<QLabel *>()) {
-        if (!l->objectName().startsWith(QLatin1String("result.")))
-            continue;
-        QVERIFY2(!l->text().contains(QLatin1String("nan"), Qt::CaseInsensitive)
-                     && !l->text().contains(QLatin1String("inf"), Qt::CaseInsensitive),
+    for (const QLabel* l : page->findChildren<QLabel*>()) {
+        if (!l->objectName().startsWith(QLatin1String("result."))) continue;
+        QVERIFY2(!l->text().contains(QLatin1String("nan"), Qt::CaseInsensitive) &&
+                     !l->text().contains(QLatin1String("inf"), Qt::CaseInsensitive),
                  qPrintable(l->objectName() + QStringLiteral(": ") + l->text()));
     }
 }
 
-void TestStructuralIiPages::steelTabsStartAfresh()
-{
+void TestStructuralIiPages::steelTabsStartAfresh() {
     std::unique_ptr<QWidget> page(pageOf(QStringLiteral("besi")));
     QVERIFY(page);
     page->show();
-    auto *tabs = page->findChild<QTabBar *>(QStringLiteral("calculatorTabs"));
+    auto* tabs = page->findChild<QTabBar*>(QStringLiteral("calculatorTabs"));
     QVERIFY(tabs);
     QCOMPARE(tabs->count(), 2);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Manual / Custom"));
@@ -157,15 +162,15 @@ void TestStructuralIiPages::steelTabsStartAfresh()
 
     // The standard-bar tab computes as it opens, also when it is opened again.
     tabs->setCurrentIndex(1);
-    for (const QString &t : QStringList{"radio.kind.Besi Polos=checked", "radio.kind.Besi Ulir=unchecked",
-                             "selector.diameter=8 mm  (4.73 kg/btg)", "suffix.diameter=mm", "field.count=1",
-                             "suffix.count=btg", "result.total=4.73 kg"}) {
+    for (const QString& t : QStringList{"radio.kind.Besi Polos=checked", "radio.kind.Besi Ulir=unchecked",
+                                        "selector.diameter=8 mm  (4.73 kg/btg)", "suffix.diameter=mm", "field.count=1",
+                                        "suffix.count=btg", "result.total=4.73 kg"}) {
         const qsizetype eq = t.indexOf(QLatin1Char('='));
         QCOMPARE(shown(page.get(), t.left(eq)), t.mid(eq + 1));
     }
     // The reference table: a 40 px heading row, each column its widest text
     // plus a 20 px gap.
-    auto *table = page->findChild<QTableWidget *>();
+    auto* table = page->findChild<QTableWidget*>();
     QVERIFY(table);
     QCOMPARE(table->horizontalHeader()->height(), 40);
     const QFontMetrics metrics(table->horizontalHeader()->font());
@@ -175,15 +180,15 @@ void TestStructuralIiPages::steelTabsStartAfresh()
     }
     QVERIFY(table->columnWidth(0) < table->columnWidth(2));  // "Diameter" is narrower than "Berat/Btg (12m)"
     // A divider stands between the kind's radio buttons and the diameter list.
-    auto *divider = page->findChild<QFrame *>(QStringLiteral("inputDivider"));
+    auto* divider = page->findChild<QFrame*>(QStringLiteral("inputDivider"));
     QVERIFY(divider);
     QTRY_VERIFY(divider->isVisible());
-    auto *radio = page->findChild<QRadioButton *>(QStringLiteral("radio.kind.Besi Polos"));
-    auto *diameter = page->findChild<QComboBox *>(QStringLiteral("selector.diameter"));
+    auto* radio = page->findChild<QRadioButton*>(QStringLiteral("radio.kind.Besi Polos"));
+    auto* diameter = page->findChild<QComboBox*>(QStringLiteral("selector.diameter"));
     QVERIFY(radio && diameter);
-    const auto yOf = [&](QWidget *w) { return w->mapTo(page.get(), QPoint()).y(); };
+    const auto yOf = [&](QWidget* w) { return w->mapTo(page.get(), QPoint()).y(); };
     QTRY_VERIFY(yOf(radio) < yOf(divider) && yOf(divider) < yOf(diameter));
-    auto *count = page->findChild<QLineEdit *>(QStringLiteral("field.count"));
+    auto* count = page->findChild<QLineEdit*>(QStringLiteral("field.count"));
     QVERIFY(count);
     QTest::keyClicks(count, QStringLiteral("0"));
     QCOMPARE(count->text(), QStringLiteral("10"));
@@ -194,40 +199,38 @@ void TestStructuralIiPages::steelTabsStartAfresh()
     QCOMPARE(shown(page.get(), QStringLiteral("result.total")), QStringLiteral("4.73 kg"));
 
     // Choosing the other kind through its radio button moves the diameter.
-    auto *deformed = page->findChild<QRadioButton *>(QStringLiteral("radio.kind.Besi Ulir"));
+    auto* deformed = page->findChild<QRadioButton*>(QStringLiteral("radio.kind.Besi Ulir"));
     QVERIFY(deformed);
     deformed->click();
     QCOMPARE(shown(page.get(), QStringLiteral("selector.diameter")), QStringLiteral("10 mm  (7.40 kg/btg)"));
     QCOMPARE(shown(page.get(), QStringLiteral("result.total")), QStringLiteral("7.40 kg"));
 }
 
-void TestStructuralIiPages::slopeCaptionsStandAboveFigures()
-{
+void TestStructuralIiPages::slopeCaptionsStandAboveFigures() {
     std::unique_ptr<QWidget> page(pageOf(QStringLiteral("kemiringan")));
     QVERIFY(page);
     page->resize(400, 800);
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-    const QList<QLabel *> labels = page->findChildren<QLabel *>();
+    const QList<QLabel*> labels = page->findChildren<QLabel*>();
     for (int n = 0; n < 2; ++n) {
-        auto *value = page->findChild<QLabel *>(QStringLiteral("result.slope.%1").arg(n));
+        auto* value = page->findChild<QLabel*>(QStringLiteral("result.slope.%1").arg(n));
         QVERIFY(value);
         const QString caption = n == 0 ? QStringLiteral("Kemiringan (%)") : QStringLiteral("Sudut (°)");
-        auto it = std::find_if(labels.begin(), labels.end(), [&](QLabel *l) { return l->text() == caption; });
+        auto it = std::find_if(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == caption; });
         QVERIFY(it != labels.end());
         QVERIFY((*it)->mapTo(page.get(), QPoint()).y() < value->mapTo(page.get(), QPoint()).y());
     }
 }
 
-void TestStructuralIiPages::converterPageFollowsCategory()
-{
+void TestStructuralIiPages::converterPageFollowsCategory() {
     std::unique_ptr<QWidget> page(pageOf(QStringLiteral("konversi")));
     QVERIFY(page);
     page->show();
-    auto *value = page->findChild<QLineEdit *>(QStringLiteral("field.value"));
-    auto *category = page->findChild<QComboBox *>(QStringLiteral("selector.category"));
-    auto *from = page->findChild<QComboBox *>(QStringLiteral("selector.from"));
-    auto *to = page->findChild<QComboBox *>(QStringLiteral("selector.to"));
+    auto* value = page->findChild<QLineEdit*>(QStringLiteral("field.value"));
+    auto* category = page->findChild<QComboBox*>(QStringLiteral("selector.category"));
+    auto* from = page->findChild<QComboBox*>(QStringLiteral("selector.from"));
+    auto* to = page->findChild<QComboBox*>(QStringLiteral("selector.to"));
     QVERIFY(value && category && from && to);
     QTest::keyClicks(value, QStringLiteral("12"));
     QCOMPARE(shown(page.get(), QStringLiteral("result.result")), QStringLiteral("122.3640"));
@@ -256,13 +259,12 @@ void TestStructuralIiPages::converterPageFollowsCategory()
     QCOMPARE(shown(page.get(), QStringLiteral("result.result")), QStringLiteral("122.3640"));
 }
 
-void TestStructuralIiPages::brickCountPageFollowsMode()
-{
+void TestStructuralIiPages::brickCountPageFollowsMode() {
     std::unique_ptr<QWidget> page(pageOf(QStringLiteral("bata_rev")));
     QVERIFY(page);
     page->show();
-    auto *value = page->findChild<QLineEdit *>(QStringLiteral("field.value"));
-    auto *mode = page->findChild<QComboBox *>(QStringLiteral("selector.mode"));
+    auto* value = page->findChild<QLineEdit*>(QStringLiteral("field.value"));
+    auto* mode = page->findChild<QComboBox*>(QStringLiteral("selector.mode"));
     QVERIFY(value && mode);
     QTest::keyClicks(value, QStringLiteral("10"));
     QCOMPARE(shown(page.get(), QStringLiteral("result.result")), QStringLiteral("700 Pcs"));

@@ -12,18 +12,18 @@
 namespace venkora::tools {
 
 struct Command {
-  QString name;
-  QString arguments;  // for the usage text, e.g. "FILE"
-  QString summary;
-  // Receives the arguments after the command name; returns the exit code.
-  std::function<int(const QStringList&)> run;
+    QString name;
+    QString arguments;  // for the usage text, e.g. "FILE"
+    QString summary;
+    // Receives the arguments after the command name; returns the exit code.
+    std::function<int(const QStringList&)> run;
 };
 
 // Every registered subcommand, sorted by name.
 QList<Command> commands();
 
 struct CommandRegistration {
-  explicit CommandRegistration(Command command);
+    explicit CommandRegistration(Command command);
 };
 
 }  // namespace venkora::tools

@@ -28,9 +28,12 @@ int importCommand(const QStringList& args) {
     QString file;
     QString dbPath;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--db") && i + 1 < args.size()) dbPath = args[++i];
-        else if (file.isEmpty() && !args[i].startsWith(QLatin1String("--"))) file = args[i];
-        else file.clear(), dbPath.clear(), i = args.size();
+        if (args[i] == QLatin1String("--db") && i + 1 < args.size())
+            dbPath = args[++i];
+        else if (file.isEmpty() && !args[i].startsWith(QLatin1String("--")))
+            file = args[i];
+        else
+            file.clear(), dbPath.clear(), i = args.size();
     }
     if (file.isEmpty() || dbPath.isEmpty()) {
         err << "usage: venkora-db import-xlsx FILE --db DB\n";
@@ -44,14 +47,18 @@ int importCommand(const QStringList& args) {
         err << error << "\n";
         return 1;
     }
-    const auto counts = db.run([](orm::Session& s) {
-        QStringList lines;
-        for (const char* table : {"units", "categories", "materials", "analyses", "analysis_items"}) {
-            const auto rows = s.query(QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\"").arg(QLatin1String(table)));
-            lines << QStringLiteral("%1 %2").arg(QLatin1String(table)).arg(std::get<qint64>(rows.first().value(QStringLiteral("n"))));
-        }
-        return lines;
-    }).result();
+    const auto counts =
+        db.run([](orm::Session& s) {
+              QStringList lines;
+              for (const char* table : {"units", "categories", "materials", "analyses", "analysis_items"}) {
+                  const auto rows =
+                      s.query(QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\"").arg(QLatin1String(table)));
+                  lines << QStringLiteral("%1 %2")
+                               .arg(QLatin1String(table))
+                               .arg(std::get<qint64>(rows.first().value(QStringLiteral("n"))));
+              }
+              return lines;
+          }).result();
     db.close().waitForFinished();
     for (const QString& line : counts) out << line << "\n";
     return 0;

@@ -8,20 +8,21 @@
 #include <QTextStream>
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  venkora::configurePlatform();  // the application's own texts in its messages
-  QStringList args = app.arguments().mid(1);
-  QTextStream err(stderr);
-  const auto commands = venkora::tools::commands();
-  auto usage = [&] {
-    err << "usage: venkora-db <command> [arguments]\n";
-    for (const auto& c : commands) err << "  venkora-db " << c.name << " " << c.arguments << "  " << c.summary << "\n";
-    return 2;
-  };
-  if (args.isEmpty()) return usage();
-  const QString name = args.takeFirst();
-  for (const auto& c : commands)
-    if (c.name == name) return c.run(args);
-  err << "unknown command: " << name << "\n";
-  return usage();
+    QCoreApplication app(argc, argv);
+    venkora::configurePlatform();  // the application's own texts in its messages
+    QStringList args = app.arguments().mid(1);
+    QTextStream err(stderr);
+    const auto commands = venkora::tools::commands();
+    auto usage = [&] {
+        err << "usage: venkora-db <command> [arguments]\n";
+        for (const auto& c : commands)
+            err << "  venkora-db " << c.name << " " << c.arguments << "  " << c.summary << "\n";
+        return 2;
+    };
+    if (args.isEmpty()) return usage();
+    const QString name = args.takeFirst();
+    for (const auto& c : commands)
+        if (c.name == name) return c.run(args);
+    err << "unknown command: " << name << "\n";
+    return usage();
 }

@@ -91,12 +91,10 @@ int resetCommand(const QStringList& args) {
     return 0;
 }
 
-const CommandRegistration seedRegistration{
-    {"seed", "FILE --prefs PREFS [--asset ASSET]", "seed the reference analyses once, as the first start does",
-     &seedCommand}};
-const CommandRegistration resetRegistration{
-    {"reset", "FILE --prefs PREFS [--asset ASSET]", "empty the database and preferences and seed again",
-     &resetCommand}};
+const CommandRegistration seedRegistration{{"seed", "FILE --prefs PREFS [--asset ASSET]",
+                                            "seed the reference analyses once, as the first start does", &seedCommand}};
+const CommandRegistration resetRegistration{{"reset", "FILE --prefs PREFS [--asset ASSET]",
+                                             "empty the database and preferences and seed again", &resetCommand}};
 
 }  // namespace
 }  // namespace venkora::tools

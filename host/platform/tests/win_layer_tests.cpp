@@ -20,16 +20,19 @@ namespace {
 
 int failures = 0;
 
-#define CHECK(condition)                                                               \
-    do {                                                                               \
-        if (!(condition)) {                                                            \
-            std::printf("FAIL %s:%d: %s\n", __FILE__, __LINE__, #condition);           \
-            ++failures;                                                                \
-        }                                                                              \
+#define CHECK(condition)                                                     \
+    do {                                                                     \
+        if (!(condition)) {                                                  \
+            std::printf("FAIL %s:%d: %s\n", __FILE__, __LINE__, #condition); \
+            ++failures;                                                      \
+        }                                                                    \
     } while (0)
 
 void testDpiTable() {
-    struct Case { unsigned dpi; winlayer::WindowRect expected; };
+    struct Case {
+        unsigned dpi;
+        winlayer::WindowRect expected;
+    };
     const Case cases[] = {
         {96, {10, 10, 1280, 720}},
         {120, {12, 12, 1600, 900}},
@@ -79,8 +82,10 @@ void testWideToUtf8() {
     CHECK(winlayer::WideToUtf8(L"b c") == "b c");
     CHECK(winlayer::WideToUtf8(L"Rp \u00e9") == "Rp \xc3\xa9");
     CHECK(winlayer::WideToUtf8(L"\xD83D\xDE00") == "\xF0\x9F\x98\x80");  // a valid pair
-    CHECK(winlayer::WideToUtf8(L"a\xD800" L"b").empty());                  // unpaired high surrogate
-    CHECK(winlayer::WideToUtf8(L"\xDC00").empty());                        // unpaired low surrogate
+    CHECK(winlayer::WideToUtf8(L"a\xD800"
+                               L"b")
+              .empty());                             // unpaired high surrogate
+    CHECK(winlayer::WideToUtf8(L"\xDC00").empty());  // unpaired low surrogate
 }
 
 void testCommandLine() {

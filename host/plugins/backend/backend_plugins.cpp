@@ -13,11 +13,12 @@ namespace {
 class HostedBackendCore final : public os::BackendCore {
 public:
     os::ServiceResult initializeApp(const QMap<QString, QString>& options) override {
-        static const char* const kRequired[] = {"apiKey", "appId", "messagingSenderId",
+        static const char* const kRequired[] = {"apiKey",    "appId",      "messagingSenderId",
                                                 "projectId", "authDomain", "storageBucket"};
         for (const char* name : kRequired) {
             if (options.value(QString::fromLatin1(name)).trimmed().isEmpty())
-                return os::ServiceResult::failure(QStringLiteral("Opsi backend \"%1\" kosong.").arg(QString::fromLatin1(name)));
+                return os::ServiceResult::failure(
+                    QStringLiteral("Opsi backend \"%1\" kosong.").arg(QString::fromLatin1(name)));
         }
         if (options.value(QStringLiteral("apiKey")).size() != 39)
             return os::ServiceResult::failure(QStringLiteral("Kunci API backend harus 39 karakter."));

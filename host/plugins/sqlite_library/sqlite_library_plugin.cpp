@@ -37,9 +37,7 @@ public:
     QString libraryPath() const override { return path_; }
     QString version() const override { return version_; }
     QString errorString() const override { return error_; }
-    QFunctionPointer resolve(const char* symbol) const override {
-        return loaded_ ? library_.resolve(symbol) : nullptr;
-    }
+    QFunctionPointer resolve(const char* symbol) const override { return loaded_ ? library_.resolve(symbol) : nullptr; }
 
 private:
     mutable QLibrary library_;

@@ -106,7 +106,8 @@ void TestCsv::unreadableFile() {
         message = QString::fromUtf8(e.what());
     }
     csv::setTexts(csv::Texts{});
-    QVERIFY2(message.startsWith(QStringLiteral("unreadable missing.csv (")) && message.endsWith(u')'), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("unreadable missing.csv (")) && message.endsWith(u')'),
+             qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestCsv)

@@ -54,7 +54,7 @@ inline void waitFor(QCoro::Task<>&& task) {
 
 struct FakeRequest {
     QByteArray method;
-    QByteArray target;   // path and query as sent
+    QByteArray target;                     // path and query as sent
     QMap<QByteArray, QByteArray> headers;  // names in lower case
     QByteArray body;
 
@@ -68,9 +68,9 @@ struct FakeResponse {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
-    bool hangUp = false;   // close the connection without answering
-    bool stall = false;    // never answer (the client's timeout must fire)
-    int cutAfter = -1;     // >= 0: announce the whole body, send only this many bytes, hang up
+    bool hangUp = false;  // close the connection without answering
+    bool stall = false;   // never answer (the client's timeout must fire)
+    int cutAfter = -1;    // >= 0: announce the whole body, send only this many bytes, hang up
 
     static FakeResponse json(int status, const QJsonObject& o) {
         return {status, QJsonDocument(o).toJson(QJsonDocument::Compact), "application/json"};
@@ -95,14 +95,18 @@ public:
     // The requests whose path is `path`.
     QList<FakeRequest> requestsTo(const QString& path) const {
         QList<FakeRequest> out;
-        for (const auto& r : requests) if (r.path() == path) out << r;
+        for (const auto& r : requests)
+            if (r.path() == path) out << r;
         return out;
     }
 
 private:
     void serve(QTcpSocket* s) {
         auto* buffer = new QByteArray;
-        connect(s, &QTcpSocket::disconnected, s, [s, buffer] { delete buffer; s->deleteLater(); });
+        connect(s, &QTcpSocket::disconnected, s, [s, buffer] {
+            delete buffer;
+            s->deleteLater();
+        });
         connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
             *buffer += s->readAll();
             const int end = buffer->indexOf("\r\n\r\n");
@@ -114,7 +118,8 @@ private:
             req.target = first.value(1);
             for (int i = 1; i < lines.size(); ++i) {
                 const int colon = lines[i].indexOf(':');
-                if (colon > 0) req.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                if (colon > 0)
+                    req.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
             }
             const int length = req.headers.value("content-length", "0").toInt();
             if (buffer->size() < end + 4 + length) return;
@@ -123,10 +128,13 @@ private:
             requests << req;
             const FakeResponse r = handler_ ? handler_(req) : FakeResponse{404, "{}"};
             if (r.stall) return;
-            if (r.hangUp) { s->abort(); return; }
+            if (r.hangUp) {
+                s->abort();
+                return;
+            }
             QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: " + r.contentType +
-                             "\r\nContent-Length: " + QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                             (r.cutAfter >= 0 ? r.body.left(r.cutAfter) : r.body);
+                             "\r\nContent-Length: " + QByteArray::number(r.body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + (r.cutAfter >= 0 ? r.body.left(r.cutAfter) : r.body);
             s->write(out);
             s->disconnectFromHost();
         });

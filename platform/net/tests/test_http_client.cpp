@@ -90,13 +90,21 @@ void TestHttpClient::noAnswerThrows() {
     QVERIFY(threw);
 
     // A server that hangs up without a word.
-    FakeHttpServer server([](const FakeRequest&) { FakeResponse r; r.hangUp = true; return r; });
+    FakeHttpServer server([](const FakeRequest&) {
+        FakeResponse r;
+        r.hangUp = true;
+        return r;
+    });
     QVERIFY(server.start());
     QVERIFY_THROWS_EXCEPTION(NetworkError, net::testing::waitFor(http.get(QUrl(server.baseUrl() + "/"))));
 }
 
 void TestHttpClient::stalledTransferTimesOut() {
-    FakeHttpServer server([](const FakeRequest&) { FakeResponse r; r.stall = true; return r; });
+    FakeHttpServer server([](const FakeRequest&) {
+        FakeResponse r;
+        r.stall = true;
+        return r;
+    });
     QVERIFY(server.start());
     HttpClient http;
     QCOMPARE(http.timeout(), std::chrono::milliseconds(30000));
@@ -112,7 +120,6 @@ void TestHttpClient::stalledTransferTimesOut() {
     QVERIFY2(message.startsWith("The connection timed out ("), qPrintable(message));
     QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
 }
-
 
 void TestHttpClient::bodyOverTheCapIsRefused() {
     FakeHttpServer server([](const FakeRequest& r) {

@@ -33,7 +33,9 @@ struct Browser {
             });
         });
     }
-    bool waitForPages(int n) { return QTest::qWaitFor([&] { return pages.size() >= n; }, 5000); }
+    bool waitForPages(int n) {
+        return QTest::qWaitFor([&] { return pages.size() >= n; }, 5000);
+    }
 };
 
 bool portIsFree() {
@@ -74,9 +76,12 @@ private:
 };
 
 void TestLoopbackOAuth::init() {
-    tokenAnswer_ = FakeResponse::json(200, {{"access_token", "ya29.A"}, {"refresh_token", "1//R"},
+    tokenAnswer_ = FakeResponse::json(200, {{"access_token", "ya29.A"},
+                                            {"refresh_token", "1//R"},
                                             {"scope", "email https://www.googleapis.com/auth/drive.file"},
-                                            {"token_type", "Bearer"}, {"id_token", "eyJ.id"}, {"expires_in", 3599}});
+                                            {"token_type", "Bearer"},
+                                            {"id_token", "eyJ.id"},
+                                            {"expires_in", 3599}});
     google_ = std::make_unique<FakeHttpServer>([this](const FakeRequest&) { return tokenAnswer_; });
     QVERIFY(google_->start());
     QVERIFY(portIsFree());
@@ -114,7 +119,8 @@ void TestLoopbackOAuth::signInExchangesTheCode() {
     QCOMPARE(q.queryItemValue("client_id", QUrl::FullyDecoded), QString("client-123.apps.example"));
     QCOMPARE(q.queryItemValue("response_type"), QString("code"));
     QCOMPARE(q.queryItemValue("redirect_uri", QUrl::FullyDecoded), QString("http://localhost:8000"));
-    QCOMPARE(q.queryItemValue("scope", QUrl::FullyDecoded), QString("email https://www.googleapis.com/auth/drive.file"));
+    QCOMPARE(q.queryItemValue("scope", QUrl::FullyDecoded),
+             QString("email https://www.googleapis.com/auth/drive.file"));
     QCOMPARE(q.queryItemValue("access_type"), QString("offline"));
     QCOMPARE(q.queryItemValue("code_challenge_method"), QString("S256"));
     QVERIFY(q.queryItemValue("state").size() >= 32);
@@ -233,7 +239,8 @@ void TestLoopbackOAuth::flowThatCannotStartThrows() {
     }
     {
         LoopbackOAuthFlow flow(config(), http);
-        QVERIFY_THROWS_EXCEPTION(OAuthFlowError, net::testing::waitFor(flow.authorize([](const QUrl&) { return false; })));
+        QVERIFY_THROWS_EXCEPTION(OAuthFlowError,
+                                 net::testing::waitFor(flow.authorize([](const QUrl&) { return false; })));
         QVERIFY(portIsFree());
     }
     {

@@ -14,202 +14,214 @@
 namespace {
 
 #define ITEMS_COLUMNS(X)                                       \
-  X(KEY, qint64, id, "id", "", "PRIMARY KEY AUTOINCREMENT")    \
-  X(REQ, QString, name, "name", "", "UNIQUE")                  \
-  X(OPT, std::optional<qint64>, ownerId, "owner_id", "", "")   \
-  X(OPT, double, weight, "weight", "1.5", "")
+    X(KEY, qint64, id, "id", "", "PRIMARY KEY AUTOINCREMENT")  \
+    X(REQ, QString, name, "name", "", "UNIQUE")                \
+    X(OPT, std::optional<qint64>, ownerId, "owner_id", "", "") \
+    X(OPT, double, weight, "weight", "1.5", "")
 ORM_TABLE(Item, ItemsCompanion, Items, ItemsTable, "items", ITEMS_COLUMNS)
 
-#define OWNERS_COLUMNS(X)                                      \
-  X(KEY, qint64, id, "id", "", "PRIMARY KEY AUTOINCREMENT")    \
-  X(REQ, QString, name, "name", "", "")
+#define OWNERS_COLUMNS(X)                                     \
+    X(KEY, qint64, id, "id", "", "PRIMARY KEY AUTOINCREMENT") \
+    X(REQ, QString, name, "name", "", "")
 ORM_TABLE(Owner, OwnersCompanion, Owners, OwnersTable, "owners", OWNERS_COLUMNS)
 
 class TestDb : public orm::Database {
- public:
-  TestDb(Opener opener, std::function<void(orm::Session&)> create = {})
+public:
+    TestDb(Opener opener, std::function<void(orm::Session&)> create = {})
       : orm::Database(std::move(opener), 3, {create ? create : [](orm::Session& s) {
                                                s.createTable(ItemsTable::info());
                                                s.createTable(OwnersTable::info());
                                              },
                                              {}}) {}
-  ~TestDb() override { shutdown(); }
-  ItemsTable items;
-  OwnersTable owners;
+    ~TestDb() override { shutdown(); }
+    ItemsTable items;
+    OwnersTable owners;
 };
 
 }  // namespace
 
 class TestOrm : public QObject {
-  Q_OBJECT
-  QTemporaryDir dir_;
+    Q_OBJECT
+    QTemporaryDir dir_;
 
- private slots:
-  void openerFailureIsSticky();
-  void openFailureIsRetried();
-  void migrationFailureIsSticky();
-  void transactionUndoesEverything();
-  void conditions_data();
-  void conditions();
-  void singleRowReads();
-  void valuesAreBoundNotPasted();
-  void messagesUseTheTextsInForce();
+private slots:
+    void openerFailureIsSticky();
+    void openFailureIsRetried();
+    void migrationFailureIsSticky();
+    void transactionUndoesEverything();
+    void conditions_data();
+    void conditions();
+    void singleRowReads();
+    void valuesAreBoundNotPasted();
+    void messagesUseTheTextsInForce();
 };
 
 void TestOrm::openerFailureIsSticky() {
-  std::atomic<int> runs = 0;
-  TestDb db([&]() -> QString {
-    ++runs;
-    throw orm::DatabaseError("no folder");
-  });
-  QCOMPARE(failureOf([&] { await(db.select(db.items)); }), QString("no folder"));
-  QCOMPARE(failureOf([&] { await(db.select(db.items)); }), QString("no folder"));
-  QCOMPARE(runs.load(), 1);
+    std::atomic<int> runs = 0;
+    TestDb db([&]() -> QString {
+        ++runs;
+        throw orm::DatabaseError("no folder");
+    });
+    QCOMPARE(failureOf([&] { await(db.select(db.items)); }), QString("no folder"));
+    QCOMPARE(failureOf([&] { await(db.select(db.items)); }), QString("no folder"));
+    QCOMPARE(runs.load(), 1);
 }
 
 void TestOrm::openFailureIsRetried() {
-  const QString folder = dir_.filePath("later");
-  TestDb db([&] { return folder + "/x.db"; });
-  QCOMPARE(failureOf([&] { await(db.select(db.items)); }), QString("unable to open database file"));
-  QDir().mkpath(folder);
-  QCOMPARE(await(db.select(db.items)).size(), 0);
+    const QString folder = dir_.filePath("later");
+    TestDb db([&] { return folder + "/x.db"; });
+    QCOMPARE(failureOf([&] { await(db.select(db.items)); }), QString("unable to open database file"));
+    QDir().mkpath(folder);
+    QCOMPARE(await(db.select(db.items)).size(), 0);
 }
 
 void TestOrm::migrationFailureIsSticky() {
-  const QString path = dir_.filePath("badmigration.db");
-  std::atomic<int> runs = 0;
-  TestDb db([&] { return path; }, [&](orm::Session& s) {
-    ++runs;
-    s.createTable(ItemsTable::info());
-    s.execute("CREATE TABLE broken (");
-  });
-  const QString first = failureOf([&] { await(db.select(db.items)); });
-  QCOMPARE(first, QString("incomplete input"));
-  QCOMPARE(failureOf([&] { await(db.select(db.items)); }), first);
-  QCOMPARE(runs.load(), 1);
-  // Nothing of the failed creation stayed.
-  bool leftOver = true;
-  TestDb again([&] { return path; }, [&](orm::Session& s) { leftOver = s.hasTable("items"); });
-  QCOMPARE(await(again.run([](orm::Session& s) { return s.userVersion(); })), 3);
-  QVERIFY(!leftOver);
+    const QString path = dir_.filePath("badmigration.db");
+    std::atomic<int> runs = 0;
+    TestDb db([&] { return path; },
+              [&](orm::Session& s) {
+                  ++runs;
+                  s.createTable(ItemsTable::info());
+                  s.execute("CREATE TABLE broken (");
+              });
+    const QString first = failureOf([&] { await(db.select(db.items)); });
+    QCOMPARE(first, QString("incomplete input"));
+    QCOMPARE(failureOf([&] { await(db.select(db.items)); }), first);
+    QCOMPARE(runs.load(), 1);
+    // Nothing of the failed creation stayed.
+    bool leftOver = true;
+    TestDb again([&] { return path; }, [&](orm::Session& s) { leftOver = s.hasTable("items"); });
+    QCOMPARE(await(again.run([](orm::Session& s) { return s.userVersion(); })), 3);
+    QVERIFY(!leftOver);
 }
 
 void TestOrm::transactionUndoesEverything() {
-  TestDb db([&] { return dir_.filePath("tx.db"); });
-  await(db.insert(db.items, ItemsCompanion::insert({.name = "a"})));
-  const QString failure = failureOf([&] {
-    await(db.transaction([&](orm::Session& s) {
-      s.insert(db.items, ItemsCompanion::insert({.name = "b"}));
-      // An inner transaction that fails and is caught undoes only its own writes.
-      try {
-        s.transaction([&] {
-          s.insert(db.items, ItemsCompanion::insert({.name = "c"}));
-          s.insert(db.items, ItemsCompanion::insert({.name = "a"}));
-        });
-      } catch (const orm::SqliteError&) {
-      }
-      QCOMPARE(s.select(db.items).size(), 2);
-      s.deleteWhere(db.items);
-      throw std::runtime_error("stop");
-    }));
-  });
-  QCOMPARE(failure, QString("stop"));
-  const auto rows = await(db.select(db.items));
-  QCOMPARE(rows.size(), 1);
-  QCOMPARE(rows[0].name, QString("a"));
-  // The connection is usable again and outside any transaction.
-  QVERIFY(!await(db.run([](orm::Session& s) { return s.inTransaction(); })));
+    TestDb db([&] { return dir_.filePath("tx.db"); });
+    await(db.insert(db.items, ItemsCompanion::insert({.name = "a"})));
+    const QString failure = failureOf([&] {
+        await(db.transaction([&](orm::Session& s) {
+            s.insert(db.items, ItemsCompanion::insert({.name = "b"}));
+            // An inner transaction that fails and is caught undoes only its own writes.
+            try {
+                s.transaction([&] {
+                    s.insert(db.items, ItemsCompanion::insert({.name = "c"}));
+                    s.insert(db.items, ItemsCompanion::insert({.name = "a"}));
+                });
+            } catch (const orm::SqliteError&) {
+            }
+            QCOMPARE(s.select(db.items).size(), 2);
+            s.deleteWhere(db.items);
+            throw std::runtime_error("stop");
+        }));
+    });
+    QCOMPARE(failure, QString("stop"));
+    const auto rows = await(db.select(db.items));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].name, QString("a"));
+    // The connection is usable again and outside any transaction.
+    QVERIFY(!await(db.run([](orm::Session& s) { return s.inTransaction(); })));
 }
 
 void TestOrm::conditions_data() {
-  QTest::addColumn<int>("which");
-  QTest::addColumn<QStringList>("names");
-  QTest::newRow("equals") << 0 << QStringList{"Pasir"};
-  QTest::newRow("in") << 1 << QStringList{"Pasir", "semen"};
-  QTest::newRow("like ignores ASCII case") << 2 << QStringList{"semen", "Semen Gresik"};
-  QTest::newRow("and") << 3 << QStringList{"semen"};
-  QTest::newRow("column equals column") << 4 << QStringList{"Pasir", "Semen Gresik"};
-  QTest::newRow("in empty list") << 5 << QStringList{};
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("equals") << 0 << QStringList{"Pasir"};
+    QTest::newRow("in") << 1 << QStringList{"Pasir", "semen"};
+    QTest::newRow("like ignores ASCII case") << 2 << QStringList{"semen", "Semen Gresik"};
+    QTest::newRow("and") << 3 << QStringList{"semen"};
+    QTest::newRow("column equals column") << 4 << QStringList{"Pasir", "Semen Gresik"};
+    QTest::newRow("in empty list") << 5 << QStringList{};
 }
 
 void TestOrm::conditions() {
-  QFETCH(int, which);
-  QFETCH(QStringList, names);
-  TestDb db([&] { return dir_.filePath(QString("cond%1.db").arg(which)); });
-  const qint64 owner = await(db.insert(db.owners, OwnersCompanion::insert({.name = "o"})));
-  await(db.insert(db.items, ItemsCompanion::insert({.name = "Pasir", .ownerId = owner})));
-  await(db.insert(db.items, ItemsCompanion::insert({.name = "Semen Gresik", .ownerId = owner, .weight = 2.0})));
-  await(db.insert(db.items, ItemsCompanion::insert({.name = "semen", .ownerId = 99})));
-  const auto& it = db.items;
-  QList<Item> rows;
-  switch (which) {
-    case 0: rows = await(db.select(it, {.where = it.name.equals("Pasir")})); break;
-    case 1: rows = await(db.select(it, {.where = it.id.isIn({1, 3})})); break;
-    case 2: rows = await(db.select(it, {.where = it.name.like("%SEMEN%"), .orderBy = {it.id.desc()}})); break;
-    case 3: rows = await(db.select(it, {.where = it.name.like("%semen%") && it.weight.equals(1.5)})); break;
-    case 4: {
-      const auto joined = await(db.selectJoined(it, {{orm::Join::Inner, &OwnersTable::info(), db.owners.id.equalsColumn(it.ownerId)}}));
-      for (const auto& r : joined) rows << it.map(r, "items");
-      break;
+    QFETCH(int, which);
+    QFETCH(QStringList, names);
+    TestDb db([&] { return dir_.filePath(QString("cond%1.db").arg(which)); });
+    const qint64 owner = await(db.insert(db.owners, OwnersCompanion::insert({.name = "o"})));
+    await(db.insert(db.items, ItemsCompanion::insert({.name = "Pasir", .ownerId = owner})));
+    await(db.insert(db.items, ItemsCompanion::insert({.name = "Semen Gresik", .ownerId = owner, .weight = 2.0})));
+    await(db.insert(db.items, ItemsCompanion::insert({.name = "semen", .ownerId = 99})));
+    const auto& it = db.items;
+    QList<Item> rows;
+    switch (which) {
+        case 0:
+            rows = await(db.select(it, {.where = it.name.equals("Pasir")}));
+            break;
+        case 1:
+            rows = await(db.select(it, {.where = it.id.isIn({1, 3})}));
+            break;
+        case 2:
+            rows = await(db.select(it, {.where = it.name.like("%SEMEN%"), .orderBy = {it.id.desc()}}));
+            break;
+        case 3:
+            rows = await(db.select(it, {.where = it.name.like("%semen%") && it.weight.equals(1.5)}));
+            break;
+        case 4: {
+            const auto joined = await(
+                db.selectJoined(it, {{orm::Join::Inner, &OwnersTable::info(), db.owners.id.equalsColumn(it.ownerId)}}));
+            for (const auto& r : joined) rows << it.map(r, "items");
+            break;
+        }
+        default:
+            rows = await(db.select(it, {.where = it.id.isIn({})}));
     }
-    default: rows = await(db.select(it, {.where = it.id.isIn({})}));
-  }
-  QStringList got;
-  for (const auto& r : rows) got << r.name;
-  if (which == 2) QCOMPARE(rows.size(), 2);
-  QCOMPARE(got, names);
+    QStringList got;
+    for (const auto& r : rows) got << r.name;
+    if (which == 2) QCOMPARE(rows.size(), 2);
+    QCOMPARE(got, names);
 }
 
 void TestOrm::singleRowReads() {
-  TestDb db([&] { return dir_.filePath("single.db"); });
-  await(db.insert(db.items, ItemsCompanion::insert({.name = "a"})));
-  await(db.insert(db.items, ItemsCompanion::insert({.name = "b"})));
-  const auto& it = db.items;
-  QCOMPARE(await(db.getSingle(it, {.where = it.name.equals("b")})).id, 2);
-  QVERIFY_THROWS_EXCEPTION(orm::RowCountError, await(db.getSingle(it, {.where = it.name.equals("z")})));
-  QVERIFY_THROWS_EXCEPTION(orm::RowCountError, await(db.getSingle(it, {})));
-  QVERIFY(!await(db.getSingleOrNull(it, {.where = it.name.equals("z")})).has_value());
-  QVERIFY_THROWS_EXCEPTION(orm::RowCountError, await(db.getSingleOrNull(it, {})));
-  QCOMPARE(await(db.select(it, {.limit = 1})).size(), 1);
+    TestDb db([&] { return dir_.filePath("single.db"); });
+    await(db.insert(db.items, ItemsCompanion::insert({.name = "a"})));
+    await(db.insert(db.items, ItemsCompanion::insert({.name = "b"})));
+    const auto& it = db.items;
+    QCOMPARE(await(db.getSingle(it, {.where = it.name.equals("b")})).id, 2);
+    QVERIFY_THROWS_EXCEPTION(orm::RowCountError, await(db.getSingle(it, {.where = it.name.equals("z")})));
+    QVERIFY_THROWS_EXCEPTION(orm::RowCountError, await(db.getSingle(it, {})));
+    QVERIFY(!await(db.getSingleOrNull(it, {.where = it.name.equals("z")})).has_value());
+    QVERIFY_THROWS_EXCEPTION(orm::RowCountError, await(db.getSingleOrNull(it, {})));
+    QCOMPARE(await(db.select(it, {.limit = 1})).size(), 1);
 }
 
 void TestOrm::valuesAreBoundNotPasted() {
-  TestDb db([&] { return dir_.filePath("bound.db"); });
-  const QString hostile = "x'); DROP TABLE items; --";
-  await(db.insert(db.items, ItemsCompanion::insert({.name = hostile})));
-  QCOMPARE(await(db.select(db.items, {.where = db.items.name.like("%" + hostile + "%")})).size(), 1);
-  QCOMPARE(await(db.select(db.items)).first().name, hostile);
+    TestDb db([&] { return dir_.filePath("bound.db"); });
+    const QString hostile = "x'); DROP TABLE items; --";
+    await(db.insert(db.items, ItemsCompanion::insert({.name = hostile})));
+    QCOMPARE(await(db.select(db.items, {.where = db.items.name.like("%" + hostile + "%")})).size(), 1);
+    QCOMPARE(await(db.select(db.items)).first().name, hostile);
 }
 
 void TestOrm::messagesUseTheTextsInForce() {
-  TestDb db([&] { return dir_.filePath("texts.db"); });
-  await(db.insert(db.items, ItemsCompanion::insert({.name = "a"})));
-  await(db.insert(db.items, ItemsCompanion::insert({.name = "b"})));
-  const auto& it = db.items;
-  auto messages = [&] {
-    QStringList out;
-    for (auto read : {std::function<void()>([&] { await(db.getSingle(it, {.where = it.name.equals("z")})); }),
-                      std::function<void()>([&] { await(db.getSingle(it, {})); })}) {
-      try {
-        read();
-        out << QString();
-      } catch (const orm::RowCountError& e) {
-        out << QString::fromUtf8(e.what());
-      }
-    }
-    out << QString::fromUtf8(orm::ClosedError().what());
-    return out;
-  };
-  QCOMPARE(messages(), (QStringList{"No row found in table items", "Found 2 rows in table items where one was expected",
-                                    "The database connection is closed"}));
-  orm::Texts own;
-  own.noRow = "nothing in %1";
-  own.severalRows = "%1 in %2";
-  own.closed = "shut";
-  orm::setTexts(own);
-  const QStringList overridden = messages();
-  orm::setTexts(orm::Texts{});
-  QCOMPARE(overridden, (QStringList{"nothing in items", "2 in items", "shut"}));
+    TestDb db([&] { return dir_.filePath("texts.db"); });
+    await(db.insert(db.items, ItemsCompanion::insert({.name = "a"})));
+    await(db.insert(db.items, ItemsCompanion::insert({.name = "b"})));
+    const auto& it = db.items;
+    auto messages = [&] {
+        QStringList out;
+        for (auto read : {std::function<void()>([&] { await(db.getSingle(it, {.where = it.name.equals("z")})); }),
+                          std::function<void()>([&] { await(db.getSingle(it, {})); })}) {
+            try {
+                read();
+                out << QString();
+            } catch (const orm::RowCountError& e) {
+                out << QString::fromUtf8(e.what());
+            }
+        }
+        out << QString::fromUtf8(orm::ClosedError().what());
+        return out;
+    };
+    QCOMPARE(messages(),
+             (QStringList{"No row found in table items", "Found 2 rows in table items where one was expected",
+                          "The database connection is closed"}));
+    orm::Texts own;
+    own.noRow = "nothing in %1";
+    own.severalRows = "%1 in %2";
+    own.closed = "shut";
+    orm::setTexts(own);
+    const QStringList overridden = messages();
+    orm::setTexts(orm::Texts{});
+    QCOMPARE(overridden, (QStringList{"nothing in items", "2 in items", "shut"}));
 }
 
 QTEST_GUILESS_MAIN(TestOrm)

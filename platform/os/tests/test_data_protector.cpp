@@ -111,7 +111,8 @@ void TestDataProtector::fileStoreKeepsNamedSecrets() {
         QFile raw(store.pathOf("backend_session"));
         QVERIFY(raw.open(QIODevice::ReadOnly));
         QVERIFY(!raw.readAll().contains("AMf-secret"));
-        QCOMPARE(int(raw.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)), 0);
+        QCOMPARE(int(raw.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)),
+                 0);
         // Names cannot reach outside the folder.
         QVERIFY(!store.write("../escape", session).ok);
         QVERIFY(store.pathOf("a/b").isEmpty());
@@ -143,7 +144,8 @@ void TestDataProtector::namesAndTextsInForce() {
     os::setTexts(own);
     const QStringList overridden = observed();
     os::setTexts(os::Texts{});
-    QCOMPARE(overridden, (QStringList{QDir::temp().filePath("own-app"), "Nothing to show.", "Bad name.", "report.pdf"}));
+    QCOMPARE(overridden,
+             (QStringList{QDir::temp().filePath("own-app"), "Nothing to show.", "Bad name.", "report.pdf"}));
     QCOMPARE(os::applicationTempFolder("named"), QDir::temp().filePath("named"));
 }
 

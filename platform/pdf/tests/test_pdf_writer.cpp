@@ -10,204 +10,205 @@ using namespace pdf;
 namespace {
 
 QString lineText(const Paragraph::Line& l) {
-  QByteArray b;
-  for (const auto& r : l.runs) b += r.text;
-  return QString::fromLatin1(b);
+    QByteArray b;
+    for (const auto& r : l.runs) b += r.text;
+    return QString::fromLatin1(b);
 }
 
 Cell cell(const QString& t, double size) {
-  Cell c;
-  c.spans = {Span{t, TextStyle{size}}};
-  return c;
+    Cell c;
+    c.spans = {Span{t, TextStyle{size}}};
+    return c;
 }
 
 std::shared_ptr<Table> numberedTable(int rows, double textSize = 9) {
-  auto t = std::make_shared<Table>();
-  t->columns = {Column{40, 0}, Column{0, 1}};
-  for (int i = 1; i <= rows; ++i)
-    t->rows.append(Row{{cell(QString::number(i), textSize), cell(QStringLiteral("baris-%1").arg(i), textSize)}, {}});
-  return t;
+    auto t = std::make_shared<Table>();
+    t->columns = {Column{40, 0}, Column{0, 1}};
+    for (int i = 1; i <= rows; ++i)
+        t->rows.append(
+            Row{{cell(QString::number(i), textSize), cell(QStringLiteral("baris-%1").arg(i), textSize)}, {}});
+    return t;
 }
 
 }  // namespace
 
 class TestPdfWriter : public QObject {
-  Q_OBJECT
- private slots:
-  void pageFontsMetadataAndStableBytes() {
-    Document doc;
-    doc.add(text(QStringLiteral("Biasa"), TextStyle{12}));
-    doc.add(text(QStringLiteral("Tebal"), TextStyle{12, true}));
-    doc.add(text(QStringLiteral("Miring"), TextStyle{12, false, true}));
-    doc.add(text(QStringLiteral("Tebal miring"), TextStyle{12, true, true}));
-    const QByteArray a = doc.toPdf();
-    const QByteArray b = doc.toPdf();
-    QCOMPARE(a, b);
-    Document again;
-    again.add(text(QStringLiteral("Biasa"), TextStyle{12}));
-    again.add(text(QStringLiteral("Tebal"), TextStyle{12, true}));
-    again.add(text(QStringLiteral("Miring"), TextStyle{12, false, true}));
-    again.add(text(QStringLiteral("Tebal miring"), TextStyle{12, true, true}));
-    QCOMPARE(again.toPdf(), a);
+    Q_OBJECT
+private slots:
+    void pageFontsMetadataAndStableBytes() {
+        Document doc;
+        doc.add(text(QStringLiteral("Biasa"), TextStyle{12}));
+        doc.add(text(QStringLiteral("Tebal"), TextStyle{12, true}));
+        doc.add(text(QStringLiteral("Miring"), TextStyle{12, false, true}));
+        doc.add(text(QStringLiteral("Tebal miring"), TextStyle{12, true, true}));
+        const QByteArray a = doc.toPdf();
+        const QByteArray b = doc.toPdf();
+        QCOMPARE(a, b);
+        Document again;
+        again.add(text(QStringLiteral("Biasa"), TextStyle{12}));
+        again.add(text(QStringLiteral("Tebal"), TextStyle{12, true}));
+        again.add(text(QStringLiteral("Miring"), TextStyle{12, false, true}));
+        again.add(text(QStringLiteral("Tebal miring"), TextStyle{12, true, true}));
+        QCOMPARE(again.toPdf(), a);
 
-    const QString info = pdfprobe::squeezed(pdfprobe::info(a));
-    QVERIFY2(info.contains(QLatin1String("Page size: 595.28 x 841.89 pts (A4)")), qPrintable(info));
-    QVERIFY2(info.contains(QLatin1String("Producer: PDF writer")), qPrintable(info));
-    pdf::Texts own;
-    own.producer = QStringLiteral("Own Program");
-    pdf::setTexts(own);
-    const QByteArray owned = again.toPdf();
-    pdf::setTexts(pdf::Texts{});
-    const QString ownedInfo = pdfprobe::squeezed(pdfprobe::info(owned));
-    QVERIFY2(ownedInfo.contains(QLatin1String("Producer: Own Program")), qPrintable(ownedInfo));
-    QVERIFY(!info.contains(QLatin1String("CreationDate")));
-    QVERIFY(!info.contains(QLatin1String("Title:")));
-    QVERIFY(!info.contains(QLatin1String("Author:")));
+        const QString info = pdfprobe::squeezed(pdfprobe::info(a));
+        QVERIFY2(info.contains(QLatin1String("Page size: 595.28 x 841.89 pts (A4)")), qPrintable(info));
+        QVERIFY2(info.contains(QLatin1String("Producer: PDF writer")), qPrintable(info));
+        pdf::Texts own;
+        own.producer = QStringLiteral("Own Program");
+        pdf::setTexts(own);
+        const QByteArray owned = again.toPdf();
+        pdf::setTexts(pdf::Texts{});
+        const QString ownedInfo = pdfprobe::squeezed(pdfprobe::info(owned));
+        QVERIFY2(ownedInfo.contains(QLatin1String("Producer: Own Program")), qPrintable(ownedInfo));
+        QVERIFY(!info.contains(QLatin1String("CreationDate")));
+        QVERIFY(!info.contains(QLatin1String("Title:")));
+        QVERIFY(!info.contains(QLatin1String("Author:")));
 
-    const QStringList fontLines = pdfprobe::fonts(a).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
-    QStringList names;
-    for (const QString& line : fontLines) {
-      const QStringList cols = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-      names << cols[0];
-      QCOMPARE(cols[1], QStringLiteral("Type"));
-      QCOMPARE(cols[2], QStringLiteral("1"));
-      QCOMPARE(cols[3], QStringLiteral("WinAnsi"));
-      QCOMPARE(cols[4], QStringLiteral("no"));  // not embedded
+        const QStringList fontLines = pdfprobe::fonts(a).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QStringList names;
+        for (const QString& line : fontLines) {
+            const QStringList cols = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            names << cols[0];
+            QCOMPARE(cols[1], QStringLiteral("Type"));
+            QCOMPARE(cols[2], QStringLiteral("1"));
+            QCOMPARE(cols[3], QStringLiteral("WinAnsi"));
+            QCOMPARE(cols[4], QStringLiteral("no"));  // not embedded
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{"Helvetica", "Helvetica-Bold", "Helvetica-BoldOblique", "Helvetica-Oblique"}));
     }
-    names.sort();
-    QCOMPARE(names, (QStringList{"Helvetica", "Helvetica-Bold", "Helvetica-BoldOblique", "Helvetica-Oblique"}));
-  }
 
-  // Widths of the standard Helvetica metrics (H 722, e 556, l 222, o 556; bold l 278, o 611).
-  void textMetrics() {
-    const FontMetrics& m = FontMetrics::instance();
-    QCOMPARE(m.width(Face::Regular, "Hello", 10), 22.78);
-    QCOMPARE(m.width(Face::Bold, "Hello", 10), 24.45);
-    QCOMPARE(m.width(Face::Regular, " ", 12), 3.336);
-  }
-
-  void winAnsi_data() {
-    QTest::addColumn<QString>("in");
-    QTest::addColumn<QByteArray>("out");
-    QTest::newRow("ascii") << QStringLiteral("Rp 1.000") << QByteArray("Rp 1.000");
-    QTest::newRow("latin-1") << QStringLiteral("Ñé") << QByteArray("\xD1\xE9");
-    QTest::newRow("cp1252 extra") << QStringLiteral("€–“”") << QByteArray("\x80\x96\x93\x94");
-    QTest::newRow("cjk") << QStringLiteral("漢字") << QByteArray("??");
-    QTest::newRow("emoji (one code point)") << QString::fromUtf8("a\xF0\x9F\x98\x80z") << QByteArray("a?z");
-    QTest::newRow("control") << QStringLiteral("a\tb\x01") << QByteArray("a?b?");
-  }
-  void winAnsi() {
-    QFETCH(QString, in);
-    QFETCH(QByteArray, out);
-    QCOMPARE(toWinAnsi(in), out);
-  }
-
-  void charactersReadBack() {
-    Document doc;
-    doc.add(text(QStringLiteral("Klien: PT Ñandú € 漢字 selesai")));
-    const QString t = pdfprobe::text(doc.toPdf(), false);
-    QVERIFY2(t.contains(QStringLiteral("Klien: PT Ñandú € ?? selesai")), qPrintable(t));
-  }
-
-  void wrapping() {
-    const FontMetrics& m = FontMetrics::instance();
-    Paragraph p;
-    p.spans = {Span{QStringLiteral("satu dua tiga"), TextStyle{12}}};
-    const double fit = m.width(Face::Regular, "satu dua", 12) + 0.5;
-    auto lines = p.lines(fit);
-    QCOMPARE(lines.size(), 2);
-    QCOMPARE(lineText(lines[0]), QStringLiteral("satu dua"));
-    QCOMPARE(lineText(lines[1]), QStringLiteral("tiga"));
-
-    // Leading, doubled and trailing spaces are kept on a line that does not wrap.
-    p.spans = {Span{QStringLiteral("   dua ratus  ribu "), TextStyle{12}}};
-    lines = p.lines(500);
-    QCOMPARE(lines.size(), 1);
-    QCOMPARE(lineText(lines[0]), QStringLiteral("   dua ratus  ribu "));
-
-    // A word wider than the line breaks between characters; "\n" forces a break.
-    p.spans = {Span{QStringLiteral("abcdefghij\nx"), TextStyle{12}}};
-    lines = p.lines(m.width(Face::Regular, "abcde", 12) + 0.1);
-    QCOMPARE(lines.size(), 3);
-    QCOMPARE(lineText(lines[0]), QStringLiteral("abcde"));
-    QCOMPARE(lineText(lines[1]), QStringLiteral("fghij"));
-    QCOMPARE(lineText(lines[2]), QStringLiteral("x"));
-
-    // Right alignment puts the line's end at the width.
-    p.spans = {Span{QStringLiteral("Hello"), TextStyle{10}}};
-    p.align = Align::Right;
-    lines = p.lines(100);
-    QCOMPARE(lines[0].runs[0].x, 100 - 22.78);
-  }
-
-  void tableBreaksBetweenRowsAndParagraphsBetweenLines() {
-    Document doc;
-    doc.add(numberedTable(150));
-    QString longText;
-    for (int i = 1; i <= 80; ++i) longText += QStringLiteral("kalimat%1 ").arg(i);
-    doc.add(paragraph({Span{longText, TextStyle{40}}}));
-    const QByteArray pdf = doc.toPdf();
-    const int pages = pdfprobe::pages(pdf);
-    QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
-    QCOMPARE(doc.pageCount(), pages);
-    // Every row stands whole on one page, in order.
-    int found = 0;
-    for (int page = 1; page <= pages; ++page) {
-      const QString t = pdfprobe::pageText(pdf, page);
-      for (int i = found + 1; i <= 150 && t.contains(QStringLiteral("baris-%1\n").arg(i)); ++i) {
-        QVERIFY(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s+baris-%1\\n").arg(i)).match(t).hasMatch());
-        found = i;
-      }
+    // Widths of the standard Helvetica metrics (H 722, e 556, l 222, o 556; bold l 278, o 611).
+    void textMetrics() {
+        const FontMetrics& m = FontMetrics::instance();
+        QCOMPARE(m.width(Face::Regular, "Hello", 10), 22.78);
+        QCOMPARE(m.width(Face::Bold, "Hello", 10), 24.45);
+        QCOMPARE(m.width(Face::Regular, " ", 12), 3.336);
     }
-    QCOMPARE(found, 150);
-    const QString all = pdfprobe::text(pdf, false);
-    QVERIFY(all.contains(QLatin1String("kalimat1 ")));
-    QVERIFY(all.contains(QLatin1String("kalimat80")));
-    QVERIFY(pdfprobe::pageText(pdf, pages).contains(QLatin1String("kalimat80")));
-  }
 
-  void keptBlocksMoveWhole() {
-    Document doc;
-    doc.add(numberedTable(30));  // 30 rows of 22.8 pt: most of the first page
-    auto box = std::make_shared<Box>();
-    box->borderWidth = 1;
-    box->radius = 4;
-    box->padding = {12, 12, 12, 12};
-    for (int i = 0; i < 8; ++i) box->children.append(text(QStringLiteral("kotak-%1").arg(i)));
-    doc.add(box);
-    auto kept = numberedTable(5);
-    kept->rows[0].cells[1].spans[0].text = QStringLiteral("utuh-awal");
-    kept->keepTogether = true;
-    doc.add(kept);
-    const QByteArray pdf = doc.toPdf();
-    QCOMPARE(pdfprobe::pages(pdf), 2);
-    const QString first = pdfprobe::pageText(pdf, 1), second = pdfprobe::pageText(pdf, 2);
-    QVERIFY(first.contains(QLatin1String("baris-30")));
-    QVERIFY(!first.contains(QLatin1String("kotak-")));
-    for (int i = 0; i < 8; ++i) QVERIFY(second.contains(QStringLiteral("kotak-%1").arg(i)));
-    QVERIFY(second.contains(QLatin1String("utuh-awal")));
-  }
+    void winAnsi_data() {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QByteArray>("out");
+        QTest::newRow("ascii") << QStringLiteral("Rp 1.000") << QByteArray("Rp 1.000");
+        QTest::newRow("latin-1") << QStringLiteral("Ñé") << QByteArray("\xD1\xE9");
+        QTest::newRow("cp1252 extra") << QStringLiteral("€–“”") << QByteArray("\x80\x96\x93\x94");
+        QTest::newRow("cjk") << QStringLiteral("漢字") << QByteArray("??");
+        QTest::newRow("emoji (one code point)") << QString::fromUtf8("a\xF0\x9F\x98\x80z") << QByteArray("a?z");
+        QTest::newRow("control") << QStringLiteral("a\tb\x01") << QByteArray("a?b?");
+    }
+    void winAnsi() {
+        QFETCH(QString, in);
+        QFETCH(QByteArray, out);
+        QCOMPARE(toWinAnsi(in), out);
+    }
 
-  void tooTallPiecesFailWithTheirMessage() {
-    {
-      Document doc;
-      auto t = numberedTable(200);
-      t->keepTogether = true;
-      t->tooTallMessage = QStringLiteral("Tabel X terlalu panjang");
-      doc.add(t);
-      QCOMPARE(failureOf([&] { doc.toPdf(); }), QStringLiteral("Tabel X terlalu panjang"));
+    void charactersReadBack() {
+        Document doc;
+        doc.add(text(QStringLiteral("Klien: PT Ñandú € 漢字 selesai")));
+        const QString t = pdfprobe::text(doc.toPdf(), false);
+        QVERIFY2(t.contains(QStringLiteral("Klien: PT Ñandú € ?? selesai")), qPrintable(t));
     }
-    {
-      Document doc;
-      auto t = numberedTable(2);
-      t->tooTallMessage = QStringLiteral("Baris terlalu tinggi");
-      QString tall;
-      for (int i = 0; i < 80; ++i) tall += QStringLiteral("baris\n");
-      t->rows[1].cells[1].spans[0].text = tall;
-      doc.add(t);
-      QCOMPARE(failureOf([&] { doc.toPdf(); }), QStringLiteral("Baris terlalu tinggi"));
+
+    void wrapping() {
+        const FontMetrics& m = FontMetrics::instance();
+        Paragraph p;
+        p.spans = {Span{QStringLiteral("satu dua tiga"), TextStyle{12}}};
+        const double fit = m.width(Face::Regular, "satu dua", 12) + 0.5;
+        auto lines = p.lines(fit);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lineText(lines[0]), QStringLiteral("satu dua"));
+        QCOMPARE(lineText(lines[1]), QStringLiteral("tiga"));
+
+        // Leading, doubled and trailing spaces are kept on a line that does not wrap.
+        p.spans = {Span{QStringLiteral("   dua ratus  ribu "), TextStyle{12}}};
+        lines = p.lines(500);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lineText(lines[0]), QStringLiteral("   dua ratus  ribu "));
+
+        // A word wider than the line breaks between characters; "\n" forces a break.
+        p.spans = {Span{QStringLiteral("abcdefghij\nx"), TextStyle{12}}};
+        lines = p.lines(m.width(Face::Regular, "abcde", 12) + 0.1);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lineText(lines[0]), QStringLiteral("abcde"));
+        QCOMPARE(lineText(lines[1]), QStringLiteral("fghij"));
+        QCOMPARE(lineText(lines[2]), QStringLiteral("x"));
+
+        // Right alignment puts the line's end at the width.
+        p.spans = {Span{QStringLiteral("Hello"), TextStyle{10}}};
+        p.align = Align::Right;
+        lines = p.lines(100);
+        QCOMPARE(lines[0].runs[0].x, 100 - 22.78);
     }
-  }
+
+    void tableBreaksBetweenRowsAndParagraphsBetweenLines() {
+        Document doc;
+        doc.add(numberedTable(150));
+        QString longText;
+        for (int i = 1; i <= 80; ++i) longText += QStringLiteral("kalimat%1 ").arg(i);
+        doc.add(paragraph({Span{longText, TextStyle{40}}}));
+        const QByteArray pdf = doc.toPdf();
+        const int pages = pdfprobe::pages(pdf);
+        QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
+        QCOMPARE(doc.pageCount(), pages);
+        // Every row stands whole on one page, in order.
+        int found = 0;
+        for (int page = 1; page <= pages; ++page) {
+            const QString t = pdfprobe::pageText(pdf, page);
+            for (int i = found + 1; i <= 150 && t.contains(QStringLiteral("baris-%1\n").arg(i)); ++i) {
+                QVERIFY(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s+baris-%1\\n").arg(i)).match(t).hasMatch());
+                found = i;
+            }
+        }
+        QCOMPARE(found, 150);
+        const QString all = pdfprobe::text(pdf, false);
+        QVERIFY(all.contains(QLatin1String("kalimat1 ")));
+        QVERIFY(all.contains(QLatin1String("kalimat80")));
+        QVERIFY(pdfprobe::pageText(pdf, pages).contains(QLatin1String("kalimat80")));
+    }
+
+    void keptBlocksMoveWhole() {
+        Document doc;
+        doc.add(numberedTable(30));  // 30 rows of 22.8 pt: most of the first page
+        auto box = std::make_shared<Box>();
+        box->borderWidth = 1;
+        box->radius = 4;
+        box->padding = {12, 12, 12, 12};
+        for (int i = 0; i < 8; ++i) box->children.append(text(QStringLiteral("kotak-%1").arg(i)));
+        doc.add(box);
+        auto kept = numberedTable(5);
+        kept->rows[0].cells[1].spans[0].text = QStringLiteral("utuh-awal");
+        kept->keepTogether = true;
+        doc.add(kept);
+        const QByteArray pdf = doc.toPdf();
+        QCOMPARE(pdfprobe::pages(pdf), 2);
+        const QString first = pdfprobe::pageText(pdf, 1), second = pdfprobe::pageText(pdf, 2);
+        QVERIFY(first.contains(QLatin1String("baris-30")));
+        QVERIFY(!first.contains(QLatin1String("kotak-")));
+        for (int i = 0; i < 8; ++i) QVERIFY(second.contains(QStringLiteral("kotak-%1").arg(i)));
+        QVERIFY(second.contains(QLatin1String("utuh-awal")));
+    }
+
+    void tooTallPiecesFailWithTheirMessage() {
+        {
+            Document doc;
+            auto t = numberedTable(200);
+            t->keepTogether = true;
+            t->tooTallMessage = QStringLiteral("Tabel X terlalu panjang");
+            doc.add(t);
+            QCOMPARE(failureOf([&] { doc.toPdf(); }), QStringLiteral("Tabel X terlalu panjang"));
+        }
+        {
+            Document doc;
+            auto t = numberedTable(2);
+            t->tooTallMessage = QStringLiteral("Baris terlalu tinggi");
+            QString tall;
+            for (int i = 0; i < 80; ++i) tall += QStringLiteral("baris\n");
+            t->rows[1].cells[1].spans[0].text = tall;
+            doc.add(t);
+            QCOMPARE(failureOf([&] { doc.toPdf(); }), QStringLiteral("Baris terlalu tinggi"));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPdfWriter)

@@ -29,8 +29,10 @@ router::RouterConfig config() {
     for (const char* p : {"/start", "/full", "/item/:id(int)", "/loop", "/away"})
         c.routes.push_back({QString::fromLatin1(p), page});
     router::ShellRoute shell;
-    shell.branches.push_back({QStringLiteral("a"), QStringLiteral("/a"), {{QStringLiteral("/a"), page}, {QStringLiteral("/a/more"), page}}});
-    shell.branches.push_back({QStringLiteral("b"), QStringLiteral("/b"), {{QStringLiteral("/b"), page}, {QStringLiteral("/b/more"), page}}});
+    shell.branches.push_back(
+        {QStringLiteral("a"), QStringLiteral("/a"), {{QStringLiteral("/a"), page}, {QStringLiteral("/a/more"), page}}});
+    shell.branches.push_back(
+        {QStringLiteral("b"), QStringLiteral("/b"), {{QStringLiteral("/b"), page}, {QStringLiteral("/b/more"), page}}});
     c.shell = shell;
     return c;
 }
@@ -67,7 +69,10 @@ void TestRouter::pushCompletesWithPopResult() {
     QTRY_COMPARE(r.location(), QStringLiteral("/start"));
     QVariant result;
     bool done = false;
-    auto t = r.push(QStringLiteral("/item/7")).then([&](QVariant v) { result = v; done = true; });
+    auto t = r.push(QStringLiteral("/item/7")).then([&](QVariant v) {
+        result = v;
+        done = true;
+    });
     QTRY_COMPARE(r.location(), QStringLiteral("/item/7"));
     QCOMPARE(r.rootNavigator()->depth(), 2);
     QVERIFY(r.canPop());
@@ -86,7 +91,10 @@ void TestRouter::pushCompletesWithNoneAfterGo() {
     QTRY_COMPARE(r.location(), QStringLiteral("/start"));
     QVariant result = QStringLiteral("unset");
     bool done = false;
-    auto t = r.push(QStringLiteral("/full")).then([&](QVariant v) { result = v; done = true; });
+    auto t = r.push(QStringLiteral("/full")).then([&](QVariant v) {
+        result = v;
+        done = true;
+    });
     QTRY_COMPARE(r.location(), QStringLiteral("/full"));
     QPointer<QWidget> pushed = r.rootNavigator()->top();
     r.go(QStringLiteral("/a"));
@@ -106,7 +114,10 @@ void TestRouter::queuedAnswersRunWhenTheApplicationGoes() {
         router::Router r(config());
         r.start();
         QTRY_COMPARE(r.location(), QStringLiteral("/start"));
-        auto t = r.push(QStringLiteral("/full")).then([&](QVariant v) { result = v; done = true; });
+        auto t = r.push(QStringLiteral("/full")).then([&](QVariant v) {
+            result = v;
+            done = true;
+        });
         QTRY_COMPARE(r.location(), QStringLiteral("/full"));
     }
     QVERIFY(!done);
@@ -121,12 +132,15 @@ void TestRouter::replaceSwapsTheTopPage() {
     QTRY_COMPARE(r.location(), QStringLiteral("/start"));
     bool done = false;
     QVariant result = 1;
-    auto t = r.push(QStringLiteral("/full")).then([&](QVariant v) { result = v; done = true; });
+    auto t = r.push(QStringLiteral("/full")).then([&](QVariant v) {
+        result = v;
+        done = true;
+    });
     QTRY_COMPARE(r.location(), QStringLiteral("/full"));
     r.replace(QStringLiteral("/item/3"));
     QTRY_COMPARE(r.location(), QStringLiteral("/item/3"));
     QCOMPARE(r.rootNavigator()->depth(), 2);  // same depth, new top
-    QTRY_VERIFY(done);                         // the replaced page left without a result
+    QTRY_VERIFY(done);                        // the replaced page left without a result
     QVERIFY(!result.isValid());
     // Inside a branch the branch's top page is replaced.
     r.go(QStringLiteral("/a"));
@@ -142,7 +156,8 @@ void TestRouter::redirectChainLimitAndErrors() {
     auto c = config();
     c.redirect = [](const RouteState& s) -> QCoro::Task<std::optional<QString>> {
         co_await QCoro::sleepFor(1ms);  // answers asynchronously, like a store read
-        if (s.path == QLatin1String("/loop")) co_return QStringLiteral("/loop?n=%1").arg(s.query.queryItemValue("n").toInt() + 1);
+        if (s.path == QLatin1String("/loop"))
+            co_return QStringLiteral("/loop?n=%1").arg(s.query.queryItemValue("n").toInt() + 1);
         if (s.path == QLatin1String("/away")) co_return QStringLiteral("/item/1");
         if (s.path == QLatin1String("/item/1")) co_return QStringLiteral("/full");
         if (s.path == QLatin1String("/full") && s.query.hasQueryItem("boom")) throw std::runtime_error("baca gagal");
@@ -208,7 +223,8 @@ void TestRouter::plainPagesShowTheTextsInForce() {
     };
     auto c = config();
     c.redirect = [](const RouteState& s) -> QCoro::Task<std::optional<QString>> {
-        if (s.path == QLatin1String("/loop")) co_return QStringLiteral("/loop?n=%1").arg(s.query.queryItemValue("n").toInt() + 1);
+        if (s.path == QLatin1String("/loop"))
+            co_return QStringLiteral("/loop?n=%1").arg(s.query.queryItemValue("n").toInt() + 1);
         co_return std::nullopt;
     };
     c.redirectLimit = 3;
@@ -303,7 +319,10 @@ void TestRouter::disposedRouterIgnoresNavigation() {
     QTRY_COMPARE(r->location(), QStringLiteral("/start"));
     bool done = false;
     QVariant result = 1;
-    auto t = r->push(QStringLiteral("/full")).then([&](QVariant v) { result = v; done = true; });
+    auto t = r->push(QStringLiteral("/full")).then([&](QVariant v) {
+        result = v;
+        done = true;
+    });
     QTRY_COMPARE(r->location(), QStringLiteral("/full"));
     r->dispose();
     r->go(QStringLiteral("/a"));
@@ -374,12 +393,17 @@ void TestRouter::throwingBuilderEndsOnErrorPage() {
     bool done = false;
     QVariant result = 1;
     QCoro::Task<> waiting;
-    if (push) waiting = r.push(location).then([&](QVariant v) { result = v; done = true; });
-    else r.go(location);
+    if (push)
+        waiting = r.push(location).then([&](QVariant v) {
+            result = v;
+            done = true;
+        });
+    else
+        r.go(location);
     QTRY_COMPARE(r.location(), location);
     QWidget* top = r.rootNavigator()->top();
     QCOMPARE(top->objectName(), QStringLiteral("routerErrorPage"));
-    QCOMPARE(r.rootNavigator()->depth(), 1);   // the error page alone
+    QCOMPARE(r.rootNavigator()->depth(), 1);  // the error page alone
     QCOMPARE(r.currentNavigator(), r.rootNavigator());
     if (location != QLatin1String("/null")) {
         bool found = false;

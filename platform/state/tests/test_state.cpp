@@ -44,8 +44,12 @@ const state::AutoDisposeProvider<Repository> tempRepoP([](state::Ref& ref) {
 struct Item {
     int key;
 };
-const state::AutoDisposeFamily<Item, int> itemP([](state::Ref&, const int& k) { return std::make_shared<Item>(Item{k}); });
-const state::Family<Item, QString> namedP([](state::Ref&, const QString& k) { return std::make_shared<Item>(Item{int(k.size())}); });
+const state::AutoDisposeFamily<Item, int> itemP([](state::Ref&, const int& k) {
+    return std::make_shared<Item>(Item{k});
+});
+const state::Family<Item, QString> namedP([](state::Ref&, const QString& k) {
+    return std::make_shared<Item>(Item{int(k.size())});
+});
 
 class Unlocked : public state::Notifier<bool> {
 public:
@@ -69,8 +73,8 @@ const state::AutoDisposeProvider<Router> routerP([](state::Ref& ref) {
 // older build finish after a newer one.
 class Loader : public state::AsyncNotifier<QString> {
     Q_OBJECT  // controllers may declare signals of their own
-public:
-    std::vector<std::chrono::milliseconds> delays;
+        public : std::vector<std::chrono::milliseconds>
+                     delays;
     int builds = 0;
     bool fail = false;
     QCoro::Task<void> failingMutation() {
@@ -98,8 +102,8 @@ extern const state::Provider<int> selfP;
 const state::Provider<int> otherP([](state::Ref& ref) { return std::make_shared<int>(*ref.watch(selfP) + 1); });
 const state::Provider<int> selfP([](state::Ref& ref) { return std::make_shared<int>(*ref.watch(otherP) + 1); });
 }  // namespace cycle
-using cycle::selfP;
 using cycle::otherP;
+using cycle::selfP;
 
 class TestState : public QObject {
     Q_OBJECT
@@ -281,18 +285,21 @@ void TestState::overridesAndCycles() {
 void TestState::fireAndForgetLogsFailures() {
     bool ran = false;
     QTest::ignoreMessage(QtWarningMsg, "task demo failed: boom");
-    state::spawn([&ran, text = QStringLiteral("kept")]() -> QCoro::Task<> {
-        co_await QCoro::sleepFor(1ms);
-        ran = (text == QStringLiteral("kept"));
-        throw std::runtime_error("boom");
-    }, "demo");
+    state::spawn(
+        [&ran, text = QStringLiteral("kept")]() -> QCoro::Task<> {
+            co_await QCoro::sleepFor(1ms);
+            ran = (text == QStringLiteral("kept"));
+            throw std::runtime_error("boom");
+        },
+        "demo");
     QTRY_VERIFY(ran);
     QTest::qWait(5);
 }
 
 void TestState::messageOfAFailureThatIsNoException() {
     const auto odd = std::make_exception_ptr(42);
-    QCOMPARE(state::exceptionMessage(std::make_exception_ptr(std::runtime_error("disk full"))), QStringLiteral("disk full"));
+    QCOMPARE(state::exceptionMessage(std::make_exception_ptr(std::runtime_error("disk full"))),
+             QStringLiteral("disk full"));
     QCOMPARE(state::exceptionMessage(odd), QStringLiteral("Unknown error"));
     state::Texts own;
     own.unknownError = QStringLiteral("Mystery");

@@ -114,8 +114,9 @@ QWidget* buttons() {
     filledIcon->setKind(ui::IconButton::Filled);
     auto* tonalIcon = new ui::IconButton(QStringLiteral("edit"), QStringLiteral("Ubah"));
     tonalIcon->setKind(ui::IconButton::Tonal);
-    v->addWidget(row({busy, off, offOutlined, new ui::IconButton(QStringLiteral("more_vert"), QStringLiteral("Lainnya")),
-                      filledIcon, tonalIcon, new ui::IconButton(QStringLiteral("delete"), QStringLiteral("Hapus"))}));
+    v->addWidget(
+        row({busy, off, offOutlined, new ui::IconButton(QStringLiteral("more_vert"), QStringLiteral("Lainnya")),
+             filledIcon, tonalIcon, new ui::IconButton(QStringLiteral("delete"), QStringLiteral("Hapus"))}));
     return w;
 }
 
@@ -247,7 +248,8 @@ QWidget* tableAndSnack() {
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
     auto* table = new QTableWidget(3, 3);
-    table->setHorizontalHeaderLabels({QStringLiteral("Diameter"), QStringLiteral("Berat (kg/m)"), QStringLiteral("Berat (kg/btg)")});
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("Diameter"), QStringLiteral("Berat (kg/m)"), QStringLiteral("Berat (kg/btg)")});
     const char* rows[3][3] = {{"D10", "0,617", "7,40"}, {"D12", "0,888", "10,66"}, {"D16", "1,578", "18,94"}};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) table->setItem(r, c, new QTableWidgetItem(QString::fromLatin1(rows[r][c])));

@@ -14,9 +14,17 @@ namespace {
 QList<GroupedRow> plan(bool checkable) {
     const QList<RecordMenuEntry> cardMenu{{.id = "edit", .text = "Edit"}, {.id = "delete", .text = "Hapus"}};
     return {
-        GroupedRow{.kind = GroupedRow::Card, .id = 1, .title = "Galian", .subtitle = "Vol: 1,00", .trailingText = "Rp 5,00",
-                   .checkable = checkable, .menu = checkable ? QList<RecordMenuEntry>{} : cardMenu},
-        GroupedRow{.kind = GroupedRow::Header, .id = 7, .title = "PONDASI", .menuIcon = "more_horiz",
+        GroupedRow{.kind = GroupedRow::Card,
+                   .id = 1,
+                   .title = "Galian",
+                   .subtitle = "Vol: 1,00",
+                   .trailingText = "Rp 5,00",
+                   .checkable = checkable,
+                   .menu = checkable ? QList<RecordMenuEntry>{} : cardMenu},
+        GroupedRow{.kind = GroupedRow::Header,
+                   .id = 7,
+                   .title = "PONDASI",
+                   .menuIcon = "more_horiz",
                    .menu = {{.id = "edit", .text = "Ubah"}}},
         GroupedRow{.kind = GroupedRow::Note, .title = "Kosong"},
         GroupedRow{.kind = GroupedRow::Footer, .title = "Tambah", .icon = "add"},
@@ -63,7 +71,8 @@ void TestGroupedList::clicksAndKeys() {
     QVERIFY(QTest::qWaitForWindowExposed(&v));
     QString got;
     connect(&v, &GroupedListView::rowActivated, this, [&](int r) { got = QStringLiteral("activated %1").arg(r); });
-    connect(&v, &GroupedListView::menuChosen, this, [&](int r, const QString& e) { got = QStringLiteral("menu %1 %2").arg(r).arg(e); });
+    connect(&v, &GroupedListView::menuChosen, this,
+            [&](int r, const QString& e) { got = QStringLiteral("menu %1 %2").arg(r).arg(e); });
     connect(&v, &GroupedListView::footerClicked, this, [&] { got = QStringLiteral("footer"); });
     if (key == 0) {
         // Left of the card's middle, away from the menu button.

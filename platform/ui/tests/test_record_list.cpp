@@ -20,8 +20,13 @@ namespace {
 
 QList<Record> clients() {
     return {
-        Record{.id = 10, .badgeText = "B", .title = "Budi", .lines = {{"0812 555"}}, .searchKeys = {"Budi", "0812 555", ""}},
-        Record{.id = 11, .badgeText = "C", .title = "CV Maju", .lines = {}, .searchKeys = {"CV Maju", "", "Jl. BANDUNG"}},
+        Record{.id = 10,
+               .badgeText = "B",
+               .title = "Budi",
+               .lines = {{"0812 555"}},
+               .searchKeys = {"Budi", "0812 555", ""}},
+        Record{
+            .id = 11, .badgeText = "C", .title = "CV Maju", .lines = {}, .searchKeys = {"CV Maju", "", "Jl. BANDUNG"}},
         Record{.id = 12, .badgeText = "T", .title = "Tambahan"},
     };
 }
@@ -129,7 +134,8 @@ void TestRecordList::actionsByMouseAndKey() {
 void TestRecordList::menuEntryBecomesTheAction() {
     RecordListView v(QStringLiteral("things"));
     RecordCardStyle s;
-    s.actions = {RecordAction{.id = "menu", .icon = "more_vert",
+    s.actions = {RecordAction{.id = "menu",
+                              .icon = "more_vert",
                               .menu = {RecordMenuEntry{"edit", "Edit", "edit", Qt::blue},
                                        RecordMenuEntry{"delete", "Hapus", "delete", Qt::red}}}};
     v.setCardStyle(s);

@@ -37,7 +37,10 @@ void TestUi::dialogScrimAnswersNone() {
 
     QVariant answer = QStringLiteral("unset");
     bool done = false;
-    auto t = host->showDialog(new QLabel("Hapus data?")).then([&](QVariant v) { answer = v; done = true; });
+    auto t = host->showDialog(new QLabel("Hapus data?")).then([&](QVariant v) {
+        answer = v;
+        done = true;
+    });
     QCOMPARE(host->count(), 1);
     QVERIFY(host->isVisible());
     // A click beside the card, on the scrim.
@@ -68,7 +71,10 @@ void TestUi::dialogScrimAnswersNone() {
     {
         QWidget gone;
         auto* goneHost = ui::OverlayHost::install(&gone);
-        auto t3 = goneHost->showDialog(new QLabel("Simpan?")).then([&](QVariant v) { answer3 = v; done3 = true; });
+        auto t3 = goneHost->showDialog(new QLabel("Simpan?")).then([&](QVariant v) {
+            answer3 = v;
+            done3 = true;
+        });
     }
     QTRY_VERIFY(done3);
     QVERIFY(!answer3.isValid());
@@ -87,7 +93,10 @@ void TestUi::dialogClosedFromItsButton() {
     auto* host = ui::OverlayHost::of(&root);
     QVariant answer;
     bool done = false;
-    auto t = host->showDialog(content).then([&](QVariant v) { answer = v; done = true; });
+    auto t = host->showDialog(content).then([&](QVariant v) {
+        answer = v;
+        done = true;
+    });
     QPointer<QWidget> guard = content;
     QTest::mouseClick(yes, Qt::LeftButton);
     QTRY_VERIFY(done);

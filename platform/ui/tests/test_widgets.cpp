@@ -160,7 +160,8 @@ void TestWidgets::switchToggles() {
     QCOMPARE(toggled.count(), 3);
     // The track is primary when on, and the texts fit the hint.
     QTRY_COMPARE(pixel(s, s->trackRect().center() + QPoint(-14, 0)), ui::theme::kPrimary);
-    QVERIFY(s->sizeHint().width() > QFontMetrics(ui::theme::font(ui::theme::Type::BodyMedium)).horizontalAdvance(s->subtitle()));
+    QVERIFY(s->sizeHint().width() >
+            QFontMetrics(ui::theme::font(ui::theme::Type::BodyMedium)).horizontalAdvance(s->subtitle()));
     s->setEnabled(false);
     QTest::mouseClick(s, Qt::LeftButton, {}, s->trackRect().center());
     QVERIFY(s->isChecked());
@@ -178,7 +179,8 @@ void TestWidgets::checkBoxToggles() {
     QVERIFY(bare->sizeHint().width() >= 18 && bare->sizeHint().width() <= 40);
     QVERIFY(bare->sizeHint().height() >= 18 && bare->sizeHint().height() <= 40);
     QVERIFY(labelled->sizeHint().width() >
-            bare->sizeHint().width() + QFontMetrics(ui::theme::font(ui::theme::Type::BodyLarge)).horizontalAdvance(labelled->text()));
+            bare->sizeHint().width() +
+                QFontMetrics(ui::theme::font(ui::theme::Type::BodyLarge)).horizontalAdvance(labelled->text()));
     QVERIFY(bare->boxRect().width() >= 18 && bare->boxRect().width() <= 20);
 
     QSignalSpy toggled(labelled, &QAbstractButton::toggled);
@@ -320,7 +322,10 @@ void TestWidgets::dialogEnterAndEscape() {
     d->addAction(QStringLiteral("Simpan"), ui::Button::Filled, QStringLiteral("saved"), true);
     QVariant answer;
     bool done = false;
-    auto t = host->showDialog(d).then([&](QVariant v) { answer = v; done = true; });
+    auto t = host->showDialog(d).then([&](QVariant v) {
+        answer = v;
+        done = true;
+    });
     QTRY_VERIFY(name->lineEdit()->hasFocus());
     QTest::keyClicks(name->lineEdit(), QStringLiteral("Besi"));
     QTest::keyClick(name->lineEdit(), Qt::Key_Return);
@@ -335,7 +340,10 @@ void TestWidgets::dialogEnterAndEscape() {
     d2->addAction(QStringLiteral("Hapus"), ui::Button::Filled, true, true);
     done = false;
     answer = QStringLiteral("unset");
-    auto t2 = host->showDialog(d2).then([&](QVariant v) { answer = v; done = true; });
+    auto t2 = host->showDialog(d2).then([&](QVariant v) {
+        answer = v;
+        done = true;
+    });
     QTRY_VERIFY(field->lineEdit()->hasFocus());
     QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
     QTRY_VERIFY(done);
@@ -346,7 +354,10 @@ void TestWidgets::dialogEnterAndEscape() {
     d3->setText(QStringLiteral("Versi baru tersedia."));
     ui::Button* later = d3->addAction(QStringLiteral("Nanti"), ui::Button::Text, 2);
     done = false;
-    auto t3 = host->showDialog(d3, false).then([&](QVariant v) { answer = v; done = true; });
+    auto t3 = host->showDialog(d3, false).then([&](QVariant v) {
+        answer = v;
+        done = true;
+    });
     QTest::keyClick(host->findChild<QWidget*>(QStringLiteral("overlayDialog")), Qt::Key_Escape);
     QTest::qWait(5);
     QCOMPARE(host->count(), 1);
@@ -537,7 +548,8 @@ void TestWidgets::widgetListSelectionIsTonal() {
 
 void TestWidgets::focusIsVisible_data() {
     QTest::addColumn<QString>("kind");
-    for (auto k : {"filled", "text", "icon", "switch", "checkbox", "chip", "card", "row", "tabs", "field"}) QTest::newRow(k) << QString::fromLatin1(k);
+    for (auto k : {"filled", "text", "icon", "switch", "checkbox", "chip", "card", "row", "tabs", "field"})
+        QTest::newRow(k) << QString::fromLatin1(k);
 }
 
 void TestWidgets::focusIsVisible() {
@@ -548,12 +560,18 @@ void TestWidgets::focusIsVisible() {
     w.layout->addWidget(before);
     QWidget* target = nullptr;
     QWidget* focusable = nullptr;
-    if (kind == "filled") target = new ui::Button(QStringLiteral("Simpan"), ui::Button::Filled);
-    else if (kind == "text") target = new ui::Button(QStringLiteral("Batal"), ui::Button::Text);
-    else if (kind == "icon") target = new ui::IconButton(QStringLiteral("more_vert"), QStringLiteral("Lainnya"));
-    else if (kind == "switch") target = new ui::Switch(QStringLiteral("Kunci aplikasi"));
-    else if (kind == "checkbox") target = new ui::CheckBox;
-    else if (kind == "chip") target = new ui::Chip(QStringLiteral("Ulir"));
+    if (kind == "filled")
+        target = new ui::Button(QStringLiteral("Simpan"), ui::Button::Filled);
+    else if (kind == "text")
+        target = new ui::Button(QStringLiteral("Batal"), ui::Button::Text);
+    else if (kind == "icon")
+        target = new ui::IconButton(QStringLiteral("more_vert"), QStringLiteral("Lainnya"));
+    else if (kind == "switch")
+        target = new ui::Switch(QStringLiteral("Kunci aplikasi"));
+    else if (kind == "checkbox")
+        target = new ui::CheckBox;
+    else if (kind == "chip")
+        target = new ui::Chip(QStringLiteral("Ulir"));
     else if (kind == "card") {
         auto* c = new ui::Card(ui::Card::Elevated);
         c->setMinimumSize(100, 60);

@@ -14,271 +14,293 @@ using namespace xlsx;
 namespace {
 
 long statusKb(const char* field) {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith(field)) return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLong();
-  return 0;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLong();
+    return 0;
 }
 
 // Starts a new peak-memory measurement: the kernel's high-water mark drops to the memory now
 // resident, which is returned (kB).
 long resetPeak() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
-  return statusKb("VmRSS");
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+    return statusKb("VmRSS");
 }
 // How far the resident memory rose above `start` since resetPeak (kB). Under AddressSanitizer
 // freed blocks stay resident in its quarantine, so the figure says nothing about the reader
 // there: it reads 0 and the memory bounds are checked by the plain build only.
 long peakGrowth(long start) {
 #if defined(__SANITIZE_ADDRESS__)
-  (void)start;
-  return 0;
+    (void)start;
+    return 0;
 #else
-  return statusKb("VmHWM") - start;
+    return statusKb("VmHWM") - start;
 #endif
 }
 
 QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.message();
-  }
-  return {};
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return {};
 }
 
 // "type:text" of a cell, with "=" in front for a formula, to compare rows at a glance.
 QString show(const Cell& c) {
-  static const char* names[] = {"empty", "num", "str", "bool", "err"};
-  return QString::fromLatin1(c.formula ? "=" : "") + QLatin1String(names[c.type]) + QLatin1Char(':') + c.text;
+    static const char* names[] = {"empty", "num", "str", "bool", "err"};
+    return QString::fromLatin1(c.formula ? "=" : "") + QLatin1String(names[c.type]) + QLatin1Char(':') + c.text;
 }
 QStringList show(const Row& r) {
-  QStringList out;
-  for (const Cell& c : r.cells) out << show(c);
-  return out;
+    QStringList out;
+    for (const Cell& c : r.cells) out << show(c);
+    return out;
 }
 
 }  // namespace
 
 class TestXlsxReader : public QObject {
-  Q_OBJECT
-  QTemporaryDir dir_;
-  QString path(const QString& name) const { return dir_.filePath(name); }
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString path(const QString& name) const { return dir_.filePath(name); }
 
- private slots:
-  void initTestCase() {
-    QVERIFY(dir_.isValid());
-    const QString error = xlsx_fixtures::runScript({QStringLiteral("hostile"), dir_.path()});
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-  }
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        const QString error = xlsx_fixtures::runScript({QStringLiteral("hostile"), dir_.path()});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
 
-  // Every hostile workbook is refused (or read) within
-  // a few MB of memory, whatever sizes it claims.
-  void hostileWorkbooks_data() {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("zip bomb") << "bomb.xlsx" << "The workbook file is damaged: part xl/worksheets/sheet1.xml is too large";
-    QTest::newRow("three million shared strings") << "huge_sst.xlsx" << "The workbook file is damaged: the shared string table is too large";
-    QTest::newRow("column past XFD") << "beyond_ref.xlsx" << "The workbook file is damaged: invalid cell reference \"XFE1048576\"";
-    QTest::newRow("row past 1048576") << "beyond_row.xlsx" << "The workbook file is damaged: invalid cell reference \"1048577\"";
-    QTest::newRow("text named .xlsx") << "text.xlsx" << "The workbook file is damaged: not a valid .xlsx archive";
-    QTest::newRow("cut off") << "truncated.xlsx" << "The workbook file is damaged: not a valid .xlsx archive";
-    QTest::newRow("password") << "password.xlsx" << "The workbook file is damaged: the file is password-protected";
-    QTest::newRow("no sheets") << "no_sheets.xlsx" << "The workbook has no sheet";
-  }
-  void hostileWorkbooks() {
-    QFETCH(QString, file);
-    QFETCH(QString, error);
-    const QByteArray bytes = readAll(path(file));
-    QVERIFY(!bytes.isEmpty());
-    const long before = resetPeak();
-    const QString got = errorOf([&] {
-      Workbook wb = Workbook::fromBytes(bytes);
-      for (int i = 0; i < wb.sheetNames().size(); ++i) wb.readSheet(i, 7);
-    });
-    const long grownKb = peakGrowth(before);
-    QVERIFY2(got.startsWith(error), qPrintable(got));
-    QVERIFY2(grownKb < 12 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 kB").arg(grownKb)));
-  }
+    // Every hostile workbook is refused (or read) within
+    // a few MB of memory, whatever sizes it claims.
+    void hostileWorkbooks_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("zip bomb") << "bomb.xlsx"
+                                  << "The workbook file is damaged: part xl/worksheets/sheet1.xml is too large";
+        QTest::newRow("three million shared strings")
+            << "huge_sst.xlsx"
+            << "The workbook file is damaged: the shared string table is too large";
+        QTest::newRow("column past XFD") << "beyond_ref.xlsx"
+                                         << "The workbook file is damaged: invalid cell reference \"XFE1048576\"";
+        QTest::newRow("row past 1048576") << "beyond_row.xlsx"
+                                          << "The workbook file is damaged: invalid cell reference \"1048577\"";
+        QTest::newRow("text named .xlsx") << "text.xlsx"
+                                          << "The workbook file is damaged: not a valid .xlsx archive";
+        QTest::newRow("cut off") << "truncated.xlsx"
+                                 << "The workbook file is damaged: not a valid .xlsx archive";
+        QTest::newRow("password") << "password.xlsx"
+                                  << "The workbook file is damaged: the file is password-protected";
+        QTest::newRow("no sheets") << "no_sheets.xlsx"
+                                   << "The workbook has no sheet";
+    }
+    void hostileWorkbooks() {
+        QFETCH(QString, file);
+        QFETCH(QString, error);
+        const QByteArray bytes = readAll(path(file));
+        QVERIFY(!bytes.isEmpty());
+        const long before = resetPeak();
+        const QString got = errorOf([&] {
+            Workbook wb = Workbook::fromBytes(bytes);
+            for (int i = 0; i < wb.sheetNames().size(); ++i) wb.readSheet(i, 7);
+        });
+        const long grownKb = peakGrowth(before);
+        QVERIFY2(got.startsWith(error), qPrintable(got));
+        QVERIFY2(grownKb < 12 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 kB").arg(grownKb)));
+    }
 
-  // The application's own texts replace the defaults, the details filled in.
-  void ownTextsReplaceTheDefaults() {
-    xlsx::Texts own;
-    own.damaged = QStringLiteral("Broken: ");
-    own.notXlsxArchive = QStringLiteral("no archive (%1)");
-    own.noSheets = QStringLiteral("Empty book");
-    xlsx::setTexts(own);
-    const QString text = errorOf([&] { Workbook::fromBytes(readAll(path("text.xlsx"))); });
-    const QString empty = errorOf([&] { Workbook::fromBytes(readAll(path("no_sheets.xlsx"))); });
-    xlsx::setTexts(xlsx::Texts{});
-    QVERIFY2(text.startsWith(QStringLiteral("Broken: no archive (")) && text.endsWith(u')'), qPrintable(text));
-    QCOMPARE(empty, QStringLiteral("Empty book"));
-  }
+    // The application's own texts replace the defaults, the details filled in.
+    void ownTextsReplaceTheDefaults() {
+        xlsx::Texts own;
+        own.damaged = QStringLiteral("Broken: ");
+        own.notXlsxArchive = QStringLiteral("no archive (%1)");
+        own.noSheets = QStringLiteral("Empty book");
+        xlsx::setTexts(own);
+        const QString text = errorOf([&] { Workbook::fromBytes(readAll(path("text.xlsx"))); });
+        const QString empty = errorOf([&] { Workbook::fromBytes(readAll(path("no_sheets.xlsx"))); });
+        xlsx::setTexts(xlsx::Texts{});
+        QVERIFY2(text.startsWith(QStringLiteral("Broken: no archive (")) && text.endsWith(u')'), qPrintable(text));
+        QCOMPARE(empty, QStringLiteral("Empty book"));
+    }
 
-  void farCornerAllocatesNothing() {
-    const long before = resetPeak();
-    Workbook wb = Workbook::fromFile(path("far_ref.xlsx"));
-    const Sheet s = wb.readSheet(0, 7);
-    QVERIFY(peakGrowth(before) < 4 * 1024);
-    QCOMPARE(s.rows.size(), 1);
-    QCOMPARE(s.rows[0].number, 1048576);
-    QCOMPARE(show(s.rows[0]).first(), QStringLiteral("str:ujung"));
-    QCOMPARE(s.rows[0].cells.size(), 7);
-  }
+    void farCornerAllocatesNothing() {
+        const long before = resetPeak();
+        Workbook wb = Workbook::fromFile(path("far_ref.xlsx"));
+        const Sheet s = wb.readSheet(0, 7);
+        QVERIFY(peakGrowth(before) < 4 * 1024);
+        QCOMPARE(s.rows.size(), 1);
+        QCOMPARE(s.rows[0].number, 1048576);
+        QCOMPARE(show(s.rows[0]).first(), QStringLiteral("str:ujung"));
+        QCOMPARE(s.rows[0].cells.size(), 7);
+    }
 
-  void declaredCountIsNotTrusted() {
-    Workbook wb = Workbook::fromFile(path("declared_sst.xlsx"));
-    // The sheet's one cell is shared string 0; the second entry is two rich-text runs.
-    QCOMPARE(show(wb.readSheet(0, 1).rows[0]), QStringList{"str:pertama"});
-  }
+    void declaredCountIsNotTrusted() {
+        Workbook wb = Workbook::fromFile(path("declared_sst.xlsx"));
+        // The sheet's one cell is shared string 0; the second entry is two rich-text runs.
+        QCOMPARE(show(wb.readSheet(0, 1).rows[0]), QStringList{"str:pertama"});
+    }
 
-  void zip64PackageReads() {
-    Workbook wb = Workbook::fromFile(path("zip64.xlsx"));
-    QCOMPARE(wb.sheetNames(), QStringList{"Besar"});
-    QCOMPARE(show(wb.readSheet(0, 5).rows[0]),
-             (QStringList{"str:A.1", "str:Pekerjaan", "empty:", "empty:", "num:1.5"}));
-  }
+    void zip64PackageReads() {
+        Workbook wb = Workbook::fromFile(path("zip64.xlsx"));
+        QCOMPARE(wb.sheetNames(), QStringList{"Besar"});
+        QCOMPARE(show(wb.readSheet(0, 5).rows[0]),
+                 (QStringList{"str:A.1", "str:Pekerjaan", "empty:", "empty:", "num:1.5"}));
+    }
 
-  void cellsOfEveryKind() {
-    // Sheet "Kedua" is stored as sheet1.xml but listed second: the workbook's order counts.
-    const QByteArray spec = R"({"sheets": [
+    void cellsOfEveryKind() {
+        // Sheet "Kedua" is stored as sheet1.xml but listed second: the workbook's order counts.
+        const QByteArray spec = R"({"sheets": [
       {"name": "Pertama", "part": "sheet2.xml", "rows": [
         ["A.1", {"inline": "  Galian 1 m3 "}, null, null, 1e-05, 12500, 0.0135],
         {"r": 5, "cells": [{"f": "A1", "v": "A.1", "t": "str"}, true, false, -2.5E+3, {"f": "E1*F1", "v": "0.125"}, {"f": "X9"}]},
         {"r": 9, "cells": [null, null, null, null, null, null, 7, "past G"]}]},
       {"name": "Kedua", "part": "sheet1.xml", "rows": [["x"]]}]})";
-    const QString file = path("kinds.xlsx");
-    const QString error = xlsx_fixtures::makeWorkbook(spec, file);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    Workbook wb = Workbook::fromFile(file);
-    QCOMPARE(wb.sheetNames(), (QStringList{"Pertama", "Kedua"}));
-    const Sheet s = wb.readSheet(0, 7);
-    QCOMPARE(s.name, QStringLiteral("Pertama"));
-    QCOMPARE(s.rows.size(), 3);
-    QCOMPARE(show(s.rows[0]), (QStringList{"str:A.1", "str:  Galian 1 m3 ", "empty:", "empty:", "num:0.00001",
-                                           "num:12500", "num:0.0135"}));
-    QCOMPARE(s.rows[1].number, 5);
-    QCOMPARE(show(s.rows[1]), (QStringList{"=str:A.1", "bool:TRUE", "bool:FALSE", "num:-2500", "=num:0.125",
-                                           "=empty:", "empty:"}));
-    QCOMPARE(s.rows[2].number, 9);
-    QCOMPARE(show(s.rows[2]).last(), QStringLiteral("num:7"));
-    QCOMPARE(show(wb.readSheet(1, 2).rows[0]), (QStringList{"str:x", "empty:"}));
-  }
+        const QString file = path("kinds.xlsx");
+        const QString error = xlsx_fixtures::makeWorkbook(spec, file);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        Workbook wb = Workbook::fromFile(file);
+        QCOMPARE(wb.sheetNames(), (QStringList{"Pertama", "Kedua"}));
+        const Sheet s = wb.readSheet(0, 7);
+        QCOMPARE(s.name, QStringLiteral("Pertama"));
+        QCOMPARE(s.rows.size(), 3);
+        QCOMPARE(show(s.rows[0]), (QStringList{"str:A.1", "str:  Galian 1 m3 ", "empty:", "empty:", "num:0.00001",
+                                               "num:12500", "num:0.0135"}));
+        QCOMPARE(s.rows[1].number, 5);
+        QCOMPARE(show(s.rows[1]),
+                 (QStringList{"=str:A.1", "bool:TRUE", "bool:FALSE", "num:-2500", "=num:0.125", "=empty:", "empty:"}));
+        QCOMPARE(s.rows[2].number, 9);
+        QCOMPARE(show(s.rows[2]).last(), QStringLiteral("num:7"));
+        QCOMPARE(show(wb.readSheet(1, 2).rows[0]), (QStringList{"str:x", "empty:"}));
+    }
 
-  void openpyxlWorkbookReads() {
-    const QByteArray spec = R"({"writer": "openpyxl", "sheets": [
+    void openpyxlWorkbookReads() {
+        const QByteArray spec = R"({"writer": "openpyxl", "sheets": [
       {"name": "Analisa", "rows": [["A.2.3.1", "Pemasangan 1 m2 dinding bata"], ["A.2.3.1", "Bahan", "Semen", "kg", 0.0000123, 1500]]},
       {"name": "Lain", "rows": [[]]}]})";
-    const QString file = path("openpyxl.xlsx");
-    const QString error = xlsx_fixtures::makeWorkbook(spec, file);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    Workbook wb = Workbook::fromFile(file);
-    QCOMPARE(wb.sheetNames(), (QStringList{"Analisa", "Lain"}));
-    const Sheet s = wb.readSheet(0, 7);
-    QCOMPARE(s.rows.size(), 2);
-    QCOMPARE(show(s.rows[1]), (QStringList{"str:A.2.3.1", "str:Bahan", "str:Semen", "str:kg", "num:0.0000123",
-                                           "num:1500", "empty:"}));
-    QVERIFY(wb.readSheet(1, 7).rows.isEmpty());
-  }
+        const QString file = path("openpyxl.xlsx");
+        const QString error = xlsx_fixtures::makeWorkbook(spec, file);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        Workbook wb = Workbook::fromFile(file);
+        QCOMPARE(wb.sheetNames(), (QStringList{"Analisa", "Lain"}));
+        const Sheet s = wb.readSheet(0, 7);
+        QCOMPARE(s.rows.size(), 2);
+        QCOMPARE(show(s.rows[1]), (QStringList{"str:A.2.3.1", "str:Bahan", "str:Semen", "str:kg", "num:0.0000123",
+                                               "num:1500", "empty:"}));
+        QVERIFY(wb.readSheet(1, 7).rows.isEmpty());
+    }
 
-  void limitsAreCounted() {
-    // The bytes read are counted across parts, whatever each part's size says.
-    Limits total;
-    total.maxTotalBytes = 400;
-    const QString got = errorOf([&] { Workbook::fromFile(path("zip64.xlsx"), total).readSheet(0, 7); });
-    QVERIFY2(got.contains("too large"), qPrintable(got));
-    Limits strings;
-    strings.maxSharedStrings = 1;
-    QVERIFY(errorOf([&] { Workbook::fromFile(path("declared_sst.xlsx"), strings); }).contains("shared string table"));
-    Limits entries;
-    entries.maxEntries = 3;
-    QVERIFY(errorOf([&] { Workbook::fromFile(path("zip64.xlsx"), entries); }).contains("too many files"));
-  }
+    void limitsAreCounted() {
+        // The bytes read are counted across parts, whatever each part's size says.
+        Limits total;
+        total.maxTotalBytes = 400;
+        const QString got = errorOf([&] { Workbook::fromFile(path("zip64.xlsx"), total).readSheet(0, 7); });
+        QVERIFY2(got.contains("too large"), qPrintable(got));
+        Limits strings;
+        strings.maxSharedStrings = 1;
+        QVERIFY(
+            errorOf([&] { Workbook::fromFile(path("declared_sst.xlsx"), strings); }).contains("shared string table"));
+        Limits entries;
+        entries.maxEntries = 3;
+        QVERIFY(errorOf([&] { Workbook::fromFile(path("zip64.xlsx"), entries); }).contains("too many files"));
+    }
 
-  void encryptedEntryIsRefused() {
-    // A package whose parts are AES-encrypted with a password.
-    const QString file = path("aes.xlsx");
-    int err = 0;
-    zip_t* z = zip_open(file.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    QVERIFY(z);
-    const QByteArray source = readAll(path("zip64.xlsx"));
-    zip_error_t e;
-    zip_error_init(&e);
-    zip_t* src = zip_open_from_source(zip_source_buffer_create(source.constData(), source.size(), 0, &e), ZIP_RDONLY, &e);
-    QVERIFY(src);
-    QList<QByteArray> keep;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(src, 0); ++i) {
-      zip_stat_t st;
-      zip_stat_index(src, i, 0, &st);
-      QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-      zip_file_t* f = zip_fopen_index(src, i, 0);
-      zip_fread(f, data.data(), st.size);
-      zip_fclose(f);
-      keep << data;
-      const zip_int64_t at = zip_file_add(z, st.name, zip_source_buffer(z, keep.last().constData(), keep.last().size(), 0), 0);
-      if (zip_file_set_encryption(z, at, ZIP_EM_AES_256, "rahasia") != 0) {
-        zip_discard(z);
+    void encryptedEntryIsRefused() {
+        // A package whose parts are AES-encrypted with a password.
+        const QString file = path("aes.xlsx");
+        int err = 0;
+        zip_t* z = zip_open(file.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        QVERIFY(z);
+        const QByteArray source = readAll(path("zip64.xlsx"));
+        zip_error_t e;
+        zip_error_init(&e);
+        zip_t* src =
+            zip_open_from_source(zip_source_buffer_create(source.constData(), source.size(), 0, &e), ZIP_RDONLY, &e);
+        QVERIFY(src);
+        QList<QByteArray> keep;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(src, 0); ++i) {
+            zip_stat_t st;
+            zip_stat_index(src, i, 0, &st);
+            QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+            zip_file_t* f = zip_fopen_index(src, i, 0);
+            zip_fread(f, data.data(), st.size);
+            zip_fclose(f);
+            keep << data;
+            const zip_int64_t at =
+                zip_file_add(z, st.name, zip_source_buffer(z, keep.last().constData(), keep.last().size(), 0), 0);
+            if (zip_file_set_encryption(z, at, ZIP_EM_AES_256, "rahasia") != 0) {
+                zip_discard(z);
+                zip_discard(src);
+                QSKIP("this libzip has no AES support");
+            }
+        }
+        QCOMPARE(zip_close(z), 0);
         zip_discard(src);
-        QSKIP("this libzip has no AES support");
-      }
+        QCOMPARE(errorOf([&] { Workbook::fromFile(file); }),
+                 QStringLiteral("The workbook file is damaged: the file's content is locked with a password"));
     }
-    QCOMPARE(zip_close(z), 0);
-    zip_discard(src);
-    QCOMPARE(errorOf([&] { Workbook::fromFile(file); }), QStringLiteral("The workbook file is damaged: the file's content is locked with a password"));
-  }
 
-  void plainDecimals_data() {
-    QTest::addColumn<QString>("in");
-    QTest::addColumn<QString>("out");
-    QTest::newRow("small exponent") << "1E-05" << "0.00001";
-    QTest::newRow("lower case") << "1.25e-3" << "0.00125";
-    QTest::newRow("large") << "1.5E+20" << "150000000000000000000";
-    QTest::newRow("negative") << "-2.5E-3" << "-0.0025";
-    QTest::newRow("inside digits") << "1.2345E2" << "123.45";
-    QTest::newRow("zero") << "0E+10" << "0";
-    QTest::newRow("plain stays") << "12.50" << "12.50";
-    QTest::newRow("not a number") << "abcE5" << "abcE5";
-    QTest::newRow("absurd exponent") << "1E+99999" << "1E+99999";
-  }
-  void plainDecimals() {
-    QFETCH(QString, in);
-    QFETCH(QString, out);
-    QCOMPARE(plainDecimal(in), out);
-  }
-
-  void references_data() {
-    QTest::addColumn<QString>("ref");
-    QTest::addColumn<int>("column");  // -1: refused
-    QTest::addColumn<int>("row");
-    QTest::newRow("A1") << "A1" << 0 << 1;
-    QTest::newRow("AB12") << "AB12" << 27 << 12;
-    QTest::newRow("corner") << "XFD1048576" << 16383 << 1048576;
-    QTest::newRow("column too far") << "XFE1" << -1 << 0;
-    QTest::newRow("four letters") << "AAAA1" << -1 << 0;
-    QTest::newRow("row too far") << "A1048577" << -1 << 0;
-    QTest::newRow("row zero") << "A0" << -1 << 0;
-    QTest::newRow("no row") << "B" << -1 << 0;
-    QTest::newRow("huge digits") << "A99999999999999999999" << -1 << 0;
-  }
-  void references() {
-    QFETCH(QString, ref);
-    QFETCH(int, column);
-    QFETCH(int, row);
-    int c = -1, r = 0;
-    const bool ok = parseReference(ref, &c, &r);
-    QCOMPARE(ok, column >= 0);
-    if (ok) {
-      QCOMPARE(c, column);
-      QCOMPARE(r, row);
+    void plainDecimals_data() {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("small exponent") << "1E-05"
+                                        << "0.00001";
+        QTest::newRow("lower case") << "1.25e-3"
+                                    << "0.00125";
+        QTest::newRow("large") << "1.5E+20"
+                               << "150000000000000000000";
+        QTest::newRow("negative") << "-2.5E-3"
+                                  << "-0.0025";
+        QTest::newRow("inside digits") << "1.2345E2"
+                                       << "123.45";
+        QTest::newRow("zero") << "0E+10"
+                              << "0";
+        QTest::newRow("plain stays") << "12.50"
+                                     << "12.50";
+        QTest::newRow("not a number") << "abcE5"
+                                      << "abcE5";
+        QTest::newRow("absurd exponent") << "1E+99999"
+                                         << "1E+99999";
     }
-  }
+    void plainDecimals() {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(plainDecimal(in), out);
+    }
+
+    void references_data() {
+        QTest::addColumn<QString>("ref");
+        QTest::addColumn<int>("column");  // -1: refused
+        QTest::addColumn<int>("row");
+        QTest::newRow("A1") << "A1" << 0 << 1;
+        QTest::newRow("AB12") << "AB12" << 27 << 12;
+        QTest::newRow("corner") << "XFD1048576" << 16383 << 1048576;
+        QTest::newRow("column too far") << "XFE1" << -1 << 0;
+        QTest::newRow("four letters") << "AAAA1" << -1 << 0;
+        QTest::newRow("row too far") << "A1048577" << -1 << 0;
+        QTest::newRow("row zero") << "A0" << -1 << 0;
+        QTest::newRow("no row") << "B" << -1 << 0;
+        QTest::newRow("huge digits") << "A99999999999999999999" << -1 << 0;
+    }
+    void references() {
+        QFETCH(QString, ref);
+        QFETCH(int, column);
+        QFETCH(int, row);
+        int c = -1, r = 0;
+        const bool ok = parseReference(ref, &c, &r);
+        QCOMPARE(ok, column >= 0);
+        if (ok) {
+            QCOMPARE(c, column);
+            QCOMPARE(r, row);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestXlsxReader)

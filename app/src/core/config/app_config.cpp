@@ -69,8 +69,10 @@ AppConfig AppConfig::load(const QProcessEnvironment& env, const QString& filePat
         } else {
             QJsonParseError err{};
             const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
-            if (!doc.isObject()) c.fileProblem_ = QStringLiteral("Berkas rahasia bukan objek JSON yang valid.");
-            else file = doc.object();
+            if (!doc.isObject())
+                c.fileProblem_ = QStringLiteral("Berkas rahasia bukan objek JSON yang valid.");
+            else
+                file = doc.object();
         }
 #ifndef _WIN32
         const auto perms = QFileInfo(filePath).permissions();
@@ -101,8 +103,9 @@ std::optional<AppConfig::GoogleOAuth> AppConfig::googleOAuth() const {
 
 QString AppConfig::googleOAuthUnavailable() const {
     if (googleOAuth()) return {};
-    return QStringLiteral("Login Google tidak tersedia: client ID dan client secret OAuth belum diatur. "
-                          "Isi VENKORA_GOOGLE_CLIENT_ID dan VENKORA_GOOGLE_CLIENT_SECRET, atau berkas %1.")
+    return QStringLiteral(
+               "Login Google tidak tersedia: client ID dan client secret OAuth belum diatur. "
+               "Isi VENKORA_GOOGLE_CLIENT_ID dan VENKORA_GOOGLE_CLIENT_SECRET, atau berkas %1.")
         .arg(QDir::toNativeSeparators(filePath_));
 }
 
@@ -118,9 +121,10 @@ QString AppConfig::backendUnavailable() const {
     if (backend()) return {};
     if (!backend_.apiKey.isEmpty() && backend_.apiKey.size() != 39)
         return QStringLiteral("Layanan backend tidak tersedia: kunci API harus 39 karakter.");
-    return QStringLiteral("Layanan backend tidak tersedia: opsi backend (VENKORA_BACKEND_API_KEY, _APP_ID, "
-                          "_MESSAGING_SENDER_ID, _PROJECT_ID, _AUTH_DOMAIN, _STORAGE_BUCKET) belum diatur, "
-                          "di lingkungan atau di berkas %1.")
+    return QStringLiteral(
+               "Layanan backend tidak tersedia: opsi backend (VENKORA_BACKEND_API_KEY, _APP_ID, "
+               "_MESSAGING_SENDER_ID, _PROJECT_ID, _AUTH_DOMAIN, _STORAGE_BUCKET) belum diatur, "
+               "di lingkungan atau di berkas %1.")
         .arg(QDir::toNativeSeparators(filePath_));
 }
 

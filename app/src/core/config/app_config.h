@@ -48,9 +48,9 @@ public:
     };
 
     // Fixed in the build.
-    static QString webHostUrl();          // no trailing "/"; empty when the build set none
-    static QString supportChatNumber();   // digits only
-    static QString whatsappEndpoint();    // no trailing "/"
+    static QString webHostUrl();         // no trailing "/"; empty when the build set none
+    static QString supportChatNumber();  // digits only
+    static QString whatsappEndpoint();   // no trailing "/"
     static QString creditLine();
     // The web host's address followed by `path` ("/data/ahli/listahli.json");
     // empty when no web host is set.

@@ -81,8 +81,9 @@ inline net::Texts netTexts() {
     t.responseCut = QStringLiteral("Jawaban server terputus: %1");
     t.timedOut = QStringLiteral("Waktu tunggu koneksi habis (%1 detik): %2");
     t.invalidAuthorizationUrl = QStringLiteral("Alamat halaman login Google tidak valid (harus http atau https).");
-    t.portUnavailable = QStringLiteral("Port %1 di komputer ini tidak dapat dipakai untuk login (%2). "
-                                       "Tutup program lain yang memakainya, lalu coba lagi.");
+    t.portUnavailable = QStringLiteral(
+        "Port %1 di komputer ini tidak dapat dipakai untuk login (%2). "
+        "Tutup program lain yang memakainya, lalu coba lagi.");
     t.browserNotOpened = QStringLiteral("Browser tidak dapat dibuka untuk login Google.");
     return t;
 }
@@ -111,7 +112,8 @@ inline xlsx::Texts xlsxTexts() {
     t.sheetWithoutRelationship = QStringLiteral("sheet \"%1\" tidak memiliki relasi");
     t.noSheets = QStringLiteral("Workbook tidak memiliki sheet");
     t.sharedStringsTooLarge = QStringLiteral("tabel teks bersama terlalu besar");
-    t.encryptedOrOldFormat = QStringLiteral("file dilindungi kata sandi atau berformat .xls lama; simpan ulang sebagai .xlsx tanpa kata sandi");
+    t.encryptedOrOldFormat = QStringLiteral(
+        "file dilindungi kata sandi atau berformat .xls lama; simpan ulang sebagai .xlsx tanpa kata sandi");
     t.archiveUnreadable = QStringLiteral("arsip tidak dapat dibaca");
     t.notXlsxArchive = QStringLiteral("bukan arsip .xlsx yang valid (%1)");
     t.tooManyEntries = QStringLiteral("terlalu banyak berkas di dalam arsip (%1)");

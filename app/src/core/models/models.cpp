@@ -53,9 +53,12 @@ Expert Expert::fromJson(const QJsonObject& json) {
 }
 
 QJsonObject Expert::toJson() const {
-    return QJsonObject{{QStringLiteral("id"), id},           {QStringLiteral("nama"), nama},
-                       {QStringLiteral("lokasi"), lokasi},   {QStringLiteral("whatsapp"), whatsapp},
-                       {QStringLiteral("keahlian"), keahlian}, {QStringLiteral("deskripsi"), deskripsi},
+    return QJsonObject{{QStringLiteral("id"), id},
+                       {QStringLiteral("nama"), nama},
+                       {QStringLiteral("lokasi"), lokasi},
+                       {QStringLiteral("whatsapp"), whatsapp},
+                       {QStringLiteral("keahlian"), keahlian},
+                       {QStringLiteral("deskripsi"), deskripsi},
                        {QStringLiteral("foto_url"), fotoUrl}};
 }
 

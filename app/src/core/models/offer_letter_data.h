@@ -7,17 +7,17 @@
 namespace venkora {
 
 struct OfferLetterData {
-  QString letterDate;
-  QString letterNumber;
-  QString attachment;
-  QString subject;
-  QString validityPeriod;
-  QString paymentTerms;
-  QString signerName;
-  QString signerPosition;
-  QString city;
+    QString letterDate;
+    QString letterNumber;
+    QString attachment;
+    QString subject;
+    QString validityPeriod;
+    QString paymentTerms;
+    QString signerName;
+    QString signerPosition;
+    QString city;
 
-  bool operator==(const OfferLetterData&) const = default;
+    bool operator==(const OfferLetterData&) const = default;
 };
 
 }  // namespace venkora

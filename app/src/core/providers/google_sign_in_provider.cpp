@@ -77,7 +77,9 @@ std::optional<GoogleCredentials> GoogleCredentials::fromTokenAnswer(const QJsonO
 GoogleDesktopClient::GoogleDesktopClient(Options options, std::shared_ptr<prefs::Preferences> store,
                                          std::shared_ptr<os::DataProtector> protector,
                                          net::LoopbackOAuthFlow::UrlOpener opener)
-    : options_(std::move(options)), prefs_(std::move(store)), protector_(std::move(protector)),
+    : options_(std::move(options)),
+      prefs_(std::move(store)),
+      protector_(std::move(protector)),
       opener_(std::move(opener)) {}
 
 std::optional<GoogleCredentials> GoogleDesktopClient::storedCredentials() const {
@@ -151,7 +153,8 @@ QCoro::Task<std::optional<GoogleCredentials>> GoogleDesktopClient::refresh() {
         merged.insert(QStringLiteral("refresh_token"), orNull(current->refreshToken));
     if (!merged.contains(QStringLiteral("scope")))
         merged.insert(QStringLiteral("scope"), current->scope.join(QLatin1Char(' ')));
-    if (!merged.contains(QStringLiteral("id_token"))) merged.insert(QStringLiteral("id_token"), orNull(current->idToken));
+    if (!merged.contains(QStringLiteral("id_token")))
+        merged.insert(QStringLiteral("id_token"), orNull(current->idToken));
     auto renewed = GoogleCredentials::fromTokenAnswer(merged);
     if (!renewed) {
         signOut();
@@ -182,8 +185,9 @@ GoogleDesktopClient::Options SharedGoogleSignIn::defaultOptions(const AppConfig&
         o.oauth.clientId = google->clientId;
         o.oauth.clientSecret = google->clientSecret;
     } else {
-        o.unavailable = QStringLiteral("Login Google belum dikonfigurasi: client ID dan client secret OAuth belum diatur. "
-                                       "Isi VENKORA_GOOGLE_CLIENT_ID dan VENKORA_GOOGLE_CLIENT_SECRET, atau berkas %1.")
+        o.unavailable = QStringLiteral(
+                            "Login Google belum dikonfigurasi: client ID dan client secret OAuth belum diatur. "
+                            "Isi VENKORA_GOOGLE_CLIENT_ID dan VENKORA_GOOGLE_CLIENT_SECRET, atau berkas %1.")
                             .arg(AppConfig::secretsFilePath());
     }
     return o;
@@ -202,9 +206,9 @@ const state::Provider<SharedGoogleSignIn> googleSignInProvider([](state::Ref& re
         auto* launcher = registry->lookup<os::UrlLauncher>(QString::fromLatin1(os::plugins::kUrlOpening));
         return launcher && launcher->openUrl(url);
     };
-    auto client = std::make_shared<GoogleDesktopClient>(SharedGoogleSignIn::defaultOptions(AppConfig::instance()),
-                                                        ref.read(preferencesProvider), ref.read(dataProtectorProvider),
-                                                        opener);
+    auto client =
+        std::make_shared<GoogleDesktopClient>(SharedGoogleSignIn::defaultOptions(AppConfig::instance()),
+                                              ref.read(preferencesProvider), ref.read(dataProtectorProvider), opener);
     return std::make_shared<SharedGoogleSignIn>(std::move(client));
 });
 

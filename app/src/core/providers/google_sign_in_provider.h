@@ -23,8 +23,12 @@
 #include <optional>
 #include <stdexcept>
 
-namespace os { class DataProtector; }
-namespace prefs { class Preferences; }
+namespace os {
+class DataProtector;
+}
+namespace prefs {
+class Preferences;
+}
 
 namespace venkora {
 

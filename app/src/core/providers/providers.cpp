@@ -17,8 +17,9 @@ const state::AutoDisposeProvider<state::FutureNotifier<PackageInfo>> packageInfo
     return std::make_shared<state::FutureNotifier<PackageInfo>>(ref, &packageInfo);
 });
 
-const state::Provider<os::ServiceRegistry> serviceRegistryProvider(
-    [](state::Ref&) { return std::make_shared<os::ServiceRegistry>(); });
+const state::Provider<os::ServiceRegistry> serviceRegistryProvider([](state::Ref&) {
+    return std::make_shared<os::ServiceRegistry>();
+});
 
 const state::Provider<prefs::Preferences> preferencesProvider([](state::Ref&) { return prefs::Preferences::open(); });
 

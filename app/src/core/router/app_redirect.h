@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
-namespace prefs { class Preferences; }
+namespace prefs {
+class Preferences;
+}
 
 namespace venkora {
 

@@ -129,10 +129,9 @@ QWidget* buildNotFoundPage(const router::RouteState& state) {
 }
 
 QWidget* buildRouterErrorPage(const QString& location, const QString& message) {
-    return new RouterMessagePage(QStringLiteral("routerErrorPage"), QStringLiteral("error"),
-                                 QStringLiteral("Terjadi kesalahan"),
-                                 QStringLiteral("Halaman \"%1\" tidak dapat dibuka: %2").arg(location, message),
-                                 nullptr);
+    return new RouterMessagePage(
+        QStringLiteral("routerErrorPage"), QStringLiteral("error"), QStringLiteral("Terjadi kesalahan"),
+        QStringLiteral("Halaman \"%1\" tidak dapat dibuka: %2").arg(location, message), nullptr);
 }
 
 router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redirect) {
@@ -165,29 +164,40 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
         {QStringLiteral("/master/materials/add"),
          [sc](const router::RouteState&) -> QWidget* { return new MaterialFormPage(*sc, std::nullopt); }},
         {QStringLiteral("/master/materials/edit/:id(int)"),
-         [sc](const router::RouteState& s) -> QWidget* { return new MaterialFormPage(*sc, s.intParam(QStringLiteral("id"))); }},
-        {QStringLiteral("/analysis"), [sc](const router::RouteState&) -> QWidget* { return new AnalysisListPage(*sc); }},
+         [sc](const router::RouteState& s) -> QWidget* {
+             return new MaterialFormPage(*sc, s.intParam(QStringLiteral("id")));
+         }},
+        {QStringLiteral("/analysis"),
+         [sc](const router::RouteState&) -> QWidget* { return new AnalysisListPage(*sc); }},
         {QStringLiteral("/analysis/add"),
          [sc](const router::RouteState&) -> QWidget* { return new AnalysisFormPage(*sc, std::nullopt); }},
         {QStringLiteral("/analysis/edit/:id(int)"),
-         [sc](const router::RouteState& s) -> QWidget* { return new AnalysisFormPage(*sc, s.intParam(QStringLiteral("id"))); }},
+         [sc](const router::RouteState& s) -> QWidget* {
+             return new AnalysisFormPage(*sc, s.intParam(QStringLiteral("id")));
+         }},
         {QStringLiteral("/clients"), [sc](const router::RouteState&) -> QWidget* { return new ClientListPage(*sc); }},
-        {QStringLiteral("/clients/add"), [sc](const router::RouteState&) -> QWidget* { return new ClientFormPage(*sc); }},
+        {QStringLiteral("/clients/add"),
+         [sc](const router::RouteState&) -> QWidget* { return new ClientFormPage(*sc); }},
         {QStringLiteral("/projects"), [sc](const router::RouteState&) -> QWidget* { return new ProjectListPage(*sc); }},
-        {QStringLiteral("/projects/add"), [sc](const router::RouteState& s) -> QWidget* {
+        {QStringLiteral("/projects/add"),
+         [sc](const router::RouteState& s) -> QWidget* {
              return new ProjectFormPage(*sc, std::nullopt, s.queryValue(QStringLiteral("templateId")));
          }},
-        {QStringLiteral("/projects/:id(int)"), [sc](const router::RouteState& s) -> QWidget* {
+        {QStringLiteral("/projects/:id(int)"),
+         [sc](const router::RouteState& s) -> QWidget* {
              return new ProjectDetailPage(*sc, s.intParam(QStringLiteral("id")).value_or(0));
          }},
-        {QStringLiteral("/projects/:id(int)/schedule"), [sc](const router::RouteState& s) -> QWidget* {
+        {QStringLiteral("/projects/:id(int)/schedule"),
+         [sc](const router::RouteState& s) -> QWidget* {
              return new ProjectSchedulePage(*sc, s.intParam(QStringLiteral("id")).value_or(0));
          }},
-        {QStringLiteral("/projects/edit/:id(int)"), [sc](const router::RouteState& s) -> QWidget* {
+        {QStringLiteral("/projects/edit/:id(int)"),
+         [sc](const router::RouteState& s) -> QWidget* {
              return new ProjectFormPage(*sc, s.intParam(QStringLiteral("id")), std::nullopt);
          }},
         {routes::experts, [sc](const router::RouteState&) -> QWidget* { return new ExpertListPage(*sc); }},
-        {QStringLiteral("/templates"), [sc](const router::RouteState&) -> QWidget* { return new TemplateGalleryPage(*sc); }},
+        {QStringLiteral("/templates"),
+         [sc](const router::RouteState&) -> QWidget* { return new TemplateGalleryPage(*sc); }},
     };
 
     // The shell: three branches, each with its own navigator; the first
@@ -197,18 +207,24 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
     //   company:   /company-info
     router::ShellRoute shell;
     shell.branches = {
-        {QStringLiteral("dashboard"), routes::dashboard, {
-            {routes::dashboard, [sc](const router::RouteState&) -> QWidget* { return new DashboardPage(*sc); }},
-        }},
-        {QStringLiteral("menu"), routes::menu, {
-            {routes::menu, [](const router::RouteState&) -> QWidget* { return new MenuPage; }},
-            {routes::settings, [sc](const router::RouteState&) -> QWidget* { return new SettingsPage(*sc); }},
-            {routes::backup, [sc](const router::RouteState&) -> QWidget* { return new BackupPage(*sc); }},
-            {routes::structural, [](const router::RouteState&) -> QWidget* { return new StructuralAnalysisPage; }},
-        }},
-        {QStringLiteral("company"), routes::companyInfo, {
-            {routes::companyInfo, [sc](const router::RouteState&) -> QWidget* { return new CompanyInfoPage(*sc); }},
-        }},
+        {QStringLiteral("dashboard"),
+         routes::dashboard,
+         {
+             {routes::dashboard, [sc](const router::RouteState&) -> QWidget* { return new DashboardPage(*sc); }},
+         }},
+        {QStringLiteral("menu"),
+         routes::menu,
+         {
+             {routes::menu, [](const router::RouteState&) -> QWidget* { return new MenuPage; }},
+             {routes::settings, [sc](const router::RouteState&) -> QWidget* { return new SettingsPage(*sc); }},
+             {routes::backup, [sc](const router::RouteState&) -> QWidget* { return new BackupPage(*sc); }},
+             {routes::structural, [](const router::RouteState&) -> QWidget* { return new StructuralAnalysisPage; }},
+         }},
+        {QStringLiteral("company"),
+         routes::companyInfo,
+         {
+             {routes::companyInfo, [sc](const router::RouteState&) -> QWidget* { return new CompanyInfoPage(*sc); }},
+         }},
     };
     shell.build = [](router::StatefulNavigationShell* s) -> QWidget* { return new MainWrapperPage(s); };
     c.shell = std::move(shell);
@@ -226,7 +242,8 @@ std::shared_ptr<router::Router> makeAppRouter(state::Ref& ref, const RouteTable&
     std::shared_ptr<prefs::Preferences> store = ref.read(preferencesProvider);
     const bool isUnlocked = unlocked->state();
     const AuthService auth = makeAuthService(ref);  // the router's own, for the lock's settings
-    router::Redirect redirect = [store, auth, isUnlocked, signIn](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
+    router::Redirect redirect = [store, auth, isUnlocked,
+                                 signIn](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
         const QString path = s.path;
         QCoro::Task<RedirectInputs> reading = readRedirectInputs(store, auth, signIn->isSignedIn(), isUnlocked);
         const RedirectInputs in = co_await reading;

@@ -31,7 +31,8 @@ QStringList topLevelPatterns() {
 QList<QStringList> shellBranchPatterns() {
     return {
         {QStringLiteral("/dashboard")},
-        {QStringLiteral("/menu"), QStringLiteral("/settings"), QStringLiteral("/backup"), QStringLiteral("/structural")},
+        {QStringLiteral("/menu"), QStringLiteral("/settings"), QStringLiteral("/backup"),
+         QStringLiteral("/structural")},
         {QStringLiteral("/company-info")},
     };
 }

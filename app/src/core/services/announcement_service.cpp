@@ -30,7 +30,8 @@ QCoro::Task<std::optional<Announcement>> AnnouncementService::fetchAnnouncement(
         if (response.status != 200) co_return std::nullopt;
         QJsonParseError parseError;
         const QJsonDocument doc = QJsonDocument::fromJson(response.body, &parseError);
-        if (parseError.error != QJsonParseError::NoError) throw std::runtime_error(parseError.errorString().toStdString());
+        if (parseError.error != QJsonParseError::NoError)
+            throw std::runtime_error(parseError.errorString().toStdString());
         if (!doc.isObject()) throw std::runtime_error("Pengumuman bukan objek JSON");
         co_return Announcement::fromJson(doc.object());
     } catch (const std::exception& e) {

@@ -7,16 +7,18 @@
 
 #include <memory>
 
-namespace prefs { class Preferences; }
+namespace prefs {
+class Preferences;
+}
 
 namespace venkora {
 
 // Where the reset works; every empty field means the application's own default.
 struct AppResetOptions {
-    QString databasePath;                              // tarsimo.db in the Documents folder
-    std::shared_ptr<prefs::Preferences> preferences;   // the application's preference store
-    QString assetFile;                                 // the delivered reference asset
-    QString temporaryFolder;                           // AppPaths::temporaryFolder()
+    QString databasePath;                             // tarsimo.db in the Documents folder
+    std::shared_ptr<prefs::Preferences> preferences;  // the application's preference store
+    QString assetFile;                                // the delivered reference asset
+    QString temporaryFolder;                          // AppPaths::temporaryFolder()
 };
 
 class AppResetService {

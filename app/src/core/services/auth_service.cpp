@@ -60,7 +60,8 @@ bool AuthService::verifyPinHash(const QString& stored, const QString& entered) {
     if (hash.isEmpty() || hash.size() >= int(crypto_pwhash_STRBYTES) || stored.toLatin1() != stored.toUtf8())
         return false;
     const QByteArray pin = entered.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), pin.constData(), static_cast<unsigned long long>(pin.size())) == 0;
+    return crypto_pwhash_str_verify(hash.constData(), pin.constData(), static_cast<unsigned long long>(pin.size())) ==
+           0;
 }
 
 QCoro::Task<bool> AuthService::isAppLockEnabled() const {
@@ -81,9 +82,7 @@ QCoro::Task<> AuthService::setBiometricEnabled(bool enabled) const {
     co_return;
 }
 
-QCoro::Task<bool> AuthService::hasPin() const {
-    co_return !store_->getString(kPinKey).value_or(QString()).isEmpty();
-}
+QCoro::Task<bool> AuthService::hasPin() const { co_return !store_->getString(kPinKey).value_or(QString()).isEmpty(); }
 
 QCoro::Task<> AuthService::savePin(QString pin) const {
     if (!isSixDigits(pin)) throw std::invalid_argument("PIN harus terdiri dari 6 digit angka");
@@ -157,7 +156,8 @@ AuthService makeAuthService(state::Scope& scope) {
                        registry->lookup<os::UserVerification>(QString::fromLatin1(os::plugins::kUserVerification)));
 }
 
-const state::Provider<AuthService> authServiceProvider(
-    [](state::Ref& ref) { return std::make_shared<AuthService>(makeAuthService(ref)); });
+const state::Provider<AuthService> authServiceProvider([](state::Ref& ref) {
+    return std::make_shared<AuthService>(makeAuthService(ref));
+});
 
 }  // namespace venkora

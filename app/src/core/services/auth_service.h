@@ -22,8 +22,12 @@
 
 #include <memory>
 
-namespace prefs { class Preferences; }
-namespace os { class UserVerification; }
+namespace prefs {
+class Preferences;
+}
+namespace os {
+class UserVerification;
+}
 
 namespace venkora {
 

@@ -34,7 +34,8 @@ QString describe(int status, const QString& code) {
 // The backend's error code from an error answer; only a plain code word is
 // taken, never free text of the server.
 QString errorCodeOf(const net::HttpResponse& r) {
-    const QString message = r.jsonObject().value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString();
+    const QString message =
+        r.jsonObject().value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString();
     static const QRegularExpression word(QStringLiteral("^([A-Z_]{1,64})"));
     const auto m = word.match(message);
     return m.hasMatch() ? m.captured(1) : QString();
@@ -88,7 +89,8 @@ void BackendAuth::start() {
             s.user.photoUrl = o.value(QStringLiteral("photoUrl")).toString();
             s.idToken = o.value(QStringLiteral("idToken")).toString();
             s.refreshToken = o.value(QStringLiteral("refreshToken")).toString();
-            s.expiresAt = QDateTime::fromSecsSinceEpoch(qint64(o.value(QStringLiteral("expiresAt")).toDouble()), Qt::UTC);
+            s.expiresAt =
+                QDateTime::fromSecsSinceEpoch(qint64(o.value(QStringLiteral("expiresAt")).toDouble()), Qt::UTC);
             if (!s.user.uid.isEmpty() && !s.refreshToken.isEmpty()) kept = s;
         }
     }
@@ -136,20 +138,22 @@ void BackendAuth::scheduleRenewal() {
 
 void BackendAuth::renewInBackground() {
     QPointer<BackendAuth> self(this);
-    state::spawn([self]() -> QCoro::Task<> {
-        if (!self) co_return;
-        try {
-            auto run = self->renew();
-            co_await run;
-        } catch (const BackendAuthError& e) {
-            if (self && !e.isRefusal()) self->renewTimer_.start(kRetryAfterFailureMs);
-            qDebug("backend auth: the session could not be renewed: %s", e.what());
-        } catch (const std::exception& e) {
-            // Offline: the user stays signed in; try again later.
-            if (self) self->renewTimer_.start(kRetryAfterFailureMs);
-            qDebug("backend auth: the session could not be renewed: %s", e.what());
-        }
-    }, "renew the backend session");
+    state::spawn(
+        [self]() -> QCoro::Task<> {
+            if (!self) co_return;
+            try {
+                auto run = self->renew();
+                co_await run;
+            } catch (const BackendAuthError& e) {
+                if (self && !e.isRefusal()) self->renewTimer_.start(kRetryAfterFailureMs);
+                qDebug("backend auth: the session could not be renewed: %s", e.what());
+            } catch (const std::exception& e) {
+                // Offline: the user stays signed in; try again later.
+                if (self) self->renewTimer_.start(kRetryAfterFailureMs);
+                qDebug("backend auth: the session could not be renewed: %s", e.what());
+            }
+        },
+        "renew the backend session");
 }
 
 QCoro::Task<void> BackendAuth::renew() {

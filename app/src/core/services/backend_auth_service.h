@@ -20,7 +20,9 @@
 #include <optional>
 #include <stdexcept>
 
-namespace os { class SecureStore; }
+namespace os {
+class SecureStore;
+}
 
 namespace venkora {
 

@@ -23,7 +23,8 @@ QByteArray readWhole(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw fileError(QStringLiteral("Tidak dapat membaca"), path, f.errorString());
     QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) throw fileError(QStringLiteral("Tidak dapat membaca"), path, f.errorString());
+    if (f.error() != QFileDevice::NoError)
+        throw fileError(QStringLiteral("Tidak dapat membaca"), path, f.errorString());
     return bytes;
 }
 

@@ -62,9 +62,8 @@ void CsvImportService::_validateHeader(const QStringList& header, const QStringL
         const QString found = trimCell(header[i]).toLower();
         const QString want = trimCell(expected[i]).toLower();
         if (found != want)
-            throw CsvImportError(QStringLiteral("Header kolom ke-%1 salah (\"%2\"). Harusnya: \"%3\"")
-                                     .arg(i + 1)
-                                     .arg(found, want));
+            throw CsvImportError(
+                QStringLiteral("Header kolom ke-%1 salah (\"%2\"). Harusnya: \"%3\"").arg(i + 1).arg(found, want));
     }
 }
 
@@ -93,8 +92,8 @@ QCoro::Task<int> CsvImportService::importNamed(const Table& table) {
         auto lookup = db_->select(table, q);
         const auto existing = co_await std::move(lookup);
         if (!existing.isEmpty()) continue;
-        const auto companion = Table::Companion::insert(
-            {.name = name, .description = Value(std::optional<QString>(description))});
+        const auto companion =
+            Table::Companion::insert({.name = name, .description = Value(std::optional<QString>(description))});
         auto insert = db_->insert(table, companion);
         co_await std::move(insert);
         ++count;
@@ -215,8 +214,8 @@ QCoro::Task<int> CsvImportService::importMaterials() {
             co_await std::move(insert);
             ++count;
         } else {
-            const MaterialsCompanion changes{.price = Value(m.price), .unitId = Value(unitId),
-                                             .categoryId = Value(categoryId)};
+            const MaterialsCompanion changes{
+                .price = Value(m.price), .unitId = Value(unitId), .categoryId = Value(categoryId)};
             auto update = db_->update(materials, changes, materials.id.equals(existing.first().id));
             co_await std::move(update);
         }

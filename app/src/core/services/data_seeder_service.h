@@ -9,7 +9,9 @@
 
 #include <memory>
 
-namespace prefs { class Preferences; }
+namespace prefs {
+class Preferences;
+}
 
 namespace venkora {
 
@@ -21,8 +23,7 @@ public:
 
     // Seeds through `importer` (bound to the database to seed). `preferences` defaults to
     // the application's store, `assetFile` to the delivered asset (AppPaths::assetFile).
-    explicit DataSeederService(JsonImportService importer,
-                               std::shared_ptr<prefs::Preferences> preferences = {},
+    explicit DataSeederService(JsonImportService importer, std::shared_ptr<prefs::Preferences> preferences = {},
                                QString assetFile = {});
 
     // When the flag is set: calls onProgress(1.0) and returns at once, reading nothing.

@@ -119,8 +119,7 @@ QCoro::Task<qint64> ExcelImportService::_getOrCreateCategory(QString name, IdMap
 QCoro::Task<std::optional<qint64>> ExcelImportService::_parseUnitFromName(QString name, IdMap* units) {
     // "1" at the start of a word, white space (a no-break space too: texts copied from Excel
     // carry them), then the unit: ASCII letters and digits, superscript two and three, prime.
-    static const QRegularExpression re(
-        QStringLiteral("\\b1[\\s\\x{00A0}]+([a-zA-Z0-9\\x{00B2}\\x{00B3}\\x{2032}]+)"));
+    static const QRegularExpression re(QStringLiteral("\\b1[\\s\\x{00A0}]+([a-zA-Z0-9\\x{00B2}\\x{00B3}\\x{2032}]+)"));
     const auto m = re.match(name);
     if (!m.hasMatch()) co_return std::nullopt;
     QString unit = m.captured(1);
@@ -200,7 +199,8 @@ QCoro::Task<void> ExcelImportService::_processBytes(QByteArray bytes) {
             // G / F when both are positive; a quotient beyond a double (a tiny F under a large G)
             // is no coefficient, and column E counts instead.
             const double quotient = price > 0 && total > 0 ? total / price : 0.0;
-            const double coefficient = price > 0 && total > 0 && std::isfinite(quotient) ? quotient : coefficientOf(cells[4]);
+            const double coefficient =
+                price > 0 && total > 0 && std::isfinite(quotient) ? quotient : coefficientOf(cells[4]);
             const qint64 categoryId = co_await _getOrCreateCategory(categoryOf(b), &categories);
             const qint64 unitId = co_await _getOrCreateUnit(cells[3], &units);
 

@@ -25,8 +25,7 @@ class AppDatabase;
 
 class ExcelImportError : public std::runtime_error {
 public:
-    explicit ExcelImportError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit ExcelImportError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
 private:

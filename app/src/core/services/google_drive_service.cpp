@@ -22,7 +22,8 @@ const QString kBadList = QStringLiteral("Daftar backup dari Drive tidak valid");
 constexpr int kMaxPages = 1000;
 
 QString driveMessage(const net::HttpResponse& r) {
-    const QString message = r.jsonObject().value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString();
+    const QString message =
+        r.jsonObject().value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString();
     if (!message.isEmpty()) return message;
     return QString::fromUtf8(r.body.left(200)).simplified();
 }
@@ -41,7 +42,8 @@ DriveBackupFile parseFile(const QJsonValue& value) {
     const QJsonValue size = o.value(QStringLiteral("size"));
     if (!size.isUndefined() && !size.isNull()) {
         const QString digits = size.toString();
-        bool ok = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+        bool ok = !digits.isEmpty() &&
+                  std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
         if (ok) f.size = digits.toLongLong(&ok);
         if (!size.isString() || !ok) throw AppException(kBadList);
     }
@@ -86,8 +88,9 @@ QCoro::Task<net::HttpResponse> AuthenticatedWindowsClient::send(QByteArray metho
     co_return response;
 }
 
-GoogleDriveService::GoogleDriveService(std::shared_ptr<SharedGoogleSignIn> session, std::shared_ptr<BackupService> files,
-                                       QUrl apiBase, std::function<qint64()> nowMs)
+GoogleDriveService::GoogleDriveService(std::shared_ptr<SharedGoogleSignIn> session,
+                                       std::shared_ptr<BackupService> files, QUrl apiBase,
+                                       std::function<qint64()> nowMs)
     : session_(std::move(session)), files_(std::move(files)), apiBase_(std::move(apiBase)), nowMs_(std::move(nowMs)) {}
 
 QString GoogleDriveService::driveBackupName(qint64 msSinceEpoch) {
@@ -152,8 +155,9 @@ QCoro::Task<QList<DriveBackupFile>> GoogleDriveService::listBackups() {
     QList<DriveBackupFile> files;
     QString pageToken;
     for (int page = 0; page < kMaxPages; ++page) {
-        QList<std::pair<QString, QString>> query = {
-            {QStringLiteral("q"), kListQuery}, {QStringLiteral("fields"), kListFields}, {QStringLiteral("alt"), QStringLiteral("json")}};
+        QList<std::pair<QString, QString>> query = {{QStringLiteral("q"), kListQuery},
+                                                    {QStringLiteral("fields"), kListFields},
+                                                    {QStringLiteral("alt"), QStringLiteral("json")}};
         if (!pageToken.isEmpty()) query.append({QStringLiteral("pageToken"), pageToken});
         auto listing = call("GET", url(QStringLiteral("/drive/v3/files"), query), {}, {});
         const net::HttpResponse r = co_await listing;
@@ -188,13 +192,15 @@ QCoro::Task<void> GoogleDriveService::uploadBackup() {
     QByteArray body;
     body.reserve(bytes.size() + metadata.size() + 512);
     body += "--" + boundary + "\r\nContent-Type: application/json; charset=UTF-8\r\n\r\n" + metadata + "\r\n";
-    body += "--" + boundary + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-            QByteArray::number(bytes.size()) + "\r\n\r\n";
+    body += "--" + boundary +
+            "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(bytes.size()) +
+            "\r\n\r\n";
     body += bytes;
     body += "\r\n--" + boundary + "--\r\n";
     const net::Headers headers = {{QByteArrayLiteral("Content-Type"), "multipart/related; boundary=" + boundary}};
-    const QUrl target = url(QStringLiteral("/upload/drive/v3/files"),
-                            {{QStringLiteral("uploadType"), QStringLiteral("multipart")}, {QStringLiteral("alt"), QStringLiteral("json")}});
+    const QUrl target = url(
+        QStringLiteral("/upload/drive/v3/files"),
+        {{QStringLiteral("uploadType"), QStringLiteral("multipart")}, {QStringLiteral("alt"), QStringLiteral("json")}});
     auto sending = call("POST", target, body, headers);
     co_await sending;
 }

@@ -75,8 +75,8 @@ public:
 
     // `apiBase`: Drive's root ("https://www.googleapis.com"); the list and
     // download paths are below drive/v3/, the upload below /upload/drive/v3/.
-    GoogleDriveService(std::shared_ptr<SharedGoogleSignIn> session, std::shared_ptr<BackupService> files,
-                       QUrl apiBase, std::function<qint64()> nowMs = &QDateTime::currentMSecsSinceEpoch);
+    GoogleDriveService(std::shared_ptr<SharedGoogleSignIn> session, std::shared_ptr<BackupService> files, QUrl apiBase,
+                       std::function<qint64()> nowMs = &QDateTime::currentMSecsSinceEpoch);
 
     // The shared sign-in; true when credentials came back. Never throws.
     QCoro::Task<bool> signIn();

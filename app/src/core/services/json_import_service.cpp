@@ -36,13 +36,19 @@ const QString kCleanupSql = QStringLiteral(
 
 QString typeName(const QJsonValue& v) {
     switch (v.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("boolean");
-    case QJsonValue::Double: return QStringLiteral("angka");
-    case QJsonValue::String: return QStringLiteral("teks");
-    case QJsonValue::Array: return QStringLiteral("daftar");
-    case QJsonValue::Object: return QStringLiteral("objek");
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            return QStringLiteral("null");
+        case QJsonValue::Bool:
+            return QStringLiteral("boolean");
+        case QJsonValue::Double:
+            return QStringLiteral("angka");
+        case QJsonValue::String:
+            return QStringLiteral("teks");
+        case QJsonValue::Array:
+            return QStringLiteral("daftar");
+        case QJsonValue::Object:
+            return QStringLiteral("objek");
     }
     return QStringLiteral("nilai lain");
 }
@@ -63,13 +69,24 @@ QString numberText(const QJsonValue& v) {
 QString textOf(const QJsonValue& v) {
     QString out;
     switch (v.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined: return {};
-    case QJsonValue::Bool: out = v.toBool() ? QStringLiteral("true") : QStringLiteral("false"); break;
-    case QJsonValue::Double: out = numberText(v); break;
-    case QJsonValue::String: out = v.toString(); break;
-    case QJsonValue::Array: out = QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)); break;
-    case QJsonValue::Object: out = QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)); break;
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            return {};
+        case QJsonValue::Bool:
+            out = v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+            break;
+        case QJsonValue::Double:
+            out = numberText(v);
+            break;
+        case QJsonValue::String:
+            out = v.toString();
+            break;
+        case QJsonValue::Array:
+            out = QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+            break;
+        case QJsonValue::Object:
+            out = QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+            break;
     }
     return out.trimmed();
 }
@@ -78,15 +95,14 @@ QString textOf(const QJsonValue& v) {
 double numberOf(const QJsonValue& v, const QString& field, const QString& where) {
     if (v.isNull() || v.isUndefined()) return 0.0;
     if (v.isDouble()) return v.toDouble();
-    throw JsonImportError(QStringLiteral("\"%1\" pada %2 harus berupa angka, bukan %3")
-                              .arg(field, where, typeName(v)));
+    throw JsonImportError(QStringLiteral("\"%1\" pada %2 harus berupa angka, bukan %3").arg(field, where, typeName(v)));
 }
 
 QJsonArray listOf(const QJsonValue& v, const QString& field, const QString& where) {
     if (v.isNull() || v.isUndefined()) return {};
     if (v.isArray()) return v.toArray();
-    throw JsonImportError(QStringLiteral("\"%1\" pada %2 harus berupa daftar, bukan %3")
-                              .arg(field, where, typeName(v)));
+    throw JsonImportError(
+        QStringLiteral("\"%1\" pada %2 harus berupa daftar, bukan %3").arg(field, where, typeName(v)));
 }
 
 QJsonObject objectOf(const QJsonValue& v, const QString& where) {
@@ -345,8 +361,10 @@ QCoro::Task<void> JsonImportService::importFromJson(QString jsonText, ProgressCa
         auto job = [self, r, from, end, withSetup](orm::Session& s) {
             if (withSetup) self->prepare(s, *r);
             for (qint64 i = from; i < end; ++i) {
-                if (i < r->materials.size()) self->importMaterial(s, *r, qsizetype(i));
-                else self->importAnalysis(s, *r, qsizetype(i - r->materials.size()));
+                if (i < r->materials.size())
+                    self->importMaterial(s, *r, qsizetype(i));
+                else
+                    self->importAnalysis(s, *r, qsizetype(i - r->materials.size()));
             }
         };
         QFuture<void> step = commit == Commit::EachProgressStep ? db_->transaction(job) : db_->run(job);

@@ -17,7 +17,9 @@
 #include <functional>
 #include <stdexcept>
 
-namespace orm { class Session; }
+namespace orm {
+class Session;
+}
 
 namespace venkora {
 
@@ -29,8 +31,7 @@ using ProgressCallback = std::function<void(double)>;
 // A text the importer refuses: not JSON, or a value of the wrong type.
 class JsonImportError : public std::runtime_error {
 public:
-    explicit JsonImportError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit JsonImportError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
 private:

@@ -22,63 +22,62 @@
 namespace venkora {
 
 class PdfReportService {
- public:
-  PdfReportService() = delete;
+public:
+    PdfReportService() = delete;
 
-  // ---- cost plan reports ----
-  static QCoro::Task<QByteArray> generateRabReport(Client client, std::optional<CompanyProfile> profile,
-                                                   Project project, ProjectDetailState state,
-                                                   std::shared_ptr<RabRepository> repository, double overheadRate,
-                                                   double ppnRate);
-  static QCoro::Task<QByteArray> generateRecapReport(Client client, std::optional<CompanyProfile> profile,
-                                                     Project project, ProjectDetailState state, double overheadRate,
+    // ---- cost plan reports ----
+    static QCoro::Task<QByteArray> generateRabReport(Client client, std::optional<CompanyProfile> profile,
+                                                     Project project, ProjectDetailState state,
+                                                     std::shared_ptr<RabRepository> repository, double overheadRate,
                                                      double ppnRate);
+    static QCoro::Task<QByteArray> generateRecapReport(Client client, std::optional<CompanyProfile> profile,
+                                                       Project project, ProjectDetailState state, double overheadRate,
+                                                       double ppnRate);
 
-  // ---- analysis reports ----
-  static QCoro::Task<QByteArray> generateDetailedAnalysisReport(QList<AnalysisDetailWithItems> details,
-                                                                std::optional<CompanyProfile> profile,
-                                                                std::shared_ptr<RabRepository> repository,
-                                                                double overheadRate);
-  static QCoro::Task<QByteArray> generateAnalysisListWithOverheadReport(QList<AnalysisDetailWithItems> details,
-                                                                        std::optional<CompanyProfile> profile,
-                                                                        double overheadRate);
-  static QCoro::Task<QByteArray> generateAnalysisPriceRecapReport(QList<AnalysisDetailWithItems> details,
-                                                                  std::optional<CompanyProfile> profile);
+    // ---- analysis reports ----
+    static QCoro::Task<QByteArray> generateDetailedAnalysisReport(QList<AnalysisDetailWithItems> details,
+                                                                  std::optional<CompanyProfile> profile,
+                                                                  std::shared_ptr<RabRepository> repository,
+                                                                  double overheadRate);
+    static QCoro::Task<QByteArray> generateAnalysisListWithOverheadReport(QList<AnalysisDetailWithItems> details,
+                                                                          std::optional<CompanyProfile> profile,
+                                                                          double overheadRate);
+    static QCoro::Task<QByteArray> generateAnalysisPriceRecapReport(QList<AnalysisDetailWithItems> details,
+                                                                    std::optional<CompanyProfile> profile);
 
-  // ---- material needs, resource recap, offer letter ----
-  static QCoro::Task<QByteArray> generateMaterialNeedsReport(Client client, std::optional<CompanyProfile> profile,
-                                                             Project project,
-                                                             std::shared_ptr<RabRepository> repository,
-                                                             QList<ProjectTaskItemView> tasks);
-  static QCoro::Task<QByteArray> generateResourceRecapReport(Client client, std::optional<CompanyProfile> profile,
-                                                             Project project,
-                                                             std::shared_ptr<RabRepository> repository,
-                                                             QList<ProjectTaskItemView> tasks, double overheadRate);
-  static QCoro::Task<QByteArray> generateOfferLetter(Client client, std::optional<CompanyProfile> profile,
-                                                     OfferLetterData offerData, Project project,
-                                                     double offeredTotal);
+    // ---- material needs, resource recap, offer letter ----
+    static QCoro::Task<QByteArray> generateMaterialNeedsReport(Client client, std::optional<CompanyProfile> profile,
+                                                               Project project,
+                                                               std::shared_ptr<RabRepository> repository,
+                                                               QList<ProjectTaskItemView> tasks);
+    static QCoro::Task<QByteArray> generateResourceRecapReport(Client client, std::optional<CompanyProfile> profile,
+                                                               Project project,
+                                                               std::shared_ptr<RabRepository> repository,
+                                                               QList<ProjectTaskItemView> tasks, double overheadRate);
+    static QCoro::Task<QByteArray> generateOfferLetter(Client client, std::optional<CompanyProfile> profile,
+                                                       OfferLetterData offerData, Project project, double offeredTotal);
 
-  // ---- number texts shared by every report ----
-  // "Rp 1.234.568": whole rupiah, halves away from zero, "-Rp 1.235" below zero; "Rp 0" when the
-  // amount is not finite.
-  static QString formatMoney(double amount);
-  // Fixed-point with "." and no grouping: volumes (2), coefficients (3), shares (1).
-  static QString formatFixed(double value, int decimals);
-  // The shortest text that reads back as the same double, keeping ".0" for whole values.
-  static QString formatRate(double rate);
-  // "dd/MM/yyyy".
-  static QString formatDate(const QDateTime& date);
-  // Indonesian words of n; a remainder of 0 leaves its (empty) words in place, spaces and all.
-  static QString _terbilang(qint64 n);
-  // Roman numeral of n from I, IV, V, IX and X only; empty below 1.
-  static QString _toRoman(qint64 n);
-  // The words box's text: ceiling of the amount (noise snapped), worded, upper-cased, + " RUPIAH";
-  // amounts of 10^12 and above and non-finite amounts give " RUPIAH" alone.
-  static QString amountInWords(double amount);
-  // x snapped to the nearest integer when it lies within floating-point noise of it.
-  static double snapNoise(double x);
-  // The smallest multiple of 100 not below x (x/100 snapped first).
-  static double roundUpToHundred(double x);
+    // ---- number texts shared by every report ----
+    // "Rp 1.234.568": whole rupiah, halves away from zero, "-Rp 1.235" below zero; "Rp 0" when the
+    // amount is not finite.
+    static QString formatMoney(double amount);
+    // Fixed-point with "." and no grouping: volumes (2), coefficients (3), shares (1).
+    static QString formatFixed(double value, int decimals);
+    // The shortest text that reads back as the same double, keeping ".0" for whole values.
+    static QString formatRate(double rate);
+    // "dd/MM/yyyy".
+    static QString formatDate(const QDateTime& date);
+    // Indonesian words of n; a remainder of 0 leaves its (empty) words in place, spaces and all.
+    static QString _terbilang(qint64 n);
+    // Roman numeral of n from I, IV, V, IX and X only; empty below 1.
+    static QString _toRoman(qint64 n);
+    // The words box's text: ceiling of the amount (noise snapped), worded, upper-cased, + " RUPIAH";
+    // amounts of 10^12 and above and non-finite amounts give " RUPIAH" alone.
+    static QString amountInWords(double amount);
+    // x snapped to the nearest integer when it lies within floating-point noise of it.
+    static double snapNoise(double x);
+    // The smallest multiple of 100 not below x (x/100 snapped first).
+    static double roundUpToHundred(double x);
 };
 
 }  // namespace venkora

@@ -64,7 +64,8 @@ QCoro::Task<QList<SCurveDataPoint>> SCurveService::calculateSCurve(qint64 projec
     }
     if (total == 0.0) co_return {};
     if (weeks < 1 || weeks > kMaxWeeks)
-        throw SCurveError(QStringLiteral("Durasi proyek %1 minggu di luar rentang 1–%2 minggu").arg(weeks).arg(kMaxWeeks));
+        throw SCurveError(
+            QStringLiteral("Durasi proyek %1 minggu di luar rentang 1–%2 minggu").arg(weeks).arg(kMaxWeeks));
 
     // Planned increments per week, each task's share spread evenly over its weeks.
     QList<double> planned(weeks + 1, 0.0);

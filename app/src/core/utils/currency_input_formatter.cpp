@@ -46,9 +46,12 @@ double CurrencyInputFormatter::parse(const QString& text) {
     int points = 0;
     for (; i < s.size(); ++i) {
         const QChar c = s[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ++digits;
-        else if (c == QLatin1Char('.') && ++points <= 1) continue;
-        else return 0.0;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+        else if (c == QLatin1Char('.') && ++points <= 1)
+            continue;
+        else
+            return 0.0;
     }
     if (digits == 0) return 0.0;
     bool ok = false;
@@ -56,7 +59,8 @@ double CurrencyInputFormatter::parse(const QString& text) {
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
-TextEditingValue CurrencyInputFormatter::formatEditUpdate(const TextEditingValue&, const TextEditingValue& newValue) const {
+TextEditingValue CurrencyInputFormatter::formatEditUpdate(const TextEditingValue&,
+                                                          const TextEditingValue& newValue) const {
     if (newValue.selectionBase == 0) return newValue;
     if (newValue.text.isEmpty()) {
         TextEditingValue v = newValue;

@@ -10,8 +10,14 @@
 
 #include <QWidget>
 
-namespace os { class UrlLauncher; }
-namespace ui { class Avatar; class Button; class IconButton; }
+namespace os {
+class UrlLauncher;
+}
+namespace ui {
+class Avatar;
+class Button;
+class IconButton;
+}  // namespace ui
 
 namespace venkora {
 

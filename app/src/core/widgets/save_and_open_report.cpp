@@ -65,26 +65,26 @@ ReportSaveDesktop defaultReportSaveDesktop(QWidget* page) {
 
 QWidget* buildReportSheet(const QString& title, const QString& objectName, const QString& rowNamePrefix,
                           const QList<ReportSheetEntry>& entries) {
-  auto* frame = new ui::BottomSheetFrame(title);
-  frame->setObjectName(objectName);
-  auto* list = new QWidget;
-  auto* col = new QVBoxLayout(list);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-  ui::ListRow* first = nullptr;
-  for (const ReportSheetEntry& k : entries) {
-    auto* row = new ui::ListRow(k.title, k.subtitle, list);
-    row->setObjectName(rowNamePrefix + k.key);
-    row->setLeadingIcon(k.icon, ui::theme::kPrimary);
-    row->setClickable(true);
-    const QString key = k.key;
-    QObject::connect(row, &ui::ListRow::clicked, row, [row, key] { ui::OverlayHost::closeFor(row, key); });
-    col->addWidget(row);
-    if (!first) first = row;
-  }
-  frame->setContent(list);
-  frame->setFirstInput(first);
-  return frame;
+    auto* frame = new ui::BottomSheetFrame(title);
+    frame->setObjectName(objectName);
+    auto* list = new QWidget;
+    auto* col = new QVBoxLayout(list);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    ui::ListRow* first = nullptr;
+    for (const ReportSheetEntry& k : entries) {
+        auto* row = new ui::ListRow(k.title, k.subtitle, list);
+        row->setObjectName(rowNamePrefix + k.key);
+        row->setLeadingIcon(k.icon, ui::theme::kPrimary);
+        row->setClickable(true);
+        const QString key = k.key;
+        QObject::connect(row, &ui::ListRow::clicked, row, [row, key] { ui::OverlayHost::closeFor(row, key); });
+        col->addWidget(row);
+        if (!first) first = row;
+    }
+    frame->setContent(list);
+    frame->setFirstInput(first);
+    return frame;
 }
 
 QCoro::Task<ReportSaveOutcome> saveAndOpenReport(QPointer<QWidget> page, ReportSaveDesktop desktop,

@@ -26,10 +26,10 @@ namespace venkora {
 // What saving needs of the desktop; tests replace each part.
 // One row of a report sheet: the key it closes the sheet with, its texts and its icon.
 struct ReportSheetEntry {
-  QString key;
-  QString title;
-  QString subtitle;
-  QString icon;
+    QString key;
+    QString title;
+    QString subtitle;
+    QString icon;
 };
 // The bottom sheet that lists report kinds; a click on a row closes it with the row's key.
 // Rows are named `rowNamePrefix` + key.
@@ -55,10 +55,10 @@ ReportSaveDesktop defaultReportSaveDesktop(QWidget* page);
 struct ReportSaveRequest {
     QByteArray bytes;
     QString dialogTitle;
-    QString fileName;                            // offered by the save dialog
+    QString fileName;  // offered by the save dialog
     QString filter = QStringLiteral("PDF (*.pdf)");
-    QString shareName;                           // the name handed to the share service; empty: fileName
-    bool openFailureShares = true;               // a viewer that does not start counts as a failed save
+    QString shareName;              // the name handed to the share service; empty: fileName
+    bool openFailureShares = true;  // a viewer that does not start counts as a failed save
 };
 
 struct ReportSaveOutcome {

@@ -99,7 +99,8 @@ SmartRatingDialog::SmartRatingDialog(QWidget* parent)
     ui::theme::setTextColor(title, ui::theme::kOnSurface);
     col->addWidget(title);
 
-    auto* body = new QLabel(QStringLiteral("Apakah aplikasi ini membantu Anda dalam mempermudah perhitungan RAB?"), this);
+    auto* body =
+        new QLabel(QStringLiteral("Apakah aplikasi ini membantu Anda dalam mempermudah perhitungan RAB?"), this);
     body->setObjectName(QStringLiteral("ratingBody"));
     body->setAlignment(Qt::AlignCenter);
     body->setWordWrap(true);
@@ -137,8 +138,10 @@ void SmartRatingDialog::answer(bool positive) {
             launcher_ = registry->lookup<os::UrlLauncher>(QString::fromLatin1(os::plugins::kUrlOpening));
     }
     ui::OverlayHost::closeFor(this);
-    if (positive) _handlePositiveFeedback();
-    else _handleNegativeFeedback();
+    if (positive)
+        _handlePositiveFeedback();
+    else
+        _handleNegativeFeedback();
 }
 
 void SmartRatingDialog::_handlePositiveFeedback() {

@@ -12,8 +12,12 @@
 
 #include <memory>
 
-namespace prefs { class Preferences; }
-namespace os { class UrlLauncher; }
+namespace prefs {
+class Preferences;
+}
+namespace os {
+class UrlLauncher;
+}
 
 namespace venkora {
 

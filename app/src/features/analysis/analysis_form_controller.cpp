@@ -68,7 +68,8 @@ QCoro::Task<> AnalysisFormController::updateAnalysis(qint64 id, QString code, QS
     ref_.invalidate(analysisListControllerProvider);
 }
 
-const state::AutoDisposeProvider<AnalysisFormController> analysisFormControllerProvider(
-    [](state::Ref& ref) { return std::make_shared<AnalysisFormController>(ref); });
+const state::AutoDisposeProvider<AnalysisFormController> analysisFormControllerProvider([](state::Ref& ref) {
+    return std::make_shared<AnalysisFormController>(ref);
+});
 
 }  // namespace venkora

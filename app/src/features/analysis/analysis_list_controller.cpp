@@ -33,10 +33,12 @@ QCoro::Task<QList<RabAnalysis>> AnalysisListController::future() {
     co_return s.value();
 }
 
-const state::AutoDisposeProvider<AnalysisSearchQuery> analysisSearchQueryProvider(
-    [](state::Ref&) { return std::make_shared<AnalysisSearchQuery>(); });
+const state::AutoDisposeProvider<AnalysisSearchQuery> analysisSearchQueryProvider([](state::Ref&) {
+    return std::make_shared<AnalysisSearchQuery>();
+});
 
-const state::AutoDisposeProvider<AnalysisListController> analysisListControllerProvider(
-    [](state::Ref& ref) { return std::make_shared<AnalysisListController>(ref); });
+const state::AutoDisposeProvider<AnalysisListController> analysisListControllerProvider([](state::Ref& ref) {
+    return std::make_shared<AnalysisListController>(ref);
+});
 
 }  // namespace venkora

@@ -52,7 +52,8 @@ std::shared_ptr<BackupDesktop> nativeBackupDesktop() {
     d->relaunch = [] {
         const QStringList arguments = QCoreApplication::arguments().mid(1);
         if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments))
-            qWarning("Restore: the program could not start itself again; it ends and opens the restored file next time");
+            qWarning(
+                "Restore: the program could not start itself again; it ends and opens the restored file next time");
         QCoreApplication::exit(0);
     };
     return d;

@@ -26,7 +26,8 @@ QCoro::Task<> ClientListController::deleteClient(qint64 id) {
     if (self) ref_.invalidateSelf();
 }
 
-const state::AutoDisposeProvider<ClientListController> clientListControllerProvider(
-    [](state::Ref& ref) { return std::make_shared<ClientListController>(ref); });
+const state::AutoDisposeProvider<ClientListController> clientListControllerProvider([](state::Ref& ref) {
+    return std::make_shared<ClientListController>(ref);
+});
 
 }  // namespace venkora

@@ -69,7 +69,8 @@ QCoro::Task<std::optional<CompanyProfile>> CompanyInfoController::future() {
     co_return s.value();
 }
 
-const state::AutoDisposeProvider<CompanyInfoController> companyInfoControllerProvider(
-    [](state::Ref& ref) { return std::make_shared<CompanyInfoController>(ref); });
+const state::AutoDisposeProvider<CompanyInfoController> companyInfoControllerProvider([](state::Ref& ref) {
+    return std::make_shared<CompanyInfoController>(ref);
+});
 
 }  // namespace venkora

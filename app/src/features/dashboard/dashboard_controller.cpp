@@ -48,10 +48,8 @@ QCoro::Task<DashboardStats> computeDashboardStats(std::shared_ptr<RabRepository>
 }
 
 QString formatCompactCurrency(double amount) {
-    if (amount >= 1000000000.0)
-        return QString::number(amount / 1000000000.0, 'f', 1) + QStringLiteral(" M");
-    if (amount >= 1000000.0)
-        return QString::number(amount / 1000000.0, 'f', 1) + QStringLiteral(" jt");
+    if (amount >= 1000000000.0) return QString::number(amount / 1000000000.0, 'f', 1) + QStringLiteral(" M");
+    if (amount >= 1000000.0) return QString::number(amount / 1000000.0, 'f', 1) + QStringLiteral(" jt");
     return CurrencyInputFormatter::format(amount, 0);
 }
 
@@ -68,7 +66,8 @@ QCoro::Task<DashboardStats> DashboardController::build() {
     co_return co_await std::move(task);
 }
 
-const state::AutoDisposeProvider<DashboardController> dashboardControllerProvider(
-    [](state::Ref& ref) { return std::make_shared<DashboardController>(ref); });
+const state::AutoDisposeProvider<DashboardController> dashboardControllerProvider([](state::Ref& ref) {
+    return std::make_shared<DashboardController>(ref);
+});
 
 }  // namespace venkora

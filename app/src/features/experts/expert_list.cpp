@@ -39,9 +39,9 @@ QUrl whatsAppChatUrl(const QString& endpoint, const QString& number) {
     QString digits;
     for (const QChar c : number)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
-    return QUrl(endpoint + QLatin1Char('/') + digits +
-                    QStringLiteral("?text=Halo%20Venkora,%20saya%20ingin%20berkonsultasi."),
-                QUrl::StrictMode);
+    return QUrl(
+        endpoint + QLatin1Char('/') + digits + QStringLiteral("?text=Halo%20Venkora,%20saya%20ingin%20berkonsultasi."),
+        QUrl::StrictMode);
 }
 
 void launchWhatsApp(os::UrlLauncher* launcher, const QString& endpoint, const QString& number) {

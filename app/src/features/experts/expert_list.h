@@ -9,7 +9,9 @@
 #include <QList>
 #include <QUrl>
 
-namespace os { class UrlLauncher; }
+namespace os {
+class UrlLauncher;
+}
 
 namespace venkora {
 

@@ -3,8 +3,7 @@
 namespace venkora {
 
 QCoro::Task<> CategoriesController::addCategory(QString name, std::optional<QString> description) {
-    const CategoriesCompanion category =
-        CategoriesCompanion::insert({.name = name, .description = Value(description)});
+    const CategoriesCompanion category = CategoriesCompanion::insert({.name = name, .description = Value(description)});
     auto task = change([category](RabRepository& repo) { return repo.addCategory(category); });
     co_await std::move(task);
 }
@@ -19,7 +18,8 @@ QCoro::Task<> CategoriesController::deleteCategory(qint64 id) {
     co_await std::move(task);
 }
 
-const state::AutoDisposeProvider<CategoriesController> categoriesControllerProvider(
-    [](state::Ref& ref) { return std::make_shared<CategoriesController>(ref); });
+const state::AutoDisposeProvider<CategoriesController> categoriesControllerProvider([](state::Ref& ref) {
+    return std::make_shared<CategoriesController>(ref);
+});
 
 }  // namespace venkora

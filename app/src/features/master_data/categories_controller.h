@@ -14,8 +14,7 @@ namespace venkora {
 class CategoriesController : public RepositoryListController<Category> {
     Q_OBJECT
 public:
-    explicit CategoriesController(state::Ref& ref)
-        : RepositoryListController(ref, &RabRepository::getAllCategories) {}
+    explicit CategoriesController(state::Ref& ref) : RepositoryListController(ref, &RabRepository::getAllCategories) {}
 
     // Each: loading, then the reloaded list, or the error of the write or the
     // reload. None throws.

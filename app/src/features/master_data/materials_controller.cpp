@@ -3,8 +3,8 @@
 namespace venkora {
 
 QCoro::Task<> MaterialsController::addMaterial(QString name, double price, qint64 unitId, qint64 categoryId) {
-    const MaterialsCompanion material = MaterialsCompanion::insert(
-        {.name = name, .price = price, .unitId = unitId, .categoryId = categoryId});
+    const MaterialsCompanion material =
+        MaterialsCompanion::insert({.name = name, .price = price, .unitId = unitId, .categoryId = categoryId});
     auto task = change([material](RabRepository& repo) { return repo.addMaterial(material); });
     co_await std::move(task);
 }
@@ -19,7 +19,8 @@ QCoro::Task<> MaterialsController::deleteMaterial(qint64 id) {
     co_await std::move(task);
 }
 
-const state::AutoDisposeProvider<MaterialsController> materialsControllerProvider(
-    [](state::Ref& ref) { return std::make_shared<MaterialsController>(ref); });
+const state::AutoDisposeProvider<MaterialsController> materialsControllerProvider([](state::Ref& ref) {
+    return std::make_shared<MaterialsController>(ref);
+});
 
 }  // namespace venkora

@@ -12,8 +12,7 @@ namespace venkora {
 class MaterialsController : public RepositoryListController<RabMaterial> {
     Q_OBJECT
 public:
-    explicit MaterialsController(state::Ref& ref)
-        : RepositoryListController(ref, &RabRepository::getAllMaterials) {}
+    explicit MaterialsController(state::Ref& ref) : RepositoryListController(ref, &RabRepository::getAllMaterials) {}
 
     // Each: loading, then the reloaded list, or the error of the write or the
     // reload. None throws.

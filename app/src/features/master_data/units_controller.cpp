@@ -8,7 +8,8 @@ QCoro::Task<> UnitsController::addUnit(QString name, std::optional<QString> desc
     co_await std::move(task);
 }
 
-const state::AutoDisposeProvider<UnitsController> unitsControllerProvider(
-    [](state::Ref& ref) { return std::make_shared<UnitsController>(ref); });
+const state::AutoDisposeProvider<UnitsController> unitsControllerProvider([](state::Ref& ref) {
+    return std::make_shared<UnitsController>(ref);
+});
 
 }  // namespace venkora

@@ -11,8 +11,8 @@ const QList<MenuData>& menuEntries() {
         return QList<MenuData>{
             {utama, QStringLiteral("Proyek"), MenuIcon::SpecialFolder, QColor(0x21, 0x96, 0xF3),
              QStringLiteral("/projects"), QStringLiteral("Kelola Proyek & RAB")},
-            {utama, QStringLiteral("Klien"), MenuIcon::Groups, QColor(0xFF, 0x98, 0x00),
-             QStringLiteral("/clients"), QStringLiteral("Daftar Pemberi Kerja")},
+            {utama, QStringLiteral("Klien"), MenuIcon::Groups, QColor(0xFF, 0x98, 0x00), QStringLiteral("/clients"),
+             QStringLiteral("Daftar Pemberi Kerja")},
             {master, QStringLiteral("Material"), MenuIcon::Inventory, QColor(0x4C, 0xAF, 0x50),
              QStringLiteral("/master/materials"), QStringLiteral("Harga & Data Bahan")},
             {master, QStringLiteral("Analisa SNI"), MenuIcon::Calculator, QColor(0x9C, 0x27, 0xB0),

@@ -7,8 +7,8 @@
 
 namespace venkora {
 
-std::function<QCoro::Task<std::optional<QString>>(std::shared_ptr<AppDatabase>, SplashSeeding::Progress)>
-dataSeederFor(std::shared_ptr<prefs::Preferences> store) {
+std::function<QCoro::Task<std::optional<QString>>(std::shared_ptr<AppDatabase>, SplashSeeding::Progress)> dataSeederFor(
+    std::shared_ptr<prefs::Preferences> store) {
     return [store](std::shared_ptr<AppDatabase> db,
                    SplashSeeding::Progress onProgress) -> QCoro::Task<std::optional<QString>> {
         // Seeders of one store share a running import, so two splash pages

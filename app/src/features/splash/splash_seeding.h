@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 
-namespace prefs { class Preferences; }
+namespace prefs {
+class Preferences;
+}
 
 namespace venkora {
 
@@ -29,8 +31,8 @@ struct SplashSeeding {
 // The first-run seeder over `store` (the JSON importer over the given
 // database, the delivered asset): what splashSeedingProvider runs, with the
 // store of preferencesProvider, the one the start-up redirect reads.
-std::function<QCoro::Task<std::optional<QString>>(std::shared_ptr<AppDatabase>, SplashSeeding::Progress)>
-dataSeederFor(std::shared_ptr<prefs::Preferences> store);
+std::function<QCoro::Task<std::optional<QString>>(std::shared_ptr<AppDatabase>, SplashSeeding::Progress)> dataSeederFor(
+    std::shared_ptr<prefs::Preferences> store);
 
 // The application's file and its seeder (JSON importer over the given
 // database); tests override it with fakes.

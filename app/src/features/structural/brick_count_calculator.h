@@ -33,21 +33,21 @@ struct BrickCountInputs {
     double value = 0;
 };
 struct BrickCountResults {
-    double result = 0; // bricks from an area, or m² from a brick count
+    double result = 0;  // bricks from an area, or m² from a brick count
 };
 
-double brickPiecesPerM2(const QString &kind);
+double brickPiecesPerM2(const QString& kind);
 // Keeps the shown result unless the value is above 0.
-CalcResult<BrickCountResults> computeBrickCount(const BrickCountInputs &in);
-CalcResultView presentBrickCount(const BrickCountResults &r, bool fromArea, double piecesPerM2);
+CalcResult<BrickCountResults> computeBrickCount(const BrickCountInputs& in);
+CalcResultView presentBrickCount(const BrickCountResults& r, bool fromArea, double piecesPerM2);
 
 namespace brick_keys {
 inline const QString mode = QStringLiteral("mode");
 inline const QString kind = QStringLiteral("kind");
 inline const QString value = QStringLiteral("value");
-} // namespace brick_keys
+}  // namespace brick_keys
 
 // "Hitung Jumlah Bata".
 CalcDefinition brickCountCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

@@ -28,16 +28,16 @@ namespace venkora {
 // result formats below turn a non-finite result into "-".
 
 // The value of `text`, or nothing when it is not a number.
-std::optional<double> parseCalcNumber(const QString &text);
+std::optional<double> parseCalcNumber(const QString& text);
 
 // The value of `text`, or `fallback` when it is not a number.
-double readCalcNumber(const QString &text, double fallback);
+double readCalcNumber(const QString& text, double fallback);
 
 // A whole-number field: an optional sign and ASCII decimal digits, blanks
 // around them ignored. "1.5", "1e2", "" and values outside 64-bit range are
 // not whole numbers.
-std::optional<qint64> parseCalcWhole(const QString &text);
-qint64 readCalcWhole(const QString &text, qint64 fallback);
+std::optional<qint64> parseCalcWhole(const QString& text);
+qint64 readCalcWhole(const QString& text, qint64 fallback);
 
 // ---------------------------------------------------------------------------
 // Result formats
@@ -109,10 +109,8 @@ struct CalcResult {
 
 // Applies a result to the results a page shows.
 template <typename R>
-void applyCalcResult(const CalcResult<R> &result, R &shown)
-{
-    if (result.outcome != CalcOutcome::Unchanged)
-        shown = result.values;
+void applyCalcResult(const CalcResult<R>& result, R& shown) {
+    if (result.outcome != CalcOutcome::Unchanged) shown = result.values;
 }
 
 // ---------------------------------------------------------------------------
@@ -123,39 +121,39 @@ void applyCalcResult(const CalcResult<R> &result, R &shown)
 // with their units).
 
 enum class CalcItemKind {
-    Heading,  // bold line: text
-    Caption,  // grey line: text
-    BigValue, // value in large bold type: text
-    Row,      // label on the left, bold value on the right: label, text
-    Stats,    // figures side by side: stats (value above grey caption)
-    Divider,  // horizontal line
-    Note,     // small grey italic note: text (centred when `centred`)
-    Text,     // plain line: text
-    Badge,    // rounded badge: text, tinted by `good` (green) or not (red)
-    Box,      // tinted box holding bold text: text
-    Table,    // headers, rows, selectedRow (-1 for none)
+    Heading,   // bold line: text
+    Caption,   // grey line: text
+    BigValue,  // value in large bold type: text
+    Row,       // label on the left, bold value on the right: label, text
+    Stats,     // figures side by side: stats (value above grey caption)
+    Divider,   // horizontal line
+    Note,      // small grey italic note: text (centred when `centred`)
+    Text,      // plain line: text
+    Badge,     // rounded badge: text, tinted by `good` (green) or not (red)
+    Box,       // tinted box holding bold text: text
+    Table,     // headers, rows, selectedRow (-1 for none)
 };
 
 struct CalcStat {
     QString value;
-    QString caption; // empty for a bare word between figures ("ATAU")
+    QString caption;  // empty for a bare word between figures ("ATAU")
 };
 
 struct CalcResultItem {
     CalcItemKind kind = CalcItemKind::Text;
-    QString text;            // the value or the line's text
-    QString label;           // Row: the label
-    QString id;              // optional; the page names the value's label "result.<id>"
-    bool centred = false;    // Note, Text, BigValue
-    bool good = true;        // Badge
-    QString icon;            // Row: optional icon name for the row's badge
-    bool stacked = false;    // Row: the grey label above the bold value (beside the icon)
-    std::vector<CalcStat> stats;           // Stats
-    bool captionAbove = false;             // Stats: each caption stands above its value
-    QStringList headers;                   // Table
-    std::vector<QStringList> rows;         // Table
-    int selectedRow = -1;                  // Table
-    int boldColumn = -1;                   // Table: a column written in bold
+    QString text;                   // the value or the line's text
+    QString label;                  // Row: the label
+    QString id;                     // optional; the page names the value's label "result.<id>"
+    bool centred = false;           // Note, Text, BigValue
+    bool good = true;               // Badge
+    QString icon;                   // Row: optional icon name for the row's badge
+    bool stacked = false;           // Row: the grey label above the bold value (beside the icon)
+    std::vector<CalcStat> stats;    // Stats
+    bool captionAbove = false;      // Stats: each caption stands above its value
+    QStringList headers;            // Table
+    std::vector<QStringList> rows;  // Table
+    int selectedRow = -1;           // Table
+    int boldColumn = -1;            // Table: a column written in bold
 };
 
 using CalcResultItems = std::vector<CalcResultItem>;
@@ -168,18 +166,16 @@ struct CalcResultView {
 };
 
 // Builders for the items, so presentation steps read like the card.
-CalcResultItem calcHeading(const QString &text);
-CalcResultItem calcCaption(const QString &text);
-CalcResultItem calcBigValue(const QString &text, const QString &id = {}, bool centred = false);
-CalcResultItem calcRow(const QString &label, const QString &text, const QString &id = {},
-                       const QString &icon = {});
+CalcResultItem calcHeading(const QString& text);
+CalcResultItem calcCaption(const QString& text);
+CalcResultItem calcBigValue(const QString& text, const QString& id = {}, bool centred = false);
+CalcResultItem calcRow(const QString& label, const QString& text, const QString& id = {}, const QString& icon = {});
 CalcResultItem calcStats(std::vector<CalcStat> stats);
 CalcResultItem calcDivider();
-CalcResultItem calcNote(const QString &text, bool centred = false);
-CalcResultItem calcText(const QString &text, const QString &id = {}, bool centred = false);
-CalcResultItem calcBadge(const QString &text, bool good);
-CalcResultItem calcBox(const QString &text, const QString &id = {});
-CalcResultItem calcTable(QStringList headers, std::vector<QStringList> rows, int selectedRow = -1,
-                         int boldColumn = -1);
+CalcResultItem calcNote(const QString& text, bool centred = false);
+CalcResultItem calcText(const QString& text, const QString& id = {}, bool centred = false);
+CalcResultItem calcBadge(const QString& text, bool good);
+CalcResultItem calcBox(const QString& text, const QString& id = {});
+CalcResultItem calcTable(QStringList headers, std::vector<QStringList> rows, int selectedRow = -1, int boldColumn = -1);
 
-} // namespace venkora
+}  // namespace venkora

@@ -6,19 +6,16 @@ namespace {
 const QString kCovering = QStringLiteral("covering");
 const QString kLength = QStringLiteral("length");
 const QString kWidth = QStringLiteral("width");
-} // namespace
+}  // namespace
 
-const QStringList &ceilingCoverings()
-{
+const QStringList& ceilingCoverings() {
     static const QStringList coverings = {QStringLiteral("Gypsum (120x240)"), QStringLiteral("GRC (122x244)"),
                                           QStringLiteral("PVC (Per meter lari)")};
     return coverings;
 }
 
-CalcResult<CeilingResults> calculateCeiling(const CeilingInputs &in)
-{
-    if (!(in.length > 0) || !(in.width > 0))
-        return CalcResult<CeilingResults>::unchanged();
+CalcResult<CeilingResults> calculateCeiling(const CeilingInputs& in) {
+    if (!(in.length > 0) || !(in.width > 0)) return CalcResult<CeilingResults>::unchanged();
     const double area = in.length * in.width;
     const double sheet = in.covering.contains(QLatin1String("GRC")) ? 2.97 : 2.88;
     CeilingResults r;
@@ -31,17 +28,16 @@ CalcResult<CeilingResults> calculateCeiling(const CeilingInputs &in)
     return CalcResult<CeilingResults>::computed(r);
 }
 
-CalcResultView presentCeiling(const CeilingResults &r, const QString &covering)
-{
+CalcResultView presentCeiling(const CeilingResults& r, const QString& covering) {
     CalcResultView v;
     v.card.push_back(calcCaption(QStringLiteral("Luas Pekerjaan Plafond")));
     v.card.push_back(calcBigValue(formatFixed(r.area, 2) + QStringLiteral(" m²"), QStringLiteral("area")));
     v.card.push_back(calcDivider());
     v.card.push_back(calcHeading(QStringLiteral("Estimasi Material:")));
     if (covering.contains(QLatin1String("PVC"))) {
-        v.card.push_back(calcText(
-            QStringLiteral("Kalkulasi PVC belum tersedia (variatif). Gunakan luas m2 untuk acuan pembelian."),
-            QStringLiteral("pvc")));
+        v.card.push_back(
+            calcText(QStringLiteral("Kalkulasi PVC belum tersedia (variatif). Gunakan luas m2 untuk acuan pembelian."),
+                     QStringLiteral("pvc")));
         return v;
     }
     v.card.push_back(calcRow(QStringLiteral("Papan ") + covering, formatRoundedUp(r.boards) + QStringLiteral(" Lembar"),
@@ -56,13 +52,12 @@ CalcResultView presentCeiling(const CeilingResults &r, const QString &covering)
                              QStringLiteral("screws"), QStringLiteral("construction")));
     v.card.push_back(calcRow(QStringLiteral("Compound/Kompon"), formatFixed(r.compound, 1) + QStringLiteral(" Kg"),
                              QStringLiteral("compound"), QStringLiteral("cement")));
-    v.card.push_back(
-        calcNote(QStringLiteral("*Estimasi rangka 60x60, tanpa drop ceiling. Disarankan lebihkan 5-10% material."), true));
+    v.card.push_back(calcNote(
+        QStringLiteral("*Estimasi rangka 60x60, tanpa drop ceiling. Disarankan lebihkan 5-10% material."), true));
     return v;
 }
 
-CalcDefinition ceilingCalculatorDefinition()
-{
+CalcDefinition ceilingCalculatorDefinition() {
     CalcDefinition def;
     def.title = QStringLiteral("Hitung Plafond");
     def.inputs = {
@@ -74,11 +69,11 @@ CalcDefinition ceilingCalculatorDefinition()
         calcNumberField(kWidth, QStringLiteral("Lebar Ruang"), QStringLiteral("m")).inRow(0),
     };
     def.model = calcModel<CeilingResults>(
-        [](const CalcForm &f) {
+        [](const CalcForm& f) {
             return calculateCeiling({f.choice(kCovering), f.number(kLength, 0), f.number(kWidth, 0)});
         },
-        [](const CeilingResults &r, const CalcForm &f) { return presentCeiling(r, f.choice(kCovering)); });
+        [](const CeilingResults& r, const CalcForm& f) { return presentCeiling(r, f.choice(kCovering)); });
     return def;
 }
 
-} // namespace venkora
+}  // namespace venkora

@@ -8,7 +8,7 @@
 namespace venkora {
 
 // The coverings in display order.
-const QStringList &ceilingCoverings();
+const QStringList& ceilingCoverings();
 
 struct CeilingInputs {
     QString covering;
@@ -18,7 +18,7 @@ struct CeilingInputs {
 
 struct CeilingResults {
     double area = 0;
-    double boards = 0; // rounded up
+    double boards = 0;  // rounded up
     double mainRunners = 0;
     double crossRunners = 0;
     double screws = 0;
@@ -26,9 +26,9 @@ struct CeilingResults {
 };
 
 // Unchanged unless both the length and the width are above 0.
-CalcResult<CeilingResults> calculateCeiling(const CeilingInputs &in);
-CalcResultView presentCeiling(const CeilingResults &r, const QString &covering);
+CalcResult<CeilingResults> calculateCeiling(const CeilingInputs& in);
+CalcResultView presentCeiling(const CeilingResults& r, const QString& covering);
 
 CalcDefinition ceilingCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

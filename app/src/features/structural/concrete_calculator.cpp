@@ -21,10 +21,9 @@ constexpr double kCementPerM3 = 371;
 constexpr double kSandPerM3 = 0.49;
 constexpr double kGravelPerM3 = 0.77;
 constexpr double kSackKg = 50;
-} // namespace
+}  // namespace
 
-CalcResult<ConcreteVolumeResults> calculateConcreteVolume(const ConcreteVolumeInputs &in)
-{
+CalcResult<ConcreteVolumeResults> calculateConcreteVolume(const ConcreteVolumeInputs& in) {
     ConcreteVolumeResults r;
     if (in.cylinder) {
         const double radius = in.width / 2;
@@ -38,15 +37,14 @@ CalcResult<ConcreteVolumeResults> calculateConcreteVolume(const ConcreteVolumeIn
     return CalcResult<ConcreteVolumeResults>::computed(r);
 }
 
-CalcResultView presentConcreteVolume(const ConcreteVolumeResults &r)
-{
+CalcResultView presentConcreteVolume(const ConcreteVolumeResults& r) {
     CalcResultView v;
     v.card.push_back(calcText(QStringLiteral("Total Volume Beton:")));
     v.card.push_back(calcBigValue(formatFixed(r.volume, 3) + QStringLiteral(" m³"), QStringLiteral("volume")));
     v.card.push_back(calcDivider());
     v.card.push_back(calcHeading(QStringLiteral("Estimasi Material (K-225 Manual Mix):")));
-    v.card.push_back(calcText(QStringLiteral("Semen (PC): ") + formatRoundedUp(r.cement) + QStringLiteral(" kg (")
-                                  + formatRoundedUp(r.cement / kSackKg) + QStringLiteral(" sak @50kg)"),
+    v.card.push_back(calcText(QStringLiteral("Semen (PC): ") + formatRoundedUp(r.cement) + QStringLiteral(" kg (") +
+                                  formatRoundedUp(r.cement / kSackKg) + QStringLiteral(" sak @50kg)"),
                               QStringLiteral("cement")));
     v.card.push_back(calcText(QStringLiteral("Pasir Beton: ") + formatFixed(r.sand, 2) + QStringLiteral(" m³"),
                               QStringLiteral("sand")));
@@ -56,27 +54,22 @@ CalcResultView presentConcreteVolume(const ConcreteVolumeResults &r)
     return v;
 }
 
-const std::vector<ConcreteGradeRow> &concreteGradeTable()
-{
+const std::vector<ConcreteGradeRow>& concreteGradeTable() {
     static const std::vector<ConcreteGradeRow> rows = {
-        {1, 100, 8.3},    {2, 150, 12.45},  {3, 175, 14.53},  {4, 200, 16.6},
-        {5, 225, 18.68},  {6, 250, 20.75},  {7, 275, 22.83},  {8, 300, 24.9},
-        {9, 350, 29.05},  {10, 400, 33.2},  {11, 450, 37.35}, {12, 500, 41.5},
+        {1, 100, 8.3},   {2, 150, 12.45}, {3, 175, 14.53}, {4, 200, 16.6},  {5, 225, 18.68},  {6, 250, 20.75},
+        {7, 275, 22.83}, {8, 300, 24.9},  {9, 350, 29.05}, {10, 400, 33.2}, {11, 450, 37.35}, {12, 500, 41.5},
     };
     return rows;
 }
 
-CalcResult<ConcreteGradeResults> calculateConcreteGrade(const ConcreteGradeInputs &in)
-{
-    if (!(in.value > 0))
-        return CalcResult<ConcreteGradeResults>::zeroed();
+CalcResult<ConcreteGradeResults> calculateConcreteGrade(const ConcreteGradeInputs& in) {
+    if (!(in.value > 0)) return CalcResult<ConcreteGradeResults>::zeroed();
     ConcreteGradeResults r;
     r.result = in.type == ConcreteConversion::KToFc ? in.value * kConcreteKToFc : in.value / kConcreteKToFc;
     return CalcResult<ConcreteGradeResults>::computed(r);
 }
 
-CalcResultView presentConcreteGrade(const ConcreteGradeResults &r, ConcreteConversion type)
-{
+CalcResultView presentConcreteGrade(const ConcreteGradeResults& r, ConcreteConversion type) {
     CalcResultView v;
     v.card.push_back(calcText(QStringLiteral("Hasil Konversi:")));
     if (type == ConcreteConversion::KToFc) {
@@ -91,47 +84,47 @@ CalcResultView presentConcreteGrade(const ConcreteGradeResults &r, ConcreteConve
 
     v.below.push_back(calcHeading(QStringLiteral("Tabel Referensi Mutu Beton")));
     std::vector<QStringList> rows;
-    for (const ConcreteGradeRow &row : concreteGradeTable())
+    for (const ConcreteGradeRow& row : concreteGradeTable())
         rows.push_back({QString::number(row.no), QStringLiteral("K ") + QString::number(row.k),
                         QStringLiteral("fc ") + formatShortest(row.fc) + QStringLiteral(" MPa")});
-    CalcResultItem table = calcTable({QStringLiteral("No"), QStringLiteral("Mutu K (kg/cm²)"), QStringLiteral("Mutu fc' (MPa)")},
-                                     std::move(rows), -1, 1);
+    CalcResultItem table =
+        calcTable({QStringLiteral("No"), QStringLiteral("Mutu K (kg/cm²)"), QStringLiteral("Mutu fc' (MPa)")},
+                  std::move(rows), -1, 1);
     table.id = QStringLiteral("gradeTable");
     v.below.push_back(table);
     return v;
 }
 
-CalcDefinition concreteVolumeDefinition()
-{
-    const auto cylinder = [](const CalcForm &f) { return f.isOn(kShape); };
+CalcDefinition concreteVolumeDefinition() {
+    const auto cylinder = [](const CalcForm& f) { return f.isOn(kShape); };
     CalcDefinition def;
     def.title = QStringLiteral("Volume & Material");
     CalcInput shape = calcSwitch(kShape, QStringLiteral("Bentuk Kolom"));
-    shape.helpBy([cylinder](const CalcForm &f) {
+    shape.helpBy([cylinder](const CalcForm& f) {
         return cylinder(f) ? QStringLiteral("Mode: Kolom Bulat (Silinder)") : QStringLiteral("Mode: Balok/Kolom Kotak");
     });
     def.inputs = {
         shape,
         calcNumberField(kLength, QStringLiteral("Panjang (m)"), QStringLiteral("m"))
-            .visibleWhen([cylinder](const CalcForm &f) { return !cylinder(f); }),
-        calcNumberField(kWidth, QStringLiteral("Lebar (m)"), QStringLiteral("m")).labelBy([cylinder](const CalcForm &f) {
-            return cylinder(f) ? QStringLiteral("Diameter (m)") : QStringLiteral("Lebar (m)");
-        }),
+            .visibleWhen([cylinder](const CalcForm& f) { return !cylinder(f); }),
+        calcNumberField(kWidth, QStringLiteral("Lebar (m)"), QStringLiteral("m"))
+            .labelBy([cylinder](const CalcForm& f) {
+                return cylinder(f) ? QStringLiteral("Diameter (m)") : QStringLiteral("Lebar (m)");
+            }),
         calcNumberField(kHeight, QStringLiteral("Tinggi / Tebal (m)"), QStringLiteral("m")),
         calcNumberField(kCount, QStringLiteral("Jumlah Item (pcs)"), {}, QStringLiteral("1")),
     };
     def.model = calcModel<ConcreteVolumeResults>(
-        [](const CalcForm &f) {
-            return calculateConcreteVolume({f.isOn(kShape), f.number(kLength, 0), f.number(kWidth, 0),
-                                            f.number(kHeight, 0), f.number(kCount, 1)});
+        [](const CalcForm& f) {
+            return calculateConcreteVolume(
+                {f.isOn(kShape), f.number(kLength, 0), f.number(kWidth, 0), f.number(kHeight, 0), f.number(kCount, 1)});
         },
-        [](const ConcreteVolumeResults &r, const CalcForm &) { return presentConcreteVolume(r); });
+        [](const ConcreteVolumeResults& r, const CalcForm&) { return presentConcreteVolume(r); });
     return def;
 }
 
-CalcDefinition concreteGradeDefinition()
-{
-    const auto typeOf = [](const CalcForm &f) {
+CalcDefinition concreteGradeDefinition() {
+    const auto typeOf = [](const CalcForm& f) {
         return f.choice(kType) == kFcToK ? ConcreteConversion::FcToK : ConcreteConversion::KToFc;
     };
     CalcDefinition def;
@@ -139,23 +132,25 @@ CalcDefinition concreteGradeDefinition()
     def.inputsInCard = true;
     def.inputs = {
         calcInputHeading(QStringLiteral("Kalkulator Konversi Cepat")),
-        calcSelector(kType, QStringLiteral("Tipe Konversi"),
-                     {{kKToFc, QStringLiteral("K (kg/cm²) ➔ fc' (MPa)")}, {kFcToK, QStringLiteral("fc' (MPa) ➔ K (kg/cm²)")}},
-                     kKToFc),
-        calcNumberField(kValue, QStringLiteral("Masukkan Nilai K (misal: 300)")).labelBy([typeOf](const CalcForm &f) {
+        calcSelector(
+            kType, QStringLiteral("Tipe Konversi"),
+            {{kKToFc, QStringLiteral("K (kg/cm²) ➔ fc' (MPa)")}, {kFcToK, QStringLiteral("fc' (MPa) ➔ K (kg/cm²)")}},
+            kKToFc),
+        calcNumberField(kValue, QStringLiteral("Masukkan Nilai K (misal: 300)")).labelBy([typeOf](const CalcForm& f) {
             return typeOf(f) == ConcreteConversion::KToFc ? QStringLiteral("Masukkan Nilai K (misal: 300)")
                                                           : QStringLiteral("Masukkan Nilai fc' (misal: 25)");
         }),
     };
     def.model = calcModel<ConcreteGradeResults>(
-        [typeOf](const CalcForm &f) { return calculateConcreteGrade({typeOf(f), f.number(kValue, 0)}); },
-        [typeOf](const ConcreteGradeResults &r, const CalcForm &f) { return presentConcreteGrade(r, typeOf(f)); });
+        [typeOf](const CalcForm& f) {
+            return calculateConcreteGrade({typeOf(f), f.number(kValue, 0)});
+        },
+        [typeOf](const ConcreteGradeResults& r, const CalcForm& f) { return presentConcreteGrade(r, typeOf(f)); });
     return def;
 }
 
-CalcTabbedDefinition concreteCalculatorDefinition()
-{
+CalcTabbedDefinition concreteCalculatorDefinition() {
     return {QStringLiteral("Beton Cor"), {concreteVolumeDefinition(), concreteGradeDefinition()}};
 }
 
-} // namespace venkora
+}  // namespace venkora

@@ -14,21 +14,21 @@ namespace venkora {
 struct ConcreteVolumeInputs {
     bool cylinder = false;
     double length = 0;
-    double width = 0; // the diameter of a cylinder
+    double width = 0;  // the diameter of a cylinder
     double height = 0;
     double count = 1;
 };
 
 struct ConcreteVolumeResults {
     double volume = 0;
-    double cement = 0; // kg
-    double sand = 0;   // m³
-    double gravel = 0; // m³
+    double cement = 0;  // kg
+    double sand = 0;    // m³
+    double gravel = 0;  // m³
 };
 
 // No guard: every input gives a result.
-CalcResult<ConcreteVolumeResults> calculateConcreteVolume(const ConcreteVolumeInputs &in);
-CalcResultView presentConcreteVolume(const ConcreteVolumeResults &r);
+CalcResult<ConcreteVolumeResults> calculateConcreteVolume(const ConcreteVolumeInputs& in);
+CalcResultView presentConcreteVolume(const ConcreteVolumeResults& r);
 
 // ---- Grade conversion
 
@@ -43,7 +43,7 @@ struct ConcreteGradeRow {
 };
 
 // The twelve reference rows.
-const std::vector<ConcreteGradeRow> &concreteGradeTable();
+const std::vector<ConcreteGradeRow>& concreteGradeTable();
 
 struct ConcreteGradeInputs {
     ConcreteConversion type = ConcreteConversion::KToFc;
@@ -55,11 +55,11 @@ struct ConcreteGradeResults {
 };
 
 // Zeroed when the value is not above 0.
-CalcResult<ConcreteGradeResults> calculateConcreteGrade(const ConcreteGradeInputs &in);
-CalcResultView presentConcreteGrade(const ConcreteGradeResults &r, ConcreteConversion type);
+CalcResult<ConcreteGradeResults> calculateConcreteGrade(const ConcreteGradeInputs& in);
+CalcResultView presentConcreteGrade(const ConcreteGradeResults& r, ConcreteConversion type);
 
 CalcDefinition concreteVolumeDefinition();
 CalcDefinition concreteGradeDefinition();
 CalcTabbedDefinition concreteCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

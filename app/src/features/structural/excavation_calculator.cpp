@@ -2,24 +2,20 @@
 
 namespace venkora {
 
-CalcResult<ExcavationResults> computeExcavation(const ExcavationInputs &in)
-{
-    if (!(in.lengthM > 0 && in.topWidthM > 0 && in.depthM > 0))
-        return CalcResult<ExcavationResults>::unchanged();
+CalcResult<ExcavationResults> computeExcavation(const ExcavationInputs& in) {
+    if (!(in.lengthM > 0 && in.topWidthM > 0 && in.depthM > 0)) return CalcResult<ExcavationResults>::unchanged();
     const double volume = (in.topWidthM + in.bottomWidthM) / 2 * in.depthM * in.lengthM;
     const double backfill = kExcavationBackfillShare * volume;
     const double spoil = (volume - backfill) * kExcavationSwellFactor;
     return CalcResult<ExcavationResults>::computed({volume, backfill, spoil});
 }
 
-QString excavationBackfillLabel()
-{
-    return QStringLiteral("Estimasi Urugan Kembali (") + formatNearest(kExcavationBackfillShare * 100)
-        + QStringLiteral("%)");
+QString excavationBackfillLabel() {
+    return QStringLiteral("Estimasi Urugan Kembali (") + formatNearest(kExcavationBackfillShare * 100) +
+           QStringLiteral("%)");
 }
 
-CalcResultView presentExcavation(const ExcavationResults &r)
-{
+CalcResultView presentExcavation(const ExcavationResults& r) {
     CalcResultView view;
     view.card = {
         calcCaption(QStringLiteral("Volume Galian")),
@@ -34,8 +30,7 @@ CalcResultView presentExcavation(const ExcavationResults &r)
     return view;
 }
 
-CalcDefinition excavationCalculatorDefinition()
-{
+CalcDefinition excavationCalculatorDefinition() {
     using namespace excavation_keys;
     CalcDefinition def;
     def.title = QStringLiteral("Hitung Galian Tanah");
@@ -49,15 +44,14 @@ CalcDefinition excavationCalculatorDefinition()
         calcNumberField(depth, QStringLiteral("Kedalaman Galian"), QStringLiteral("m")),
     };
     def.model = calcModel<ExcavationResults>(
-        [](const CalcForm &f) {
+        [](const CalcForm& f) {
             const double top = f.number(topWidth, 0);
             double bottom = f.number(bottomWidth, top);
-            if (bottom == 0)
-                bottom = top;
+            if (bottom == 0) bottom = top;
             return computeExcavation({f.number(length, 0), top, bottom, f.number(depth, 0)});
         },
-        [](const ExcavationResults &r, const CalcForm &) { return presentExcavation(r); });
+        [](const ExcavationResults& r, const CalcForm&) { return presentExcavation(r); });
     return def;
 }
 
-} // namespace venkora
+}  // namespace venkora

@@ -17,7 +17,7 @@ inline constexpr double kExcavationSwellFactor = 1.2;
 struct ExcavationInputs {
     double lengthM = 0;
     double topWidthM = 0;
-    double bottomWidthM = 0; // the caller passes the top width when the field is empty or 0
+    double bottomWidthM = 0;  // the caller passes the top width when the field is empty or 0
     double depthM = 0;
 };
 struct ExcavationResults {
@@ -28,19 +28,19 @@ struct ExcavationResults {
 
 // Keeps the shown results unless the length, the top width and the depth
 // are all above 0.
-CalcResult<ExcavationResults> computeExcavation(const ExcavationInputs &in);
+CalcResult<ExcavationResults> computeExcavation(const ExcavationInputs& in);
 // "Estimasi Urugan Kembali (30%)", from kExcavationBackfillShare.
 QString excavationBackfillLabel();
-CalcResultView presentExcavation(const ExcavationResults &r);
+CalcResultView presentExcavation(const ExcavationResults& r);
 
 namespace excavation_keys {
 inline const QString length = QStringLiteral("length");
 inline const QString topWidth = QStringLiteral("topWidth");
 inline const QString bottomWidth = QStringLiteral("bottomWidth");
 inline const QString depth = QStringLiteral("depth");
-} // namespace excavation_keys
+}  // namespace excavation_keys
 
 // "Hitung Galian Tanah".
 CalcDefinition excavationCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

@@ -31,18 +31,18 @@ struct FenceResults {
 };
 
 // Span between posts for a fence type.
-double fenceSpan(const QString &type);
+double fenceSpan(const QString& type);
 // Keeps the shown results unless the length is above 0.
-CalcResult<FenceResults> computeFence(const FenceInputs &in);
+CalcResult<FenceResults> computeFence(const FenceInputs& in);
 // `lengthText` is the length field's text as typed (shown for wire mesh).
-CalcResultView presentFence(const FenceResults &r, const QString &type, const QString &lengthText);
+CalcResultView presentFence(const FenceResults& r, const QString& type, const QString& lengthText);
 
 namespace fence_keys {
 inline const QString type = QStringLiteral("type");
 inline const QString length = QStringLiteral("length");
-} // namespace fence_keys
+}  // namespace fence_keys
 
 // "Hitung Pagar".
 CalcDefinition fenceCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

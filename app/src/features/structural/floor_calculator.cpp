@@ -7,10 +7,9 @@ const QString kSize = QStringLiteral("size");
 const QString kLength = QStringLiteral("length");
 const QString kWidth = QStringLiteral("width");
 const QString kWaste = QStringLiteral("waste");
-} // namespace
+}  // namespace
 
-const std::vector<FloorTileSize> &floorTileSizes()
-{
+const std::vector<FloorTileSize>& floorTileSizes() {
     static const std::vector<FloorTileSize> sizes = {
         {QStringLiteral("20 x 20"), 0.2, 0.2, 25}, {QStringLiteral("25 x 25"), 0.25, 0.25, 16},
         {QStringLiteral("30 x 30"), 0.3, 0.3, 11}, {QStringLiteral("40 x 40"), 0.4, 0.4, 6},
@@ -19,19 +18,15 @@ const std::vector<FloorTileSize> &floorTileSizes()
     return sizes;
 }
 
-QString floorTileLabel(const FloorTileSize &size)
-{
+QString floorTileLabel(const FloorTileSize& size) {
     return size.key + QStringLiteral(" cm (Isi: ") + QString::number(size.piecesPerBox) + QStringLiteral(" pcs/dus)");
 }
 
-CalcResult<FloorResults> calculateFloor(const FloorInputs &in)
-{
-    if (!(in.length > 0) || !(in.width > 0))
-        return CalcResult<FloorResults>::zeroed();
-    const FloorTileSize *size = &floorTileSizes().front();
-    for (const FloorTileSize &s : floorTileSizes())
-        if (s.key == in.size)
-            size = &s;
+CalcResult<FloorResults> calculateFloor(const FloorInputs& in) {
+    if (!(in.length > 0) || !(in.width > 0)) return CalcResult<FloorResults>::zeroed();
+    const FloorTileSize* size = &floorTileSizes().front();
+    for (const FloorTileSize& s : floorTileSizes())
+        if (s.key == in.size) size = &s;
     const double area = in.length * in.width;
     const double raw = area / (size->length * size->width) * (in.waste / 100 + 1);
     FloorResults r;
@@ -43,12 +38,11 @@ CalcResult<FloorResults> calculateFloor(const FloorInputs &in)
     return CalcResult<FloorResults>::computed(r);
 }
 
-CalcResultView presentFloor(const FloorResults &r)
-{
+CalcResultView presentFloor(const FloorResults& r) {
     CalcResultView v;
     v.card.push_back(calcHeading(QStringLiteral("Estimasi Kebutuhan:")));
-    CalcResultItem stats = calcStats({{formatWhole(r.boxes), QStringLiteral("Dus")},
-                                      {formatWhole(r.tiles), QStringLiteral("Keping")}});
+    CalcResultItem stats =
+        calcStats({{formatWhole(r.boxes), QStringLiteral("Dus")}, {formatWhole(r.tiles), QStringLiteral("Keping")}});
     stats.id = QStringLiteral("count");
     v.card.push_back(stats);
     v.card.push_back(calcHeading(QStringLiteral("Material Pendukung (Estimasi):")));
@@ -56,16 +50,14 @@ CalcResultView presentFloor(const FloorResults &r)
                              QStringLiteral("cement")));
     v.card.push_back(calcRow(QStringLiteral("Pasir Pasang"), formatFixed(r.sand, 2) + QStringLiteral(" m³"),
                              QStringLiteral("sand")));
-    v.card.push_back(calcRow(QStringLiteral("Semen Nat"), formatFixed(r.grout, 1) + QStringLiteral(" kg"),
-                             QStringLiteral("grout")));
+    v.card.push_back(
+        calcRow(QStringLiteral("Semen Nat"), formatFixed(r.grout, 1) + QStringLiteral(" kg"), QStringLiteral("grout")));
     return v;
 }
 
-CalcDefinition floorCalculatorDefinition()
-{
+CalcDefinition floorCalculatorDefinition() {
     std::vector<CalcOption> options;
-    for (const FloorTileSize &s : floorTileSizes())
-        options.push_back({s.key, floorTileLabel(s)});
+    for (const FloorTileSize& s : floorTileSizes()) options.push_back({s.key, floorTileLabel(s)});
 
     CalcDefinition def;
     def.title = QStringLiteral("Hitung Keramik Lantai");
@@ -77,11 +69,11 @@ CalcDefinition floorCalculatorDefinition()
             .withHelp(QStringLiteral("Standar 3-5% untuk potongan/pecah")),
     };
     def.model = calcModel<FloorResults>(
-        [](const CalcForm &f) {
+        [](const CalcForm& f) {
             return calculateFloor({f.choice(kSize), f.number(kLength, 0), f.number(kWidth, 0), f.number(kWaste, 5)});
         },
-        [](const FloorResults &r, const CalcForm &) { return presentFloor(r); });
+        [](const FloorResults& r, const CalcForm&) { return presentFloor(r); });
     return def;
 }
 
-} // namespace venkora
+}  // namespace venkora

@@ -2,18 +2,14 @@
 
 namespace venkora {
 
-CalcResult<FoundationResults> computeFoundation(const FoundationInputs &in)
-{
-    if (!(in.lengthM > 0 && in.heightM > 0))
-        return CalcResult<FoundationResults>::unchanged();
+CalcResult<FoundationResults> computeFoundation(const FoundationInputs& in) {
+    if (!(in.lengthM > 0 && in.heightM > 0)) return CalcResult<FoundationResults>::unchanged();
     const double volume = in.lengthM * (in.topWidthM + in.bottomWidthM) / 2 * in.heightM;
-    return CalcResult<FoundationResults>::computed({volume, kFoundationStonePerM3 * volume,
-                                                    kFoundationCementPerM3 * volume,
-                                                    kFoundationSandPerM3 * volume});
+    return CalcResult<FoundationResults>::computed(
+        {volume, kFoundationStonePerM3 * volume, kFoundationCementPerM3 * volume, kFoundationSandPerM3 * volume});
 }
 
-CalcResultView presentFoundation(const FoundationResults &r)
-{
+CalcResultView presentFoundation(const FoundationResults& r) {
     CalcResultView view;
     view.card = {
         calcCaption(QStringLiteral("Total Volume Pasangan")),
@@ -23,8 +19,8 @@ CalcResultView presentFoundation(const FoundationResults &r)
         calcRow(QStringLiteral("Batu Belah"), formatFixed(r.stoneM3, 1) + QStringLiteral(" m³"),
                 QStringLiteral("stone")),
         calcRow(QStringLiteral("Semen (PC)"),
-                formatRoundedUp(r.cementKg) + QStringLiteral(" kg (") + formatRoundedUp(r.cementKg / kCementSackKg)
-                    + QStringLiteral(" sak)"),
+                formatRoundedUp(r.cementKg) + QStringLiteral(" kg (") + formatRoundedUp(r.cementKg / kCementSackKg) +
+                    QStringLiteral(" sak)"),
                 QStringLiteral("cement")),
         calcRow(QStringLiteral("Pasir Pasang"), formatFixed(r.sandM3, 1) + QStringLiteral(" m³"),
                 QStringLiteral("sand")),
@@ -32,8 +28,7 @@ CalcResultView presentFoundation(const FoundationResults &r)
     return view;
 }
 
-CalcDefinition foundationCalculatorDefinition()
-{
+CalcDefinition foundationCalculatorDefinition() {
     using namespace foundation_keys;
     CalcDefinition def;
     def.title = QStringLiteral("Pondasi Batu Kali");
@@ -46,12 +41,12 @@ CalcDefinition foundationCalculatorDefinition()
         calcNumberField(height, QStringLiteral("Tinggi Pondasi"), QStringLiteral("m"), QStringLiteral("0.8")),
     };
     def.model = calcModel<FoundationResults>(
-        [](const CalcForm &f) {
-            return computeFoundation({f.number(length, 0), f.number(topWidth, 0), f.number(bottomWidth, 0),
-                                      f.number(height, 0)});
+        [](const CalcForm& f) {
+            return computeFoundation(
+                {f.number(length, 0), f.number(topWidth, 0), f.number(bottomWidth, 0), f.number(height, 0)});
         },
-        [](const FoundationResults &r, const CalcForm &) { return presentFoundation(r); });
+        [](const FoundationResults& r, const CalcForm&) { return presentFoundation(r); });
     return def;
 }
 
-} // namespace venkora
+}  // namespace venkora

@@ -9,9 +9,9 @@
 namespace venkora {
 
 // Material per m³ of stone masonry in a 1:4 mortar.
-inline constexpr double kFoundationStonePerM3 = 1.2;    // m³
-inline constexpr double kFoundationCementPerM3 = 163.0; // kg
-inline constexpr double kFoundationSandPerM3 = 0.52;    // m³
+inline constexpr double kFoundationStonePerM3 = 1.2;     // m³
+inline constexpr double kFoundationCementPerM3 = 163.0;  // kg
+inline constexpr double kFoundationSandPerM3 = 0.52;     // m³
 inline constexpr double kCementSackKg = 50.0;
 
 struct FoundationInputs {
@@ -28,17 +28,17 @@ struct FoundationResults {
 };
 
 // Keeps the shown results unless the length and the height are above 0.
-CalcResult<FoundationResults> computeFoundation(const FoundationInputs &in);
-CalcResultView presentFoundation(const FoundationResults &r);
+CalcResult<FoundationResults> computeFoundation(const FoundationInputs& in);
+CalcResultView presentFoundation(const FoundationResults& r);
 
 namespace foundation_keys {
 inline const QString length = QStringLiteral("length");
 inline const QString topWidth = QStringLiteral("topWidth");
 inline const QString bottomWidth = QStringLiteral("bottomWidth");
 inline const QString height = QStringLiteral("height");
-} // namespace foundation_keys
+}  // namespace foundation_keys
 
 // "Pondasi Batu Kali".
 CalcDefinition foundationCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

@@ -12,16 +12,13 @@ const QString kOpenings = QStringLiteral("openings");
 constexpr double kM2PerLitre = 11;
 constexpr double kPailLitres = 20;
 constexpr double kGallonLitres = 2.5;
-} // namespace
+}  // namespace
 
-CalcResult<PaintResults> calculatePaint(const PaintInputs &in)
-{
-    if (!(in.height > 0))
-        return CalcResult<PaintResults>::unchanged();
+CalcResult<PaintResults> calculatePaint(const PaintInputs& in) {
+    if (!(in.height > 0)) return CalcResult<PaintResults>::unchanged();
     const double wall = in.width > 0 ? (in.length + in.width) * 2 * in.height : in.length * in.height;
     const double painted = wall - in.openings;
-    if (!(painted > 0))
-        return CalcResult<PaintResults>::zeroed();
+    if (!(painted > 0)) return CalcResult<PaintResults>::zeroed();
     const double topCoat = in.coats * painted / kM2PerLitre;
     const double primer = painted / kM2PerLitre;
     PaintResults r;
@@ -33,8 +30,7 @@ CalcResult<PaintResults> calculatePaint(const PaintInputs &in)
     return CalcResult<PaintResults>::computed(r);
 }
 
-CalcResultView presentPaint(const PaintResults &r)
-{
+CalcResultView presentPaint(const PaintResults& r) {
     CalcResultView v;
     v.card.push_back(calcCaption(QStringLiteral("Total Luas Bidang Cat")));
     v.card.push_back(calcBigValue(formatFixed(r.area, 2) + QStringLiteral(" m²"), QStringLiteral("area")));
@@ -54,8 +50,7 @@ CalcResultView presentPaint(const PaintResults &r)
     return v;
 }
 
-CalcDefinition paintCalculatorDefinition()
-{
+CalcDefinition paintCalculatorDefinition() {
     CalcDefinition def;
     def.title = QStringLiteral("Hitung Cat Dinding");
     def.inputs = {
@@ -70,12 +65,12 @@ CalcDefinition paintCalculatorDefinition()
             .withHelp(QStringLiteral("Area yang tidak dicat")),
     };
     def.model = calcModel<PaintResults>(
-        [](const CalcForm &f) {
-            return calculatePaint({f.number(kLength, 0), f.number(kWidth, 0), f.number(kHeight, 0),
-                                   f.number(kCoats, 2), f.number(kOpenings, 0)});
+        [](const CalcForm& f) {
+            return calculatePaint({f.number(kLength, 0), f.number(kWidth, 0), f.number(kHeight, 0), f.number(kCoats, 2),
+                                   f.number(kOpenings, 0)});
         },
-        [](const PaintResults &r, const CalcForm &) { return presentPaint(r); });
+        [](const PaintResults& r, const CalcForm&) { return presentPaint(r); });
     return def;
 }
 
-} // namespace venkora
+}  // namespace venkora

@@ -8,7 +8,7 @@ namespace venkora {
 
 struct PaintInputs {
     double length = 0;
-    double width = 0; // 0: the length is the walls' total length
+    double width = 0;  // 0: the length is the walls' total length
     double height = 0;
     double coats = 2;
     double openings = 0;
@@ -24,9 +24,9 @@ struct PaintResults {
 
 // Unchanged when the height is not above 0; zeroed when the painted area is
 // not above 0.
-CalcResult<PaintResults> calculatePaint(const PaintInputs &in);
-CalcResultView presentPaint(const PaintResults &r);
+CalcResult<PaintResults> calculatePaint(const PaintInputs& in);
+CalcResultView presentPaint(const PaintResults& r);
 
 CalcDefinition paintCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

@@ -2,24 +2,19 @@
 
 namespace venkora {
 
-double pavingBlocksPerM2(const QString &type)
-{
-    for (const auto &t : kPavingTypes)
-        if (t.name == type)
-            return t.blocksPerM2;
+double pavingBlocksPerM2(const QString& type) {
+    for (const auto& t : kPavingTypes)
+        if (t.name == type) return t.blocksPerM2;
     return 0;
 }
 
-CalcResult<PavingResults> computePaving(const PavingInputs &in)
-{
-    if (!(in.lengthM > 0) || !(in.widthM > 0))
-        return CalcResult<PavingResults>::unchanged();
+CalcResult<PavingResults> computePaving(const PavingInputs& in) {
+    if (!(in.lengthM > 0) || !(in.widthM > 0)) return CalcResult<PavingResults>::unchanged();
     const double area = in.lengthM * in.widthM;
     return CalcResult<PavingResults>::computed({area, area * pavingBlocksPerM2(in.type), area * kPavingSandDepthM});
 }
 
-CalcResultView presentPaving(const PavingResults &r)
-{
+CalcResultView presentPaving(const PavingResults& r) {
     CalcResultView view;
     view.card = {
         calcCaption(QStringLiteral("Total Luas Area")),
@@ -34,12 +29,10 @@ CalcResultView presentPaving(const PavingResults &r)
     return view;
 }
 
-CalcDefinition pavingCalculatorDefinition()
-{
+CalcDefinition pavingCalculatorDefinition() {
     using namespace paving_keys;
     std::vector<CalcOption> types;
-    for (const auto &t : kPavingTypes)
-        types.push_back({t.name.toString(), {}});
+    for (const auto& t : kPavingTypes) types.push_back({t.name.toString(), {}});
 
     CalcDefinition def;
     def.title = QStringLiteral("Hitung Paving Block");
@@ -49,9 +42,11 @@ CalcDefinition pavingCalculatorDefinition()
         calcNumberField(width, QStringLiteral("Lebar Area"), QStringLiteral("m")).inRow(0),
     };
     def.model = calcModel<PavingResults>(
-        [](const CalcForm &f) { return computePaving({f.choice(type), f.number(length, 0), f.number(width, 0)}); },
-        [](const PavingResults &r, const CalcForm &) { return presentPaving(r); });
+        [](const CalcForm& f) {
+            return computePaving({f.choice(type), f.number(length, 0), f.number(width, 0)});
+        },
+        [](const PavingResults& r, const CalcForm&) { return presentPaving(r); });
     return def;
 }
 
-} // namespace venkora
+}  // namespace venkora

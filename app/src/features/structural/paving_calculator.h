@@ -39,18 +39,18 @@ struct PavingResults {
     double sandM3 = 0;
 };
 
-double pavingBlocksPerM2(const QString &type);
+double pavingBlocksPerM2(const QString& type);
 // Keeps the shown results unless the length and the width are above 0.
-CalcResult<PavingResults> computePaving(const PavingInputs &in);
-CalcResultView presentPaving(const PavingResults &r);
+CalcResult<PavingResults> computePaving(const PavingInputs& in);
+CalcResultView presentPaving(const PavingResults& r);
 
 namespace paving_keys {
 inline const QString type = QStringLiteral("type");
 inline const QString length = QStringLiteral("length");
 inline const QString width = QStringLiteral("width");
-} // namespace paving_keys
+}  // namespace paving_keys
 
 // "Hitung Paving Block".
 CalcDefinition pavingCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

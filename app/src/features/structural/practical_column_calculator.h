@@ -15,7 +15,7 @@ struct PracticalColumnType {
 };
 
 // The column types in display order.
-const std::vector<PracticalColumnType> &practicalColumnTypes();
+const std::vector<PracticalColumnType>& practicalColumnTypes();
 
 struct PracticalColumnInputs {
     QString type;
@@ -31,9 +31,9 @@ struct PracticalColumnResults {
 };
 
 // Unchanged when the height is not above 0.
-CalcResult<PracticalColumnResults> calculatePracticalColumn(const PracticalColumnInputs &in);
-CalcResultView presentPracticalColumn(const PracticalColumnResults &r);
+CalcResult<PracticalColumnResults> calculatePracticalColumn(const PracticalColumnInputs& in);
+CalcResultView presentPracticalColumn(const PracticalColumnResults& r);
 
 CalcDefinition practicalColumnCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

@@ -4,19 +4,15 @@
 
 namespace venkora {
 
-double roofPiecesPerM2(const QString &covering)
-{
-    for (const auto &c : kRoofCoverings)
-        if (c.name == covering)
-            return c.piecesPerM2;
+double roofPiecesPerM2(const QString& covering) {
+    for (const auto& c : kRoofCoverings)
+        if (c.name == covering) return c.piecesPerM2;
     return 0;
 }
 
-CalcResult<RoofResults> computeRoof(const RoofInputs &in, const QString &shownUnit)
-{
+CalcResult<RoofResults> computeRoof(const RoofInputs& in, const QString& shownUnit) {
     const double c = std::cos(in.angleDeg * kDegreesToRadians);
-    if (!(c > kRoofMinCosine))
-        return CalcResult<RoofResults>::zeroed({0, 0, shownUnit});
+    if (!(c > kRoofMinCosine)) return CalcResult<RoofResults>::zeroed({0, 0, shownUnit});
 
     RoofResults r;
     r.slopedAreaM2 = (in.lengthM + 2 * in.overhangM) * (in.widthM + 2 * in.overhangM) / c;
@@ -32,8 +28,7 @@ CalcResult<RoofResults> computeRoof(const RoofInputs &in, const QString &shownUn
     return CalcResult<RoofResults>::computed(r);
 }
 
-CalcResultView presentRoof(const RoofResults &r, const QString &covering)
-{
+CalcResultView presentRoof(const RoofResults& r, const QString& covering) {
     CalcResultView view;
     view.card = {
         calcCaption(QStringLiteral("Luas Atap Miring:")),
@@ -49,8 +44,7 @@ CalcResultView presentRoof(const RoofResults &r, const QString &covering)
 
 namespace {
 
-RoofInputs roofInputs(const CalcForm &f)
-{
+RoofInputs roofInputs(const CalcForm& f) {
     using namespace roof_keys;
     return {f.choice(covering), f.number(length, 0), f.number(width, 0), f.number(overhang, 0),
             f.number(angle, kRoofDefaultAngleDeg)};
@@ -60,12 +54,10 @@ RoofInputs roofInputs(const CalcForm &f)
 // so its compute step sees the shown results.
 class RoofModel final : public CalcModel {
 public:
-    void calculate(const CalcForm &form) override
-    {
+    void calculate(const CalcForm& form) override {
         applyCalcResult(computeRoof(roofInputs(form), results_.unit), results_);
     }
-    CalcResultView view(const CalcForm &form) const override
-    {
+    CalcResultView view(const CalcForm& form) const override {
         return presentRoof(results_, form.choice(roof_keys::covering));
     }
 
@@ -73,14 +65,12 @@ private:
     RoofResults results_;
 };
 
-} // namespace
+}  // namespace
 
-CalcDefinition roofCalculatorDefinition()
-{
+CalcDefinition roofCalculatorDefinition() {
     using namespace roof_keys;
     std::vector<CalcOption> coverings;
-    for (const auto &c : kRoofCoverings)
-        coverings.push_back({c.name.toString(), {}});
+    for (const auto& c : kRoofCoverings) coverings.push_back({c.name.toString(), {}});
 
     CalcDefinition def;
     def.title = QStringLiteral("Hitung Atap");
@@ -96,4 +86,4 @@ CalcDefinition roofCalculatorDefinition()
     return def;
 }
 
-} // namespace venkora
+}  // namespace venkora

@@ -14,7 +14,7 @@ namespace venkora {
 
 struct RoofCovering {
     QStringView name;
-    double piecesPerM2; // per m² of sloped roof
+    double piecesPerM2;  // per m² of sloped roof
 };
 
 // The covering options, in selector order.
@@ -49,11 +49,11 @@ struct RoofResults {
 };
 
 // The pieces per m² of a covering name (0 for an unknown name).
-double roofPiecesPerM2(const QString &covering);
+double roofPiecesPerM2(const QString& covering);
 // A near-upright angle zeroes the area and the quantity and keeps
 // `shownUnit`.
-CalcResult<RoofResults> computeRoof(const RoofInputs &in, const QString &shownUnit);
-CalcResultView presentRoof(const RoofResults &r, const QString &covering);
+CalcResult<RoofResults> computeRoof(const RoofInputs& in, const QString& shownUnit);
+CalcResultView presentRoof(const RoofResults& r, const QString& covering);
 
 namespace roof_keys {
 inline const QString covering = QStringLiteral("covering");
@@ -61,9 +61,9 @@ inline const QString length = QStringLiteral("length");
 inline const QString width = QStringLiteral("width");
 inline const QString overhang = QStringLiteral("overhang");
 inline const QString angle = QStringLiteral("angle");
-} // namespace roof_keys
+}  // namespace roof_keys
 
 // "Hitung Atap".
 CalcDefinition roofCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

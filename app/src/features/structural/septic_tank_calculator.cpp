@@ -4,28 +4,26 @@
 
 namespace venkora {
 
-CalcResult<SepticTankResults> computeSepticTank(const SepticTankInputs &in)
-{
+CalcResult<SepticTankResults> computeSepticTank(const SepticTankInputs& in) {
     const double n = in.occupants;
-    if (!(n > 0))
-        return CalcResult<SepticTankResults>::unchanged();
+    if (!(n > 0)) return CalcResult<SepticTankResults>::unchanged();
     SepticTankResults r;
-    r.wetVolumeM3 = kSepticWaterLitresPerPersonDay * n * kSepticRetentionDays / 1000
-        + n * kSepticSludgeLitresPerPersonYear * in.intervalYears / 1000;
+    r.wetVolumeM3 = kSepticWaterLitresPerPersonDay * n * kSepticRetentionDays / 1000 +
+                    n * kSepticSludgeLitresPerPersonYear * in.intervalYears / 1000;
     r.totalVolumeM3 = r.wetVolumeM3 * kSepticFreeBoardFactor;
     // Two compartments side by side: the length is twice the width.
     const double width = std::sqrt(r.totalVolumeM3 / kSepticDepthM / 2);
     const double length = 2 * width;
     if (isCalcShowable(width) && isCalcShowable(length))
-        r.dimensions = QStringLiteral("P: ") + formatFixed(length, 1) + QStringLiteral("m, L: ") + formatFixed(width, 1)
-            + QStringLiteral("m, T: ") + formatShortest(kSepticDepthM) + QStringLiteral("m");
+        r.dimensions = QStringLiteral("P: ") + formatFixed(length, 1) + QStringLiteral("m, L: ") +
+                       formatFixed(width, 1) + QStringLiteral("m, T: ") + formatShortest(kSepticDepthM) +
+                       QStringLiteral("m");
     else
         r.dimensions = QStringLiteral("-");
     return CalcResult<SepticTankResults>::computed(r);
 }
 
-CalcResultView presentSepticTank(const SepticTankResults &r)
-{
+CalcResultView presentSepticTank(const SepticTankResults& r) {
     CalcResultView view;
     view.card = {
         calcCaption(QStringLiteral("Volume Total Dibutuhkan")),
@@ -39,8 +37,7 @@ CalcResultView presentSepticTank(const SepticTankResults &r)
     return view;
 }
 
-CalcDefinition septicTankCalculatorDefinition()
-{
+CalcDefinition septicTankCalculatorDefinition() {
     using namespace septic_keys;
     CalcDefinition def;
     def.title = QStringLiteral("Kapasitas Septic Tank");
@@ -54,12 +51,12 @@ CalcDefinition septicTankCalculatorDefinition()
             .withHelp(QStringLiteral("Std: 2-5 tahun")),
     };
     def.model = calcModel<SepticTankResults>(
-        [](const CalcForm &f) {
+        [](const CalcForm& f) {
             return computeSepticTank(
                 {f.number(occupants, kSepticDefaultOccupants), f.number(interval, kSepticDefaultIntervalYears)});
         },
-        [](const SepticTankResults &r, const CalcForm &) { return presentSepticTank(r); });
+        [](const SepticTankResults& r, const CalcForm&) { return presentSepticTank(r); });
     return def;
 }
 
-} // namespace venkora
+}  // namespace venkora

@@ -26,20 +26,20 @@ struct SepticTankInputs {
 struct SepticTankResults {
     double wetVolumeM3 = 0;
     double totalVolumeM3 = 0;
-    QString dimensions; // empty until the first result
+    QString dimensions;  // empty until the first result
 };
 
 // Keeps the shown results unless there are more than 0 occupants. A tank
 // whose volume is negative (a negative interval) has no size: "-".
-CalcResult<SepticTankResults> computeSepticTank(const SepticTankInputs &in);
-CalcResultView presentSepticTank(const SepticTankResults &r);
+CalcResult<SepticTankResults> computeSepticTank(const SepticTankInputs& in);
+CalcResultView presentSepticTank(const SepticTankResults& r);
 
 namespace septic_keys {
 inline const QString occupants = QStringLiteral("occupants");
 inline const QString interval = QStringLiteral("interval");
-} // namespace septic_keys
+}  // namespace septic_keys
 
 // "Kapasitas Septic Tank".
 CalcDefinition septicTankCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

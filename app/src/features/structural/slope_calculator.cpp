@@ -4,8 +4,7 @@
 
 namespace venkora {
 
-QString slopeClass(double p)
-{
+QString slopeClass(double p) {
     QString text;
     if (p > 100)
         text = QStringLiteral("Sangat Curam (>45°)");
@@ -25,17 +24,14 @@ QString slopeClass(double p)
     return text;
 }
 
-CalcResult<SlopeResults> computeSlope(const SlopeInputs &in)
-{
-    if (!(in.riseM > 0) || !(in.runM > 0))
-        return CalcResult<SlopeResults>::unchanged();
+CalcResult<SlopeResults> computeSlope(const SlopeInputs& in) {
+    if (!(in.riseM > 0) || !(in.runM > 0)) return CalcResult<SlopeResults>::unchanged();
     const double p = in.riseM / in.runM * 100;
     const double degrees = std::atan(in.riseM / in.runM) * kRadiansToDegrees;
     return CalcResult<SlopeResults>::computed({p, degrees, slopeClass(p)});
 }
 
-CalcResultView presentSlope(const SlopeResults &r)
-{
+CalcResultView presentSlope(const SlopeResults& r) {
     CalcResultView view;
     view.card = {
         calcStats({{formatFixed(r.percent, 1) + QStringLiteral("%"), QStringLiteral("Kemiringan (%)")},
@@ -49,8 +45,7 @@ CalcResultView presentSlope(const SlopeResults &r)
     return view;
 }
 
-CalcDefinition slopeCalculatorDefinition()
-{
+CalcDefinition slopeCalculatorDefinition() {
     using namespace slope_keys;
     CalcDefinition def;
     def.title = QStringLiteral("Hitung Kemiringan (Slope)");
@@ -60,9 +55,11 @@ CalcDefinition slopeCalculatorDefinition()
         calcNumberField(run, QStringLiteral("Jarak Datar (H)"), QStringLiteral("m")).inRow(0),
     };
     def.model = calcModel<SlopeResults>(
-        [](const CalcForm &f) { return computeSlope({f.number(rise, 0), f.number(run, 0)}); },
-        [](const SlopeResults &r, const CalcForm &) { return presentSlope(r); });
+        [](const CalcForm& f) {
+            return computeSlope({f.number(rise, 0), f.number(run, 0)});
+        },
+        [](const SlopeResults& r, const CalcForm&) { return presentSlope(r); });
     return def;
 }
 
-} // namespace venkora
+}  // namespace venkora

@@ -26,15 +26,15 @@ struct SlopeResults {
 // The class text of a slope in percent.
 QString slopeClass(double percent);
 // Keeps the shown results unless the rise and the run are above 0.
-CalcResult<SlopeResults> computeSlope(const SlopeInputs &in);
-CalcResultView presentSlope(const SlopeResults &r);
+CalcResult<SlopeResults> computeSlope(const SlopeInputs& in);
+CalcResultView presentSlope(const SlopeResults& r);
 
 namespace slope_keys {
 inline const QString rise = QStringLiteral("rise");
 inline const QString run = QStringLiteral("run");
-} // namespace slope_keys
+}  // namespace slope_keys
 
 // "Hitung Kemiringan (Slope)".
 CalcDefinition slopeCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

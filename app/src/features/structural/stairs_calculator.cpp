@@ -2,25 +2,19 @@
 
 namespace venkora {
 
-QString stairsStatus(double riserCm)
-{
-    if (riserCm > kStairsMaxComfortRiserCm)
-        return kStairsTooSteep;
-    if (riserCm < kStairsMinComfortRiserCm)
-        return kStairsTooShallow;
+QString stairsStatus(double riserCm) {
+    if (riserCm > kStairsMaxComfortRiserCm) return kStairsTooSteep;
+    if (riserCm < kStairsMinComfortRiserCm) return kStairsTooShallow;
     return kStairsComfortable;
 }
 
-CalcResult<StairsResults> computeStairs(const StairsInputs &in)
-{
-    if (!(in.storeyHeightCm > 0) || !(in.riserCm > 0))
-        return CalcResult<StairsResults>::unchanged();
+CalcResult<StairsResults> computeStairs(const StairsInputs& in) {
+    if (!(in.storeyHeightCm > 0) || !(in.riserCm > 0)) return CalcResult<StairsResults>::unchanged();
     return CalcResult<StairsResults>::computed(
         {in.storeyHeightCm / in.riserCm, kStairsStepLengthCm - 2 * in.riserCm, stairsStatus(in.riserCm)});
 }
 
-CalcResultView presentStairs(const StairsResults &r)
-{
+CalcResultView presentStairs(const StairsResults& r) {
     CalcResultView view;
     view.card = {
         calcCaption(QStringLiteral("Jumlah Anak Tangga")),
@@ -29,17 +23,16 @@ CalcResultView presentStairs(const StairsResults &r)
         calcBadge(r.status, r.status.contains(kStairsComfortable)),
         calcDivider(),
         calcHeading(QStringLiteral("Rekomendasi Lebar Pijakan (Antrede)")),
-        calcText(formatFixed(r.treadCm, 0) + QStringLiteral(" - ") + formatFixed(r.treadCm + 2, 0)
-                     + QStringLiteral(" cm"),
-                 QStringLiteral("tread")),
+        calcText(
+            formatFixed(r.treadCm, 0) + QStringLiteral(" - ") + formatFixed(r.treadCm + 2, 0) + QStringLiteral(" cm"),
+            QStringLiteral("tread")),
         calcNote(QStringLiteral("*Jika hasil jumlah desimal, sesuaikan tinggi optrade agar bulat."), true),
     };
     view.card[2].id = QStringLiteral("status");
     return view;
 }
 
-CalcDefinition stairsCalculatorDefinition()
-{
+CalcDefinition stairsCalculatorDefinition() {
     using namespace stairs_keys;
     CalcDefinition def;
     def.title = QStringLiteral("Hitung Tangga");
@@ -53,9 +46,11 @@ CalcDefinition stairsCalculatorDefinition()
             .withHelp(QStringLiteral("Ideal: 15 - 19 cm")),
     };
     def.model = calcModel<StairsResults>(
-        [](const CalcForm &f) { return computeStairs({f.number(height, 0), f.number(riser, 0)}); },
-        [](const StairsResults &r, const CalcForm &) { return presentStairs(r); });
+        [](const CalcForm& f) {
+            return computeStairs({f.number(height, 0), f.number(riser, 0)});
+        },
+        [](const StairsResults& r, const CalcForm&) { return presentStairs(r); });
     return def;
 }
 
-} // namespace venkora
+}  // namespace venkora

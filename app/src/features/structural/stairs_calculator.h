@@ -31,15 +31,15 @@ struct StairsResults {
 // The comfort status of a riser.
 QString stairsStatus(double riserCm);
 // Keeps the shown results unless the height and the riser are above 0.
-CalcResult<StairsResults> computeStairs(const StairsInputs &in);
-CalcResultView presentStairs(const StairsResults &r);
+CalcResult<StairsResults> computeStairs(const StairsInputs& in);
+CalcResultView presentStairs(const StairsResults& r);
 
 namespace stairs_keys {
 inline const QString height = QStringLiteral("height");
 inline const QString riser = QStringLiteral("riser");
-} // namespace stairs_keys
+}  // namespace stairs_keys
 
 // "Hitung Tangga".
 CalcDefinition stairsCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

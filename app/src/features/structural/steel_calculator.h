@@ -13,13 +13,12 @@
 
 namespace venkora {
 
-inline constexpr double kSteelWeightFactor = 0.006165; // kg per m per mm²
-inline constexpr double kStandardBarLength = 12.0;     // m
+inline constexpr double kSteelWeightFactor = 0.006165;  // kg per m per mm²
+inline constexpr double kStandardBarLength = 12.0;      // m
 
-inline constexpr std::array<double, 19> kPlainBarDiameters = {
-    4, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 22, 23, 24, 25, 28, 31, 32};
-inline constexpr std::array<double, 12> kDeformedBarDiameters = {
-    10, 13, 16, 19, 22, 25, 29, 32, 35, 36, 38, 41};
+inline constexpr std::array<double, 19> kPlainBarDiameters = {4,  6,  8,  9,  10, 11, 12, 13, 14, 15,
+                                                              16, 19, 22, 23, 24, 25, 28, 31, 32};
+inline constexpr std::array<double, 12> kDeformedBarDiameters = {10, 13, 16, 19, 22, 25, 29, 32, 35, 36, 38, 41};
 
 inline const QString kBarKindPlain = QStringLiteral("Besi Polos");
 inline const QString kBarKindDeformed = QStringLiteral("Besi Ulir");
@@ -45,8 +44,8 @@ struct ManualSteelInputs {
 struct ManualSteelResults {
     double weightKg = 0;
 };
-CalcResult<ManualSteelResults> computeManualSteel(const ManualSteelInputs &in);
-CalcResultView presentManualSteel(const ManualSteelResults &r);
+CalcResult<ManualSteelResults> computeManualSteel(const ManualSteelInputs& in);
+CalcResultView presentManualSteel(const ManualSteelResults& r);
 
 // Standard-bar tab.
 struct StandardBarInputs {
@@ -57,10 +56,10 @@ struct StandardBarInputs {
 struct StandardBarResults {
     double totalKg = 0;
 };
-CalcResult<StandardBarResults> computeStandardBars(const StandardBarInputs &in);
+CalcResult<StandardBarResults> computeStandardBars(const StandardBarInputs& in);
 // The dropdown label of a diameter: "8 mm  (4.73 kg/btg)".
 QString standardBarOptionLabel(double diameterMm);
-CalcResultView presentStandardBars(const StandardBarResults &r, const StandardBarInputs &in);
+CalcResultView presentStandardBars(const StandardBarResults& r, const StandardBarInputs& in);
 
 // Form keys of the two tabs.
 namespace steel_keys {
@@ -68,11 +67,11 @@ inline const QString diameter = QStringLiteral("diameter");
 inline const QString length = QStringLiteral("length");
 inline const QString kind = QStringLiteral("kind");
 inline const QString count = QStringLiteral("count");
-} // namespace steel_keys
+}  // namespace steel_keys
 
 CalcDefinition manualSteelDefinition();
 CalcDefinition standardBarDefinition();
 // "Hitung Berat Besi" with the tabs "Manual / Custom" and "Standar SNI (12m)".
 CalcTabbedDefinition steelCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

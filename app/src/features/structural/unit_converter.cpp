@@ -6,76 +6,58 @@ namespace venkora {
 
 namespace {
 
-const ConverterCategory *findCategory(const QString &name)
-{
-    for (const auto &c : kConverterCategories)
-        if (c.name == name)
-            return &c;
+const ConverterCategory* findCategory(const QString& name) {
+    for (const auto& c : kConverterCategories)
+        if (c.name == name) return &c;
     return nullptr;
 }
 
-const ConverterUnit *findUnit(const ConverterCategory &category, const QString &name)
-{
-    for (const auto &u : category.units)
-        if (u.name == name)
-            return &u;
+const ConverterUnit* findUnit(const ConverterCategory& category, const QString& name) {
+    for (const auto& u : category.units)
+        if (u.name == name) return &u;
     return nullptr;
 }
 
-bool isRebar(const QString &category)
-{
-    return category == kRebarCategory;
-}
+bool isRebar(const QString& category) { return category == kRebarCategory; }
 
-} // namespace
+}  // namespace
 
-QStringList converterUnitNames(const QString &category)
-{
-    if (isRebar(category))
-        return {kRebarUnit.toString()};
+QStringList converterUnitNames(const QString& category) {
+    if (isRebar(category)) return {kRebarUnit.toString()};
     QStringList names;
-    if (const auto *c = findCategory(category))
-        for (const auto &u : c->units)
-            names << u.name.toString();
+    if (const auto* c = findCategory(category))
+        for (const auto& u : c->units) names << u.name.toString();
     return names;
 }
 
-QString converterFromUnitFor(const QString &category)
-{
+QString converterFromUnitFor(const QString& category) {
     const QStringList names = converterUnitNames(category);
     return names.isEmpty() ? QString() : names.front();
 }
 
-QString converterToUnitFor(const QString &category)
-{
+QString converterToUnitFor(const QString& category) {
     const QStringList names = converterUnitNames(category);
     return names.size() > 1 ? names.at(1) : QString();
 }
 
-double converterToBase(const ConverterUnit &unit, double value)
-{
+double converterToBase(const ConverterUnit& unit, double value) {
     return unit.divideToBase ? value / unit.factor : value * unit.factor;
 }
 
-double converterFromBase(const ConverterUnit &unit, double baseValue)
-{
+double converterFromBase(const ConverterUnit& unit, double baseValue) {
     return unit.divideToBase ? baseValue * unit.factor : baseValue / unit.factor;
 }
 
-CalcResult<ConverterResults> computeConversion(const ConverterInputs &in)
-{
-    if (isRebar(in.category))
-        return CalcResult<ConverterResults>::computed({steelWeightPerMetre(in.value)});
-    const auto *category = findCategory(in.category);
-    const ConverterUnit *from = category ? findUnit(*category, in.fromUnit) : nullptr;
-    const ConverterUnit *to = category ? findUnit(*category, in.toUnit) : nullptr;
-    if (!from || !to)
-        return CalcResult<ConverterResults>::unchanged();
+CalcResult<ConverterResults> computeConversion(const ConverterInputs& in) {
+    if (isRebar(in.category)) return CalcResult<ConverterResults>::computed({steelWeightPerMetre(in.value)});
+    const auto* category = findCategory(in.category);
+    const ConverterUnit* from = category ? findUnit(*category, in.fromUnit) : nullptr;
+    const ConverterUnit* to = category ? findUnit(*category, in.toUnit) : nullptr;
+    if (!from || !to) return CalcResult<ConverterResults>::unchanged();
     return CalcResult<ConverterResults>::computed({converterFromBase(*to, converterToBase(*from, in.value))});
 }
 
-CalcResultView presentConversion(const ConverterResults &r, const QString &category)
-{
+CalcResultView presentConversion(const ConverterResults& r, const QString& category) {
     CalcResultView view;
     if (isRebar(category)) {
         view.card = {calcText(QStringLiteral("Berat per Meter:")),
@@ -86,29 +68,28 @@ CalcResultView presentConversion(const ConverterResults &r, const QString &categ
     return view;
 }
 
-CalcDefinition unitConverterDefinition()
-{
+CalcDefinition unitConverterDefinition() {
     using namespace converter_keys;
     const QString firstCategory = kConverterCategories[0].name.toString();
     QStringList categories;
-    for (const auto &c : kConverterCategories)
-        categories << c.name.toString();
-    const auto standardView = [](const CalcForm &f) { return !isRebar(f.choice(category)); };
-    const auto unitOptions = [](const CalcForm &f) { return calcOptions(converterUnitNames(f.choice(category))); };
+    for (const auto& c : kConverterCategories) categories << c.name.toString();
+    const auto standardView = [](const CalcForm& f) { return !isRebar(f.choice(category)); };
+    const auto unitOptions = [](const CalcForm& f) { return calcOptions(converterUnitNames(f.choice(category))); };
 
     CalcDefinition def;
     def.title = QStringLiteral("Konversi Satuan Sipil");
     def.inputs = {
         calcSelector(category, QStringLiteral("Kategori"), calcOptions(categories), firstCategory),
-        calcTextLine(QStringLiteral("Konversi Diameter Besi ke Berat per Meter"))
-            .visibleWhen([](const CalcForm &f) { return isRebar(f.choice(category)); }),
+        calcTextLine(QStringLiteral("Konversi Diameter Besi ke Berat per Meter")).visibleWhen([](const CalcForm& f) {
+            return isRebar(f.choice(category));
+        }),
         // One field for both views: its text stays when the category changes.
         calcNumberField(value, QStringLiteral("Nilai"))
             .inRow(0)
-            .labelBy([](const CalcForm &f) {
+            .labelBy([](const CalcForm& f) {
                 return isRebar(f.choice(category)) ? QStringLiteral("Diameter Besi") : QStringLiteral("Nilai");
             })
-            .suffixBy([](const CalcForm &f) { return isRebar(f.choice(category)) ? QStringLiteral("mm") : QString(); }),
+            .suffixBy([](const CalcForm& f) { return isRebar(f.choice(category)) ? QStringLiteral("mm") : QString(); }),
         calcSelector(from, {}, calcOptions(converterUnitNames(firstCategory)), converterFromUnitFor(firstCategory))
             .inRow(0, 2)
             .visibleWhen(standardView)
@@ -121,18 +102,17 @@ CalcDefinition unitConverterDefinition()
             .visibleWhen(standardView)
             .optionsBy(unitOptions),
     };
-    def.onChange = [](const QString &key, CalcForm &f) {
-        if (key != category)
-            return;
+    def.onChange = [](const QString& key, CalcForm& f) {
+        if (key != category) return;
         f.setChoice(from, converterFromUnitFor(f.choice(category)));
         f.setChoice(to, converterToUnitFor(f.choice(category)));
     };
     def.model = calcModel<ConverterResults>(
-        [](const CalcForm &f) {
+        [](const CalcForm& f) {
             return computeConversion({f.choice(category), f.choice(from), f.choice(to), f.number(value, 0)});
         },
-        [](const ConverterResults &r, const CalcForm &f) { return presentConversion(r, f.choice(category)); });
+        [](const ConverterResults& r, const CalcForm& f) { return presentConversion(r, f.choice(category)); });
     return def;
 }
 
-} // namespace venkora
+}  // namespace venkora

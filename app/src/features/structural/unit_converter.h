@@ -25,7 +25,7 @@ struct ConverterUnit {
 
 struct ConverterCategory {
     QStringView name;
-    std::span<const ConverterUnit> units; // empty for the rebar category
+    std::span<const ConverterUnit> units;  // empty for the rebar category
 };
 
 inline constexpr std::array<ConverterUnit, 4> kPressureUnits = {{
@@ -65,14 +65,14 @@ inline constexpr std::array<ConverterCategory, 5> kConverterCategories = {{
 
 // The unit names a category's selectors offer, in order (the rebar category
 // has its one formula name).
-QStringList converterUnitNames(const QString &category);
+QStringList converterUnitNames(const QString& category);
 // The units chosen when a category is selected: its first unit, and its
 // second or the empty text when it has only one.
-QString converterFromUnitFor(const QString &category);
-QString converterToUnitFor(const QString &category);
+QString converterFromUnitFor(const QString& category);
+QString converterToUnitFor(const QString& category);
 
-double converterToBase(const ConverterUnit &unit, double value);
-double converterFromBase(const ConverterUnit &unit, double baseValue);
+double converterToBase(const ConverterUnit& unit, double value);
+double converterFromBase(const ConverterUnit& unit, double baseValue);
 
 struct ConverterInputs {
     QString category;
@@ -86,17 +86,17 @@ struct ConverterResults {
 
 // Rebar: 0.006165 × d × d kg/m. Otherwise from unit -> base -> to unit.
 // Keeps the shown result when a unit is not one of the category's.
-CalcResult<ConverterResults> computeConversion(const ConverterInputs &in);
-CalcResultView presentConversion(const ConverterResults &r, const QString &category);
+CalcResult<ConverterResults> computeConversion(const ConverterInputs& in);
+CalcResultView presentConversion(const ConverterResults& r, const QString& category);
 
 namespace converter_keys {
 inline const QString category = QStringLiteral("category");
 inline const QString from = QStringLiteral("from");
 inline const QString to = QStringLiteral("to");
 inline const QString value = QStringLiteral("value");
-} // namespace converter_keys
+}  // namespace converter_keys
 
 // "Konversi Satuan Sipil".
 CalcDefinition unitConverterDefinition();
 
-} // namespace venkora
+}  // namespace venkora

@@ -14,7 +14,7 @@ struct WallMaterial {
 };
 
 // The material options in display order.
-const std::vector<WallMaterial> &wallMaterials();
+const std::vector<WallMaterial>& wallMaterials();
 
 // Mortar figures per m² of wall, chosen from the material's name.
 struct WallMortar {
@@ -22,7 +22,7 @@ struct WallMortar {
     double sandM3 = 0;
     double thinBedKg = 0;
 };
-WallMortar wallMortarFor(const QString &material);
+WallMortar wallMortarFor(const QString& material);
 
 struct WallInputs {
     QString material;
@@ -39,9 +39,9 @@ struct WallResults {
 };
 
 // Zeroed when the net wall area is not above 0.
-CalcResult<WallResults> calculateWall(const WallInputs &in);
-CalcResultView presentWall(const WallResults &r, const QString &material);
+CalcResult<WallResults> calculateWall(const WallInputs& in);
+CalcResultView presentWall(const WallResults& r, const QString& material);
 
 CalcDefinition wallCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

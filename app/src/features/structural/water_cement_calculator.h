@@ -8,8 +8,8 @@ namespace venkora {
 
 // The ratio options in display order, and how each is labelled:
 // "0.4 (Kuat/Kedap)", "0.5 (Normal)", "0.6 (Encer)", "0.7 (Encer)".
-const QStringList &waterCementRatios();
-QString waterCementRatioLabel(const QString &ratio);
+const QStringList& waterCementRatios();
+QString waterCementRatioLabel(const QString& ratio);
 
 struct WaterCementInputs {
     double cementKg = 50;
@@ -17,13 +17,13 @@ struct WaterCementInputs {
 };
 
 struct WaterCementResults {
-    double water = 0; // litres
+    double water = 0;  // litres
 };
 
 // Unchanged unless both the cement weight and the ratio are above 0.
-CalcResult<WaterCementResults> calculateWaterCement(const WaterCementInputs &in);
-CalcResultView presentWaterCement(const WaterCementResults &r);
+CalcResult<WaterCementResults> calculateWaterCement(const WaterCementInputs& in);
+CalcResultView presentWaterCement(const WaterCementResults& r);
 
 CalcDefinition waterCementCalculatorDefinition();
 
-} // namespace venkora
+}  // namespace venkora

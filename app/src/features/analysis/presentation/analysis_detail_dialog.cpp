@@ -68,11 +68,13 @@ AnalysisDetailDialog::AnalysisDetailDialog(state::Scope& scope, qint64 analysisI
     waiting->setFixedSize(120, 120);
     waiting->showLoading();
     setContent(waiting);
-    state::spawn([self = QPointer<AnalysisDetailDialog>(this)]() -> QCoro::Task<> {
-        if (!self) co_return;
-        auto task = self->load();
-        co_await std::move(task);
-    }, "analysis detail");
+    state::spawn(
+        [self = QPointer<AnalysisDetailDialog>(this)]() -> QCoro::Task<> {
+            if (!self) co_return;
+            auto task = self->load();
+            co_await std::move(task);
+        },
+        "analysis detail");
 }
 
 QCoro::Task<> AnalysisDetailDialog::load() {
@@ -97,8 +99,8 @@ QCoro::Task<> AnalysisDetailDialog::load() {
 void AnalysisDetailDialog::showFailure(const QString& text) {
     setTitle(QStringLiteral("Error"));
     titleLabel()->setObjectName(QStringLiteral("analysisDetailErrorTitle"));
-    setContent(label(text, QStringLiteral("analysisDetailError"), ui::theme::Type::BodyMedium,
-                     ui::theme::kOnSurfaceVariant));
+    setContent(
+        label(text, QStringLiteral("analysisDetailError"), ui::theme::Type::BodyMedium, ui::theme::kOnSurfaceVariant));
     addAction(QStringLiteral("Tutup"), ui::Button::Text, QVariant(), true)
         ->setObjectName(QStringLiteral("analysisDetailCloseError"));
 }
@@ -148,10 +150,10 @@ void AnalysisDetailDialog::showDetail(const AnalysisDetailWithItems& d) {
         cl->setContentsMargins(16, 10, 16, 10);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(label(it.material.name, QStringLiteral("itemName"), ui::theme::Type::TitleSmall,
-                               ui::theme::kOnSurface));
-        texts->addWidget(label(QStringLiteral("Koef: ") + coefficientText(it.item.coefficient) +
-                                   QStringLiteral(" × ") + rupiah(it.material.price),
+        texts->addWidget(
+            label(it.material.name, QStringLiteral("itemName"), ui::theme::Type::TitleSmall, ui::theme::kOnSurface));
+        texts->addWidget(label(QStringLiteral("Koef: ") + coefficientText(it.item.coefficient) + QStringLiteral(" × ") +
+                                   rupiah(it.material.price),
                                QStringLiteral("itemLine"), ui::theme::Type::BodySmall, ui::theme::kOnSurfaceVariant));
         cl->addLayout(texts, 1);
         cl->addWidget(label(rupiah(it.subtotal), QStringLiteral("itemSubtotal"), ui::theme::Type::BodyMedium,
@@ -182,30 +184,34 @@ void AnalysisDetailDialog::showDetail(const AnalysisDetailWithItems& d) {
     del->setIconName(QStringLiteral("delete"));
     del->setColors(Qt::transparent, analysis::kRed);
     connect(del, &QPushButton::clicked, this, [this] {
-        state::spawn([self = QPointer<AnalysisDetailDialog>(this)]() -> QCoro::Task<> {
-            if (!self) co_return;
-            auto task = self->_delete();
-            co_await std::move(task);
-        }, "delete analysis");
+        state::spawn(
+            [self = QPointer<AnalysisDetailDialog>(this)]() -> QCoro::Task<> {
+                if (!self) co_return;
+                auto task = self->_delete();
+                co_await std::move(task);
+            },
+            "delete analysis");
     });
     ui::Button* edit = addButton(QStringLiteral("Edit"), ui::Button::Filled);
     edit->setObjectName(QStringLiteral("analysisDetailEdit"));
     edit->setIconName(QStringLiteral("edit"));
     connect(edit, &QPushButton::clicked, this, [this] {
-        state::spawn([self = QPointer<AnalysisDetailDialog>(this)]() -> QCoro::Task<> {
-            if (!self) co_return;
-            auto task = self->_edit();
-            co_await std::move(task);
-        }, "edit analysis");
+        state::spawn(
+            [self = QPointer<AnalysisDetailDialog>(this)]() -> QCoro::Task<> {
+                if (!self) co_return;
+                auto task = self->_edit();
+                co_await std::move(task);
+            },
+            "edit analysis");
     });
     setFirstInput(edit);
 }
 
 QCoro::Task<> AnalysisDetailDialog::_delete() {
     QPointer<AnalysisDetailDialog> self(this);
-    auto asked = analysis::confirmDelete(this, QStringLiteral("Konfirmasi Hapus"),
-                                         QStringLiteral("Yakin ingin menghapus analisa ini?"),
-                                         QStringLiteral("deleteAnalysis"));
+    auto asked =
+        analysis::confirmDelete(this, QStringLiteral("Konfirmasi Hapus"),
+                                QStringLiteral("Yakin ingin menghapus analisa ini?"), QStringLiteral("deleteAnalysis"));
     const bool yes = co_await std::move(asked);
     if (!yes || !self) co_return;
     QString failure;

@@ -9,7 +9,9 @@
 
 #include <QCoro/QCoroTask>
 
-namespace state { class Scope; }
+namespace state {
+class Scope;
+}
 
 namespace venkora {
 

@@ -75,7 +75,8 @@ public:
                       ui::theme::kOnSurface, true);
         name_->setWordWrap(true);
         texts->addWidget(name_);
-        price_ = label(QString(), QStringLiteral("itemPrice"), ui::theme::Type::BodySmall, ui::theme::kOnSurfaceVariant);
+        price_ =
+            label(QString(), QStringLiteral("itemPrice"), ui::theme::Type::BodySmall, ui::theme::kOnSurfaceVariant);
         texts->addWidget(price_);
         top->addLayout(texts, 1);
         auto* remove = new ui::IconButton(QStringLiteral("delete"), QStringLiteral("Hapus"));
@@ -98,10 +99,11 @@ public:
         bottom->addWidget(coefficient_, 4);
         auto* right = new QVBoxLayout;
         right->setSpacing(2);
-        right->addWidget(label(QStringLiteral("Subtotal"), QStringLiteral("itemSubtotalLabel"), ui::theme::Type::LabelSmall,
-                               ui::theme::kOnSurfaceVariant),
+        right->addWidget(label(QStringLiteral("Subtotal"), QStringLiteral("itemSubtotalLabel"),
+                               ui::theme::Type::LabelSmall, ui::theme::kOnSurfaceVariant),
                          0, Qt::AlignRight);
-        subtotal_ = label(QString(), QStringLiteral("itemSubtotal"), ui::theme::Type::TitleSmall, ui::theme::kPrimary, true);
+        subtotal_ =
+            label(QString(), QStringLiteral("itemSubtotal"), ui::theme::Type::TitleSmall, ui::theme::kPrimary, true);
         right->addWidget(subtotal_, 0, Qt::AlignRight);
         bottom->addLayout(right, 6);
         col->addLayout(bottom);
@@ -133,11 +135,13 @@ AnalysisFormPage::AnalysisFormPage(state::Scope& scope, std::optional<qint64> an
     save_->setObjectName(QStringLiteral("analysisSave"));
     save_->setIconName(QStringLiteral("check"));
     connect(save_, &QPushButton::clicked, this, [this] {
-        state::spawn([page = QPointer<AnalysisFormPage>(this)]() -> QCoro::Task<> {
-            if (!page) co_return;
-            auto task = page->_save();
-            co_await std::move(task);
-        }, "save analysis");
+        state::spawn(
+            [page = QPointer<AnalysisFormPage>(this)]() -> QCoro::Task<> {
+                if (!page) co_return;
+                auto task = page->_save();
+                co_await std::move(task);
+            },
+            "save analysis");
     });
     scaffold_->addActionWidget(save_);
     ui::setDefaultButton(this, save_);
@@ -181,8 +185,10 @@ AnalysisFormPage::AnalysisFormPage(state::Scope& scope, std::optional<qint64> an
     info->setSpacing(12);
     auto* codes = new QHBoxLayout;
     codes->setSpacing(12);
-    code_ = _buildTextField(QStringLiteral("Kode Analisa"), QStringLiteral("Misal: A.4.1.1"), QStringLiteral("analysisCode"));
-    sniCode_ = _buildTextField(QStringLiteral("Kode SNI"), QStringLiteral("Misal: A.4.1.1.8"), QStringLiteral("analysisSniCode"));
+    code_ = _buildTextField(QStringLiteral("Kode Analisa"), QStringLiteral("Misal: A.4.1.1"),
+                            QStringLiteral("analysisCode"));
+    sniCode_ = _buildTextField(QStringLiteral("Kode SNI"), QStringLiteral("Misal: A.4.1.1.8"),
+                               QStringLiteral("analysisSniCode"));
     codes->addWidget(code_, 2);
     codes->addWidget(sniCode_, 3);
     info->addLayout(codes);
@@ -222,9 +228,9 @@ AnalysisFormPage::AnalysisFormPage(state::Scope& scope, std::optional<qint64> an
     cart->setAlignment(Qt::AlignCenter);
     cart->setPixmap(ui::iconPixmap(QStringLiteral("shopping_cart"), 48, ui::theme::kOutline, devicePixelRatioF()));
     el->addWidget(cart);
-    auto* emptyText = label(QStringLiteral("Belum ada komponen analisa.\nTekan tombol di bawah untuk menambah."),
-                            QStringLiteral("analysisItemsEmptyText"), ui::theme::Type::BodyMedium,
-                            ui::theme::kOnSurfaceVariant);
+    auto* emptyText =
+        label(QStringLiteral("Belum ada komponen analisa.\nTekan tombol di bawah untuk menambah."),
+              QStringLiteral("analysisItemsEmptyText"), ui::theme::Type::BodyMedium, ui::theme::kOnSurfaceVariant);
     emptyText->setAlignment(Qt::AlignCenter);
     el->addWidget(emptyText);
     cl->addWidget(emptyItems_);
@@ -237,11 +243,13 @@ AnalysisFormPage::AnalysisFormPage(state::Scope& scope, std::optional<qint64> an
     add->setIconName(QStringLiteral("add"));
     add->setMinimumHeight(48);
     connect(add, &QPushButton::clicked, this, [this] {
-        state::spawn([page = QPointer<AnalysisFormPage>(this)]() -> QCoro::Task<> {
-            if (!page) co_return;
-            auto task = page->_showMaterialPicker();
-            co_await std::move(task);
-        }, "material picker");
+        state::spawn(
+            [page = QPointer<AnalysisFormPage>(this)]() -> QCoro::Task<> {
+                if (!page) co_return;
+                auto task = page->_showMaterialPicker();
+                co_await std::move(task);
+            },
+            "material picker");
     });
     cl->addWidget(add);
     cl->addStretch(1);
@@ -260,11 +268,13 @@ AnalysisFormPage::AnalysisFormPage(state::Scope& scope, std::optional<qint64> an
     ui::setFirstInput(this, code_->lineEdit());
 
     if (id) {
-        state::spawn([page = QPointer<AnalysisFormPage>(this)]() -> QCoro::Task<> {
-            if (!page) co_return;
-            auto task = page->_loadData();
-            co_await std::move(task);
-        }, "load analysis");
+        state::spawn(
+            [page = QPointer<AnalysisFormPage>(this)]() -> QCoro::Task<> {
+                if (!page) co_return;
+                auto task = page->_loadData();
+                co_await std::move(task);
+            },
+            "load analysis");
     } else {
         controller_->setItems({});
         renderItems(true);
@@ -303,20 +313,19 @@ void AnalysisFormPage::setLoading(bool loading) {
 }
 
 void AnalysisFormPage::renderUnits() {
-    units_->state().when(
-        [this] { unitStack_->setCurrentIndex(0); },
-        [this](const std::exception_ptr& e) {
-            unitError_->setText(QStringLiteral("Error: ") + state::exceptionMessage(e));
-            unitStack_->setCurrentWidget(unitError_);
-        },
-        [this](const QList<Unit>& units) {
-            QComboBox* combo = unit_->comboBox();
-            const QSignalBlocker block(combo);
-            combo->clear();
-            for (const Unit& u : units) combo->addItem(u.name, u.id);
-            combo->setCurrentIndex(unitId_ ? combo->findData(*unitId_) : -1);
-            unitStack_->setCurrentWidget(unit_);
-        });
+    units_->state().when([this] { unitStack_->setCurrentIndex(0); },
+                         [this](const std::exception_ptr& e) {
+                             unitError_->setText(QStringLiteral("Error: ") + state::exceptionMessage(e));
+                             unitStack_->setCurrentWidget(unitError_);
+                         },
+                         [this](const QList<Unit>& units) {
+                             QComboBox* combo = unit_->comboBox();
+                             const QSignalBlocker block(combo);
+                             combo->clear();
+                             for (const Unit& u : units) combo->addItem(u.name, u.id);
+                             combo->setCurrentIndex(unitId_ ? combo->findData(*unitId_) : -1);
+                             unitStack_->setCurrentWidget(unit_);
+                         });
 }
 
 void AnalysisFormPage::renderItems(bool reopen) {
@@ -464,8 +473,10 @@ QCoro::Task<> AnalysisFormPage::_showMaterialPicker() {
     ui::RecordCardStyle style;
     style.badgeBackground = QColor(0xE8, 0xF5, 0xE9);
     style.badgeForeground = analysis::kGreen;
-    style.actions = {ui::RecordAction{.id = QStringLiteral("add"), .icon = QStringLiteral("add"),
-                                      .color = ui::theme::kPrimary, .toolTip = QStringLiteral("Tambah")}};
+    style.actions = {ui::RecordAction{.id = QStringLiteral("add"),
+                                      .icon = QStringLiteral("add"),
+                                      .color = ui::theme::kPrimary,
+                                      .toolTip = QStringLiteral("Tambah")}};
     list->setCardStyle(style);
     list->setEmptyState(QStringLiteral("inventory"), QStringLiteral("Belum ada data material"));
     col->addWidget(list, 1);
@@ -476,15 +487,18 @@ QCoro::Task<> AnalysisFormPage::_showMaterialPicker() {
     auto render = [list, materials] {
         materials->state().when(
             [list] { list->showLoading(); },
-            [list](const std::exception_ptr& e) { list->showError(QStringLiteral("Error: ") + state::exceptionMessage(e)); },
+            [list](const std::exception_ptr& e) {
+                list->showError(QStringLiteral("Error: ") + state::exceptionMessage(e));
+            },
             [list](const QList<RabMaterial>& rows) {
                 QList<ui::Record> records;
                 records.reserve(rows.size());
                 for (const RabMaterial& m : rows)
-                    records.append(ui::Record{.id = m.id,
-                                              .badgeIcon = QStringLiteral("inventory"),
-                                              .title = m.name,
-                                              .lines = {ui::RecordLine{.text = rupiah(m.price), .color = analysis::kGreen}}});
+                    records.append(
+                        ui::Record{.id = m.id,
+                                   .badgeIcon = QStringLiteral("inventory"),
+                                   .title = m.name,
+                                   .lines = {ui::RecordLine{.text = rupiah(m.price), .color = analysis::kGreen}}});
                 list->showRecords(std::move(records));
             });
     };
@@ -493,7 +507,8 @@ QCoro::Task<> AnalysisFormPage::_showMaterialPicker() {
     // A tap on a row or on its add button picks the material and closes the sheet.
     auto pick = [list](qint64 materialId) { ui::OverlayHost::closeFor(list, materialId); };
     connect(list, &ui::RecordListView::recordActivated, list, pick);
-    connect(list, &ui::RecordListView::recordAction, list, [pick](qint64 materialId, const QString&) { pick(materialId); });
+    connect(list, &ui::RecordListView::recordAction, list,
+            [pick](qint64 materialId, const QString&) { pick(materialId); });
 
     auto shown = ui::OverlayHost::of(this)->showBottomSheet(sheet);
     const QVariant chosen = co_await std::move(shown);

@@ -14,8 +14,15 @@
 class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
-namespace state { class Scope; }
-namespace ui { class Button; class Scaffold; class SelectField; class TextField; }
+namespace state {
+class Scope;
+}
+namespace ui {
+class Button;
+class Scaffold;
+class SelectField;
+class TextField;
+}  // namespace ui
 
 namespace venkora {
 

@@ -85,20 +85,25 @@ AnalysisListPage::AnalysisListPage(state::Scope& scope, QWidget* parent)
     QToolButton* pdf = scaffold_->addAction(ui::icon(QStringLiteral("pdf"), analysis::kRed),
                                             QStringLiteral("Export Rekap Analisa"), QStringLiteral("exportPdf"));
     connect(pdf, &QToolButton::clicked, this, [this] {
-        state::spawn([page = QPointer<AnalysisListPage>(this)]() -> QCoro::Task<> {
-            if (!page) co_return;
-            auto task = page->_exportPdf();
-            co_await std::move(task);
-        }, "analysis report sheet");
+        state::spawn(
+            [page = QPointer<AnalysisListPage>(this)]() -> QCoro::Task<> {
+                if (!page) co_return;
+                auto task = page->_exportPdf();
+                co_await std::move(task);
+            },
+            "analysis report sheet");
     });
-    QToolButton* import = scaffold_->addAction(ui::icon(QStringLiteral("upload"), analysis::kGreen),
-                                               QStringLiteral("Import Analisa Excel (SNI)"), QStringLiteral("importExcel"));
+    QToolButton* import =
+        scaffold_->addAction(ui::icon(QStringLiteral("upload"), analysis::kGreen),
+                             QStringLiteral("Import Analisa Excel (SNI)"), QStringLiteral("importExcel"));
     connect(import, &QToolButton::clicked, this, [this] {
-        state::spawn([page = QPointer<AnalysisListPage>(this)]() -> QCoro::Task<> {
-            if (!page) co_return;
-            auto task = page->_importExcel();
-            co_await std::move(task);
-        }, "analysis import");
+        state::spawn(
+            [page = QPointer<AnalysisListPage>(this)]() -> QCoro::Task<> {
+                if (!page) co_return;
+                auto task = page->_importExcel();
+                co_await std::move(task);
+            },
+            "analysis import");
     });
 
     list_ = new ui::RecordListView(QStringLiteral("analyses"));
@@ -132,52 +137,55 @@ AnalysisListPage::AnalysisListPage(state::Scope& scope, QWidget* parent)
 void AnalysisListPage::render() {
     // A reload keeps the shown list until its result arrives: nothing to redo yet.
     if (controller_->state().isLoading() && controller_->state().hasValue()) return;
-    controller_->state().when(
-        [this] { list_->showLoading(); },
-        [this](const std::exception_ptr& e) {
-            list_->showError(QStringLiteral("Error: ") + state::exceptionMessage(e));
-        },
-        [this](const QList<RabAnalysis>& analyses) {
-            list_->setNotFoundText(QStringLiteral("Tidak ditemukan hasil untuk \"") + query_->state() +
-                                   QLatin1Char('"'));
-            QList<ui::Record> records;
-            records.reserve(analyses.size());
-            for (const RabAnalysis& a : analyses) {
-                records.append(ui::Record{
-                    .id = a.id,
-                    .badgeText = a.code.isEmpty() ? QStringLiteral("#") : a.code.left(1),
-                    .title = a.name,
-                    .lines = {ui::RecordLine{.text = QStringLiteral("Kode: ") + a.code,
-                                             .elide = true,
-                                             .chip = QStringLiteral("SNI: ") + a.sniCode}},
-                    .ribbon = a.isNewUpdate ? QStringLiteral("NEW UPDATE") : QString(),
-                });
-            }
-            list_->showRecords(std::move(records));
-        });
+    controller_->state().when([this] { list_->showLoading(); },
+                              [this](const std::exception_ptr& e) {
+                                  list_->showError(QStringLiteral("Error: ") + state::exceptionMessage(e));
+                              },
+                              [this](const QList<RabAnalysis>& analyses) {
+                                  list_->setNotFoundText(QStringLiteral("Tidak ditemukan hasil untuk \"") +
+                                                         query_->state() + QLatin1Char('"'));
+                                  QList<ui::Record> records;
+                                  records.reserve(analyses.size());
+                                  for (const RabAnalysis& a : analyses) {
+                                      records.append(ui::Record{
+                                          .id = a.id,
+                                          .badgeText = a.code.isEmpty() ? QStringLiteral("#") : a.code.left(1),
+                                          .title = a.name,
+                                          .lines = {ui::RecordLine{.text = QStringLiteral("Kode: ") + a.code,
+                                                                   .elide = true,
+                                                                   .chip = QStringLiteral("SNI: ") + a.sniCode}},
+                                          .ribbon = a.isNewUpdate ? QStringLiteral("NEW UPDATE") : QString(),
+                                      });
+                                  }
+                                  list_->showRecords(std::move(records));
+                              });
 }
 
 void AnalysisListPage::runAddFlow() {
-    state::spawn([page = QPointer<AnalysisListPage>(this)]() -> QCoro::Task<> {
-        if (!page) co_return;
-        auto asked = showAnalysisWarning(page);
-        const bool yes = co_await std::move(asked);
-        if (!yes || !page) co_return;
-        if (auto* r = router::Router::of(page)) {
-            auto push = r->push(QStringLiteral("/analysis/add"));
-            state::fireAndForget(std::move(push), "add analysis");
-        }
-    }, "add analysis");
+    state::spawn(
+        [page = QPointer<AnalysisListPage>(this)]() -> QCoro::Task<> {
+            if (!page) co_return;
+            auto asked = showAnalysisWarning(page);
+            const bool yes = co_await std::move(asked);
+            if (!yes || !page) co_return;
+            if (auto* r = router::Router::of(page)) {
+                auto push = r->push(QStringLiteral("/analysis/add"));
+                state::fireAndForget(std::move(push), "add analysis");
+            }
+        },
+        "add analysis");
 }
 
 void AnalysisListPage::openDetail(qint64 id) {
-    state::spawn([page = QPointer<AnalysisListPage>(this), id]() -> QCoro::Task<> {
-        if (!page) co_return;
-        auto shown = ui::OverlayHost::of(page)->showDialog(new AnalysisDetailDialog(page->scope_, id));
-        const QVariant answer = co_await std::move(shown);
-        if (!page) co_return;
-        if (answer.isValid() && answer.toBool()) page->scope_.invalidate(analysisListControllerProvider);
-    }, "analysis detail");
+    state::spawn(
+        [page = QPointer<AnalysisListPage>(this), id]() -> QCoro::Task<> {
+            if (!page) co_return;
+            auto shown = ui::OverlayHost::of(page)->showDialog(new AnalysisDetailDialog(page->scope_, id));
+            const QVariant answer = co_await std::move(shown);
+            if (!page) co_return;
+            if (answer.isValid() && answer.toBool()) page->scope_.invalidate(analysisListControllerProvider);
+        },
+        "analysis detail");
 }
 
 void AnalysisListPage::showMessage(const QString& text, bool success) {
@@ -211,11 +219,14 @@ QCoro::Task<> AnalysisListPage::_importExcel() {
         if (!page) co_return;
         const QString text = state::exceptionMessage(std::current_exception());
         if (progress) ui::OverlayHost::closeFor(progress);
-        state::spawn([page, text]() -> QCoro::Task<> {
-            if (!page) co_return;
-            auto shown = master::message(page, QStringLiteral("Gagal Import"), text, QStringLiteral("importFailed"));
-            co_await std::move(shown);
-        }, "import failure");
+        state::spawn(
+            [page, text]() -> QCoro::Task<> {
+                if (!page) co_return;
+                auto shown =
+                    master::message(page, QStringLiteral("Gagal Import"), text, QStringLiteral("importFailed"));
+                co_await std::move(shown);
+            },
+            "import failure");
     }
     emit importFinished();
 }
@@ -226,11 +237,13 @@ QCoro::Task<> AnalysisListPage::_exportPdf() {
     const QVariant chosen = co_await std::move(shown);
     if (!page || !chosen.isValid()) co_return;
     // The sheet does not wait for the report.
-    state::spawn([page, kind = chosen.toString()]() -> QCoro::Task<> {
-        if (!page) co_return;
-        auto task = page->_generatePdf(kind);
-        co_await std::move(task);
-    }, "analysis report");
+    state::spawn(
+        [page, kind = chosen.toString()]() -> QCoro::Task<> {
+            if (!page) co_return;
+            auto task = page->_generatePdf(kind);
+            co_await std::move(task);
+        },
+        "analysis report");
 }
 
 QCoro::Task<> AnalysisListPage::_generatePdf(QString kind) {

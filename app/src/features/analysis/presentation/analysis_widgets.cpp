@@ -49,7 +49,8 @@ QCoro::Task<bool> warning(QWidget* from, const QString& title, const QString& te
     col->addLayout(head);
     col->addWidget(plainLabel(text, objectName + QStringLiteral("Text")));
     d->setContent(content);
-    d->addAction(QStringLiteral("Batal"), ui::Button::Text, false)->setObjectName(objectName + QStringLiteral("Cancel"));
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text, false)
+        ->setObjectName(objectName + QStringLiteral("Cancel"));
     d->addAction(QStringLiteral("Lanjutkan"), ui::Button::Filled, true, true)
         ->setObjectName(objectName + QStringLiteral("Continue"));
     auto shown = ui::OverlayHost::of(from)->showDialog(d);
@@ -62,7 +63,8 @@ QCoro::Task<bool> confirmDelete(QWidget* from, const QString& title, const QStri
     d->setObjectName(objectName);
     d->titleLabel()->setObjectName(objectName + QStringLiteral("Title"));
     d->setContent(plainLabel(text, objectName + QStringLiteral("Text")));
-    d->addAction(QStringLiteral("Batal"), ui::Button::Text, false)->setObjectName(objectName + QStringLiteral("Cancel"));
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text, false)
+        ->setObjectName(objectName + QStringLiteral("Cancel"));
     ui::Button* yes = d->addAction(QStringLiteral("Hapus"), ui::Button::Filled, true, true);
     yes->setObjectName(objectName + QStringLiteral("Confirm"));
     yes->setColors(kRed, Qt::white);

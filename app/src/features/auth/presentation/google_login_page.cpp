@@ -80,10 +80,11 @@ protected:
             QPainterPath clip;
             clip.addEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
             p.setClipPath(clip);
-            const QPixmap fitted = logo_.scaled(inner.size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            const QPixmap fitted =
+                logo_.scaled(inner.size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
             const QSizeF shown = QSizeF(fitted.size()) / devicePixelRatioF();
-            p.drawPixmap(QRectF(QPointF(inner.center()) - QPointF(shown.width() / 2, shown.height() / 2), shown), fitted,
-                         QRectF(fitted.rect()));
+            p.drawPixmap(QRectF(QPointF(inner.center()) - QPointF(shown.width() / 2, shown.height() / 2), shown),
+                         fitted, QRectF(fitted.rect()));
         } else {
             p.drawPixmap(inner, ui::iconPixmap(QStringLiteral("calculate"), 80, kTeal, devicePixelRatioF()));
         }
@@ -103,7 +104,8 @@ QString legalAddress(const QString& path) {
 }  // namespace
 
 GoogleLoginPage::GoogleLoginPage(state::Scope& scope, QWidget* parent)
-    : QWidget(parent), scope_(scope),
+    : QWidget(parent),
+      scope_(scope),
       privacyPolicyUrl_(legalAddress(QStringLiteral("/privacy-policy.html"))),
       termsOfUseUrl_(legalAddress(QStringLiteral("/terms-of-use.html"))) {
     setObjectName(QStringLiteral("GoogleLoginPage"));
@@ -142,8 +144,8 @@ GoogleLoginPage::GoogleLoginPage(state::Scope& scope, QWidget* parent)
 
     // 2. Name and maker.
     using ui::theme::Type;
-    auto* name = textLabel(QStringLiteral("Venkora"), Type::DisplaySmall, Qt::white, column, QStringLiteral("loginTitle"),
-                           QFont::Bold);
+    auto* name = textLabel(QStringLiteral("Venkora"), Type::DisplaySmall, Qt::white, column,
+                           QStringLiteral("loginTitle"), QFont::Bold);
     QFont nf = name->font();
     nf.setLetterSpacing(QFont::AbsoluteSpacing, 4);
     name->setFont(nf);
@@ -152,8 +154,8 @@ GoogleLoginPage::GoogleLoginPage(state::Scope& scope, QWidget* parent)
     col->addSpacing(4);
     QColor soft(Qt::white);
     soft.setAlphaF(0.85);
-    auto* maker = textLabel(AppConfig::creditLine(), Type::TitleMedium, soft, column, QStringLiteral("loginMaker"),
-                            QFont::Light);
+    auto* maker =
+        textLabel(AppConfig::creditLine(), Type::TitleMedium, soft, column, QStringLiteral("loginMaker"), QFont::Light);
     maker->setAlignment(Qt::AlignCenter);
     col->addWidget(maker);
     col->addSpacing(32);
@@ -183,9 +185,9 @@ GoogleLoginPage::GoogleLoginPage(state::Scope& scope, QWidget* parent)
     auto* storage = new QLabel(notice);
     storage->setPixmap(ui::iconPixmap(QStringLiteral("storage"), 22, kOrangeText, devicePixelRatioF()));
     nl->addWidget(storage, 0, Qt::AlignTop);
-    auto* noticeText = textLabel(
-        QStringLiteral("Data proyek dan RAB tersimpan di perangkat Anda. Backup adalah tanggung jawab Anda."),
-        Type::BodyMedium, kOrangeText, notice, QStringLiteral("loginNoticeText"), QFont::Medium);
+    auto* noticeText =
+        textLabel(QStringLiteral("Data proyek dan RAB tersimpan di perangkat Anda. Backup adalah tanggung jawab Anda."),
+                  Type::BodyMedium, kOrangeText, notice, QStringLiteral("loginNoticeText"), QFont::Medium);
     noticeText->setWordWrap(true);
     nl->addWidget(noticeText, 1);
     cl->addWidget(notice);
@@ -205,8 +207,9 @@ GoogleLoginPage::GoogleLoginPage(state::Scope& scope, QWidget* parent)
     agreeText->setWordWrap(true);
     agreeText->setOpenExternalLinks(false);
     agreeText->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    const QString link = QStringLiteral("<a href=\"%1\" style=\"color:%2; font-weight:bold; text-decoration:underline;\">"
-                                        "<small>%3</small></a>");
+    const QString link = QStringLiteral(
+        "<a href=\"%1\" style=\"color:%2; font-weight:bold; text-decoration:underline;\">"
+        "<small>%3</small></a>");
     agreeText->setText(QStringLiteral("Saya setuju dengan ") +
                        link.arg(QStringLiteral("privacy"), kLinkBlue.name(), QStringLiteral("Privacy Policy")) +
                        QStringLiteral(" dan ") +
@@ -225,8 +228,10 @@ GoogleLoginPage::GoogleLoginPage(state::Scope& scope, QWidget* parent)
     button_->setObjectName(QStringLiteral("googleSignInButton"));
     button_->setColors(Qt::white, kTealDark);
     const QPixmap google(AppPaths::assetFile(QStringLiteral("assets/google_logo.png")));
-    if (!google.isNull()) button_->setLeadingImage(google);
-    else button_->setIconName(QStringLiteral("login"));
+    if (!google.isNull())
+        button_->setLeadingImage(google);
+    else
+        button_->setIconName(QStringLiteral("login"));
     button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     ui::applySoftShadow(button_, 10, 3, 50);
     col->addWidget(button_);
@@ -288,7 +293,8 @@ void GoogleLoginPage::launchUrl(const QString& address) {
     bool opened = false;
     if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
         os::ServiceRegistry* registry = serviceRegistryOf(this);
-        auto* launcher = registry ? registry->lookup<os::UrlLauncher>(QString::fromLatin1(os::plugins::kUrlOpening)) : nullptr;
+        auto* launcher =
+            registry ? registry->lookup<os::UrlLauncher>(QString::fromLatin1(os::plugins::kUrlOpening)) : nullptr;
         opened = launcher && launcher->openUrl(url);
     }
     if (!opened) ui::SnackBarHost::showMessage(this, QStringLiteral("Tidak dapat membuka link: ") + address);
@@ -299,29 +305,31 @@ void GoogleLoginPage::handleGoogleSignIn() {
     setBusy(true);
     std::shared_ptr<GoogleAuthService> service = scope_.read(googleAuthServiceProvider);
     QPointer<GoogleLoginPage> self(this);
-    state::spawn([self, service]() -> QCoro::Task<> {
-        std::optional<BackendUser> user;
-        QString failure;
-        bool failed = false;
-        try {
-            auto run = service->signInWithGoogle();
-            user = co_await run;
-        } catch (const std::exception& e) {
-            failed = true;
-            failure = QString::fromUtf8(e.what());
-        } catch (...) {
-            failed = true;
-            failure = QStringLiteral("Kesalahan tidak dikenal");
-        }
-        if (!self) co_return;
-        if (failed) {
-            ui::SnackBarHost::showMessage(self, QStringLiteral("Login gagal: ") + failure, ui::SnackKind::Error);
-        } else if (user) {
-            ui::SnackBarHost::showMessage(self, QStringLiteral("Login berhasil! Selamat datang di Venkora"),
-                                          ui::SnackKind::Success, 4000);
-        }
-        self->setBusy(false);
-    }, "Google sign-in");
+    state::spawn(
+        [self, service]() -> QCoro::Task<> {
+            std::optional<BackendUser> user;
+            QString failure;
+            bool failed = false;
+            try {
+                auto run = service->signInWithGoogle();
+                user = co_await run;
+            } catch (const std::exception& e) {
+                failed = true;
+                failure = QString::fromUtf8(e.what());
+            } catch (...) {
+                failed = true;
+                failure = QStringLiteral("Kesalahan tidak dikenal");
+            }
+            if (!self) co_return;
+            if (failed) {
+                ui::SnackBarHost::showMessage(self, QStringLiteral("Login gagal: ") + failure, ui::SnackKind::Error);
+            } else if (user) {
+                ui::SnackBarHost::showMessage(self, QStringLiteral("Login berhasil! Selamat datang di Venkora"),
+                                              ui::SnackKind::Success, 4000);
+            }
+            self->setBusy(false);
+        },
+        "Google sign-in");
 }
 
 }  // namespace venkora

@@ -8,9 +8,15 @@
 
 #include <memory>
 
-namespace ui { class Badge; class Button; class CheckBox; }
+namespace ui {
+class Badge;
+class Button;
+class CheckBox;
+}  // namespace ui
 
-namespace state { class Scope; }
+namespace state {
+class Scope;
+}
 
 namespace venkora {
 

@@ -12,8 +12,8 @@ namespace venkora {
 
 namespace {
 
-const QColor kDotFilled(0x00, 0x4D, 0x40);   // dark teal
-const QColor kDotRing(0xBD, 0xBD, 0xBD);     // grey
+const QColor kDotFilled(0x00, 0x4D, 0x40);  // dark teal
+const QColor kDotRing(0xBD, 0xBD, 0xBD);    // grey
 constexpr int kDot = 16;
 constexpr int kDotGap = 16;
 
@@ -155,29 +155,29 @@ PinKeypad::PinKeypad(Side left, Side right, QWidget* parent) : QWidget(parent), 
 QWidget* PinKeypad::makeSide(Side side) {
     PinKey* k = nullptr;
     switch (side) {
-    case Side::Empty: {
-        auto* spacer = new QWidget(this);
-        spacer->setFixedSize(72, 72);
-        return spacer;
-    }
-    case Side::Backspace:
-        k = new PinKey(QString(), QStringLiteral("backspace"), this);
-        k->setObjectName(QStringLiteral("key_backspace"));
-        k->setAccessibleName(QStringLiteral("Hapus"));
-        connect(k, &QAbstractButton::clicked, this, &PinKeypad::backspacePressed);
-        break;
-    case Side::Biometric:
-        k = new PinKey(QString(), QStringLiteral("fingerprint"), this);
-        k->setObjectName(QStringLiteral("key_biometric"));
-        k->setAccessibleName(QStringLiteral("Biometrik"));
-        connect(k, &QAbstractButton::clicked, this, &PinKeypad::biometricPressed);
-        break;
-    case Side::Check:
-        k = new PinKey(QString(), QStringLiteral("check"), this);
-        k->setObjectName(QStringLiteral("key_check"));
-        k->setAccessibleName(QStringLiteral("OK"));
-        connect(k, &QAbstractButton::clicked, this, &PinKeypad::checkPressed);
-        break;
+        case Side::Empty: {
+            auto* spacer = new QWidget(this);
+            spacer->setFixedSize(72, 72);
+            return spacer;
+        }
+        case Side::Backspace:
+            k = new PinKey(QString(), QStringLiteral("backspace"), this);
+            k->setObjectName(QStringLiteral("key_backspace"));
+            k->setAccessibleName(QStringLiteral("Hapus"));
+            connect(k, &QAbstractButton::clicked, this, &PinKeypad::backspacePressed);
+            break;
+        case Side::Biometric:
+            k = new PinKey(QString(), QStringLiteral("fingerprint"), this);
+            k->setObjectName(QStringLiteral("key_biometric"));
+            k->setAccessibleName(QStringLiteral("Biometrik"));
+            connect(k, &QAbstractButton::clicked, this, &PinKeypad::biometricPressed);
+            break;
+        case Side::Check:
+            k = new PinKey(QString(), QStringLiteral("check"), this);
+            k->setObjectName(QStringLiteral("key_check"));
+            k->setAccessibleName(QStringLiteral("OK"));
+            connect(k, &QAbstractButton::clicked, this, &PinKeypad::checkPressed);
+            break;
     }
     return k;
 }

@@ -29,8 +29,8 @@ QLabel* buildPinLogo(QWidget* parent) {
     logo->setAlignment(Qt::AlignCenter);
     const QPixmap image(AppPaths::assetFile(QStringLiteral("assets/logo.png")));
     if (!image.isNull()) {
-        logo->setPixmap(image.scaled(QSize(100, 100) * logo->devicePixelRatioF(), Qt::KeepAspectRatio,
-                                     Qt::SmoothTransformation));
+        logo->setPixmap(
+            image.scaled(QSize(100, 100) * logo->devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         logo->setProperty("logoLoaded", true);
     } else {
         logo->setPixmap(ui::iconPixmap(QStringLiteral("lock"), 80, pin::kDarkTeal, logo->devicePixelRatioF()));

@@ -13,9 +13,13 @@
 
 class QLabel;
 
-namespace ui { class Button; }
+namespace ui {
+class Button;
+}
 
-namespace state { class Scope; }
+namespace state {
+class Scope;
+}
 
 namespace venkora {
 

@@ -9,7 +9,9 @@
 
 class QLabel;
 
-namespace state { class Scope; }
+namespace state {
+class Scope;
+}
 
 namespace venkora {
 

@@ -113,10 +113,9 @@ BackupPage::BackupPage(state::Scope& scope, QWidget* parent) : QWidget(parent) {
     auto* localCol = new QVBoxLayout(local);
     localCol->setContentsMargins(0, 4, 0, 4);
     localCol->setSpacing(0);
-    localCol->addWidget(_buildActionTile(QStringLiteral("backupToLocalRow"), QStringLiteral("save"), kGreen,
-                                         QStringLiteral("Backup ke Penyimpanan"),
-                                         QStringLiteral("Simpan database ke folder pilihan Anda"),
-                                         &BackupPage::_backupToLocal));
+    localCol->addWidget(_buildActionTile(
+        QStringLiteral("backupToLocalRow"), QStringLiteral("save"), kGreen, QStringLiteral("Backup ke Penyimpanan"),
+        QStringLiteral("Simpan database ke folder pilihan Anda"), &BackupPage::_backupToLocal));
     localCol->addWidget(new ui::Divider);
     localCol->addWidget(_buildActionTile(QStringLiteral("restoreFromLocalRow"), QStringLiteral("restore"), kOrange,
                                          QStringLiteral("Restore dari Penyimpanan"),
@@ -132,9 +131,9 @@ BackupPage::BackupPage(state::Scope& scope, QWidget* parent) : QWidget(parent) {
     auto* driveCol = new QVBoxLayout(driveActions_);
     driveCol->setContentsMargins(0, 4, 0, 4);
     driveCol->setSpacing(0);
-    driveCol->addWidget(_buildActionTile(QStringLiteral("backupToDriveRow"), QStringLiteral("upload"), kBlue,
-                                         QStringLiteral("Backup ke Drive"),
-                                         QStringLiteral("Upload database ke Google Drive"), &BackupPage::_backupToDrive));
+    driveCol->addWidget(_buildActionTile(
+        QStringLiteral("backupToDriveRow"), QStringLiteral("upload"), kBlue, QStringLiteral("Backup ke Drive"),
+        QStringLiteral("Upload database ke Google Drive"), &BackupPage::_backupToDrive));
     driveCol->addWidget(new ui::Divider);
     driveCol->addWidget(_buildActionTile(QStringLiteral("restoreFromDriveRow"), QStringLiteral("download"), kPurple,
                                          QStringLiteral("Restore dari Drive"),
@@ -151,8 +150,8 @@ BackupPage::BackupPage(state::Scope& scope, QWidget* parent) : QWidget(parent) {
     auto* autoCard = ui::whiteCard(QStringLiteral("backupAutoCard"), autoSection_);
     auto* autoCardCol = new QVBoxLayout(autoCard);
     autoCardCol->setContentsMargins(16, 8, 16, 8);
-    autoSwitch_ = new ui::Switch(QStringLiteral("Backup Harian Otomatis"), QStringLiteral("Backup otomatis ke Drive setiap hari"),
-                                 autoCard);
+    autoSwitch_ = new ui::Switch(QStringLiteral("Backup Harian Otomatis"),
+                                 QStringLiteral("Backup otomatis ke Drive setiap hari"), autoCard);
     autoSwitch_->setObjectName(QStringLiteral("autoBackupSwitch"));
     autoSwitch_->setChecked(false);
     connect(autoSwitch_, &ui::Switch::clicked, this, &BackupPage::_toggleAutoBackup);
@@ -167,9 +166,10 @@ BackupPage::BackupPage(state::Scope& scope, QWidget* parent) : QWidget(parent) {
     noteRow->setContentsMargins(4, 8, 4, 0);
     noteRow->setSpacing(8);
     noteRow->addWidget(iconLabel(QStringLiteral("info"), 18, ui::theme::kOnSurfaceVariant, note), 0, Qt::AlignTop);
-    noteRow->addWidget(text(QStringLiteral("Setelah restore, aplikasi akan restart otomatis agar perubahan diterapkan."),
-                            ui::theme::Type::BodySmall, ui::theme::kOnSurfaceVariant, note),
-                       1);
+    noteRow->addWidget(
+        text(QStringLiteral("Setelah restore, aplikasi akan restart otomatis agar perubahan diterapkan."),
+             ui::theme::Type::BodySmall, ui::theme::kOnSurfaceVariant, note),
+        1);
     col->addWidget(note);
     col->addStretch(1);
 
@@ -220,7 +220,8 @@ QWidget* BackupPage::buildDriveCard() {
     row->addWidget(driveIcon_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    driveTitle_ = text(QString(), ui::theme::Type::TitleSmall, ui::theme::kOnSurface, driveCard_, QStringLiteral("driveTitle"));
+    driveTitle_ =
+        text(QString(), ui::theme::Type::TitleSmall, ui::theme::kOnSurface, driveCard_, QStringLiteral("driveTitle"));
     driveSubtitle_ = text(QString(), ui::theme::Type::BodySmall, ui::theme::kOnSurfaceVariant, driveCard_,
                           QStringLiteral("driveSubtitle"));
     // The second line stays when empty, so both faces of the card keep one height.
@@ -294,9 +295,10 @@ QWidget* BackupPage::buildLocalRestoreConfirmation() {
 }
 
 QWidget* BackupPage::buildDriveRestoreConfirmation(const DriveBackupFile& backup) {
-    return confirmation(QStringLiteral("driveRestoreConfirmation"), QStringLiteral("Restore dari Drive?"),
-                        QStringLiteral("Restore backup dari ") + backup.formattedDate() +
-                            QStringLiteral("?\n\nIni akan mengganti database Anda saat ini.\nAplikasi akan restart otomatis."));
+    return confirmation(
+        QStringLiteral("driveRestoreConfirmation"), QStringLiteral("Restore dari Drive?"),
+        QStringLiteral("Restore backup dari ") + backup.formattedDate() +
+            QStringLiteral("?\n\nIni akan mengganti database Anda saat ini.\nAplikasi akan restart otomatis."));
 }
 
 QCoro::Task<> BackupPage::_backupToLocal() {
@@ -306,7 +308,8 @@ QCoro::Task<> BackupPage::_backupToLocal() {
     try {
         auto running = service->backupToLocal();
         co_await running;
-        if (self) ui::SnackBarHost::showMessage(self, QStringLiteral("Backup berhasil disimpan!"), ui::SnackKind::Success);
+        if (self)
+            ui::SnackBarHost::showMessage(self, QStringLiteral("Backup berhasil disimpan!"), ui::SnackKind::Success);
     } catch (const std::exception& e) {
         if (self)
             ui::SnackBarHost::showMessage(self, QStringLiteral("Backup gagal: ") + QString::fromUtf8(e.what()),
@@ -350,7 +353,8 @@ QCoro::Task<> BackupPage::_backupToDrive() {
         auto running = drive->uploadBackup();
         co_await running;
         if (self)
-            ui::SnackBarHost::showMessage(self, QStringLiteral("Backup berhasil diupload ke Drive!"), ui::SnackKind::Success);
+            ui::SnackBarHost::showMessage(self, QStringLiteral("Backup berhasil diupload ke Drive!"),
+                                          ui::SnackKind::Success);
     } catch (const std::exception& e) {
         if (self)
             ui::SnackBarHost::showMessage(self, QStringLiteral("Upload gagal: ") + QString::fromUtf8(e.what()),
@@ -395,8 +399,8 @@ QCoro::Task<> BackupPage::_showDriveBackups() {
     auto* head = new QHBoxLayout;
     head->setSpacing(10);
     head->addWidget(iconLabel(QStringLiteral("cloud"), 24, ui::theme::kPrimary, content));
-    head->addWidget(text(QStringLiteral("Pilih Backup untuk Restore"), ui::theme::Type::TitleLarge, ui::theme::kOnSurface,
-                         content, QStringLiteral("driveBackupSheetTitle")),
+    head->addWidget(text(QStringLiteral("Pilih Backup untuk Restore"), ui::theme::Type::TitleLarge,
+                         ui::theme::kOnSurface, content, QStringLiteral("driveBackupSheetTitle")),
                     1);
     col->addLayout(head);
     col->addSpacing(8);
@@ -408,7 +412,8 @@ QCoro::Task<> BackupPage::_showDriveBackups() {
         bold.setBold(true);
         row->headlineLabel()->setFont(bold);
         auto* download = new QLabel;
-        download->setPixmap(ui::iconPixmap(QStringLiteral("download"), 20, ui::theme::kOnSurfaceVariant, content->devicePixelRatioF()));
+        download->setPixmap(
+            ui::iconPixmap(QStringLiteral("download"), 20, ui::theme::kOnSurfaceVariant, content->devicePixelRatioF()));
         row->setTrailingWidget(download);
         row->setClickable(true);
         connect(row, &ui::ListRow::clicked, row, [row, i] { ui::OverlayHost::closeFor(row, i); });
@@ -437,7 +442,8 @@ QCoro::Task<> BackupPage::_restoreFromDrive(DriveBackupFile backup) {
         auto running = drive->downloadAndRestore(backup.id);
         co_await running;
         if (self)
-            ui::SnackBarHost::showMessage(self, QStringLiteral("Restore berhasil! Restarting app..."), ui::SnackKind::Success);
+            ui::SnackBarHost::showMessage(self, QStringLiteral("Restore berhasil! Restarting app..."),
+                                          ui::SnackKind::Success);
         restartSoon(desktop);
         co_return;
     } catch (const std::exception& e) {
@@ -494,8 +500,8 @@ QCoro::Task<> BackupPage::_signOut() {
 
 void BackupPage::_toggleAutoBackup(bool value) {
     _autoBackupEnabled = value;
-    ui::SnackBarHost::showMessage(this, value ? QStringLiteral("Backup otomatis diaktifkan")
-                                              : QStringLiteral("Backup otomatis dinonaktifkan"));
+    ui::SnackBarHost::showMessage(
+        this, value ? QStringLiteral("Backup otomatis diaktifkan") : QStringLiteral("Backup otomatis dinonaktifkan"));
 }
 
 }  // namespace venkora

@@ -13,7 +13,9 @@
 
 class QLabel;
 
-namespace state { class Scope; }
+namespace state {
+class Scope;
+}
 namespace ui {
 class Button;
 class Card;

@@ -11,8 +11,14 @@
 class QPlainTextEdit;
 class QPushButton;
 
-namespace state { class Scope; }
-namespace ui { class Button; class TextArea; class TextField; }
+namespace state {
+class Scope;
+}
+namespace ui {
+class Button;
+class TextArea;
+class TextField;
+}  // namespace ui
 
 namespace venkora {
 

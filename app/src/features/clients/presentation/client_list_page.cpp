@@ -33,14 +33,17 @@ ClientListPage::ClientListPage(state::Scope& scope, QWidget* parent) : QWidget(p
     list_->setEmptyState(QStringLiteral("people"), QStringLiteral("Belum ada data klien"));
     ui::RecordCardStyle style;
     style.roundBadge = true;
-    style.actions = {ui::RecordAction{.id = QStringLiteral("delete"), .icon = QStringLiteral("delete"),
-                                      .color = master::kRed, .toolTip = QStringLiteral("Hapus")}};
+    style.actions = {ui::RecordAction{.id = QStringLiteral("delete"),
+                                      .icon = QStringLiteral("delete"),
+                                      .color = master::kRed,
+                                      .toolTip = QStringLiteral("Hapus")}};
     list_->setCardStyle(style);
     scaffold_->setBody(list_);
     connect(list_, &ui::RecordListView::recordAction, this, [this](qint64 id, const QString& action) {
         if (action == QLatin1String("delete")) _confirmDelete(id);
     });
-    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer), QStringLiteral("Tambah"));
+    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer),
+                                                    QStringLiteral("Tambah"));
     connect(add, &QPushButton::clicked, this, [this] {
         if (auto* r = router::Router::of(this)) {
             auto push = r->push(QStringLiteral("/clients/add"));
@@ -57,7 +60,9 @@ ClientListPage::ClientListPage(state::Scope& scope, QWidget* parent) : QWidget(p
 void ClientListPage::render() {
     controller_->state().when(
         [this] { list_->showLoading(); },
-        [this](const std::exception_ptr& e) { list_->showError(QStringLiteral("Error: ") + state::exceptionMessage(e)); },
+        [this](const std::exception_ptr& e) {
+            list_->showError(QStringLiteral("Error: ") + state::exceptionMessage(e));
+        },
         [this](const QList<Client>& clients) {
             QList<ui::Record> records;
             records.reserve(clients.size());
@@ -86,8 +91,8 @@ void ClientListPage::_confirmDelete(qint64 id) {
     state::spawn(
         [page = QPointer<ClientListPage>(this), controller = controller_, id, name]() -> QCoro::Task<> {
             auto asked = master::confirm(page, QStringLiteral("Hapus Client?"),
-                                         QStringLiteral("Anda yakin ingin menghapus %1?").arg(name), QStringLiteral("Hapus"),
-                                         QStringLiteral("deleteClient"));
+                                         QStringLiteral("Anda yakin ingin menghapus %1?").arg(name),
+                                         QStringLiteral("Hapus"), QStringLiteral("deleteClient"));
             const bool yes = co_await std::move(asked);
             if (!yes || !page) co_return;
             // The confirmation is closed already; the delete runs behind the shown list.
@@ -97,17 +102,18 @@ void ClientListPage::_confirmDelete(qint64 id) {
 }
 
 void ClientListPage::_showImportGuide() {
-    master::runCsvImport(this, scope_,
-                         master::CsvGuide{QStringLiteral("Import Klien dari CSV"),
-                                          {QStringLiteral("Name, Phone, Address"),
-                                           QStringLiteral("CV. Sinar Contoh, 080000000001, Jl. Contoh 1"),
-                                           QStringLiteral("PT. Karya Contoh, 0210000000, Bandung")},
-                                          {},
-                                          QStringLiteral("klien")},
-                         [](CsvImportService& s) { return s.importClients(); },
-                         [scope = QPointer<state::Scope>(&scope_)] {
-                             if (scope) scope->invalidate(clientListControllerProvider);
-                         });
+    master::runCsvImport(
+        this, scope_,
+        master::CsvGuide{
+            QStringLiteral("Import Klien dari CSV"),
+            {QStringLiteral("Name, Phone, Address"), QStringLiteral("CV. Sinar Contoh, 080000000001, Jl. Contoh 1"),
+             QStringLiteral("PT. Karya Contoh, 0210000000, Bandung")},
+            {},
+            QStringLiteral("klien")},
+        [](CsvImportService& s) { return s.importClients(); },
+        [scope = QPointer<state::Scope>(&scope_)] {
+            if (scope) scope->invalidate(clientListControllerProvider);
+        });
 }
 
 }  // namespace venkora

@@ -8,8 +8,13 @@
 
 #include <memory>
 
-namespace state { class Scope; }
-namespace ui { class RecordListView; class Scaffold; }
+namespace state {
+class Scope;
+}
+namespace ui {
+class RecordListView;
+class Scaffold;
+}  // namespace ui
 
 namespace venkora {
 

@@ -31,7 +31,6 @@ namespace {
 constexpr int kHeaderExpanded = 200;
 constexpr int kHeaderCollapsed = 56;
 
-
 }  // namespace
 
 CompanyInfoPage::CompanyInfoPage(state::Scope& scope, QWidget* parent) : QWidget(parent) {
@@ -106,9 +105,10 @@ CompanyInfoPage::CompanyInfoPage(state::Scope& scope, QWidget* parent) : QWidget
     email_->setObjectName(QStringLiteral("companyEmail"));
     email_->setInputMethodHints(Qt::ImhEmailCharactersOnly);
 
-    bl->addWidget(_buildInfoCard(QStringLiteral("Identitas"),
-                                 {_buildTextField(nameField, QStringLiteral("building"), QStringLiteral("Nama Perusahaan")),
-                                  _buildTextField(addressField, QStringLiteral("location"), QStringLiteral("Alamat Lengkap"))}));
+    bl->addWidget(
+        _buildInfoCard(QStringLiteral("Identitas"),
+                       {_buildTextField(nameField, QStringLiteral("building"), QStringLiteral("Nama Perusahaan")),
+                        _buildTextField(addressField, QStringLiteral("location"), QStringLiteral("Alamat Lengkap"))}));
     bl->addWidget(_buildInfoCard(QStringLiteral("Kontak"),
                                  {_buildTextField(phoneField, QStringLiteral("phone"), QStringLiteral("Nomor Telepon")),
                                   _buildTextField(emailField, QStringLiteral("email"), QStringLiteral("Email"))}));
@@ -178,8 +178,10 @@ QWidget* CompanyInfoPage::_buildInfoCard(const QString& title, const QList<QWidg
 QWidget* CompanyInfoPage::_buildTextField(ui::FieldFrame* field, const QString& icon, const QString& label) {
     field->setLabel(label);
     field->setLeadingIcon(icon);
-    if (auto* le = qobject_cast<QLineEdit*>(field->input())) le->setPlaceholderText(label);
-    else if (auto* te = qobject_cast<QPlainTextEdit*>(field->input())) te->setPlaceholderText(label);
+    if (auto* le = qobject_cast<QLineEdit*>(field->input()))
+        le->setPlaceholderText(label);
+    else if (auto* te = qobject_cast<QPlainTextEdit*>(field->input()))
+        te->setPlaceholderText(label);
     return field;
 }
 
@@ -235,9 +237,9 @@ void CompanyInfoPage::_save() {
                 const auto& s = controller->state();
                 const CompanyProfile* stored = s.hasValue() && s.value() ? &*s.value() : nullptr;
                 // With no stored profile the defaults of saveProfile apply.
-                auto task = stored ? controller->saveProfile(name, address, phone, email, stored->ppnRate,
-                                                             stored->overheadRate)
-                                   : controller->saveProfile(name, address, phone, email);
+                auto task =
+                    stored ? controller->saveProfile(name, address, phone, email, stored->ppnRate, stored->overheadRate)
+                           : controller->saveProfile(name, address, phone, email);
                 result = co_await std::move(task);
             } catch (...) {
                 result = SaveProfileResult{false, state::exceptionMessage(std::current_exception())};

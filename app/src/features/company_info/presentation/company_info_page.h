@@ -14,8 +14,13 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 
-namespace state { class Scope; }
-namespace ui { class AsyncView; class FieldFrame; }
+namespace state {
+class Scope;
+}
+namespace ui {
+class AsyncView;
+class FieldFrame;
+}  // namespace ui
 
 namespace venkora {
 

@@ -55,8 +55,10 @@ QWidget* statCard(QWidget* parent, const CardSpec& spec) {
     bf.setBold(true);
     badge->setFont(bf);
     badge->setColors(ui::theme::withAlpha(spec.accent, 0.12), spec.accent);
-    if (!spec.icon.isEmpty()) badge->setPixmap(ui::iconPixmap(spec.icon, 22, spec.accent, w->devicePixelRatioF()));
-    else badge->setText(spec.label);
+    if (!spec.icon.isEmpty())
+        badge->setPixmap(ui::iconPixmap(spec.icon, 22, spec.accent, w->devicePixelRatioF()));
+    else
+        badge->setText(spec.label);
     top->addWidget(badge);
     top->addStretch(1);
     auto* trend = new ui::Badge(spec.trend, w);
@@ -80,9 +82,7 @@ QWidget* statCard(QWidget* parent, const CardSpec& spec) {
     return w;
 }
 
-QString pointText(double y) {
-    return QStringLiteral("Rp ") + QString::number(y, 'f', y == double(qint64(y)) ? 0 : 2);
-}
+QString pointText(double y) { return QStringLiteral("Rp ") + QString::number(y, 'f', y == double(qint64(y)) ? 0 : 2); }
 
 }  // namespace
 

@@ -11,8 +11,12 @@
 class QLabel;
 class QScrollArea;
 
-namespace prefs { class Preferences; }
-namespace state { class Scope; }
+namespace prefs {
+class Preferences;
+}
+namespace state {
+class Scope;
+}
 namespace ui {
 class AsyncView;
 class ChartView;

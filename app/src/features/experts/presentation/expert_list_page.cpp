@@ -30,7 +30,8 @@ namespace venkora {
 
 namespace {
 
-QLabel* plainLabel(const QString& text, const QString& name, ui::theme::Type type, const QColor& color, QWidget* parent) {
+QLabel* plainLabel(const QString& text, const QString& name, ui::theme::Type type, const QColor& color,
+                   QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
@@ -107,19 +108,18 @@ QList<QWidget*> ExpertListPage::cards() const {
 
 void ExpertListPage::render() {
     const state::AsyncValue<QList<Expert>>& value = list_->state();
-    value.when(
-        [&] { view_->showLoading(); },
-        [&](const std::exception_ptr&) {
-            // A retry keeps this face until the new answer arrives.
-            errorText_->setText(QStringLiteral("Gagal memuat data: ") + value.errorMessage());
-            faces_->setCurrentIndex(0);
-            view_->showContent();
-        },
-        [&](const QList<Expert>& experts) {
-            fill(experts);
-            faces_->setCurrentIndex(experts.isEmpty() ? 1 : 2);
-            view_->showContent();
-        });
+    value.when([&] { view_->showLoading(); },
+               [&](const std::exception_ptr&) {
+                   // A retry keeps this face until the new answer arrives.
+                   errorText_->setText(QStringLiteral("Gagal memuat data: ") + value.errorMessage());
+                   faces_->setCurrentIndex(0);
+                   view_->showContent();
+               },
+               [&](const QList<Expert>& experts) {
+                   fill(experts);
+                   faces_->setCurrentIndex(experts.isEmpty() ? 1 : 2);
+                   view_->showContent();
+               });
     retry_->setBusy(value.isLoading() && value.hasError());
 }
 
@@ -155,7 +155,8 @@ QWidget* ExpertListPage::buildCard(const Expert& expert) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto* nameRow = new QHBoxLayout;
-    auto* name = plainLabel(expert.nama, QStringLiteral("expertName"), ui::theme::Type::TitleMedium, ui::theme::kOnSurface, card);
+    auto* name = plainLabel(expert.nama, QStringLiteral("expertName"), ui::theme::Type::TitleMedium,
+                            ui::theme::kOnSurface, card);
     QFont nf = name->font();
     nf.setBold(true);
     name->setFont(nf);

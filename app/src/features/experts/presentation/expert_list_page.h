@@ -12,9 +12,16 @@ class QStackedWidget;
 class QVBoxLayout;
 class QLabel;
 
-namespace os { class UrlLauncher; }
-namespace state { class Scope; }
-namespace ui { class AsyncView; class Button; }
+namespace os {
+class UrlLauncher;
+}
+namespace state {
+class Scope;
+}
+namespace ui {
+class AsyncView;
+class Button;
+}  // namespace ui
 
 namespace venkora {
 

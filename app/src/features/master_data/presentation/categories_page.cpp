@@ -33,22 +33,25 @@ CategoriesPage::CategoriesPage(state::Scope& scope, QWidget* parent) : QWidget(p
     list_->setSearch(QStringLiteral("Cari Kategori..."));
     list_->setEmptyState(QStringLiteral("category"), QStringLiteral("Belum ada data kategori"));
     ui::RecordCardStyle style;
-    style.actions = {ui::RecordAction{
-        .id = QStringLiteral("menu"),
-        .icon = QStringLiteral("more_vert"),
-        .toolTip = QStringLiteral("Menu"),
-        .menu = {ui::RecordMenuEntry{QStringLiteral("edit"), QStringLiteral("Edit"), QStringLiteral("edit"), master::kBlue},
-                 ui::RecordMenuEntry{QStringLiteral("delete"), QStringLiteral("Hapus"), QStringLiteral("delete"),
-                                     master::kRed}}}};
+    style.actions = {ui::RecordAction{.id = QStringLiteral("menu"),
+                                      .icon = QStringLiteral("more_vert"),
+                                      .toolTip = QStringLiteral("Menu"),
+                                      .menu = {ui::RecordMenuEntry{QStringLiteral("edit"), QStringLiteral("Edit"),
+                                                                   QStringLiteral("edit"), master::kBlue},
+                                               ui::RecordMenuEntry{QStringLiteral("delete"), QStringLiteral("Hapus"),
+                                                                   QStringLiteral("delete"), master::kRed}}}};
     list_->setCardStyle(style);
     scaffold_->setBody(list_);
     connect(list_, &ui::RecordListView::recordAction, this, [this](qint64 id, const QString& action) {
         const auto category = find(id);
         if (!category) return;
-        if (action == QLatin1String("edit")) _showCategoryDialog(category);
-        else if (action == QLatin1String("delete")) _confirmDelete(*category);
+        if (action == QLatin1String("edit"))
+            _showCategoryDialog(category);
+        else if (action == QLatin1String("delete"))
+            _confirmDelete(*category);
     });
-    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer), QStringLiteral("Tambah"));
+    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer),
+                                                    QStringLiteral("Tambah"));
     connect(add, &QPushButton::clicked, this, [this] { _showCategoryDialog(std::nullopt); });
 
     controller_ = scope.read(categoriesControllerProvider);
@@ -65,22 +68,23 @@ std::optional<Category> CategoriesPage::find(qint64 id) const {
 }
 
 void CategoriesPage::render() {
-    controller_->state().when([this] { list_->showLoading(); },
-                              [this](const std::exception_ptr& e) {
-                                  list_->showError(QStringLiteral("Error: ") + state::exceptionMessage(e));
-                              },
-                              [this](const QList<Category>& categories) {
-                                  QList<ui::Record> records;
-                                  records.reserve(categories.size());
-                                  for (const Category& c : categories) {
-                                      ui::Record r{.id = c.id,
-                                                   .badgeText = c.name.isEmpty() ? QStringLiteral("?") : c.name.left(1).toUpper(),
-                                                   .title = c.name};
-                                      if (c.description) r.lines.append(ui::RecordLine{*c.description});
-                                      records.append(std::move(r));
-                                  }
-                                  list_->showRecords(std::move(records));
-                              });
+    controller_->state().when(
+        [this] { list_->showLoading(); },
+        [this](const std::exception_ptr& e) {
+            list_->showError(QStringLiteral("Error: ") + state::exceptionMessage(e));
+        },
+        [this](const QList<Category>& categories) {
+            QList<ui::Record> records;
+            records.reserve(categories.size());
+            for (const Category& c : categories) {
+                ui::Record r{.id = c.id,
+                             .badgeText = c.name.isEmpty() ? QStringLiteral("?") : c.name.left(1).toUpper(),
+                             .title = c.name};
+                if (c.description) r.lines.append(ui::RecordLine{*c.description});
+                records.append(std::move(r));
+            }
+            list_->showRecords(std::move(records));
+        });
 }
 
 void CategoriesPage::_showCategoryDialog(std::optional<Category> category) {
@@ -93,36 +97,37 @@ void CategoriesPage::_showCategoryDialog(std::optional<Category> category) {
         name->setText(category->name);
         description->setText(category->description.value_or(QString()));
     }
-    ui::DialogFrame* d = master::formDialog(editing ? QStringLiteral("Edit Kategori") : QStringLiteral("Tambah Kategori"),
-                                            QStringLiteral("categoryDialog"), {name, description});
+    ui::DialogFrame* d =
+        master::formDialog(editing ? QStringLiteral("Edit Kategori") : QStringLiteral("Tambah Kategori"),
+                           QStringLiteral("categoryDialog"), {name, description});
     d->addAction(QStringLiteral("Batal"))->setObjectName(QStringLiteral("categoryCancel"));
     ui::Button* save =
         d->addButton(editing ? QStringLiteral("Update") : QStringLiteral("Simpan"), ui::Button::Filled, true);
     save->setObjectName(QStringLiteral("categorySave"));
     // The name field takes the focus only when adding.
     if (editing) d->setFirstInput(save);
-    connect(save, &QPushButton::clicked, save,
-            [save, nameEdit = name->lineEdit(), descEdit = description->lineEdit(), controller = controller_, category] {
-                const QString n = nameEdit->text().trimmed();
-                const QString desc = descEdit->text().trimmed();
-                if (n.isEmpty() || save->isBusy()) return;
-                const std::optional<QString> description = desc.isEmpty() ? std::nullopt : std::optional<QString>(desc);
-                save->setBusy(true);
-                state::spawn(
-                    [save = QPointer<ui::Button>(save), controller, category, n, description]() -> QCoro::Task<> {
-                        if (category) {
-                            const Category changed =
-                                category->copyWith({.name = n, .description = Value(description)});
-                            auto task = controller->updateCategory(changed);
-                            co_await std::move(task);
-                        } else {
-                            auto task = controller->addCategory(n, description);
-                            co_await std::move(task);
-                        }
-                        if (save) ui::OverlayHost::closeFor(save);
-                    },
-                    "save category");
-            });
+    connect(
+        save, &QPushButton::clicked, save,
+        [save, nameEdit = name->lineEdit(), descEdit = description->lineEdit(), controller = controller_, category] {
+            const QString n = nameEdit->text().trimmed();
+            const QString desc = descEdit->text().trimmed();
+            if (n.isEmpty() || save->isBusy()) return;
+            const std::optional<QString> description = desc.isEmpty() ? std::nullopt : std::optional<QString>(desc);
+            save->setBusy(true);
+            state::spawn(
+                [save = QPointer<ui::Button>(save), controller, category, n, description]() -> QCoro::Task<> {
+                    if (category) {
+                        const Category changed = category->copyWith({.name = n, .description = Value(description)});
+                        auto task = controller->updateCategory(changed);
+                        co_await std::move(task);
+                    } else {
+                        auto task = controller->addCategory(n, description);
+                        co_await std::move(task);
+                    }
+                    if (save) ui::OverlayHost::closeFor(save);
+                },
+                "save category");
+        });
     auto shown = ui::OverlayHost::of(this)->showDialog(d);
     state::fireAndForget(std::move(shown), "category dialog");
 }
@@ -142,16 +147,17 @@ void CategoriesPage::_confirmDelete(const Category& category) {
 }
 
 void CategoriesPage::_showImportGuide() {
-    master::runCsvImport(this, scope_,
-                         master::CsvGuide{QStringLiteral("Import Kategori dari CSV"),
-                                          {QStringLiteral("Name, Description"), QStringLiteral("Material, Bahan Bangunan"),
-                                           QStringLiteral("Upah, Biaya Tenaga Kerja")},
-                                          {},
-                                          QStringLiteral("kategori")},
-                         [](CsvImportService& s) { return s.importCategories(); },
-                         [scope = QPointer<state::Scope>(&scope_)] {
-                             if (scope) scope->invalidate(categoriesControllerProvider);
-                         });
+    master::runCsvImport(
+        this, scope_,
+        master::CsvGuide{QStringLiteral("Import Kategori dari CSV"),
+                         {QStringLiteral("Name, Description"), QStringLiteral("Material, Bahan Bangunan"),
+                          QStringLiteral("Upah, Biaya Tenaga Kerja")},
+                         {},
+                         QStringLiteral("kategori")},
+        [](CsvImportService& s) { return s.importCategories(); },
+        [scope = QPointer<state::Scope>(&scope_)] {
+            if (scope) scope->invalidate(categoriesControllerProvider);
+        });
 }
 
 }  // namespace venkora

@@ -9,8 +9,13 @@
 #include <memory>
 #include <optional>
 
-namespace state { class Scope; }
-namespace ui { class RecordListView; class Scaffold; }
+namespace state {
+class Scope;
+}
+namespace ui {
+class RecordListView;
+class Scaffold;
+}  // namespace ui
 
 namespace venkora {
 

@@ -82,7 +82,8 @@ QCoro::Task<bool> confirm(QWidget* from, const QString& title, const QString& te
     auto* d = new ui::DialogFrame(title);
     d->setObjectName(objectName);
     d->setContent(plainLabel(text, objectName + QStringLiteral("Text")));
-    d->addAction(QStringLiteral("Batal"), ui::Button::Text, false)->setObjectName(objectName + QStringLiteral("Cancel"));
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text, false)
+        ->setObjectName(objectName + QStringLiteral("Cancel"));
     ui::Button* ok = d->addAction(yes, ui::Button::Text, true, true);
     ok->setObjectName(objectName + QStringLiteral("Confirm"));
     ok->setColors(Qt::transparent, kRed);
@@ -113,7 +114,8 @@ QCoro::Task<bool> showGuide(QWidget* page, const CsvGuide& guide) {
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
-    col->addWidget(plainLabel(QStringLiteral("Pastikan file CSV memiliki kolom berikut:"), QStringLiteral("importGuideLead")));
+    col->addWidget(
+        plainLabel(QStringLiteral("Pastikan file CSV memiliki kolom berikut:"), QStringLiteral("importGuideLead")));
     auto* box = new ui::Card(ui::Card::Filled);
     box->setObjectName(QStringLiteral("importGuideSample"));
     box->setColor(ui::theme::kSurfaceContainerHighest);

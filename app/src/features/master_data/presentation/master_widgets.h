@@ -44,10 +44,10 @@ QCoro::Task<bool> confirm(QWidget* from, const QString& title, const QString& te
 QCoro::Task<> message(QWidget* from, const QString& title, const QString& text, const QString& objectName);
 
 struct CsvGuide {
-    QString title;        // "Import Satuan dari CSV"
-    QStringList sample;   // the monospaced lines
-    QStringList rules;    // small lines under the sample (may be empty)
-    QString noun;         // "satuan": the snack bar reads "Berhasil import N satuan"
+    QString title;       // "Import Satuan dari CSV"
+    QStringList sample;  // the monospaced lines
+    QStringList rules;   // small lines under the sample (may be empty)
+    QString noun;        // "satuan": the snack bar reads "Berhasil import N satuan"
 };
 
 // The import flow of a list page: the guide; on "Pilih File CSV" the import

@@ -48,7 +48,8 @@ MaterialFormPage::MaterialFormPage(state::Scope& scope, std::optional<qint64> ma
     form->setContentsMargins(20, 20, 20, 20);
     form->setSpacing(16);
 
-    name_ = master::textField(QStringLiteral("Nama Material"), QStringLiteral("materialName"), QStringLiteral("inventory"));
+    name_ =
+        master::textField(QStringLiteral("Nama Material"), QStringLiteral("materialName"), QStringLiteral("inventory"));
     form->addWidget(name_);
 
     price_ = master::textField(QStringLiteral("Harga Dasar (Rp)"), QStringLiteral("materialPrice"));
@@ -64,7 +65,8 @@ MaterialFormPage::MaterialFormPage(state::Scope& scope, std::optional<qint64> ma
     form->addLayout(pickers);
     cl->addWidget(card);
 
-    submit_ = new ui::Button(id ? QStringLiteral("UPDATE MATERIAL") : QStringLiteral("SIMPAN MATERIAL"), ui::Button::Filled);
+    submit_ =
+        new ui::Button(id ? QStringLiteral("UPDATE MATERIAL") : QStringLiteral("SIMPAN MATERIAL"), ui::Button::Filled);
     submit_->setObjectName(QStringLiteral("materialSubmit"));
     submit_->setMinimumHeight(50);
     submit_->setColors(master::kGreen, Qt::white);
@@ -116,8 +118,7 @@ QWidget* MaterialFormPage::buildPicker(Picker& p, const QString& label, const QS
 
 template <class Rows>
 void MaterialFormPage::renderPicker(Picker& p, const state::AsyncValue<Rows>& s) {
-    s.when([&] { p.stack->setCurrentIndex(0); },
-           [&](const std::exception_ptr&) { p.stack->setCurrentIndex(1); },
+    s.when([&] { p.stack->setCurrentIndex(0); }, [&](const std::exception_ptr&) { p.stack->setCurrentIndex(1); },
            [&](const Rows& rows) {
                const QSignalBlocker block(p.combo);
                p.combo->clear();

@@ -18,8 +18,16 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 
-namespace state { class Scope; }
-namespace ui { class AsyncView; class Button; class Scaffold; class SelectField; class TextField; }
+namespace state {
+class Scope;
+}
+namespace ui {
+class AsyncView;
+class Button;
+class Scaffold;
+class SelectField;
+class TextField;
+}  // namespace ui
 
 namespace venkora {
 

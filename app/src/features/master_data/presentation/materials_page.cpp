@@ -36,9 +36,13 @@ MaterialsPage::MaterialsPage(state::Scope& scope, QWidget* parent) : QWidget(par
     style.badgeBackground = QColor(0xE8, 0xF5, 0xE9);
     style.badgeForeground = master::kGreen;
     style.actions = {
-        ui::RecordAction{.id = QStringLiteral("edit"), .icon = QStringLiteral("edit"), .color = master::kBlue,
+        ui::RecordAction{.id = QStringLiteral("edit"),
+                         .icon = QStringLiteral("edit"),
+                         .color = master::kBlue,
                          .toolTip = QStringLiteral("Edit")},
-        ui::RecordAction{.id = QStringLiteral("delete"), .icon = QStringLiteral("delete"), .color = master::kRed,
+        ui::RecordAction{.id = QStringLiteral("delete"),
+                         .icon = QStringLiteral("delete"),
+                         .color = master::kRed,
                          .toolTip = QStringLiteral("Hapus")},
     };
     list_->setCardStyle(style);
@@ -53,7 +57,8 @@ MaterialsPage::MaterialsPage(state::Scope& scope, QWidget* parent) : QWidget(par
             _confirmDelete(id);
         }
     });
-    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer), QStringLiteral("Tambah"));
+    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer),
+                                                    QStringLiteral("Tambah"));
     connect(add, &QPushButton::clicked, this, [this] {
         if (auto* r = router::Router::of(this)) {
             auto push = r->push(QStringLiteral("/master/materials/add"));
@@ -70,7 +75,9 @@ MaterialsPage::MaterialsPage(state::Scope& scope, QWidget* parent) : QWidget(par
 void MaterialsPage::render() {
     controller_->state().when(
         [this] { list_->showLoading(); },
-        [this](const std::exception_ptr& e) { list_->showError(QStringLiteral("Error: ") + state::exceptionMessage(e)); },
+        [this](const std::exception_ptr& e) {
+            list_->showError(QStringLiteral("Error: ") + state::exceptionMessage(e));
+        },
         [this](const QList<RabMaterial>& materials) {
             QList<ui::Record> records;
             records.reserve(materials.size());
@@ -95,8 +102,8 @@ void MaterialsPage::_confirmDelete(qint64 id) {
     state::spawn(
         [page = QPointer<MaterialsPage>(this), controller = controller_, id, name]() -> QCoro::Task<> {
             auto asked = master::confirm(page, QStringLiteral("Hapus Material"),
-                                         QStringLiteral("Yakin ingin menghapus \"%1\"?").arg(name), QStringLiteral("Hapus"),
-                                         QStringLiteral("deleteMaterial"));
+                                         QStringLiteral("Yakin ingin menghapus \"%1\"?").arg(name),
+                                         QStringLiteral("Hapus"), QStringLiteral("deleteMaterial"));
             const bool yes = co_await std::move(asked);
             if (!yes || !page) co_return;
             auto task = controller->deleteMaterial(id);
@@ -106,21 +113,21 @@ void MaterialsPage::_confirmDelete(qint64 id) {
 }
 
 void MaterialsPage::_showImportGuide() {
-    master::runCsvImport(this, scope_,
-                         master::CsvGuide{QStringLiteral("Import Material dari CSV"),
-                                          {QStringLiteral("Name, Unit, Category, Price"),
-                                           QStringLiteral("Semen Gresik, zak, Material, 55000"),
-                                           QStringLiteral("Pasir Pasang, m3, Material, 175000")},
-                                          {QStringLiteral("Ketentuan:"),
-                                           QStringLiteral("1. Satuan & Kategori akan dibuat otomatis jika belum ada."),
-                                           QStringLiteral("2. Jika nama material sama, data akan diupdate."),
-                                           QStringLiteral("3. Harga ditulis tanpa titik ribuan (55000 atau 55,000); "
-                                                          "titik dibaca sebagai koma desimal.")},
-                                          QStringLiteral("material")},
-                         [](CsvImportService& s) { return s.importMaterials(); },
-                         [scope = QPointer<state::Scope>(&scope_)] {
-                             if (scope) scope->invalidate(materialsControllerProvider);
-                         });
+    master::runCsvImport(
+        this, scope_,
+        master::CsvGuide{
+            QStringLiteral("Import Material dari CSV"),
+            {QStringLiteral("Name, Unit, Category, Price"), QStringLiteral("Semen Gresik, zak, Material, 55000"),
+             QStringLiteral("Pasir Pasang, m3, Material, 175000")},
+            {QStringLiteral("Ketentuan:"), QStringLiteral("1. Satuan & Kategori akan dibuat otomatis jika belum ada."),
+             QStringLiteral("2. Jika nama material sama, data akan diupdate."),
+             QStringLiteral("3. Harga ditulis tanpa titik ribuan (55000 atau 55,000); "
+                            "titik dibaca sebagai koma desimal.")},
+            QStringLiteral("material")},
+        [](CsvImportService& s) { return s.importMaterials(); },
+        [scope = QPointer<state::Scope>(&scope_)] {
+            if (scope) scope->invalidate(materialsControllerProvider);
+        });
 }
 
 }  // namespace venkora

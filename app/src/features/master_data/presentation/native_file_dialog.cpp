@@ -23,7 +23,8 @@ QCoro::Task<std::optional<QString>> NativeFileDialog::openFile(QString caption, 
     co_return path;
 }
 
-const state::Provider<os::FileDialog> fileDialogProvider(
-    [](state::Ref&) { return std::make_shared<NativeFileDialog>(); });
+const state::Provider<os::FileDialog> fileDialogProvider([](state::Ref&) {
+    return std::make_shared<NativeFileDialog>();
+});
 
 }  // namespace venkora

@@ -37,7 +37,8 @@ UnitsPage::UnitsPage(state::Scope& scope, QWidget* parent) : QWidget(parent), sc
     list_ = new ui::RecordListView(QStringLiteral("units"));
     list_->setEmptyState(QStringLiteral("straighten"), QStringLiteral("Belum ada data satuan"));
     scaffold_->setBody(list_);
-    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer), QStringLiteral("Tambah"));
+    QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer),
+                                                    QStringLiteral("Tambah"));
     connect(add, &QPushButton::clicked, this, &UnitsPage::_showAddUnitDialog);
 
     controller_ = scope.read(unitsControllerProvider);
@@ -66,7 +67,8 @@ void UnitsPage::_showAddUnitDialog() {
     ui::TextField* name = master::textField(QStringLiteral("Nama Satuan (misal: m3, pcs)"), QStringLiteral("unitName"));
     ui::TextField* description =
         master::textField(QStringLiteral("Keterangan (Opsional)"), QStringLiteral("unitDescription"));
-    ui::DialogFrame* d = master::formDialog(QStringLiteral("Tambah Satuan"), QStringLiteral("unitDialog"), {name, description});
+    ui::DialogFrame* d =
+        master::formDialog(QStringLiteral("Tambah Satuan"), QStringLiteral("unitDialog"), {name, description});
     d->addAction(QStringLiteral("Batal"))->setObjectName(QStringLiteral("unitCancel"));
     ui::Button* save = d->addButton(QStringLiteral("Simpan"), ui::Button::Filled, true);
     save->setObjectName(QStringLiteral("unitSave"));
@@ -78,7 +80,8 @@ void UnitsPage::_showAddUnitDialog() {
                 save->setBusy(true);  // one write per dialog
                 state::spawn(
                     [save = QPointer<ui::Button>(save), controller, n, desc]() -> QCoro::Task<> {
-                        auto task = controller->addUnit(n, desc.isEmpty() ? std::nullopt : std::optional<QString>(desc));
+                        auto task =
+                            controller->addUnit(n, desc.isEmpty() ? std::nullopt : std::optional<QString>(desc));
                         co_await std::move(task);
                         if (save) ui::OverlayHost::closeFor(save);
                     },
@@ -89,16 +92,17 @@ void UnitsPage::_showAddUnitDialog() {
 }
 
 void UnitsPage::_showImportGuide() {
-    master::runCsvImport(this, scope_,
-                         master::CsvGuide{QStringLiteral("Import Satuan dari CSV"),
-                                          {QStringLiteral("Name, Description"), QStringLiteral("m3, Meter Kubik"),
-                                           QStringLiteral("ls, Lump Sum")},
-                                          {},
-                                          QStringLiteral("satuan")},
-                         [](CsvImportService& s) { return s.importUnits(); },
-                         [scope = QPointer<state::Scope>(&scope_)] {
-                             if (scope) scope->invalidate(unitsControllerProvider);
-                         });
+    master::runCsvImport(
+        this, scope_,
+        master::CsvGuide{
+            QStringLiteral("Import Satuan dari CSV"),
+            {QStringLiteral("Name, Description"), QStringLiteral("m3, Meter Kubik"), QStringLiteral("ls, Lump Sum")},
+            {},
+            QStringLiteral("satuan")},
+        [](CsvImportService& s) { return s.importUnits(); },
+        [scope = QPointer<state::Scope>(&scope_)] {
+            if (scope) scope->invalidate(unitsControllerProvider);
+        });
 }
 
 }  // namespace venkora

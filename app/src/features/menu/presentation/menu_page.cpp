@@ -24,17 +24,28 @@ namespace {
 
 QString iconName(MenuIcon icon) {
     switch (icon) {
-    case MenuIcon::SpecialFolder: return QStringLiteral("folder");
-    case MenuIcon::Groups: return QStringLiteral("people");
-    case MenuIcon::Inventory: return QStringLiteral("inventory");
-    case MenuIcon::Calculator: return QStringLiteral("calculate");
-    case MenuIcon::Category: return QStringLiteral("category");
-    case MenuIcon::Ruler: return QStringLiteral("ruler");
-    case MenuIcon::Architecture: return QStringLiteral("construction");
-    case MenuIcon::OpenBook: return QStringLiteral("book");
-    case MenuIcon::SupportAgent: return QStringLiteral("support_agent");
-    case MenuIcon::Settings: return QStringLiteral("settings");
-    case MenuIcon::Backup: return QStringLiteral("backup");
+        case MenuIcon::SpecialFolder:
+            return QStringLiteral("folder");
+        case MenuIcon::Groups:
+            return QStringLiteral("people");
+        case MenuIcon::Inventory:
+            return QStringLiteral("inventory");
+        case MenuIcon::Calculator:
+            return QStringLiteral("calculate");
+        case MenuIcon::Category:
+            return QStringLiteral("category");
+        case MenuIcon::Ruler:
+            return QStringLiteral("ruler");
+        case MenuIcon::Architecture:
+            return QStringLiteral("construction");
+        case MenuIcon::OpenBook:
+            return QStringLiteral("book");
+        case MenuIcon::SupportAgent:
+            return QStringLiteral("support_agent");
+        case MenuIcon::Settings:
+            return QStringLiteral("settings");
+        case MenuIcon::Backup:
+            return QStringLiteral("backup");
     }
     return QString();
 }
@@ -79,7 +90,8 @@ MenuListTile::MenuListTile(const MenuData& data, QWidget* parent) : ui::Card(ui:
     row->addLayout(texts, 1);
 
     auto* arrow = new QLabel(this);
-    arrow->setPixmap(ui::iconPixmap(QStringLiteral("chevron_right"), 20, QColor(0x9E, 0x9E, 0x9E), devicePixelRatioF()));
+    arrow->setPixmap(
+        ui::iconPixmap(QStringLiteral("chevron_right"), 20, QColor(0x9E, 0x9E, 0x9E), devicePixelRatioF()));
     row->addWidget(arrow);
 }
 
@@ -135,7 +147,8 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent) {
 
     // The announcement check runs once per page, once the page stands in its
     // window (where the scope is); the page does not wait for it.
-    QTimer::singleShot(0, this, [this] { state::fireAndForget(checkAnnouncement(QPointer<QWidget>(this)), "announcement check"); });
+    QTimer::singleShot(
+        0, this, [this] { state::fireAndForget(checkAnnouncement(QPointer<QWidget>(this)), "announcement check"); });
 }
 
 QList<MenuListTile*> MenuPage::tiles() const { return findChildren<MenuListTile*>(); }

@@ -4,9 +4,9 @@ namespace venkora {
 
 namespace {
 TemplateGroup group(const QString& name, const QStringList& keywords) {
-  TemplateGroup g{name, {}};
-  for (const auto& k : keywords) g.tasks.append(TemplateTask{k, 1.0});
-  return g;
+    TemplateGroup g{name, {}};
+    for (const auto& k : keywords) g.tasks.append(TemplateTask{k, 1.0});
+    return g;
 }
 }  // namespace
 

@@ -8,21 +8,21 @@
 namespace venkora {
 
 struct TemplateTask {
-  QString keyword;  // searched for inside analysis names
-  double volume = 1.0;
+    QString keyword;  // searched for inside analysis names
+    double volume = 1.0;
 };
 
 struct TemplateGroup {
-  QString name;  // becomes the name of a project section
-  QList<TemplateTask> tasks;
+    QString name;  // becomes the name of a project section
+    QList<TemplateTask> tasks;
 };
 
 struct ProjectTemplate {
-  QString id;           // the templateId query value
-  QString name;         // the created project is named "Template: " + name
-  QString description;
-  QString icon;         // icon name of the gallery card
-  QList<TemplateGroup> groups;
+    QString id;    // the templateId query value
+    QString name;  // the created project is named "Template: " + name
+    QString description;
+    QString icon;  // icon name of the gallery card
+    QList<TemplateGroup> groups;
 };
 
 // The three built-in templates, in gallery order.

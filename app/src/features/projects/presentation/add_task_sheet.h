@@ -17,7 +17,9 @@ class QLabel;
 class QLineEdit;
 class QStackedWidget;
 
-namespace state { class Scope; }
+namespace state {
+class Scope;
+}
 namespace ui {
 class AsyncView;
 class Button;
@@ -32,52 +34,52 @@ using AllAnalyses = state::FutureNotifier<QList<RabAnalysis>>;
 extern const state::AutoDisposeProvider<AllAnalyses> addTaskAnalysesProvider;
 
 class AddTaskSheet : public QWidget {
-  Q_OBJECT
- public:
-  AddTaskSheet(state::Scope& scope, std::shared_ptr<ProjectDetailController> controller, QWidget* parent = nullptr);
-  ~AddTaskSheet() override;
+    Q_OBJECT
+public:
+    AddTaskSheet(state::Scope& scope, std::shared_ptr<ProjectDetailController> controller, QWidget* parent = nullptr);
+    ~AddTaskSheet() override;
 
-  // Opens a new sheet over `page`, nine tenths of the window high.
-  static AddTaskSheet* open(QWidget* page, state::Scope& scope, std::shared_ptr<ProjectDetailController> controller);
+    // Opens a new sheet over `page`, nine tenths of the window high.
+    static AddTaskSheet* open(QWidget* page, state::Scope& scope, std::shared_ptr<ProjectDetailController> controller);
 
-  QLineEdit* searchField() const;
-  ui::GroupedListView* list() const { return list_; }
-  // The analyses that pass the search, in the delivered order.
-  const QList<RabAnalysis>& shown() const { return shown_; }
-  // "loading", "error", "list" or "empty".
-  QString face() const;
-  QString searchQuery() const { return _searchQuery; }
+    QLineEdit* searchField() const;
+    ui::GroupedListView* list() const { return list_; }
+    // The analyses that pass the search, in the delivered order.
+    const QList<RabAnalysis>& shown() const { return shown_; }
+    // "loading", "error", "list" or "empty".
+    QString face() const;
+    QString searchQuery() const { return _searchQuery; }
 
-  // The volume dialog for the analysis shown in `row`.
-  void openVolumeDialog(int row);
+    // The volume dialog for the analysis shown in `row`.
+    void openVolumeDialog(int row);
 
-  QSize sizeHint() const override;
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int) const override { return sizeHint().height(); }
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return sizeHint().height(); }
 
- protected:
-  void resizeEvent(QResizeEvent* e) override;
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
- private:
-  void render();
-  void applyFilter();
-  void _showVolumeInput(qint64 analysisId, const QString& name);
+private:
+    void render();
+    void applyFilter();
+    void _showVolumeInput(qint64 analysisId, const QString& name);
 
-  std::shared_ptr<ProjectDetailController> controller_;
-  std::shared_ptr<AllAnalyses> analyses_;
-  ui::AsyncView* view_ = nullptr;
-  QStackedWidget* faces_ = nullptr;  // the list, the empty state, the error
-  ui::TextField* search_ = nullptr;
-  QLabel* count_ = nullptr;
-  ui::GroupedListView* list_ = nullptr;
-  QWidget* empty_ = nullptr;
-  QLabel* emptyText_ = nullptr;
-  QWidget* error_ = nullptr;
-  QLabel* errorText_ = nullptr;
-  QString _searchQuery;
-  bool searchFocused_ = false;
-  QList<RabAnalysis> all_;
-  QList<RabAnalysis> shown_;
+    std::shared_ptr<ProjectDetailController> controller_;
+    std::shared_ptr<AllAnalyses> analyses_;
+    ui::AsyncView* view_ = nullptr;
+    QStackedWidget* faces_ = nullptr;  // the list, the empty state, the error
+    ui::TextField* search_ = nullptr;
+    QLabel* count_ = nullptr;
+    ui::GroupedListView* list_ = nullptr;
+    QWidget* empty_ = nullptr;
+    QLabel* emptyText_ = nullptr;
+    QWidget* error_ = nullptr;
+    QLabel* errorText_ = nullptr;
+    QString _searchQuery;
+    bool searchFocused_ = false;
+    QList<RabAnalysis> all_;
+    QList<RabAnalysis> shown_;
 };
 
 }  // namespace venkora

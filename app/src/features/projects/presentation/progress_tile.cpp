@@ -107,7 +107,8 @@ bool TaskProgressTile::isExpanded() const { return expanded_; }
 void TaskProgressTile::setExpanded(bool expanded) {
     expanded_ = expanded;
     body_->setVisible(expanded);
-    header_->setToolTip(expanded ? QStringLiteral("Sembunyikan input progres") : QStringLiteral("Tampilkan input progres"));
+    header_->setToolTip(expanded ? QStringLiteral("Sembunyikan input progres")
+                                 : QStringLiteral("Tampilkan input progres"));
 }
 
 QString TaskProgressTile::title() const { return title_->text(); }
@@ -191,9 +192,12 @@ void TaskProgressTile::_save() {
         const QString text = fields_[i]->text().trimmed();
         if (text.isEmpty()) continue;
         const std::optional<double> v = parsePercentText(text);
-        if (!v) errors[i] = QStringLiteral("Format tidak valid");
-        else if (*v < 0.0 || *v > 100.0) errors[i] = QString::fromUtf8("0–100%");
-        else entries.insert(i + 1, *v);
+        if (!v)
+            errors[i] = QStringLiteral("Format tidak valid");
+        else if (*v < 0.0 || *v > 100.0)
+            errors[i] = QString::fromUtf8("0–100%");
+        else
+            entries.insert(i + 1, *v);
         anyError = anyError || !errors[i].isEmpty();
     }
     if (anyError) {
@@ -209,23 +213,26 @@ void TaskProgressTile::_save() {
     }
     auto controller = scope_.read(projectScheduleControllerProvider(projectId_));
     const qint64 task = item_.task.id;
-    state::spawn([self = QPointer<TaskProgressTile>(this), controller, task, entries]() -> QCoro::Task<> {
-        QString failure;
-        try {
-            auto save = controller->saveTaskProgress(task, entries);
-            co_await std::move(save);
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-        }
-        if (!self) co_return;
-        self->setSaving(false);
-        if (failure.isEmpty()) {
-            for (qsizetype i = 0; i < self->boxes_.size(); ++i) self->setError(int(i), QString());
-            ui::SnackBarHost::showMessage(self, QStringLiteral("Progres disimpan."), ui::SnackKind::Success);
-        } else {
-            ui::SnackBarHost::showMessage(self, QStringLiteral("Gagal menyimpan: ") + failure, ui::SnackKind::Error);
-        }
-    }, "save task progress");
+    state::spawn(
+        [self = QPointer<TaskProgressTile>(this), controller, task, entries]() -> QCoro::Task<> {
+            QString failure;
+            try {
+                auto save = controller->saveTaskProgress(task, entries);
+                co_await std::move(save);
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            if (!self) co_return;
+            self->setSaving(false);
+            if (failure.isEmpty()) {
+                for (qsizetype i = 0; i < self->boxes_.size(); ++i) self->setError(int(i), QString());
+                ui::SnackBarHost::showMessage(self, QStringLiteral("Progres disimpan."), ui::SnackKind::Success);
+            } else {
+                ui::SnackBarHost::showMessage(self, QStringLiteral("Gagal menyimpan: ") + failure,
+                                              ui::SnackKind::Error);
+            }
+        },
+        "save task progress");
 }
 
 }  // namespace venkora

@@ -18,7 +18,9 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 
-namespace state { class Scope; }
+namespace state {
+class Scope;
+}
 namespace ui {
 class Button;
 class IconButton;

@@ -18,7 +18,9 @@ class QLabel;
 class QMenu;
 class QToolButton;
 
-namespace state { class Scope; }
+namespace state {
+class Scope;
+}
 namespace ui {
 class AsyncView;
 class GroupedListView;
@@ -28,76 +30,76 @@ class Scaffold;
 namespace venkora {
 
 class ProjectDetailPage : public QWidget {
-  Q_OBJECT
- public:
-  ProjectDetailPage(state::Scope& scope, qint64 id, QWidget* parent = nullptr);
-  ~ProjectDetailPage() override;
+    Q_OBJECT
+public:
+    ProjectDetailPage(state::Scope& scope, qint64 id, QWidget* parent = nullptr);
+    ~ProjectDetailPage() override;
 
-  qint64 id() const { return id_; }
-  ui::Scaffold* scaffold() const { return scaffold_; }
-  ui::GroupedListView* list() const { return list_; }
-  // The body's face: "loading", "error" or "content".
-  QString face() const;
-  QString errorText() const;
-  QMenu* projectMenu() const { return projectMenu_; }
-  bool isSelectionMode() const { return _isSelectionMode; }
-  QList<qint64> selectedTaskIds() const { return _selectedTaskIds; }
-  // The row of the list showing task `taskId`, or -1.
-  int rowOfTask(qint64 taskId) const;
-  // The row of the header of section `sectionId`, or -1.
-  int rowOfSection(qint64 sectionId) const;
+    qint64 id() const { return id_; }
+    ui::Scaffold* scaffold() const { return scaffold_; }
+    ui::GroupedListView* list() const { return list_; }
+    // The body's face: "loading", "error" or "content".
+    QString face() const;
+    QString errorText() const;
+    QMenu* projectMenu() const { return projectMenu_; }
+    bool isSelectionMode() const { return _isSelectionMode; }
+    QList<qint64> selectedTaskIds() const { return _selectedTaskIds; }
+    // The row of the list showing task `taskId`, or -1.
+    int rowOfTask(qint64 taskId) const;
+    // The row of the header of section `sectionId`, or -1.
+    int rowOfSection(qint64 sectionId) const;
 
-  void _toggleSelectionMode();
-  void _toggleTaskSelection(qint64 taskId);
-  void _showAddTaskDialog();
-  void _showPdfOptions();
-  void _showAddSectionDialog();
-  void _showBatchDeleteDialog();
-  QCoro::Task<> _showBatchMoveDialog();
+    void _toggleSelectionMode();
+    void _toggleTaskSelection(qint64 taskId);
+    void _showAddTaskDialog();
+    void _showPdfOptions();
+    void _showAddSectionDialog();
+    void _showBatchDeleteDialog();
+    QCoro::Task<> _showBatchMoveDialog();
 
- protected:
-  void showEvent(QShowEvent* e) override;
+protected:
+    void showEvent(QShowEvent* e) override;
 
- private:
-  void render();
-  void renderAppBar();
-  void fillPlan(const ProjectDetailState& plan);
-  void onMenuChosen(int row, const QString& entry);
-  void push(const QString& location, bool reloadAfter);
+private:
+    void render();
+    void renderAppBar();
+    void fillPlan(const ProjectDetailState& plan);
+    void onMenuChosen(int row, const QString& entry);
+    void push(const QString& location, bool reloadAfter);
 
-  void _showEditSectionDialog(const ProjectGroup& group);
-  void _confirmDeleteSection(const ProjectGroup& group);
-  void _showEditTaskDialog(const ProjectTaskItemView& line);
-  void _confirmDeleteTask(const ProjectTaskItemView& line);
-  QCoro::Task<> _showMoveTaskDialog(qint64 taskId);
-  void _confirmDelete();
-  void _batchMoveTasks(std::optional<qint64> sectionId);
-  void _batchDeleteTasks();
-  // Runs one controller call per selected task, in the order they were ticked.
-  void runBatch(bool isDelete, std::optional<qint64> sectionId);
+    void _showEditSectionDialog(const ProjectGroup& group);
+    void _confirmDeleteSection(const ProjectGroup& group);
+    void _showEditTaskDialog(const ProjectTaskItemView& line);
+    void _confirmDeleteTask(const ProjectTaskItemView& line);
+    QCoro::Task<> _showMoveTaskDialog(qint64 taskId);
+    void _confirmDelete();
+    void _batchMoveTasks(std::optional<qint64> sectionId);
+    void _batchDeleteTasks();
+    // Runs one controller call per selected task, in the order they were ticked.
+    void runBatch(bool isDelete, std::optional<qint64> sectionId);
 
-  state::Scope& scope_;
-  qint64 id_;
-  std::shared_ptr<ProjectDetailController> controller_;
+    state::Scope& scope_;
+    qint64 id_;
+    std::shared_ptr<ProjectDetailController> controller_;
 
-  ui::Scaffold* scaffold_ = nullptr;
-  ui::AsyncView* view_ = nullptr;
-  QLabel* name_ = nullptr;
-  QLabel* total_ = nullptr;
-  QLabel* heading_ = nullptr;
-  ui::GroupedListView* list_ = nullptr;
-  QMenu* projectMenu_ = nullptr;
-  QToolButton* selectButton_ = nullptr;
-  QToolButton* menuButton_ = nullptr;
-  QToolButton* pdfButton_ = nullptr;
-  QToolButton* moveButton_ = nullptr;
-  QToolButton* deleteButton_ = nullptr;
+    ui::Scaffold* scaffold_ = nullptr;
+    ui::AsyncView* view_ = nullptr;
+    QLabel* name_ = nullptr;
+    QLabel* total_ = nullptr;
+    QLabel* heading_ = nullptr;
+    ui::GroupedListView* list_ = nullptr;
+    QMenu* projectMenu_ = nullptr;
+    QToolButton* selectButton_ = nullptr;
+    QToolButton* menuButton_ = nullptr;
+    QToolButton* pdfButton_ = nullptr;
+    QToolButton* moveButton_ = nullptr;
+    QToolButton* deleteButton_ = nullptr;
 
-  ProjectDetailState plan_;               // the plan shown
-  QList<ProjectPlanRow> rows_;            // what each list row shows
-  bool _isSelectionMode = false;
-  QList<qint64> _selectedTaskIds;         // in the order they were ticked
-  bool focused_ = false;
+    ProjectDetailState plan_;     // the plan shown
+    QList<ProjectPlanRow> rows_;  // what each list row shows
+    bool _isSelectionMode = false;
+    QList<qint64> _selectedTaskIds;  // in the order they were ticked
+    bool focused_ = false;
 };
 
 }  // namespace venkora

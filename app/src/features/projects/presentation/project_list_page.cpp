@@ -23,9 +23,9 @@ namespace venkora {
 namespace {
 
 struct Gradient {
-  const char* name;
-  QColor from;
-  QColor to;
+    const char* name;
+    QColor from;
+    QColor to;
 };
 
 // By card position mod 3.
@@ -36,18 +36,18 @@ const Gradient kGradients[] = {
 };
 
 QLabel* whiteText(const QString& text, const QString& objectName, ui::theme::Type type, int emphasis, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(objectName);
-  l->setTextFormat(Qt::PlainText);
-  ui::theme::setTextStyle(l, type, Qt::white, emphasis);
-  return l;
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(objectName);
+    l->setTextFormat(Qt::PlainText);
+    ui::theme::setTextStyle(l, type, Qt::white, emphasis);
+    return l;
 }
 
 QLabel* iconLabel(const QString& name, int size, const QColor& color, QWidget* parent) {
-  auto* l = new QLabel(parent);
-  l->setPixmap(ui::iconPixmap(name, size, color, parent->devicePixelRatioF()));
-  l->setFixedSize(size, size);
-  return l;
+    auto* l = new QLabel(parent);
+    l->setPixmap(ui::iconPixmap(name, size, color, parent->devicePixelRatioF()));
+    l->setFixedSize(size, size);
+    return l;
 }
 
 }  // namespace
@@ -56,131 +56,132 @@ ProjectCard::ProjectCard(const ProjectWithClient& project, int position, QWidget
     : ui::Card(ui::Card::Filled, parent),
       projectId_(project.project.id),
       gradient_(QString::fromLatin1(kGradients[position % 3].name)) {
-  setObjectName(QStringLiteral("projectCard:%1").arg(projectId_));
-  const Gradient& g = kGradients[position % 3];
-  setGradient(g.from, g.to);
-  setRadius(16);
-  setClickable(true);
-  setAccessibleName(project.project.name);
-  setMinimumHeight(120);
-  connect(this, &ui::Card::clicked, this, [this] { emit tapped(projectId_); });
+    setObjectName(QStringLiteral("projectCard:%1").arg(projectId_));
+    const Gradient& g = kGradients[position % 3];
+    setGradient(g.from, g.to);
+    setRadius(16);
+    setClickable(true);
+    setAccessibleName(project.project.name);
+    setMinimumHeight(120);
+    connect(this, &ui::Card::clicked, this, [this] { emit tapped(projectId_); });
 
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(20, 18, 20, 18);
-  col->setSpacing(10);
-  auto* top = new QHBoxLayout;
-  top->addWidget(iconLabel(QStringLiteral("building"), 28, Qt::white, this));
-  top->addStretch(1);
-  top->addWidget(iconLabel(QStringLiteral("arrow_forward"), 22, Qt::white, this));
-  col->addLayout(top);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(20, 18, 20, 18);
+    col->setSpacing(10);
+    auto* top = new QHBoxLayout;
+    top->addWidget(iconLabel(QStringLiteral("building"), 28, Qt::white, this));
+    top->addStretch(1);
+    top->addWidget(iconLabel(QStringLiteral("arrow_forward"), 22, Qt::white, this));
+    col->addLayout(top);
 
-  auto* name = whiteText(project.project.name, QStringLiteral("projectCardName"), ui::theme::Type::TitleLarge,
-                         ui::theme::Bold, this);
-  name->setWordWrap(true);
-  col->addWidget(name);
+    auto* name = whiteText(project.project.name, QStringLiteral("projectCardName"), ui::theme::Type::TitleLarge,
+                           ui::theme::Bold, this);
+    name->setWordWrap(true);
+    col->addWidget(name);
 
-  auto* clientRow = new QHBoxLayout;
-  clientRow->setSpacing(6);
-  clientRow->addWidget(iconLabel(QStringLiteral("person"), 16, QColor(255, 255, 255, 220), this));
-  clientRow->addWidget(whiteText(project.client.name, QStringLiteral("projectCardClient"), ui::theme::Type::BodyMedium,
-                                 ui::theme::Regular, this),
-                       1);
-  col->addLayout(clientRow);
+    auto* clientRow = new QHBoxLayout;
+    clientRow->setSpacing(6);
+    clientRow->addWidget(iconLabel(QStringLiteral("person"), 16, QColor(255, 255, 255, 220), this));
+    clientRow->addWidget(whiteText(project.client.name, QStringLiteral("projectCardClient"),
+                                   ui::theme::Type::BodyMedium, ui::theme::Regular, this),
+                         1);
+    col->addLayout(clientRow);
 }
 
 ProjectListPage::ProjectListPage(state::Scope& scope, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("ProjectListPage"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  scaffold_ = new ui::Scaffold(QStringLiteral("Daftar Proyek"), this);
-  outer->addWidget(scaffold_);
+    setObjectName(QStringLiteral("ProjectListPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scaffold_ = new ui::Scaffold(QStringLiteral("Daftar Proyek"), this);
+    outer->addWidget(scaffold_);
 
-  view_ = new ui::AsyncView(QStringLiteral("projectListLoading"), QStringLiteral("projectListError"));
-  faces_ = new QStackedWidget;
-  faces_->setObjectName(QStringLiteral("projectListFaces"));
+    view_ = new ui::AsyncView(QStringLiteral("projectListLoading"), QStringLiteral("projectListError"));
+    faces_ = new QStackedWidget;
+    faces_->setObjectName(QStringLiteral("projectListFaces"));
 
-  // The empty state.
-  auto* empty = new QWidget;
-  empty->setObjectName(QStringLiteral("projectListEmpty"));
-  auto* el = new QVBoxLayout(empty);
-  el->addStretch(1);
-  auto* folder = new QLabel(empty);
-  folder->setPixmap(ui::iconPixmap(QStringLiteral("folder"), 80, QColor(0xBD, 0xBD, 0xBD), devicePixelRatioF()));
-  el->addWidget(folder, 0, Qt::AlignHCenter);
-  el->addSpacing(8);
-  auto* none = new QLabel(QStringLiteral("Belum ada proyek"), empty);
-  none->setObjectName(QStringLiteral("projectListEmptyText"));
-  ui::theme::setTextStyle(none, ui::theme::Type::TitleMedium, ui::theme::kOnSurfaceVariant);
-  el->addWidget(none, 0, Qt::AlignHCenter);
-  el->addSpacing(16);
-  auto* create = new ui::Button(QStringLiteral("Buat Proyek Baru"), ui::Button::Filled, empty);
-  create->setIconName(QStringLiteral("add"));
-  create->setObjectName(QStringLiteral("projectListCreateButton"));
-  connect(create, &QPushButton::clicked, this, [this] { open(QStringLiteral("/projects/add")); });
-  el->addWidget(create, 0, Qt::AlignHCenter);
-  el->addStretch(1);
-  faces_->addWidget(empty);
+    // The empty state.
+    auto* empty = new QWidget;
+    empty->setObjectName(QStringLiteral("projectListEmpty"));
+    auto* el = new QVBoxLayout(empty);
+    el->addStretch(1);
+    auto* folder = new QLabel(empty);
+    folder->setPixmap(ui::iconPixmap(QStringLiteral("folder"), 80, QColor(0xBD, 0xBD, 0xBD), devicePixelRatioF()));
+    el->addWidget(folder, 0, Qt::AlignHCenter);
+    el->addSpacing(8);
+    auto* none = new QLabel(QStringLiteral("Belum ada proyek"), empty);
+    none->setObjectName(QStringLiteral("projectListEmptyText"));
+    ui::theme::setTextStyle(none, ui::theme::Type::TitleMedium, ui::theme::kOnSurfaceVariant);
+    el->addWidget(none, 0, Qt::AlignHCenter);
+    el->addSpacing(16);
+    auto* create = new ui::Button(QStringLiteral("Buat Proyek Baru"), ui::Button::Filled, empty);
+    create->setIconName(QStringLiteral("add"));
+    create->setObjectName(QStringLiteral("projectListCreateButton"));
+    connect(create, &QPushButton::clicked, this, [this] { open(QStringLiteral("/projects/add")); });
+    el->addWidget(create, 0, Qt::AlignHCenter);
+    el->addStretch(1);
+    faces_->addWidget(empty);
 
-  // The cards.
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("projectListScroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  cardsBox_ = new QWidget;
-  cardsBox_->setObjectName(QStringLiteral("projectListCards"));
-  cardsLayout_ = new QVBoxLayout(cardsBox_);
-  cardsLayout_->setContentsMargins(16, 16, 16, 88);  // room below the last card for the floating button
-  cardsLayout_->setSpacing(16);
-  cardsLayout_->addStretch(1);
-  scroll->setWidget(cardsBox_);
-  faces_->addWidget(scroll);
+    // The cards.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("projectListScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    cardsBox_ = new QWidget;
+    cardsBox_->setObjectName(QStringLiteral("projectListCards"));
+    cardsLayout_ = new QVBoxLayout(cardsBox_);
+    cardsLayout_->setContentsMargins(16, 16, 16, 88);  // room below the last card for the floating button
+    cardsLayout_->setSpacing(16);
+    cardsLayout_->addStretch(1);
+    scroll->setWidget(cardsBox_);
+    faces_->addWidget(scroll);
 
-  view_->setContent(faces_);
-  scaffold_->setBody(view_);
-  QPushButton* fab = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer),
-                                                  QStringLiteral("Proyek Baru"),
-                                                  QStringLiteral("projectListAddButton"));
-  connect(fab, &QPushButton::clicked, this, [this] { open(QStringLiteral("/projects/add")); });
+    view_->setContent(faces_);
+    scaffold_->setBody(view_);
+    QPushButton* fab =
+        scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer),
+                                     QStringLiteral("Proyek Baru"), QStringLiteral("projectListAddButton"));
+    connect(fab, &QPushButton::clicked, this, [this] { open(QStringLiteral("/projects/add")); });
 
-  controller_ = scope.read(projectListControllerProvider);
-  connect(controller_.get(), &state::NotifierBase::changed, this, &ProjectListPage::render);
-  render();
+    controller_ = scope.read(projectListControllerProvider);
+    connect(controller_.get(), &state::NotifierBase::changed, this, &ProjectListPage::render);
+    render();
 }
 
 ProjectListPage::~ProjectListPage() = default;
 
 QList<ProjectCard*> ProjectListPage::cards() const {
-  QList<ProjectCard*> out;
-  for (int i = 0; i < cardsLayout_->count(); ++i)
-    if (auto* c = qobject_cast<ProjectCard*>(cardsLayout_->itemAt(i)->widget())) out << c;
-  return out;
+    QList<ProjectCard*> out;
+    for (int i = 0; i < cardsLayout_->count(); ++i)
+        if (auto* c = qobject_cast<ProjectCard*>(cardsLayout_->itemAt(i)->widget())) out << c;
+    return out;
 }
 
 void ProjectListPage::render() {
-  // A reload keeps the cards on screen until the new list arrives.
-  view_->showValue(controller_->state(), [this](const QList<ProjectWithClient>& list) {
-    const bool hadFocus = cardsBox_->isAncestorOf(QApplication::focusWidget());
-    for (ProjectCard* c : cards()) {
-      cardsLayout_->removeWidget(c);
-      c->hide();
-      c->deleteLater();
-    }
-    int position = 0;
-    for (const ProjectWithClient& p : list) {
-      auto* card = new ProjectCard(p, position, cardsBox_);
-      connect(card, &ProjectCard::tapped, this, [this](qint64 id) { open(QStringLiteral("/projects/%1").arg(id)); });
-      cardsLayout_->insertWidget(position++, card);
-    }
-    if (hadFocus && !cards().isEmpty()) cards().first()->setFocus();
-    faces_->setCurrentIndex(list.isEmpty() ? 0 : 1);
-  });
+    // A reload keeps the cards on screen until the new list arrives.
+    view_->showValue(controller_->state(), [this](const QList<ProjectWithClient>& list) {
+        const bool hadFocus = cardsBox_->isAncestorOf(QApplication::focusWidget());
+        for (ProjectCard* c : cards()) {
+            cardsLayout_->removeWidget(c);
+            c->hide();
+            c->deleteLater();
+        }
+        int position = 0;
+        for (const ProjectWithClient& p : list) {
+            auto* card = new ProjectCard(p, position, cardsBox_);
+            connect(card, &ProjectCard::tapped, this,
+                    [this](qint64 id) { open(QStringLiteral("/projects/%1").arg(id)); });
+            cardsLayout_->insertWidget(position++, card);
+        }
+        if (hadFocus && !cards().isEmpty()) cards().first()->setFocus();
+        faces_->setCurrentIndex(list.isEmpty() ? 0 : 1);
+    });
 }
 
 void ProjectListPage::open(const QString& location) {
-  auto* r = router::Router::of(this);
-  if (!r) return;
-  // The push completes when the page above closes; nothing waits for it.
-  state::fireAndForget(r->push(location), "project list push");
+    auto* r = router::Router::of(this);
+    if (!r) return;
+    // The push completes when the page above closes; nothing waits for it.
+    state::fireAndForget(r->push(location), "project list push");
 }
 
 }  // namespace venkora

@@ -13,8 +13,13 @@
 class QStackedWidget;
 class QVBoxLayout;
 
-namespace state { class Scope; }
-namespace ui { class AsyncView; class Scaffold; }
+namespace state {
+class Scope;
+}
+namespace ui {
+class AsyncView;
+class Scaffold;
+}  // namespace ui
 
 namespace venkora {
 
@@ -24,39 +29,39 @@ struct ProjectWithClient;
 // One project card; its background gradient is chosen by its position (mod 3: blue, purple,
 // teal). A click, Enter or Space opens the project.
 class ProjectCard : public ui::Card {
-  Q_OBJECT
- public:
-  ProjectCard(const ProjectWithClient& project, int position, QWidget* parent = nullptr);
-  qint64 projectId() const { return projectId_; }
-  // "blue", "purple" or "teal".
-  QString gradientName() const { return gradient_; }
+    Q_OBJECT
+public:
+    ProjectCard(const ProjectWithClient& project, int position, QWidget* parent = nullptr);
+    qint64 projectId() const { return projectId_; }
+    // "blue", "purple" or "teal".
+    QString gradientName() const { return gradient_; }
 
- signals:
-  void tapped(qint64 projectId);
+signals:
+    void tapped(qint64 projectId);
 
- private:
-  qint64 projectId_;
-  QString gradient_;
+private:
+    qint64 projectId_;
+    QString gradient_;
 };
 
 class ProjectListPage : public QWidget {
-  Q_OBJECT
- public:
-  explicit ProjectListPage(state::Scope& scope, QWidget* parent = nullptr);
-  ~ProjectListPage() override;
+    Q_OBJECT
+public:
+    explicit ProjectListPage(state::Scope& scope, QWidget* parent = nullptr);
+    ~ProjectListPage() override;
 
-  QList<ProjectCard*> cards() const;
+    QList<ProjectCard*> cards() const;
 
- private:
-  void render();
-  void open(const QString& location);
+private:
+    void render();
+    void open(const QString& location);
 
-  std::shared_ptr<ProjectListController> controller_;
-  ui::Scaffold* scaffold_ = nullptr;
-  ui::AsyncView* view_ = nullptr;
-  QStackedWidget* faces_ = nullptr;  // 0: empty state, 1: the cards
-  QWidget* cardsBox_ = nullptr;
-  QVBoxLayout* cardsLayout_ = nullptr;
+    std::shared_ptr<ProjectListController> controller_;
+    ui::Scaffold* scaffold_ = nullptr;
+    ui::AsyncView* view_ = nullptr;
+    QStackedWidget* faces_ = nullptr;  // 0: empty state, 1: the cards
+    QWidget* cardsBox_ = nullptr;
+    QVBoxLayout* cardsLayout_ = nullptr;
 };
 
 }  // namespace venkora

@@ -32,320 +32,333 @@ namespace venkora {
 namespace {
 
 QWidget* buildSheet() {
-  QList<ReportSheetEntry> entries;
-  for (const ReportKind& k : reportKinds()) entries.append({k.key, k.title, k.subtitle, k.icon});
-  return buildReportSheet(QStringLiteral("Pilih Jenis Laporan PDF"), QStringLiteral("pdfOptionsSheet"),
-                          QStringLiteral("reportKind_"), entries);
+    QList<ReportSheetEntry> entries;
+    for (const ReportKind& k : reportKinds()) entries.append({k.key, k.title, k.subtitle, k.icon});
+    return buildReportSheet(QStringLiteral("Pilih Jenis Laporan PDF"), QStringLiteral("pdfOptionsSheet"),
+                            QStringLiteral("reportKind_"), entries);
 }
 
 struct OfferField {
-  QString label;
-  QString OfferLetterData::*field;
-  QString objectName;
-  bool multiLine = false;
+    QString label;
+    QString OfferLetterData::*field;
+    QString objectName;
+    bool multiLine = false;
 };
 
 const QList<OfferField>& offerFields() {
-  static const QList<OfferField> fields = {
-      {QStringLiteral("Nomor Surat"), &OfferLetterData::letterNumber, QStringLiteral("letterNumber")},
-      {QStringLiteral("Tanggal Surat (Contoh: 1 Januari 2024)"), &OfferLetterData::letterDate, QStringLiteral("letterDate")},
-      {QStringLiteral("Kota"), &OfferLetterData::city, QStringLiteral("city")},
-      {QStringLiteral("Perihal"), &OfferLetterData::subject, QStringLiteral("subject")},
-      {QStringLiteral("Lampiran"), &OfferLetterData::attachment, QStringLiteral("attachment")},
-      {QStringLiteral("Masa Berlaku"), &OfferLetterData::validityPeriod, QStringLiteral("validityPeriod")},
-      {QStringLiteral("Syarat Pembayaran"), &OfferLetterData::paymentTerms, QStringLiteral("paymentTerms"), true},
-      {QStringLiteral("Nama Lengkap"), &OfferLetterData::signerName, QStringLiteral("signerName")},
-      {QStringLiteral("Jabatan"), &OfferLetterData::signerPosition, QStringLiteral("signerPosition")},
-  };
-  return fields;
+    static const QList<OfferField> fields = {
+        {QStringLiteral("Nomor Surat"), &OfferLetterData::letterNumber, QStringLiteral("letterNumber")},
+        {QStringLiteral("Tanggal Surat (Contoh: 1 Januari 2024)"), &OfferLetterData::letterDate,
+         QStringLiteral("letterDate")},
+        {QStringLiteral("Kota"), &OfferLetterData::city, QStringLiteral("city")},
+        {QStringLiteral("Perihal"), &OfferLetterData::subject, QStringLiteral("subject")},
+        {QStringLiteral("Lampiran"), &OfferLetterData::attachment, QStringLiteral("attachment")},
+        {QStringLiteral("Masa Berlaku"), &OfferLetterData::validityPeriod, QStringLiteral("validityPeriod")},
+        {QStringLiteral("Syarat Pembayaran"), &OfferLetterData::paymentTerms, QStringLiteral("paymentTerms"), true},
+        {QStringLiteral("Nama Lengkap"), &OfferLetterData::signerName, QStringLiteral("signerName")},
+        {QStringLiteral("Jabatan"), &OfferLetterData::signerPosition, QStringLiteral("signerPosition")},
+    };
+    return fields;
 }
 
 // The offer-letter dialog; "Buat Surat" closes it with the nine texts (a QVariant holding
 // OfferLetterData) once both required texts are filled.
 class OfferLetterDialog : public ui::DialogFrame {
- public:
-  explicit OfferLetterDialog(const OfferLetterData& initial) : ui::DialogFrame(QStringLiteral("Data Surat Penawaran")) {
-    setObjectName(QStringLiteral("offerLetterDialog"));
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
-    auto* fields = new QVBoxLayout(body);
-    fields->setContentsMargins(0, 4, 8, 4);
-    fields->setSpacing(12);
-    for (const OfferField& field : offerFields()) {
-      if (field.field == &OfferLetterData::signerName) {
-        auto* heading = new QLabel(QStringLiteral("Penandatangan:"), body);
-        heading->setTextFormat(Qt::PlainText);
-        ui::theme::setTextStyle(heading, ui::theme::Type::TitleSmall);
-        fields->addWidget(heading);
-      }
-      if (field.multiLine) {
-        auto* area = new ui::TextArea(field.label, body);
-        area->setLines(2);
-        area->textEdit()->setPlainText(initial.*field.field);
-        area->textEdit()->setObjectName(field.objectName);
-        fields->addWidget(area);
-        inputs_.append(area->textEdit());
-      } else {
-        auto* text = new ui::TextField(field.label, body);
-        text->setText(initial.*field.field);
-        text->lineEdit()->setObjectName(field.objectName);
-        fields->addWidget(text);
-        inputs_.append(text->lineEdit());
-      }
+public:
+    explicit OfferLetterDialog(const OfferLetterData& initial)
+        : ui::DialogFrame(QStringLiteral("Data Surat Penawaran")) {
+        setObjectName(QStringLiteral("offerLetterDialog"));
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* body = new QWidget(scroll);
+        auto* fields = new QVBoxLayout(body);
+        fields->setContentsMargins(0, 4, 8, 4);
+        fields->setSpacing(12);
+        for (const OfferField& field : offerFields()) {
+            if (field.field == &OfferLetterData::signerName) {
+                auto* heading = new QLabel(QStringLiteral("Penandatangan:"), body);
+                heading->setTextFormat(Qt::PlainText);
+                ui::theme::setTextStyle(heading, ui::theme::Type::TitleSmall);
+                fields->addWidget(heading);
+            }
+            if (field.multiLine) {
+                auto* area = new ui::TextArea(field.label, body);
+                area->setLines(2);
+                area->textEdit()->setPlainText(initial.*field.field);
+                area->textEdit()->setObjectName(field.objectName);
+                fields->addWidget(area);
+                inputs_.append(area->textEdit());
+            } else {
+                auto* text = new ui::TextField(field.label, body);
+                text->setText(initial.*field.field);
+                text->lineEdit()->setObjectName(field.objectName);
+                fields->addWidget(text);
+                inputs_.append(text->lineEdit());
+            }
+        }
+        scroll->setWidget(body);
+        scroll->setMinimumSize(420, 460);
+        setContent(scroll);
+        auto* cancel = addAction(QStringLiteral("Batal"), ui::Button::Text);
+        cancel->setObjectName(QStringLiteral("cancelOfferLetter"));
+        auto* create = addButton(QStringLiteral("Buat Surat"), ui::Button::Filled, true);
+        create->setObjectName(QStringLiteral("createOfferLetter"));
+        connect(create, &QPushButton::clicked, this, [this] { submit(); });
+        setFirstInput(inputs_.first());
     }
-    scroll->setWidget(body);
-    scroll->setMinimumSize(420, 460);
-    setContent(scroll);
-    auto* cancel = addAction(QStringLiteral("Batal"), ui::Button::Text);
-    cancel->setObjectName(QStringLiteral("cancelOfferLetter"));
-    auto* create = addButton(QStringLiteral("Buat Surat"), ui::Button::Filled, true);
-    create->setObjectName(QStringLiteral("createOfferLetter"));
-    connect(create, &QPushButton::clicked, this, [this] { submit(); });
-    setFirstInput(inputs_.first());
-  }
 
- private:
-  OfferLetterData data() const {
-    OfferLetterData out;
-    for (qsizetype i = 0; i < inputs_.size(); ++i) {
-      const QWidget* w = inputs_[i];
-      const auto* line = qobject_cast<const QLineEdit*>(w);
-      out.*offerFields()[i].field = line ? line->text() : static_cast<const QPlainTextEdit*>(w)->toPlainText();
+private:
+    OfferLetterData data() const {
+        OfferLetterData out;
+        for (qsizetype i = 0; i < inputs_.size(); ++i) {
+            const QWidget* w = inputs_[i];
+            const auto* line = qobject_cast<const QLineEdit*>(w);
+            out.*offerFields()[i].field = line ? line->text() : static_cast<const QPlainTextEdit*>(w)->toPlainText();
+        }
+        return out;
     }
-    return out;
-  }
-  void submit() {
-    const OfferLetterData d = data();
-    if (d.letterNumber.isEmpty() || d.signerName.isEmpty()) {
-      ui::SnackBarHost::showMessage(this, QStringLiteral("Nomor Surat & Nama Penandatangan wajib diisi"));
-      return;
+    void submit() {
+        const OfferLetterData d = data();
+        if (d.letterNumber.isEmpty() || d.signerName.isEmpty()) {
+            ui::SnackBarHost::showMessage(this, QStringLiteral("Nomor Surat & Nama Penandatangan wajib diisi"));
+            return;
+        }
+        ui::OverlayHost::closeFor(this, QVariant::fromValue(d));
     }
-    ui::OverlayHost::closeFor(this, QVariant::fromValue(d));
-  }
-  QList<QWidget*> inputs_;
+    QList<QWidget*> inputs_;
 };
 
 QWidget* buildProgress() {
-  auto* w = new QWidget;
-  w->setObjectName(QStringLiteral("pdfProgressDialog"));
-  auto* col = new QVBoxLayout(w);
-  col->setContentsMargins(32, 32, 32, 32);
-  auto* spinner = new QProgressBar(w);
-  spinner->setRange(0, 0);
-  spinner->setTextVisible(false);
-  spinner->setFixedWidth(120);
-  col->addWidget(spinner, 0, Qt::AlignCenter);
-  return w;
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("pdfProgressDialog"));
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(32, 32, 32, 32);
+    auto* spinner = new QProgressBar(w);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(120);
+    col->addWidget(spinner, 0, Qt::AlignCenter);
+    return w;
 }
 
 QString errorText(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& ex) {
-    return QString::fromUtf8(ex.what());
-  } catch (...) {
-    return QStringLiteral("Kesalahan tidak dikenal");
-  }
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return QString::fromUtf8(ex.what());
+    } catch (...) {
+        return QStringLiteral("Kesalahan tidak dikenal");
+    }
 }
 
 }  // namespace
 
 const QList<ReportKind>& reportKinds() {
-  static const QList<ReportKind> kinds = {
-      {QStringLiteral("detail"), QStringLiteral("RAB Detail (Lengkap)"),
-       QStringLiteral("Laporan rinci per item pekerjaan, volume, dan harga satuan."), QStringLiteral("file")},
-      {QStringLiteral("recap"), QStringLiteral("Rekapitulasi RAB"),
-       QStringLiteral("Ringkasan total biaya proyek, PPN, dan profit."), QStringLiteral("table")},
-      {QStringLiteral("material"), QStringLiteral("Kebutuhan Bahan (RAB Pecah)"),
-       QStringLiteral("Daftar total material yang dibutuhkan untuk belanja."), QStringLiteral("shopping_cart")},
-      {QStringLiteral("resource_recap"), QStringLiteral("Rekapitulasi Sumber Daya"),
-       QStringLiteral("Ringkasan Biaya Bahan vs Upah vs Alat."), QStringLiteral("pie_chart")},
-      {QStringLiteral("offer_letter"), QStringLiteral("Surat Penawaran (SPH)"),
-       QStringLiteral("Surat resmi pengantar penawaran harga."), QStringLiteral("email")},
-  };
-  return kinds;
+    static const QList<ReportKind> kinds = {
+        {QStringLiteral("detail"), QStringLiteral("RAB Detail (Lengkap)"),
+         QStringLiteral("Laporan rinci per item pekerjaan, volume, dan harga satuan."), QStringLiteral("file")},
+        {QStringLiteral("recap"), QStringLiteral("Rekapitulasi RAB"),
+         QStringLiteral("Ringkasan total biaya proyek, PPN, dan profit."), QStringLiteral("table")},
+        {QStringLiteral("material"), QStringLiteral("Kebutuhan Bahan (RAB Pecah)"),
+         QStringLiteral("Daftar total material yang dibutuhkan untuk belanja."), QStringLiteral("shopping_cart")},
+        {QStringLiteral("resource_recap"), QStringLiteral("Rekapitulasi Sumber Daya"),
+         QStringLiteral("Ringkasan Biaya Bahan vs Upah vs Alat."), QStringLiteral("pie_chart")},
+        {QStringLiteral("offer_letter"), QStringLiteral("Surat Penawaran (SPH)"),
+         QStringLiteral("Surat resmi pengantar penawaran harga."), QStringLiteral("email")},
+    };
+    return kinds;
 }
 
 ReportRates reportRates(const std::optional<CompanyProfile>& profile) {
-  if (!profile) return {};
-  return {profile->ppnRate, profile->overheadRate};
+    if (!profile) return {};
+    return {profile->ppnRate, profile->overheadRate};
 }
 
 double offeredTotal(double grandTotal, const ReportRates& rates) {
-  return grandTotal + (rates.ppn / 100) * grandTotal + (rates.overhead / 100) * grandTotal;
+    return grandTotal + (rates.ppn / 100) * grandTotal + (rates.overhead / 100) * grandTotal;
 }
 
 QString suggestedReportFileName(const QString& projectName) {
-  QString name = projectName;
-  for (QChar& c : name)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("\\/:*?\"<>|").contains(c)) c = QLatin1Char('_');
-  return QStringLiteral("RAB-") + name + QStringLiteral(".pdf");
+    QString name = projectName;
+    for (QChar& c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("\\/:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    return QStringLiteral("RAB-") + name + QStringLiteral(".pdf");
 }
 
 OfferLetterData defaultOfferLetter(const QDate& today) {
-  OfferLetterData d;
-  d.letterDate = QLocale(QLocale::English, QLocale::UnitedStates).toString(today, QStringLiteral("d MMMM yyyy"));
-  d.city = QStringLiteral("Jakarta");
-  d.subject = QStringLiteral("Penawaran Harga");
-  d.attachment = QStringLiteral("1 (satu) Berkas RAB");
-  d.validityPeriod = QStringLiteral("14 (empat belas) hari kalender");
-  d.paymentTerms = QStringLiteral("DP 30%, Termin I 30%, Pelunasan 40%");
-  d.signerPosition = QStringLiteral("Direktur");
-  return d;
+    OfferLetterData d;
+    d.letterDate = QLocale(QLocale::English, QLocale::UnitedStates).toString(today, QStringLiteral("d MMMM yyyy"));
+    d.city = QStringLiteral("Jakarta");
+    d.subject = QStringLiteral("Penawaran Harga");
+    d.attachment = QStringLiteral("1 (satu) Berkas RAB");
+    d.validityPeriod = QStringLiteral("14 (empat belas) hari kalender");
+    d.paymentTerms = QStringLiteral("DP 30%, Termin I 30%, Pelunasan 40%");
+    d.signerPosition = QStringLiteral("Direktur");
+    return d;
 }
 
 ReportDesktop defaultReportDesktop(QWidget* page) {
-  ReportDesktop d;
-  static_cast<ReportSaveDesktop&>(d) = defaultReportSaveDesktop(page);
-  d.today = [] { return QDate::currentDate(); };
-  return d;
+    ReportDesktop d;
+    static_cast<ReportSaveDesktop&>(d) = defaultReportSaveDesktop(page);
+    d.today = [] { return QDate::currentDate(); };
+    return d;
 }
 
 ReportLauncher::ReportLauncher(QWidget* page, qint64 projectId)
     : QObject(page), page_(page), projectId_(projectId), desktop_(defaultReportDesktop(page)) {}
 
 ReportLauncher* ReportLauncher::open(QWidget* page, qint64 projectId) {
-  auto* launcher = new ReportLauncher(page, projectId);
-  state::spawn([l = QPointer<ReportLauncher>(launcher)]() -> QCoro::Task<> {
-    if (!l) co_return;
-    auto task = l->_showPdfOptions();
-    co_await task;
-  }, "report launcher");
-  return launcher;
+    auto* launcher = new ReportLauncher(page, projectId);
+    state::spawn(
+        [l = QPointer<ReportLauncher>(launcher)]() -> QCoro::Task<> {
+            if (!l) co_return;
+            auto task = l->_showPdfOptions();
+            co_await task;
+        },
+        "report launcher");
+    return launcher;
 }
 
 QCoro::Task<> ReportLauncher::_showPdfOptions() {
-  if (!page_) co_return;
-  QPointer<ReportLauncher> self(this);
-  auto shown = ui::OverlayHost::of(page_)->showBottomSheet(buildSheet());
-  const QVariant chosen = co_await shown;
-  if (!self || !page_ || !chosen.isValid()) co_return;
-  const QString kind = chosen.toString();
-  if (kind == QLatin1String("offer_letter")) {
-    auto input = _showOfferLetterInput();
-    const std::optional<OfferLetterData> data = co_await input;
-    if (!self || !page_ || !data) co_return;
-    state::spawn([self, data]() -> QCoro::Task<> {
-      if (!self) co_return;
-      auto task = self->_exportPdf(QStringLiteral("offer_letter"), data);
-      co_await task;
-    }, "export offer letter");
-    co_return;
-  }
-  state::spawn([self, kind]() -> QCoro::Task<> {
-    if (!self) co_return;
-    auto task = self->_exportPdf(kind);
-    co_await task;
-  }, "export report");
+    if (!page_) co_return;
+    QPointer<ReportLauncher> self(this);
+    auto shown = ui::OverlayHost::of(page_)->showBottomSheet(buildSheet());
+    const QVariant chosen = co_await shown;
+    if (!self || !page_ || !chosen.isValid()) co_return;
+    const QString kind = chosen.toString();
+    if (kind == QLatin1String("offer_letter")) {
+        auto input = _showOfferLetterInput();
+        const std::optional<OfferLetterData> data = co_await input;
+        if (!self || !page_ || !data) co_return;
+        state::spawn(
+            [self, data]() -> QCoro::Task<> {
+                if (!self) co_return;
+                auto task = self->_exportPdf(QStringLiteral("offer_letter"), data);
+                co_await task;
+            },
+            "export offer letter");
+        co_return;
+    }
+    state::spawn(
+        [self, kind]() -> QCoro::Task<> {
+            if (!self) co_return;
+            auto task = self->_exportPdf(kind);
+            co_await task;
+        },
+        "export report");
 }
 
 QCoro::Task<std::optional<OfferLetterData>> ReportLauncher::_showOfferLetterInput() {
-  if (!page_) co_return std::nullopt;
-  auto shown = ui::OverlayHost::of(page_)->showDialog(new OfferLetterDialog(defaultOfferLetter(desktop_.today())));
-  const QVariant result = co_await shown;
-  if (!result.canConvert<OfferLetterData>() || !result.isValid()) co_return std::nullopt;
-  co_return result.value<OfferLetterData>();
+    if (!page_) co_return std::nullopt;
+    auto shown = ui::OverlayHost::of(page_)->showDialog(new OfferLetterDialog(defaultOfferLetter(desktop_.today())));
+    const QVariant result = co_await shown;
+    if (!result.canConvert<OfferLetterData>() || !result.isValid()) co_return std::nullopt;
+    co_return result.value<OfferLetterData>();
 }
 
 QCoro::Task<> ReportLauncher::_exportPdf(QString kind, std::optional<OfferLetterData> offerData) {
-  auto task = _generateAndShowPdf(kind, offerData);
-  co_await task;
+    auto task = _generateAndShowPdf(kind, offerData);
+    co_await task;
 }
 
 QCoro::Task<ReportLauncher::GeneratedReport> ReportLauncher::generate(QString kind,
-                                                                     std::optional<OfferLetterData> offerData) {
-  state::Scope* scope = page_ ? state::Scope::of(page_) : nullptr;
-  if (!scope) throw std::runtime_error("Exception: no provider scope");
-  auto repo = scope->read(rabRepositoryProvider);
-  auto controller = scope->read(projectDetailControllerProvider(projectId_));
-  auto planFuture = controller->future();
-  const ProjectDetailState plan = co_await planFuture;
-  auto projectFuture = repo->getProjectWithClient(projectId_);
-  const ProjectWithClient pwc = co_await projectFuture;
-  auto company = scope->read(companyInfoControllerProvider);
-  auto profileFuture = company->future();
-  const std::optional<CompanyProfile> profile = co_await profileFuture;
-  const ReportRates rates = reportRates(profile);
+                                                                      std::optional<OfferLetterData> offerData) {
+    state::Scope* scope = page_ ? state::Scope::of(page_) : nullptr;
+    if (!scope) throw std::runtime_error("Exception: no provider scope");
+    auto repo = scope->read(rabRepositoryProvider);
+    auto controller = scope->read(projectDetailControllerProvider(projectId_));
+    auto planFuture = controller->future();
+    const ProjectDetailState plan = co_await planFuture;
+    auto projectFuture = repo->getProjectWithClient(projectId_);
+    const ProjectWithClient pwc = co_await projectFuture;
+    auto company = scope->read(companyInfoControllerProvider);
+    auto profileFuture = company->future();
+    const std::optional<CompanyProfile> profile = co_await profileFuture;
+    const ReportRates rates = reportRates(profile);
 
-  if (kind == QLatin1String("recap")) {
-    auto t = PdfReportService::generateRecapReport(pwc.client, profile, pwc.project, plan, rates.overhead, rates.ppn);
+    if (kind == QLatin1String("recap")) {
+        auto t =
+            PdfReportService::generateRecapReport(pwc.client, profile, pwc.project, plan, rates.overhead, rates.ppn);
+        QByteArray bytes = co_await t;
+        co_return GeneratedReport{std::move(bytes), pwc.project.name};
+    }
+    if (kind == QLatin1String("material")) {
+        auto t = PdfReportService::generateMaterialNeedsReport(pwc.client, profile, pwc.project, repo, plan.tasks());
+        QByteArray bytes = co_await t;
+        co_return GeneratedReport{std::move(bytes), pwc.project.name};
+    }
+    if (kind == QLatin1String("resource_recap")) {
+        auto t = PdfReportService::generateResourceRecapReport(pwc.client, profile, pwc.project, repo, plan.tasks(),
+                                                               rates.overhead);
+        QByteArray bytes = co_await t;
+        co_return GeneratedReport{std::move(bytes), pwc.project.name};
+    }
+    if (kind == QLatin1String("offer_letter") && offerData) {
+        auto t = PdfReportService::generateOfferLetter(pwc.client, profile, *offerData, pwc.project,
+                                                       offeredTotal(plan.grandTotal, rates));
+        QByteArray bytes = co_await t;
+        co_return GeneratedReport{std::move(bytes), pwc.project.name};
+    }
+    auto t =
+        PdfReportService::generateRabReport(pwc.client, profile, pwc.project, plan, repo, rates.overhead, rates.ppn);
     QByteArray bytes = co_await t;
-    co_return GeneratedReport{std::move(bytes), pwc.project.name};
-  }
-  if (kind == QLatin1String("material")) {
-    auto t = PdfReportService::generateMaterialNeedsReport(pwc.client, profile, pwc.project, repo, plan.tasks());
-    QByteArray bytes = co_await t;
-    co_return GeneratedReport{std::move(bytes), pwc.project.name};
-  }
-  if (kind == QLatin1String("resource_recap")) {
-    auto t = PdfReportService::generateResourceRecapReport(pwc.client, profile, pwc.project, repo, plan.tasks(),
-                                                           rates.overhead);
-    QByteArray bytes = co_await t;
-    co_return GeneratedReport{std::move(bytes), pwc.project.name};
-  }
-  if (kind == QLatin1String("offer_letter") && offerData) {
-    auto t = PdfReportService::generateOfferLetter(pwc.client, profile, *offerData, pwc.project,
-                                                   offeredTotal(plan.grandTotal, rates));
-    QByteArray bytes = co_await t;
-    co_return GeneratedReport{std::move(bytes), pwc.project.name};
-  }
-  auto t = PdfReportService::generateRabReport(pwc.client, profile, pwc.project, plan, repo, rates.overhead, rates.ppn);
-  QByteArray bytes = co_await t;
     co_return GeneratedReport{std::move(bytes), pwc.project.name};
 }
 
 void ReportLauncher::showMessage(const QString& text, bool success) {
-  if (page_) ui::SnackBarHost::showMessage(page_, text, success ? ui::SnackKind::Success : ui::SnackKind::Error);
+    if (page_) ui::SnackBarHost::showMessage(page_, text, success ? ui::SnackKind::Success : ui::SnackKind::Error);
 }
 
 QCoro::Task<> ReportLauncher::_generateAndShowPdf(QString kind, std::optional<OfferLetterData> offerData) {
-  QPointer<ReportLauncher> self(this);
-  QPointer<QWidget> progress;
-  std::optional<QByteArray> bytes;
-  std::exception_ptr failure;
-  try {
-    if (page_) {
-      progress = buildProgress();
-      // Not awaited: the progress dialog is closed below, or with the page.
-      state::fireAndForget(ui::OverlayHost::of(page_)->showDialog(progress, false), "progress dialog");
+    QPointer<ReportLauncher> self(this);
+    QPointer<QWidget> progress;
+    std::optional<QByteArray> bytes;
+    std::exception_ptr failure;
+    try {
+        if (page_) {
+            progress = buildProgress();
+            // Not awaited: the progress dialog is closed below, or with the page.
+            state::fireAndForget(ui::OverlayHost::of(page_)->showDialog(progress, false), "progress dialog");
+        }
+        auto generation = generate(kind, offerData);
+        GeneratedReport report = co_await generation;
+        if (!self) co_return;
+        bytes = std::move(report.bytes);
+        if (page_ && progress) ui::OverlayHost::closeFor(progress);
+        if (page_) {
+            ReportSaveRequest request;
+            request.bytes = *bytes;
+            request.dialogTitle = QStringLiteral("Simpan PDF RAB Asli");
+            request.fileName = suggestedReportFileName(report.projectName);
+            request.shareName = QStringLiteral("RAB-Report.pdf");
+            request.openFailureShares = false;
+            auto saving = saveAndOpenReport(page_, desktop_, std::move(request));
+            const ReportSaveOutcome saved = co_await saving;
+            if (!self) co_return;
+            if (saved.kind == ReportSaveOutcome::Saved) showMessage(QStringLiteral("PDF Berhasil Disimpan"), true);
+            // A failed save was shared instead; only a failed share too is reported, with the first failure.
+            if (saved.kind == ReportSaveOutcome::Failed)
+                showMessage(QStringLiteral("Gagal export PDF: ") + saved.saveError);
+            const bool asked = saved.kind == ReportSaveOutcome::Saved || saved.kind == ReportSaveOutcome::Cancelled;
+            if (asked && page_) {
+                state::Scope* scope = state::Scope::of(page_);
+                auto store = scope ? scope->read(preferencesProvider) : nullptr;
+                if (store && !rating::isAnswered(*store))
+                    state::fireAndForget(ui::OverlayHost::of(page_)->showDialog(new SmartRatingDialog, false),
+                                         "rating prompt");
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
     }
-    auto generation = generate(kind, offerData);
-    GeneratedReport report = co_await generation;
     if (!self) co_return;
-    bytes = std::move(report.bytes);
-    if (page_ && progress) ui::OverlayHost::closeFor(progress);
-    if (page_) {
-      ReportSaveRequest request;
-      request.bytes = *bytes;
-      request.dialogTitle = QStringLiteral("Simpan PDF RAB Asli");
-      request.fileName = suggestedReportFileName(report.projectName);
-      request.shareName = QStringLiteral("RAB-Report.pdf");
-      request.openFailureShares = false;
-      auto saving = saveAndOpenReport(page_, desktop_, std::move(request));
-      const ReportSaveOutcome saved = co_await saving;
-      if (!self) co_return;
-      if (saved.kind == ReportSaveOutcome::Saved) showMessage(QStringLiteral("PDF Berhasil Disimpan"), true);
-      // A failed save was shared instead; only a failed share too is reported, with the first failure.
-      if (saved.kind == ReportSaveOutcome::Failed) showMessage(QStringLiteral("Gagal export PDF: ") + saved.saveError);
-      const bool asked = saved.kind == ReportSaveOutcome::Saved || saved.kind == ReportSaveOutcome::Cancelled;
-      if (asked && page_) {
-        state::Scope* scope = state::Scope::of(page_);
-        auto store = scope ? scope->read(preferencesProvider) : nullptr;
-        if (store && !rating::isAnswered(*store))
-          state::fireAndForget(ui::OverlayHost::of(page_)->showDialog(new SmartRatingDialog, false), "rating prompt");
-      }
+    if (failure) {
+        if (page_ && progress) ui::OverlayHost::closeFor(progress);
+        showMessage(QStringLiteral("Gagal export PDF: ") + errorText(failure));
     }
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!self) co_return;
-  if (failure) {
-    if (page_ && progress) ui::OverlayHost::closeFor(progress);
-    showMessage(QStringLiteral("Gagal export PDF: ") + errorText(failure));
-  }
-  emit exportFinished();
+    emit exportFinished();
 }
 
 }  // namespace venkora

@@ -28,18 +28,18 @@ namespace venkora {
 
 // One entry of the sheet.
 struct ReportKind {
-  QString key;
-  QString title;
-  QString subtitle;
-  QString icon;
+    QString key;
+    QString title;
+    QString subtitle;
+    QString icon;
 };
 // The five kinds in sheet order.
 const QList<ReportKind>& reportKinds();
 
 // Rates of the reports: the profile's, or PPN 11.0 and overhead 10.0 without one.
 struct ReportRates {
-  double ppn = 11.0;
-  double overhead = 10.0;
+    double ppn = 11.0;
+    double overhead = 10.0;
 };
 ReportRates reportRates(const std::optional<CompanyProfile>& profile);
 // The offered total T = G + ppn/100 x G + overhead/100 x G, added left to right.
@@ -52,44 +52,44 @@ OfferLetterData defaultOfferLetter(const QDate& today);
 // What the export needs of the desktop (the save, open and share steps of
 // saveAndOpenReport, and today's date); tests replace them.
 struct ReportDesktop : ReportSaveDesktop {
-  std::function<QDate()> today;
+    std::function<QDate()> today;
 };
 // The desktop's own (defaultReportSaveDesktop) and the system's date.
 ReportDesktop defaultReportDesktop(QWidget* page);
 
 class ReportLauncher : public QObject {
-  Q_OBJECT
- public:
-  ReportLauncher(QWidget* page, qint64 projectId);
+    Q_OBJECT
+public:
+    ReportLauncher(QWidget* page, qint64 projectId);
 
-  // Opens the sheet over `page` (the page's provider scope is found from it).
-  static ReportLauncher* open(QWidget* page, qint64 projectId);
+    // Opens the sheet over `page` (the page's provider scope is found from it).
+    static ReportLauncher* open(QWidget* page, qint64 projectId);
 
-  void setDesktop(ReportDesktop desktop) { desktop_ = std::move(desktop); }
+    void setDesktop(ReportDesktop desktop) { desktop_ = std::move(desktop); }
 
-  // The sheet: a tap on a kind closes it and starts that export (not awaited); the offer letter
-  // first asks for its data.
-  QCoro::Task<> _showPdfOptions();
-  // The offer-letter dialog; none when cancelled.
-  QCoro::Task<std::optional<OfferLetterData>> _showOfferLetterInput();
-  QCoro::Task<> _exportPdf(QString kind, std::optional<OfferLetterData> offerData = std::nullopt);
-  QCoro::Task<> _generateAndShowPdf(QString kind, std::optional<OfferLetterData> offerData);
+    // The sheet: a tap on a kind closes it and starts that export (not awaited); the offer letter
+    // first asks for its data.
+    QCoro::Task<> _showPdfOptions();
+    // The offer-letter dialog; none when cancelled.
+    QCoro::Task<std::optional<OfferLetterData>> _showOfferLetterInput();
+    QCoro::Task<> _exportPdf(QString kind, std::optional<OfferLetterData> offerData = std::nullopt);
+    QCoro::Task<> _generateAndShowPdf(QString kind, std::optional<OfferLetterData> offerData);
 
- signals:
-  // After every export, saved, cancelled or failed (for tests and callers that wait).
-  void exportFinished();
+signals:
+    // After every export, saved, cancelled or failed (for tests and callers that wait).
+    void exportFinished();
 
- private:
-  struct GeneratedReport {
-    QByteArray bytes;
-    QString projectName;
-  };
-  QCoro::Task<GeneratedReport> generate(QString kind, std::optional<OfferLetterData> offerData);
-  void showMessage(const QString& text, bool success = false);
+private:
+    struct GeneratedReport {
+        QByteArray bytes;
+        QString projectName;
+    };
+    QCoro::Task<GeneratedReport> generate(QString kind, std::optional<OfferLetterData> offerData);
+    void showMessage(const QString& text, bool success = false);
 
-  QPointer<QWidget> page_;
-  qint64 projectId_;
-  ReportDesktop desktop_;
+    QPointer<QWidget> page_;
+    qint64 projectId_;
+    ReportDesktop desktop_;
 };
 
 }  // namespace venkora

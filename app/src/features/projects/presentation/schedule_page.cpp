@@ -40,8 +40,8 @@ const QString kLoading = QStringLiteral("loading");
 const QString kError = QStringLiteral("error");
 const QString kContent = QStringLiteral("content");
 
-using ui::theme::Type;
 using ui::theme::setTextStyle;
+using ui::theme::Type;
 
 QLabel* plainLabel(const QString& text, QWidget* parent, const QString& name = {}) {
     auto* l = new QLabel(text, parent);
@@ -169,7 +169,8 @@ ProjectSchedulePage::ProjectSchedulePage(state::Scope& scope, qint64 id, QWidget
     schedule_ = scope_.read(projectScheduleControllerProvider(id_));
     detail_ = scope_.read(projectDetailControllerProvider(id_));
     progress_ = scope_.read(projectProgressMapProvider(id_));
-    for (state::NotifierBase* n : std::initializer_list<state::NotifierBase*>{schedule_.get(), detail_.get(), progress_.get()})
+    for (state::NotifierBase* n :
+         std::initializer_list<state::NotifierBase*>{schedule_.get(), detail_.get(), progress_.get()})
         connect(n, &state::NotifierBase::changed, this, &ProjectSchedulePage::render);
     render();
 }
@@ -188,13 +189,16 @@ QWidget* ProjectSchedulePage::buildChartTab() {
     chart_ = new SCurveChartWidget(body);
     chart_->setFixedHeight(350);
     col->addWidget(chart_);
-    auto* heading = plainLabel(QStringLiteral("Input progres aktual (kumulatif per tugas)"), body, QStringLiteral("progressHeading"));
+    auto* heading = plainLabel(QStringLiteral("Input progres aktual (kumulatif per tugas)"), body,
+                               QStringLiteral("progressHeading"));
     setTextStyle(heading, Type::TitleMedium);
     col->addWidget(heading);
-    auto* help = plainLabel(QString::fromUtf8(
-        "Isi persentase penyelesaian kumulatif tiap pekerjaan pada minggu saat laporan dibuat. Minggu berikutnya "
-        "boleh dikosongkan—nilai terakhir yang diisi akan dipakai untuk kurva. Tekan Simpan progres pada tiap "
-        "pekerjaan setelah selesai mengisi."), body, QStringLiteral("progressHelp"));
+    auto* help = plainLabel(
+        QString::fromUtf8(
+            "Isi persentase penyelesaian kumulatif tiap pekerjaan pada minggu saat laporan dibuat. Minggu berikutnya "
+            "boleh dikosongkan—nilai terakhir yang diisi akan dipakai untuk kurva. Tekan Simpan progres pada tiap "
+            "pekerjaan setelah selesai mengisi."),
+        body, QStringLiteral("progressHelp"));
     help->setWordWrap(true);
     setTextStyle(help, Type::BodySmall, ui::theme::kOnSurfaceVariant);
     col->addWidget(help);
@@ -274,11 +278,13 @@ void ProjectSchedulePage::renderChartTab() {
             detail = QString::fromUtf8(e.what());
         } catch (...) {
         }
-        return showError(QStringLiteral("Grafik tidak dapat dimuat"),
-                         [this] { scope_.invalidate(projectScheduleControllerProvider(id_)); }, detail);
+        return showError(
+            QStringLiteral("Grafik tidak dapat dimuat"),
+            [this] { scope_.invalidate(projectScheduleControllerProvider(id_)); }, detail);
     }
     if (firstLoad(plan)) return chartStack_->setCurrentIndex(0);
-    if (plan.hasError()) return showError(QStringLiteral("Data proyek tidak dapat dimuat"), [this] { invalidateDetail(); });
+    if (plan.hasError())
+        return showError(QStringLiteral("Data proyek tidak dapat dimuat"), [this] { invalidateDetail(); });
     if (firstLoad(progress)) return chartStack_->setCurrentIndex(0);
     if (progress.hasError())
         return showError(QStringLiteral("Progres tersimpan tidak dapat dimuat"),
@@ -359,8 +365,10 @@ void ProjectSchedulePage::rebuildScheduleCards(const ProjectDetailState& plan) {
             row->addWidget(field, 1);
             return field->comboBox();
         };
-        QComboBox* start = picker(QStringLiteral("Mulai Minggu"), QStringLiteral("startWeek-%1").arg(task.id), task.startWeek);
-        QComboBox* end = picker(QStringLiteral("Selesai Minggu"), QStringLiteral("endWeek-%1").arg(task.id), task.endWeek);
+        QComboBox* start =
+            picker(QStringLiteral("Mulai Minggu"), QStringLiteral("startWeek-%1").arg(task.id), task.startWeek);
+        QComboBox* end =
+            picker(QStringLiteral("Selesai Minggu"), QStringLiteral("endWeek-%1").arg(task.id), task.endWeek);
         col->addLayout(row);
         // Only a user's choice writes; filling the lists on a reload does not.
         connect(start, &QComboBox::activated, this, [this, start, task](int index) {
@@ -394,15 +402,18 @@ QString ProjectSchedulePage::scheduleFace() const {
 
 void ProjectSchedulePage::startWrite(QCoro::Task<> write) {
     // The task has already issued its statement; this only waits for its end.
-    state::spawn([page = QPointer<ProjectSchedulePage>(this), w = std::move(write)]() mutable -> QCoro::Task<> {
-        try {
-            co_await std::move(w);
-        } catch (const std::exception& e) {
-            if (page)
-                ui::SnackBarHost::showMessage(page, QStringLiteral("Gagal menyimpan jadwal: ") + QString::fromUtf8(e.what()),
-                                              ui::SnackKind::Error);
-        }
-    }, "schedule write");
+    state::spawn(
+        [page = QPointer<ProjectSchedulePage>(this), w = std::move(write)]() mutable -> QCoro::Task<> {
+            try {
+                co_await std::move(w);
+            } catch (const std::exception& e) {
+                if (page)
+                    ui::SnackBarHost::showMessage(
+                        page, QStringLiteral("Gagal menyimpan jadwal: ") + QString::fromUtf8(e.what()),
+                        ui::SnackKind::Error);
+            }
+        },
+        "schedule write");
 }
 
 void ProjectSchedulePage::openDurationDialog() {

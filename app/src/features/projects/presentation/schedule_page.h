@@ -20,7 +20,9 @@ class QLineEdit;
 class QStackedWidget;
 class QVBoxLayout;
 
-namespace state { class Scope; }
+namespace state {
+class Scope;
+}
 namespace ui {
 class Scaffold;
 class TabBar;

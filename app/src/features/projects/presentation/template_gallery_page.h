@@ -10,8 +10,12 @@
 
 #include <memory>
 
-namespace prefs { class Preferences; }
-namespace state { class Scope; }
+namespace prefs {
+class Preferences;
+}
+namespace state {
+class Scope;
+}
 
 namespace venkora {
 
@@ -21,30 +25,30 @@ inline constexpr const char* kTemplateDisclaimerKey = "has_shown_template_discla
 // One template: icon, name, "N Grup Pekerjaan", description and "Gunakan Template". A click,
 // Enter or Space opens the new-project form with this template.
 class TemplateCard : public ui::Card {
-  Q_OBJECT
- public:
-  explicit TemplateCard(const ProjectTemplate& t, QWidget* parent = nullptr);
-  QString templateId() const { return id_; }
+    Q_OBJECT
+public:
+    explicit TemplateCard(const ProjectTemplate& t, QWidget* parent = nullptr);
+    QString templateId() const { return id_; }
 
- signals:
-  void tapped(const QString& templateId);
+signals:
+    void tapped(const QString& templateId);
 
- private:
-  QString id_;
+private:
+    QString id_;
 };
 
 class TemplateGalleryPage : public QWidget {
-  Q_OBJECT
- public:
-  explicit TemplateGalleryPage(state::Scope& scope, QWidget* parent = nullptr);
-  QList<TemplateCard*> cards() const { return cards_; }
+    Q_OBJECT
+public:
+    explicit TemplateGalleryPage(state::Scope& scope, QWidget* parent = nullptr);
+    QList<TemplateCard*> cards() const { return cards_; }
 
- private:
-  void checkDisclaimer();
-  void open(const QString& templateId);
+private:
+    void checkDisclaimer();
+    void open(const QString& templateId);
 
-  std::shared_ptr<prefs::Preferences> store_;
-  QList<TemplateCard*> cards_;
+    std::shared_ptr<prefs::Preferences> store_;
+    QList<TemplateCard*> cards_;
 };
 
 }  // namespace venkora

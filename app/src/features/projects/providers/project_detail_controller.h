@@ -26,41 +26,41 @@ ProjectDetailState makeProjectDetailState(const Project& project, const QList<Pr
                                           const QList<ProjectGroup>& groups);
 
 class ProjectDetailController : public state::AsyncNotifier<ProjectDetailState> {
-  Q_OBJECT
- public:
-  ProjectDetailController(state::Ref& ref, qint64 projectId) : ref_(ref), projectId_(projectId) {}
+    Q_OBJECT
+public:
+    ProjectDetailController(state::Ref& ref, qint64 projectId) : ref_(ref), projectId_(projectId) {}
 
-  qint64 projectId() const { return projectId_; }
+    qint64 projectId() const { return projectId_; }
 
-  // Each change shows loading, runs its repository call, then rebuilds the plan. It completes
-  // once the state is set again; a failure of either step becomes the error state, never an
-  // exception to the caller.
-  QCoro::Task<> addSection(QString name);
-  // A new task without a section; the repository stores the current unit price as its snapshot
-  // and the store's defaults give weeks 1 to 1.
-  QCoro::Task<> addTask(qint64 analysisId, double volume);
-  QCoro::Task<> updateTask(ProjectTask task);
-  QCoro::Task<> deleteTask(qint64 taskId);
-  // sectionId none takes the task out of every section.
-  QCoro::Task<> moveTaskToSection(qint64 taskId, std::optional<qint64> sectionId);
-  QCoro::Task<> updateSection(ProjectGroup section);
-  // The section's tasks move to the lines without a section, then the section goes.
-  QCoro::Task<> deleteSection(qint64 sectionId);
+    // Each change shows loading, runs its repository call, then rebuilds the plan. It completes
+    // once the state is set again; a failure of either step becomes the error state, never an
+    // exception to the caller.
+    QCoro::Task<> addSection(QString name);
+    // A new task without a section; the repository stores the current unit price as its snapshot
+    // and the store's defaults give weeks 1 to 1.
+    QCoro::Task<> addTask(qint64 analysisId, double volume);
+    QCoro::Task<> updateTask(ProjectTask task);
+    QCoro::Task<> deleteTask(qint64 taskId);
+    // sectionId none takes the task out of every section.
+    QCoro::Task<> moveTaskToSection(qint64 taskId, std::optional<qint64> sectionId);
+    QCoro::Task<> updateSection(ProjectGroup section);
+    // The section's tasks move to the lines without a section, then the section goes.
+    QCoro::Task<> deleteSection(qint64 sectionId);
 
-  // Completes with the plan once the state has settled (at once when it has); throws the
-  // build's error when the state is an error.
-  QCoro::Task<ProjectDetailState> future();
+    // Completes with the plan once the state has settled (at once when it has); throws the
+    // build's error when the state is an error.
+    QCoro::Task<ProjectDetailState> future();
 
- protected:
-  QCoro::Task<ProjectDetailState> build() override;
+protected:
+    QCoro::Task<ProjectDetailState> build() override;
 
- private:
-  QCoro::Task<ProjectDetailState> load(std::shared_ptr<RabRepository> repo);
-  // Runs one change through guard(): the write, then a fresh build.
-  QCoro::Task<> mutate(std::function<QCoro::Task<>(RabRepository&)> write);
+private:
+    QCoro::Task<ProjectDetailState> load(std::shared_ptr<RabRepository> repo);
+    // Runs one change through guard(): the write, then a fresh build.
+    QCoro::Task<> mutate(std::function<QCoro::Task<>(RabRepository&)> write);
 
-  state::Ref& ref_;
-  qint64 projectId_;
+    state::Ref& ref_;
+    qint64 projectId_;
 };
 
 // One controller per project id; discarded when nothing holds it.

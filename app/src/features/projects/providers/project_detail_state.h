@@ -13,36 +13,36 @@ namespace venkora {
 
 // One task line: total = task.volume x unitPrice (the current unit price, not the snapshot).
 struct ProjectTaskItemView {
-  ProjectTask task;
-  RabAnalysis analysis;
-  double unitPrice = 0.0;
-  double total = 0.0;
+    ProjectTask task;
+    RabAnalysis analysis;
+    double unitPrice = 0.0;
+    double total = 0.0;
 };
 
 // One section; group is empty for the lines that belong to no section.
 struct ProjectSectionView {
-  std::optional<ProjectGroup> group;
-  QList<ProjectTaskItemView> tasks;
+    std::optional<ProjectGroup> group;
+    QList<ProjectTaskItemView> tasks;
 
-  // Sum of the lines' totals in list order, computed on each read.
-  double totalCost() const {
-    double sum = 0.0;
-    for (const ProjectTaskItemView& t : tasks) sum += t.total;
-    return sum;
-  }
+    // Sum of the lines' totals in list order, computed on each read.
+    double totalCost() const {
+        double sum = 0.0;
+        for (const ProjectTaskItemView& t : tasks) sum += t.total;
+        return sum;
+    }
 };
 
 struct ProjectDetailState {
-  Project project;
-  QList<ProjectSectionView> sections;
-  double grandTotal = 0.0;
+    Project project;
+    QList<ProjectSectionView> sections;
+    double grandTotal = 0.0;
 
-  // Every task line, section by section in display order.
-  QList<ProjectTaskItemView> tasks() const {
-    QList<ProjectTaskItemView> all;
-    for (const ProjectSectionView& s : sections) all += s.tasks;
-    return all;
-  }
+    // Every task line, section by section in display order.
+    QList<ProjectTaskItemView> tasks() const {
+        QList<ProjectTaskItemView> all;
+        for (const ProjectSectionView& s : sections) all += s.tasks;
+        return all;
+    }
 };
 
 }  // namespace venkora

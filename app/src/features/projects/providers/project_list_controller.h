@@ -17,30 +17,30 @@ namespace venkora {
 
 // The outcome of a change: ok, or the text of the error of whichever step failed.
 struct ProjectListChange {
-  bool ok = true;
-  QString error;
-  explicit operator bool() const { return ok; }
+    bool ok = true;
+    QString error;
+    explicit operator bool() const { return ok; }
 };
 
 class ProjectListController : public state::AsyncNotifier<QList<ProjectWithClient>> {
-  Q_OBJECT
- public:
-  explicit ProjectListController(state::Ref& ref) : ref_(ref) {}
+    Q_OBJECT
+public:
+    explicit ProjectListController(state::Ref& ref) : ref_(ref) {}
 
-  // Each change shows loading, runs its write, then reads the list again; it completes once
-  // the state is set, with the list or with the error of whichever step failed. It never
-  // throws; the result tells the page whether the write and the fresh read succeeded.
-  QCoro::Task<ProjectListChange> addProject(qint64 clientId, QString name);
-  QCoro::Task<ProjectListChange> updateProject(Project project);
-  QCoro::Task<ProjectListChange> deleteProject(qint64 projectId);
+    // Each change shows loading, runs its write, then reads the list again; it completes once
+    // the state is set, with the list or with the error of whichever step failed. It never
+    // throws; the result tells the page whether the write and the fresh read succeeded.
+    QCoro::Task<ProjectListChange> addProject(qint64 clientId, QString name);
+    QCoro::Task<ProjectListChange> updateProject(Project project);
+    QCoro::Task<ProjectListChange> deleteProject(qint64 projectId);
 
- protected:
-  QCoro::Task<QList<ProjectWithClient>> build() override;
+protected:
+    QCoro::Task<QList<ProjectWithClient>> build() override;
 
- private:
-  QCoro::Task<ProjectListChange> mutate(std::function<QCoro::Task<>(RabRepository&)> write);
+private:
+    QCoro::Task<ProjectListChange> mutate(std::function<QCoro::Task<>(RabRepository&)> write);
 
-  state::Ref& ref_;
+    state::Ref& ref_;
 };
 
 extern const state::AutoDisposeProvider<ProjectListController> projectListControllerProvider;

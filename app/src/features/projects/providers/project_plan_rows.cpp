@@ -10,40 +10,40 @@
 namespace venkora {
 
 QList<ProjectPlanRow> projectPlanRows(const ProjectDetailState& plan) {
-  QList<ProjectPlanRow> rows;
-  for (int s = 0; s < plan.sections.size(); ++s) {
-    const ProjectSectionView& section = plan.sections[s];
-    if (section.group) {
-      rows.append({ProjectPlanRow::Kind::SectionHeader, s, -1});
-      if (section.tasks.isEmpty()) rows.append({ProjectPlanRow::Kind::EmptySection, s, -1});
+    QList<ProjectPlanRow> rows;
+    for (int s = 0; s < plan.sections.size(); ++s) {
+        const ProjectSectionView& section = plan.sections[s];
+        if (section.group) {
+            rows.append({ProjectPlanRow::Kind::SectionHeader, s, -1});
+            if (section.tasks.isEmpty()) rows.append({ProjectPlanRow::Kind::EmptySection, s, -1});
+        }
+        for (int t = 0; t < section.tasks.size(); ++t) rows.append({ProjectPlanRow::Kind::Task, s, t});
     }
-    for (int t = 0; t < section.tasks.size(); ++t) rows.append({ProjectPlanRow::Kind::Task, s, t});
-  }
-  return rows;
+    return rows;
 }
 
 std::optional<double> parseVolume(const QString& text) {
-  static const QRegularExpression number(
-      QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-  const QString t = text.trimmed();
-  if (!number.match(t).hasMatch()) return std::nullopt;
-  bool ok = false;
-  const double v = QLocale::c().toDouble(t, &ok);
-  if (!ok || !std::isfinite(v)) return std::nullopt;
-  return v;
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const QString t = text.trimmed();
+    if (!number.match(t).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 QString volumeEditText(double volume) {
-  QString s = QString::number(volume, 'g', QLocale::FloatingPointShortest);
-  if (std::isfinite(volume) && !s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e'))) s += QStringLiteral(".0");
-  return s;
+    QString s = QString::number(volume, 'g', QLocale::FloatingPointShortest);
+    if (std::isfinite(volume) && !s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
+        s += QStringLiteral(".0");
+    return s;
 }
 
 QString rupiahText(double amount) { return QStringLiteral("Rp ") + CurrencyInputFormatter::format(amount); }
 
 QString taskLineSubtitle(const ProjectTaskItemView& line) {
-  return QStringLiteral("Vol: ") + CurrencyInputFormatter::format(line.task.volume) + QStringLiteral(" x ") +
-         rupiahText(line.unitPrice);
+    return QStringLiteral("Vol: ") + CurrencyInputFormatter::format(line.task.volume) + QStringLiteral(" x ") +
+           rupiahText(line.unitPrice);
 }
 
 }  // namespace venkora

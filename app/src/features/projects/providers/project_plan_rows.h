@@ -12,10 +12,10 @@
 namespace venkora {
 
 struct ProjectPlanRow {
-  enum class Kind { SectionHeader, EmptySection, Task };
-  Kind kind = Kind::Task;
-  int section = 0;  // index into ProjectDetailState::sections
-  int task = -1;    // index into that section's tasks (Task rows only)
+    enum class Kind { SectionHeader, EmptySection, Task };
+    Kind kind = Kind::Task;
+    int section = 0;  // index into ProjectDetailState::sections
+    int task = -1;    // index into that section's tasks (Task rows only)
 };
 
 // Sections with a group get a header row, and an empty-section row when they hold no task; the

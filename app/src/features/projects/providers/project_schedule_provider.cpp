@@ -54,9 +54,13 @@ QCoro::Task<ProgressMap> ProjectProgressMap::build() {
 }
 
 const state::AutoDisposeFamily<ProjectScheduleController, qint64> projectScheduleControllerProvider(
-    [](state::Ref& ref, const qint64& projectId) { return std::make_shared<ProjectScheduleController>(ref, projectId); });
+    [](state::Ref& ref, const qint64& projectId) {
+        return std::make_shared<ProjectScheduleController>(ref, projectId);
+    });
 
-const state::AutoDisposeFamily<ProjectProgressMap, qint64> projectProgressMapProvider(
-    [](state::Ref& ref, const qint64& projectId) { return std::make_shared<ProjectProgressMap>(ref, projectId); });
+const state::AutoDisposeFamily<ProjectProgressMap, qint64> projectProgressMapProvider([](state::Ref& ref,
+                                                                                         const qint64& projectId) {
+    return std::make_shared<ProjectProgressMap>(ref, projectId);
+});
 
 }  // namespace venkora

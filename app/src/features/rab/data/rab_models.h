@@ -9,28 +9,28 @@ namespace venkora {
 
 // One priced line of an analysis: subtotal = item.coefficient x material.price (current price).
 struct AnalysisItemWithMaterial {
-  AnalysisItem item;
-  RabMaterial material;
-  double subtotal = 0.0;
+    AnalysisItem item;
+    RabMaterial material;
+    double subtotal = 0.0;
 };
 
 // An analysis with its priced lines; total is its current unit price.
 struct AnalysisDetailWithItems {
-  RabAnalysis analysis;
-  QList<AnalysisItemWithMaterial> items;
-  double total = 0.0;
+    RabAnalysis analysis;
+    QList<AnalysisItemWithMaterial> items;
+    double total = 0.0;
 };
 
 struct ProjectWithClient {
-  Project project;
-  Client client;
+    Project project;
+    Client client;
 };
 
 // A task with its analysis; unitPrice is the analysis's current unit price, not the snapshot.
 struct ProjectTaskWithAnalysis {
-  ProjectTask task;
-  RabAnalysis analysis;
-  double unitPrice = 0.0;
+    ProjectTask task;
+    RabAnalysis analysis;
+    double unitPrice = 0.0;
 };
 
 }  // namespace venkora

@@ -13,51 +13,51 @@ QFuture<qint64> RabRepositoryImpl::addUnit(const UnitsCompanion& unit) { return 
 QFuture<QList<Category>> RabRepositoryImpl::getAllCategories() { return db_->select(db_->categories()); }
 
 QFuture<qint64> RabRepositoryImpl::addCategory(const CategoriesCompanion& category) {
-  return db_->insert(db_->categories(), category);
+    return db_->insert(db_->categories(), category);
 }
 
 QFuture<bool> RabRepositoryImpl::updateCategory(const Category& category) {
-  return db_->replace(db_->categories(), category);
+    return db_->replace(db_->categories(), category);
 }
 
 QFuture<qint64> RabRepositoryImpl::deleteCategory(qint64 id) {
-  return db_->deleteWhere(db_->categories(), db_->categories().id.equals(id));
+    return db_->deleteWhere(db_->categories(), db_->categories().id.equals(id));
 }
 
 QFuture<QList<RabMaterial>> RabRepositoryImpl::getAllMaterials() { return db_->select(db_->materials()); }
 
 QFuture<qint64> RabRepositoryImpl::addMaterial(const MaterialsCompanion& material) {
-  return db_->insert(db_->materials(), material);
+    return db_->insert(db_->materials(), material);
 }
 
 QFuture<bool> RabRepositoryImpl::updateMaterial(const RabMaterial& material) {
-  return db_->replace(db_->materials(), material);
+    return db_->replace(db_->materials(), material);
 }
 
 QFuture<qint64> RabRepositoryImpl::deleteMaterial(qint64 id) {
-  return db_->deleteWhere(db_->materials(), db_->materials().id.equals(id));
+    return db_->deleteWhere(db_->materials(), db_->materials().id.equals(id));
 }
 
 QFuture<QList<Client>> RabRepositoryImpl::getAllClients() { return db_->select(db_->clients()); }
 
 QFuture<qint64> RabRepositoryImpl::addClient(const ClientsCompanion& client) {
-  return db_->insert(db_->clients(), client);
+    return db_->insert(db_->clients(), client);
 }
 
 QFuture<qint64> RabRepositoryImpl::deleteClient(qint64 id) {
-  return db_->deleteWhere(db_->clients(), db_->clients().id.equals(id));
+    return db_->deleteWhere(db_->clients(), db_->clients().id.equals(id));
 }
 
 QFuture<std::optional<CompanyProfile>> RabRepositoryImpl::getCompanyProfile() {
-  return db_->getSingleOrNull(db_->companies(), {});
+    return db_->getSingleOrNull(db_->companies(), {});
 }
 
 QFuture<void> RabRepositoryImpl::saveCompanyProfile(const CompaniesCompanion& profile) {
-  AppDatabase* db = db_.get();
-  return db->transaction([db, profile](orm::Session& s) {
-    s.deleteWhere(db->companies());
-    s.insert(db->companies(), profile);
-  });
+    AppDatabase* db = db_.get();
+    return db->transaction([db, profile](orm::Session& s) {
+        s.deleteWhere(db->companies());
+        s.insert(db->companies(), profile);
+    });
 }
 
 // ---- analyses ----
@@ -65,243 +65,251 @@ QFuture<void> RabRepositoryImpl::saveCompanyProfile(const CompaniesCompanion& pr
 QFuture<QList<RabAnalysis>> RabRepositoryImpl::getAllAnalyses() { return db_->select(db_->analyses()); }
 
 AnalysisDetailWithItems RabRepositoryImpl::analysisDetail(const AppDatabase& db, orm::Session& s, qint64 analysisId) {
-  const auto& analyses = db.analyses();
-  const auto& items = db.analysisItems();
-  const auto& materials = db.materials();
-  AnalysisDetailWithItems detail;
-  detail.analysis = s.getSingle(analyses, {.where = analyses.id.equals(analysisId)});
-  const auto rows = s.selectJoined(AnalysisItemsTable::info(),
-                                   {{orm::Join::Inner, &MaterialsTable::info(), materials.id.equalsColumn(items.materialId)}},
-                                   {.where = items.analysisId.equals(analysisId)});
-  for (const auto& row : rows) {
-    AnalysisItemWithMaterial line{items.map(row, items.sqlName()), materials.map(row, materials.sqlName()), 0.0};
-    line.subtotal = line.item.coefficient * line.material.price;
-    detail.total += line.subtotal;
-    detail.items.append(std::move(line));
-  }
-  return detail;
+    const auto& analyses = db.analyses();
+    const auto& items = db.analysisItems();
+    const auto& materials = db.materials();
+    AnalysisDetailWithItems detail;
+    detail.analysis = s.getSingle(analyses, {.where = analyses.id.equals(analysisId)});
+    const auto rows =
+        s.selectJoined(AnalysisItemsTable::info(),
+                       {{orm::Join::Inner, &MaterialsTable::info(), materials.id.equalsColumn(items.materialId)}},
+                       {.where = items.analysisId.equals(analysisId)});
+    for (const auto& row : rows) {
+        AnalysisItemWithMaterial line{items.map(row, items.sqlName()), materials.map(row, materials.sqlName()), 0.0};
+        line.subtotal = line.item.coefficient * line.material.price;
+        detail.total += line.subtotal;
+        detail.items.append(std::move(line));
+    }
+    return detail;
 }
 
 QFuture<AnalysisDetailWithItems> RabRepositoryImpl::getAnalysisDetail(qint64 analysisId) {
-  AppDatabase* db = db_.get();
-  return db->run([db, analysisId](orm::Session& s) { return analysisDetail(*db, s, analysisId); });
+    AppDatabase* db = db_.get();
+    return db->run([db, analysisId](orm::Session& s) { return analysisDetail(*db, s, analysisId); });
 }
 
 QFuture<QList<AnalysisDetailWithItems>> RabRepositoryImpl::getAllAnalysisDetails() {
-  AppDatabase* db = db_.get();
-  return db->run([db](orm::Session& s) {
-    QList<AnalysisDetailWithItems> out;
-    for (const auto& analysis : s.select(db->analyses())) out.append(analysisDetail(*db, s, analysis.id));
-    return out;
-  });
+    AppDatabase* db = db_.get();
+    return db->run([db](orm::Session& s) {
+        QList<AnalysisDetailWithItems> out;
+        for (const auto& analysis : s.select(db->analyses())) out.append(analysisDetail(*db, s, analysis.id));
+        return out;
+    });
 }
 
 void RabRepositoryImpl::insertAnalysisItems(const AppDatabase& db, orm::Session& s, qint64 analysisId,
                                             const QList<AnalysisItemsCompanion>& items) {
-  const auto& materials = db.materials();
-  for (const auto& item : items) {
-    if (!item.materialId.present())
-      throw orm::InvalidDataError(QStringLiteral("Baris analisa tanpa material: ") + item.toString());
-    const RabMaterial material = s.getSingle(materials, {.where = materials.id.equals(item.materialId.value())});
-    // The line's own id, analysis and snapshot give way: a new row of this analysis that
-    // records the material's price of this moment.
-    s.insert(db.analysisItems(), item.copyWith({.id = ColumnValue<qint64>::absent(),
-                                                  .analysisId = analysisId,
-                                                  .materialPriceSnapshot = material.price}));
-  }
+    const auto& materials = db.materials();
+    for (const auto& item : items) {
+        if (!item.materialId.present())
+            throw orm::InvalidDataError(QStringLiteral("Baris analisa tanpa material: ") + item.toString());
+        const RabMaterial material = s.getSingle(materials, {.where = materials.id.equals(item.materialId.value())});
+        // The line's own id, analysis and snapshot give way: a new row of this analysis that
+        // records the material's price of this moment.
+        s.insert(db.analysisItems(), item.copyWith({.id = ColumnValue<qint64>::absent(),
+                                                    .analysisId = analysisId,
+                                                    .materialPriceSnapshot = material.price}));
+    }
 }
 
 QFuture<qint64> RabRepositoryImpl::createAnalysis(const AnalysesCompanion& analysis,
                                                   const QList<AnalysisItemsCompanion>& items) {
-  AppDatabase* db = db_.get();
-  return db->transaction([db, analysis, items](orm::Session& s) {
-    const qint64 id = s.insert(db->analyses(), analysis);
-    insertAnalysisItems(*db, s, id, items);
-    return id;
-  });
+    AppDatabase* db = db_.get();
+    return db->transaction([db, analysis, items](orm::Session& s) {
+        const qint64 id = s.insert(db->analyses(), analysis);
+        insertAnalysisItems(*db, s, id, items);
+        return id;
+    });
 }
 
 QFuture<void> RabRepositoryImpl::updateAnalysis(qint64 analysisId, const AnalysesCompanion& analysis,
                                                 const QList<AnalysisItemsCompanion>& items) {
-  AppDatabase* db = db_.get();
-  return db->transaction([db, analysisId, analysis, items](orm::Session& s) {
-    const auto& analyses = db->analyses();
-    // An analysis deleted meanwhile fails here, before its items could be written.
-    s.getSingle(analyses, {.where = analyses.id.equals(analysisId)});
-    s.update(analyses, analysis, analyses.id.equals(analysisId));
-    s.deleteWhere(db->analysisItems(), db->analysisItems().analysisId.equals(analysisId));
-    insertAnalysisItems(*db, s, analysisId, items);
-  });
+    AppDatabase* db = db_.get();
+    return db->transaction([db, analysisId, analysis, items](orm::Session& s) {
+        const auto& analyses = db->analyses();
+        // An analysis deleted meanwhile fails here, before its items could be written.
+        s.getSingle(analyses, {.where = analyses.id.equals(analysisId)});
+        s.update(analyses, analysis, analyses.id.equals(analysisId));
+        s.deleteWhere(db->analysisItems(), db->analysisItems().analysisId.equals(analysisId));
+        insertAnalysisItems(*db, s, analysisId, items);
+    });
 }
 
 QFuture<void> RabRepositoryImpl::deleteAnalysis(qint64 analysisId) {
-  AppDatabase* db = db_.get();
-  return db->transaction([db, analysisId](orm::Session& s) {
-    s.deleteWhere(db->analysisItems(), db->analysisItems().analysisId.equals(analysisId));
-    s.deleteWhere(db->analyses(), db->analyses().id.equals(analysisId));
-  });
+    AppDatabase* db = db_.get();
+    return db->transaction([db, analysisId](orm::Session& s) {
+        s.deleteWhere(db->analysisItems(), db->analysisItems().analysisId.equals(analysisId));
+        s.deleteWhere(db->analyses(), db->analyses().id.equals(analysisId));
+    });
 }
 
 QFuture<double> RabRepositoryImpl::getAnalysisPrice(qint64 analysisId) {
-  return db_->calculateAnalysisPrice(analysisId);
+    return db_->calculateAnalysisPrice(analysisId);
 }
 
 // ---- projects ----
 
 QFuture<QList<ProjectWithClient>> RabRepositoryImpl::getAllProjects() {
-  AppDatabase* db = db_.get();
-  return db->run([db](orm::Session& s) {
-    const auto& projects = db->projects();
-    const auto& clients = db->clients();
-    QList<ProjectWithClient> out;
-    const auto rows = s.selectJoined(ProjectsTable::info(),
-                                     {{orm::Join::Inner, &ClientsTable::info(), clients.id.equalsColumn(projects.clientId)}}, {});
-    for (const auto& row : rows)
-      out.append({projects.map(row, projects.sqlName()), clients.map(row, clients.sqlName())});
-    return out;
-  });
+    AppDatabase* db = db_.get();
+    return db->run([db](orm::Session& s) {
+        const auto& projects = db->projects();
+        const auto& clients = db->clients();
+        QList<ProjectWithClient> out;
+        const auto rows =
+            s.selectJoined(ProjectsTable::info(),
+                           {{orm::Join::Inner, &ClientsTable::info(), clients.id.equalsColumn(projects.clientId)}}, {});
+        for (const auto& row : rows)
+            out.append({projects.map(row, projects.sqlName()), clients.map(row, clients.sqlName())});
+        return out;
+    });
 }
 
 QFuture<ProjectWithClient> RabRepositoryImpl::getProjectWithClient(qint64 projectId) {
-  AppDatabase* db = db_.get();
-  return db->run([db, projectId](orm::Session& s) {
-    const auto& projects = db->projects();
-    const auto& clients = db->clients();
-    const auto rows =
-        s.selectJoined(ProjectsTable::info(),
-                       {{orm::Join::LeftOuter, &ClientsTable::info(), clients.id.equalsColumn(projects.clientId)}},
-                       {.where = projects.id.equals(projectId)});
-    if (rows.size() != 1)
-      throw orm::RowCountError(rows.isEmpty() ? QStringLiteral("Proyek tidak ditemukan")
-                                              : QStringLiteral("Ditemukan lebih dari satu proyek"));
-    auto client = clients.mapOrNull(rows.first(), clients.sqlName());
-    if (!client) throw orm::RowCountError(QStringLiteral("Client proyek ini tidak ditemukan"));
-    return ProjectWithClient{projects.map(rows.first(), projects.sqlName()), *client};
-  });
+    AppDatabase* db = db_.get();
+    return db->run([db, projectId](orm::Session& s) {
+        const auto& projects = db->projects();
+        const auto& clients = db->clients();
+        const auto rows =
+            s.selectJoined(ProjectsTable::info(),
+                           {{orm::Join::LeftOuter, &ClientsTable::info(), clients.id.equalsColumn(projects.clientId)}},
+                           {.where = projects.id.equals(projectId)});
+        if (rows.size() != 1)
+            throw orm::RowCountError(rows.isEmpty() ? QStringLiteral("Proyek tidak ditemukan")
+                                                    : QStringLiteral("Ditemukan lebih dari satu proyek"));
+        auto client = clients.mapOrNull(rows.first(), clients.sqlName());
+        if (!client) throw orm::RowCountError(QStringLiteral("Client proyek ini tidak ditemukan"));
+        return ProjectWithClient{projects.map(rows.first(), projects.sqlName()), *client};
+    });
 }
 
 QFuture<qint64> RabRepositoryImpl::createProject(const ProjectsCompanion& project) {
-  return db_->insert(db_->projects(), project);
+    return db_->insert(db_->projects(), project);
 }
 
-QFuture<bool> RabRepositoryImpl::updateProject(const Project& project) { return db_->replace(db_->projects(), project); }
+QFuture<bool> RabRepositoryImpl::updateProject(const Project& project) {
+    return db_->replace(db_->projects(), project);
+}
 
 QFuture<void> RabRepositoryImpl::deleteProject(qint64 projectId) {
-  AppDatabase* db = db_.get();
-  return db->transaction([db, projectId](orm::Session& s) {
-    // Sections and progress rows stay; ids are never reused, so nothing meets them again.
-    s.deleteWhere(db->projectTasks(), db->projectTasks().projectId.equals(projectId));
-    s.deleteWhere(db->projects(), db->projects().id.equals(projectId));
-  });
+    AppDatabase* db = db_.get();
+    return db->transaction([db, projectId](orm::Session& s) {
+        // Sections and progress rows stay; ids are never reused, so nothing meets them again.
+        s.deleteWhere(db->projectTasks(), db->projectTasks().projectId.equals(projectId));
+        s.deleteWhere(db->projects(), db->projects().id.equals(projectId));
+    });
 }
 
 QFuture<QList<ProjectGroup>> RabRepositoryImpl::getProjectGroups(qint64 projectId) {
-  const auto& groups = db_->projectGroups();
-  // Equal orders come back in id order, so the list is stable.
-  return db_->select(groups, {.where = groups.projectId.equals(projectId), .orderBy = {groups.order.asc(), groups.id.asc()}});
+    const auto& groups = db_->projectGroups();
+    // Equal orders come back in id order, so the list is stable.
+    return db_->select(groups,
+                       {.where = groups.projectId.equals(projectId), .orderBy = {groups.order.asc(), groups.id.asc()}});
 }
 
 QFuture<qint64> RabRepositoryImpl::createProjectGroup(const ProjectGroupsCompanion& group) {
-  return db_->insert(db_->projectGroups(), group);
+    return db_->insert(db_->projectGroups(), group);
 }
 
 QFuture<bool> RabRepositoryImpl::updateProjectGroup(const ProjectGroup& group) {
-  return db_->replace(db_->projectGroups(), group);
+    return db_->replace(db_->projectGroups(), group);
 }
 
 QFuture<void> RabRepositoryImpl::deleteProjectGroup(qint64 groupId) {
-  AppDatabase* db = db_.get();
-  return db->transaction([db, groupId](orm::Session& s) {
-    const auto& tasks = db->projectTasks();
-    s.update(tasks, ProjectTasksCompanion{.groupId = std::optional<qint64>()}, tasks.groupId.equals(groupId));
-    s.deleteWhere(db->projectGroups(), db->projectGroups().id.equals(groupId));
-  });
+    AppDatabase* db = db_.get();
+    return db->transaction([db, groupId](orm::Session& s) {
+        const auto& tasks = db->projectTasks();
+        s.update(tasks, ProjectTasksCompanion{.groupId = std::optional<qint64>()}, tasks.groupId.equals(groupId));
+        s.deleteWhere(db->projectGroups(), db->projectGroups().id.equals(groupId));
+    });
 }
 
 QFuture<QList<ProjectTaskWithAnalysis>> RabRepositoryImpl::getProjectTasks(qint64 projectId) {
-  AppDatabase* db = db_.get();
-  return db->run([db, projectId](orm::Session& s) {
-    const auto& tasks = db->projectTasks();
-    const auto& analyses = db->analyses();
-    const auto rows =
-        s.selectJoined(ProjectTasksTable::info(),
-                       {{orm::Join::Inner, &AnalysesTable::info(), analyses.id.equalsColumn(tasks.analysisId)}},
-                       {.where = tasks.projectId.equals(projectId)});
-    QList<ProjectTaskWithAnalysis> out;
-    out.reserve(rows.size());
-    QList<qint64> analysisIds;
-    for (const auto& row : rows) {
-      out.append({tasks.map(row, tasks.sqlName()), analyses.map(row, analyses.sqlName()), 0.0});
-      analysisIds << out.last().analysis.id;
-    }
-    // Every task gets its analysis's current price; the prices of all the project's analyses
-    // come from one read in the same job, in the tasks' row order.
-    const auto prices = db->calculateAnalysisPrices(s, analysisIds);
-    for (auto& t : out) t.unitPrice = prices.value(t.analysis.id);
-    return out;
-  });
+    AppDatabase* db = db_.get();
+    return db->run([db, projectId](orm::Session& s) {
+        const auto& tasks = db->projectTasks();
+        const auto& analyses = db->analyses();
+        const auto rows =
+            s.selectJoined(ProjectTasksTable::info(),
+                           {{orm::Join::Inner, &AnalysesTable::info(), analyses.id.equalsColumn(tasks.analysisId)}},
+                           {.where = tasks.projectId.equals(projectId)});
+        QList<ProjectTaskWithAnalysis> out;
+        out.reserve(rows.size());
+        QList<qint64> analysisIds;
+        for (const auto& row : rows) {
+            out.append({tasks.map(row, tasks.sqlName()), analyses.map(row, analyses.sqlName()), 0.0});
+            analysisIds << out.last().analysis.id;
+        }
+        // Every task gets its analysis's current price; the prices of all the project's analyses
+        // come from one read in the same job, in the tasks' row order.
+        const auto prices = db->calculateAnalysisPrices(s, analysisIds);
+        for (auto& t : out) t.unitPrice = prices.value(t.analysis.id);
+        return out;
+    });
 }
 
 QFuture<qint64> RabRepositoryImpl::addProjectTask(const ProjectTasksCompanion& task) {
-  if (!task.analysisId.present())
-    return orm::failedFuture<qint64>(std::make_exception_ptr(
-        orm::InvalidDataError(QStringLiteral("Tugas proyek harus memakai analisa (analysisId kosong)"))));
-  AppDatabase* db = db_.get();
-  return db->run([db, task](orm::Session& s) {
-    const double price = db->calculateAnalysisPrice(s, task.analysisId.value());
-    return s.insert(db->projectTasks(), task.copyWith({.unitPriceSnapshot = price}));
-  });
+    if (!task.analysisId.present())
+        return orm::failedFuture<qint64>(std::make_exception_ptr(
+            orm::InvalidDataError(QStringLiteral("Tugas proyek harus memakai analisa (analysisId kosong)"))));
+    AppDatabase* db = db_.get();
+    return db->run([db, task](orm::Session& s) {
+        const double price = db->calculateAnalysisPrice(s, task.analysisId.value());
+        return s.insert(db->projectTasks(), task.copyWith({.unitPriceSnapshot = price}));
+    });
 }
 
 QFuture<bool> RabRepositoryImpl::updateProjectTask(const ProjectTask& task) {
-  return db_->replace(db_->projectTasks(), task);
+    return db_->replace(db_->projectTasks(), task);
 }
 
 QFuture<qint64> RabRepositoryImpl::deleteProjectTask(qint64 taskId) {
-  return db_->deleteWhere(db_->projectTasks(), db_->projectTasks().id.equals(taskId));
+    return db_->deleteWhere(db_->projectTasks(), db_->projectTasks().id.equals(taskId));
 }
 
 QFuture<qint64> RabRepositoryImpl::moveTaskToGroup(qint64 taskId, std::optional<qint64> groupId) {
-  const auto& tasks = db_->projectTasks();
-  return db_->update(tasks, ProjectTasksCompanion{.groupId = groupId}, tasks.id.equals(taskId));
+    const auto& tasks = db_->projectTasks();
+    return db_->update(tasks, ProjectTasksCompanion{.groupId = groupId}, tasks.id.equals(taskId));
 }
 
 std::optional<RabAnalysis> RabRepositoryImpl::analysisByKeyword(const AppDatabase& db, orm::Session& s,
                                                                 const QString& keyword) {
-  const auto& analyses = db.analyses();
-  // The pattern is a bound value; % and _ inside the keyword act as wildcards, as LIKE has it.
-  const auto rows = s.select(analyses, {.where = analyses.name.like(QLatin1Char('%') + keyword + QLatin1Char('%')), .limit = 1});
-  if (rows.isEmpty()) return std::nullopt;
-  return rows.first();
+    const auto& analyses = db.analyses();
+    // The pattern is a bound value; % and _ inside the keyword act as wildcards, as LIKE has it.
+    const auto rows =
+        s.select(analyses, {.where = analyses.name.like(QLatin1Char('%') + keyword + QLatin1Char('%')), .limit = 1});
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first();
 }
 
 QFuture<std::optional<RabAnalysis>> RabRepositoryImpl::findAnalysisByKeyword(const QString& keyword) {
-  AppDatabase* db = db_.get();
-  return db->run([db, keyword](orm::Session& s) { return analysisByKeyword(*db, s, keyword); });
+    AppDatabase* db = db_.get();
+    return db->run([db, keyword](orm::Session& s) { return analysisByKeyword(*db, s, keyword); });
 }
 
 QFuture<qint64> RabRepositoryImpl::createProjectFromTemplate(qint64 clientId, const ProjectTemplate& projectTemplate) {
-  AppDatabase* db = db_.get();
-  return db->transaction([db, clientId, projectTemplate](orm::Session& s) {
-    const qint64 projectId = s.insert(
-        db->projects(), ProjectsCompanion::insert({.name = QStringLiteral("Template: ") + projectTemplate.name, .clientId = clientId}));
-    qint64 order = 0;
-    for (const auto& group : projectTemplate.groups) {
-      const qint64 groupId = s.insert(db->projectGroups(),
-                                      ProjectGroupsCompanion::insert({.projectId = projectId, .name = group.name, .order = order++}));
-      for (const auto& task : group.tasks) {
-        const auto analysis = analysisByKeyword(*db, s, task.keyword);
-        if (!analysis) continue;  // no matching analysis: the task is left out
-        const double price = db->calculateAnalysisPrice(s, analysis->id);
-        s.insert(db->projectTasks(), ProjectTasksCompanion::insert({.projectId = projectId,
-                                                                     .analysisId = analysis->id,
-                                                                     .groupId = std::optional<qint64>(groupId),
-                                                                     .volume = task.volume,
-                                                                     .unitPriceSnapshot = price}));
-      }
-    }
-    return projectId;
-  });
+    AppDatabase* db = db_.get();
+    return db->transaction([db, clientId, projectTemplate](orm::Session& s) {
+        const qint64 projectId = s.insert(
+            db->projects(), ProjectsCompanion::insert(
+                                {.name = QStringLiteral("Template: ") + projectTemplate.name, .clientId = clientId}));
+        qint64 order = 0;
+        for (const auto& group : projectTemplate.groups) {
+            const qint64 groupId = s.insert(
+                db->projectGroups(),
+                ProjectGroupsCompanion::insert({.projectId = projectId, .name = group.name, .order = order++}));
+            for (const auto& task : group.tasks) {
+                const auto analysis = analysisByKeyword(*db, s, task.keyword);
+                if (!analysis) continue;  // no matching analysis: the task is left out
+                const double price = db->calculateAnalysisPrice(s, analysis->id);
+                s.insert(db->projectTasks(), ProjectTasksCompanion::insert({.projectId = projectId,
+                                                                            .analysisId = analysis->id,
+                                                                            .groupId = std::optional<qint64>(groupId),
+                                                                            .volume = task.volume,
+                                                                            .unitPriceSnapshot = price}));
+            }
+        }
+        return projectId;
+    });
 }
 
 }  // namespace venkora

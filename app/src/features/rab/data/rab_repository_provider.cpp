@@ -5,7 +5,7 @@
 namespace venkora {
 
 const state::Provider<RabRepository> rabRepositoryProvider([](state::Ref& ref) -> std::shared_ptr<RabRepository> {
-  return std::make_shared<RabRepositoryImpl>(ref.watch(databaseProvider));
+    return std::make_shared<RabRepositoryImpl>(ref.watch(databaseProvider));
 });
 
 }  // namespace venkora

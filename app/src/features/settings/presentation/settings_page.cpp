@@ -130,8 +130,9 @@ SettingsPage::SettingsPage(state::Scope& scope, QWidget* parent) : QWidget(paren
     reset_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(reset_, &QPushButton::clicked, this, &SettingsPage::_showResetConfirmation);
     col->addWidget(reset_);
-    auto* note = label(QStringLiteral("Menghapus semua proyek dan klien, mengembalikan data material & analisa ke awal"),
-                       body, QStringLiteral("settingsResetNote"));
+    auto* note =
+        label(QStringLiteral("Menghapus semua proyek dan klien, mengembalikan data material & analisa ke awal"), body,
+              QStringLiteral("settingsResetNote"));
     setTextStyle(note, Type::BodySmall, kGrey, Italic);
     note->setAlignment(Qt::AlignCenter);
     note->setWordWrap(true);
@@ -157,7 +158,8 @@ QWidget* SettingsPage::_buildAccountInfo() { return buildAccountCard(accountCard
 
 QWidget* SettingsPage::buildRatesCard() {
     QVBoxLayout* col = nullptr;
-    auto* card = titledCard(QStringLiteral("ratesCard"), QStringLiteral("receipt"), QStringLiteral("Persentase Biaya"), &col);
+    auto* card =
+        titledCard(QStringLiteral("ratesCard"), QStringLiteral("receipt"), QStringLiteral("Persentase Biaya"), &col);
     ppnField_ = rateField(QStringLiteral("PPN (%)"), QStringLiteral("11.0"), QStringLiteral("settingsPpn"));
     ppn_ = ppnField_->lineEdit();
     col->addWidget(ppnField_);
@@ -167,8 +169,8 @@ QWidget* SettingsPage::buildRatesCard() {
     auto* caption = label(QStringLiteral("Overhead & Profit"), card, QStringLiteral("settingsOverheadCaption"));
     setTextStyle(caption, Type::BodySmall, kGrey);
     overheadBox->addWidget(caption);
-    overheadField_ = rateField(QStringLiteral("Overhead & Profit (%)"), QStringLiteral("10.0"),
-                               QStringLiteral("settingsOverhead"));
+    overheadField_ =
+        rateField(QStringLiteral("Overhead & Profit (%)"), QStringLiteral("10.0"), QStringLiteral("settingsOverhead"));
     overhead_ = overheadField_->lineEdit();
     overheadBox->addWidget(overheadField_);
     col->addLayout(overheadBox);
@@ -185,10 +187,12 @@ QWidget* SettingsPage::buildSecurityCard() {
     QVBoxLayout* col = nullptr;
     auto* card = titledCard(QStringLiteral("securityCard"), QStringLiteral("shield"), QStringLiteral("Keamanan"), &col);
     col->setSpacing(8);
-    lockSwitch_ = new ui::Switch(QStringLiteral("Kunci Aplikasi"), QStringLiteral("Minta 6 digit PIN saat aplikasi dibuka"), card);
+    lockSwitch_ = new ui::Switch(QStringLiteral("Kunci Aplikasi"),
+                                 QStringLiteral("Minta 6 digit PIN saat aplikasi dibuka"), card);
     lockSwitch_->setObjectName(QStringLiteral("settingsLock"));
     col->addWidget(lockSwitch_);
-    biometricSwitch_ = new ui::Switch(QStringLiteral("Kunci Biometrik"), QStringLiteral("Gunakan sidik jari atau wajah"), card);
+    biometricSwitch_ =
+        new ui::Switch(QStringLiteral("Kunci Biometrik"), QStringLiteral("Gunakan sidik jari atau wajah"), card);
     biometricSwitch_->setObjectName(QStringLiteral("settingsBiometric"));
     col->addWidget(biometricSwitch_);
     changePin_ = new ui::Button(QStringLiteral("Ganti PIN Aplikasi"), ui::Button::Text, card);

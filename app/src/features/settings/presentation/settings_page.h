@@ -12,7 +12,9 @@
 
 class QLineEdit;
 
-namespace state { class Scope; }
+namespace state {
+class Scope;
+}
 namespace ui {
 class Button;
 class DialogFrame;

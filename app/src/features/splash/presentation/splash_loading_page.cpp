@@ -139,8 +139,8 @@ SplashLoadingPage::SplashLoadingPage(state::Scope& scope, QWidget* parent) : QWi
     col->addSpacing(24);
     col->addWidget(whiteLabel(QStringLiteral("Venkora"), 30, QFont::Black, QStringLiteral("splashName"), this));
     col->addSpacing(4);
-    col->addWidget(whiteLabel(QStringLiteral("DIV Irirudadizi"), 12, QFont::Light, QStringLiteral("splashMaker"),
-                              this, 0.9, 3.0));
+    col->addWidget(
+        whiteLabel(QStringLiteral("DIV Irirudadizi"), 12, QFont::Light, QStringLiteral("splashMaker"), this, 0.9, 3.0));
     col->addSpacing(8);
     version_ = whiteLabel(QString(), 9, QFont::Normal, QStringLiteral("splashVersion"), this, 0.6);
     version_->setFixedHeight(14);

@@ -8,7 +8,9 @@
 class QLabel;
 class QVariantAnimation;
 
-namespace state { class Scope; }
+namespace state {
+class Scope;
+}
 
 namespace venkora {
 

@@ -37,17 +37,17 @@ namespace venkora {
 
 // Builds one fresh page for a catalogue tile. Every call makes a new page
 // with a new state, so a reopened tile starts from the initial values.
-using CalculatorPageBuilder = std::function<QWidget *()>;
+using CalculatorPageBuilder = std::function<QWidget*()>;
 
 // The scrolling body of one calculator: its inputs and result card. Owns the
 // session; destroying the view discards every input and result.
 class CalculatorView : public QScrollArea {
     Q_OBJECT
 public:
-    explicit CalculatorView(CalcDefinition definition, QWidget *parent = nullptr);
+    explicit CalculatorView(CalcDefinition definition, QWidget* parent = nullptr);
     ~CalculatorView() override;
 
-    const CalcSession &session() const;
+    const CalcSession& session() const;
 
 private:
     // Redraws the inputs' dynamic looks and the result card from the session.
@@ -58,18 +58,18 @@ private:
 };
 
 // A page (title bar with back arrow, body) for a single calculator.
-QWidget *createCalculatorPage(CalcDefinition definition, QWidget *parent = nullptr);
+QWidget* createCalculatorPage(CalcDefinition definition, QWidget* parent = nullptr);
 
 // A page with a tab bar under the title; the body shows the selected tab's
 // calculator. Switching tabs discards the tab that is left.
-QWidget *createTabbedCalculatorPage(CalcTabbedDefinition definition, QWidget *parent = nullptr);
+QWidget* createTabbedCalculatorPage(CalcTabbedDefinition definition, QWidget* parent = nullptr);
 
 // A page with a title bar and arbitrary content (used by the placeholder).
-QWidget *createTitledPage(const QString &title, QWidget *content, QWidget *parent = nullptr);
+QWidget* createTitledPage(const QString& title, QWidget* content, QWidget* parent = nullptr);
 
 // Builders for the catalogue: each call of the returned function evaluates
 // the definition afresh and builds a new page.
 CalculatorPageBuilder calculatorPage(std::function<CalcDefinition()> definition);
 CalculatorPageBuilder tabbedCalculatorPage(std::function<CalcTabbedDefinition()> definition);
 
-} // namespace venkora
+}  // namespace venkora

@@ -18,12 +18,12 @@
 namespace venkora {
 
 struct CalculatorEntry {
-    QString id;    // lower-case identifier; empty for "Kolom Praktis"
-    QString title; // tile caption and dialog title
-    QString icon;  // icon name (see structural_icons.h)
-    QColor color;  // accent of the tile's badge and icon
-    QString desc;  // one sentence shown in the information dialog
-    CalculatorPageBuilder page; // builds a fresh page; may be empty while a calculator is missing
+    QString id;                  // lower-case identifier; empty for "Kolom Praktis"
+    QString title;               // tile caption and dialog title
+    QString icon;                // icon name (see structural_icons.h)
+    QColor color;                // accent of the tile's badge and icon
+    QString desc;                // one sentence shown in the information dialog
+    CalculatorPageBuilder page;  // builds a fresh page; may be empty while a calculator is missing
 };
 
 class StructuralAnalysisPage : public ui::Scaffold {
@@ -32,12 +32,12 @@ public:
     // How a built page reaches the screen. By default it is pushed onto the
     // navigator that shows this page (the menu branch's), so the calculator
     // opens above the tools page with a back arrow.
-    using PagePusher = std::function<void(QWidget *page)>;
+    using PagePusher = std::function<void(QWidget* page)>;
 
-    explicit StructuralAnalysisPage(QWidget *parent = nullptr);
+    explicit StructuralAnalysisPage(QWidget* parent = nullptr);
 
     // The twenty entries in display order.
-    static const std::vector<CalculatorEntry> &calculators();
+    static const std::vector<CalculatorEntry>& calculators();
 
     // Replaces the way pages are shown (tests, hosts without a navigator).
     void setPagePusher(PagePusher pusher);
@@ -48,13 +48,13 @@ public:
     void showInfo(int index);
 
 private:
-    QWidget *buildTile(const CalculatorEntry &entry, int index);
+    QWidget* buildTile(const CalculatorEntry& entry, int index);
 
     PagePusher pusher_;
 };
 
 // The placeholder page of "Balok/Sloof": title bar and the centred text
 // "Coming Soon".
-QWidget *createBeamCalculatorPage(QWidget *parent = nullptr);
+QWidget* createBeamCalculatorPage(QWidget* parent = nullptr);
 
-} // namespace venkora
+}  // namespace venkora

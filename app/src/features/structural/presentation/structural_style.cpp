@@ -12,17 +12,16 @@ namespace venkora::structural_style {
 
 QColor accentColor() { return QColor(QString::fromLatin1(kAccent)); }
 
-QIcon icon(const QString &name, const QColor &color) { return ui::icon(name, color); }
+QIcon icon(const QString& name, const QColor& color) { return ui::icon(name, color); }
 
-QWidget *titledPage(const QString &title, QWidget *content, QWidget *underTitle, QWidget *parent)
-{
-    auto *page = new ui::Scaffold(title, parent);
+QWidget* titledPage(const QString& title, QWidget* content, QWidget* underTitle, QWidget* parent) {
+    auto* page = new ui::Scaffold(title, parent);
     page->setObjectName(QStringLiteral("calculatorPage"));
     page->setTitleCentred(true);
-    QWidget *body = content;
+    QWidget* body = content;
     if (underTitle) {
         body = new QWidget;
-        auto *v = new QVBoxLayout(body);
+        auto* v = new QVBoxLayout(body);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(0);
         v->addWidget(underTitle);
@@ -32,4 +31,4 @@ QWidget *titledPage(const QString &title, QWidget *content, QWidget *underTitle,
     return page;
 }
 
-} // namespace venkora::structural_style
+}  // namespace venkora::structural_style

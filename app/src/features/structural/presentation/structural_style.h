@@ -11,16 +11,16 @@ class QWidget;
 
 namespace venkora::structural_style {
 
-inline constexpr const char *kGrey = "#757575";
-inline constexpr const char *kAccent = "#1565c0";
+inline constexpr const char* kGrey = "#757575";
+inline constexpr const char* kAccent = "#1565c0";
 
 QColor accentColor();
 
 // The icon of `name` drawn in `color`.
-QIcon icon(const QString &name, const QColor &color);
+QIcon icon(const QString& name, const QColor& color);
 
 // A page with a title bar (back arrow, bold centred title), an optional bar
 // under the title (a tab bar) and the content below.
-QWidget *titledPage(const QString &title, QWidget *content, QWidget *underTitle, QWidget *parent);
+QWidget* titledPage(const QString& title, QWidget* content, QWidget* underTitle, QWidget* parent);
 
-} // namespace venkora::structural_style
+}  // namespace venkora::structural_style
