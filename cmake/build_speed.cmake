@@ -8,6 +8,22 @@
 # Source files that cannot share a unity batch (file-local names that clash) are listed in
 # cmake/unity_exclusions.cmake.
 
+# ccache, when installed, caches every compilation. Paths below the source root are hashed as
+# relative paths, so a clean clone in another folder hits the cache that other builds filled;
+# the precompiled header's defines and time stamps are not part of what it checks.
+find_program(VENKORA_CCACHE ccache)
+if(VENKORA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime" CCACHE_MAXSIZE=30G
+      ${VENKORA_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+  # g++ reads a precompiled header given by -include only when ccache sees it preprocessed.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-fpch-preprocess)
+  endif()
+endif()
+
 option(VENKORA_UNITY "Unity builds of the libraries" ON)
 option(VENKORA_PCH "One precompiled header shared by every target" ON)
 set(VENKORA_DEBUG_INFO "" CACHE STRING "Debug-information flag replacing -g (empty: the build type's own)")
