@@ -9,13 +9,14 @@
 # cmake/unity_exclusions.cmake.
 
 # ccache, when installed, caches every compilation. Paths below the source root are hashed as
-# relative paths, so a clean clone in another folder hits the cache that other builds filled;
-# the precompiled header's defines and time stamps are not part of what it checks.
+# relative paths and the build folder is left out of the hash (debug information then names the
+# folder of the build that filled the cache), so a clean clone in another folder hits the cache
+# that other builds filled; the precompiled header's defines and time stamps are not checked.
 find_program(VENKORA_CCACHE ccache)
 if(VENKORA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime" CCACHE_MAXSIZE=30G
-      ${VENKORA_CCACHE})
+      CCACHE_NOHASHDIR=1 ${VENKORA_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
   # g++ reads a precompiled header given by -include only when ccache sees it preprocessed.
