@@ -7,12 +7,29 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QMutex>
-#include <QSaveFile>
+#include <QLockFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace prefs {
+
+namespace {
+// A writer holds the lock for a few milliseconds; a lock whose owner died is
+// taken over at once (QLockFile checks its process), never by age.
+constexpr int kLockWaitMs = 5000;
+constexpr int kLockStaleMs = 0;
+}  // namespace
 
 QString Preferences::defaultFilePath() {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -30,35 +47,102 @@ std::shared_ptr<Preferences> Preferences::open(const QString& filePath) {
     return store;
 }
 
-Preferences::Preferences(const QString& filePath) : path_(filePath) { reload(); }
+Preferences::Preferences(const QString& filePath, FileOps ops) : path_(filePath), ops_(std::move(ops)) { reload(); }
 
-bool Preferences::reload() {
-    values_ = QJsonObject();
-    error_.clear();
-    readError_.clear();
-    QFile file(path_);
-    if (!file.exists()) {
-        emit valueChanged(QString());
-        return true;
-    }
-    QString reason;
+namespace {
+
+// Reads the store's file: true with its object (empty when there is no
+// file), or false with the reason it cannot be read.
+bool readFile(const QString& path, QJsonObject& values, QString& reason) {
+    values = QJsonObject();
+    QFile file(path);
+    if (!file.exists()) return true;
     if (!file.open(QIODevice::ReadOnly)) {
         reason = file.errorString();
-    } else {
-        const QByteArray bytes = file.readAll();
-        QJsonParseError parseError{};
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-        if (parseError.error != QJsonParseError::NoError)
-            reason = QStringLiteral("%1 at offset %2").arg(parseError.errorString()).arg(parseError.offset);
-        else if (!doc.isObject())
-            reason = QStringLiteral("not a JSON object");
-        else
-            values_ = doc.object();
+        return false;
     }
-    if (!reason.isEmpty()) {
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        reason = file.errorString();
+        return false;
+    }
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        reason = QStringLiteral("%1 at offset %2").arg(parseError.errorString()).arg(parseError.offset);
+        return false;
+    }
+    if (!doc.isObject()) {
+        reason = QStringLiteral("not a JSON object");
+        return false;
+    }
+    values = doc.object();
+    return true;
+}
+
+QString unreadable(const QString& path, const QString& reason) {
+    return QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+// Makes a finished rename survive a power cut: the folder's entry is synced too.
+void syncFolder(const QString& folder) {
+#ifndef _WIN32
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+#else
+    Q_UNUSED(folder);  // Windows cannot open a folder for flushing; MoveFileEx is write-through below.
+#endif
+}
+
+std::filesystem::path nativePath(const QString& path) {
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+}  // namespace
+
+FileOps FileOps::system() {
+    FileOps ops;
+    ops.writeAll = [](QFile& file, const QByteArray& bytes) {
+        // The file is unbuffered, so a short write or a full disk shows here
+        // and not only in a flush that nobody checks.
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+            if (n <= 0) return false;
+            done += n;
+        }
+        return true;
+    };
+    ops.sync = [](QFile& file) {
+#ifdef _WIN32
+        return ::_commit(file.handle()) == 0;
+#else
+        return ::fsync(file.handle()) == 0;
+#endif
+    };
+    ops.replace = [](const QString& from, const QString& to, QString* why) {
+        std::error_code ec;
+        std::filesystem::rename(nativePath(from), nativePath(to), ec);
+        if (ec && why) *why = QString::fromLocal8Bit(ec.message().c_str());
+        return !ec;
+    };
+    return ops;
+}
+
+bool Preferences::reload() {
+    error_.clear();
+    readError_.clear();
+    QString reason;
+    if (!readFile(path_, values_, reason)) {
         // The file may hold settings that cannot be rebuilt (a PIN, tokens):
         // it is never replaced by what this run would write over it.
-        readError_ = QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path_), reason);
+        readError_ = unreadable(path_, reason);
         error_ = readError_;
         emit valueChanged(QString());
         return false;
@@ -94,15 +178,11 @@ std::optional<QString> Preferences::getString(const QString& key) const {
 }
 
 bool Preferences::setBool(const QString& key, bool value) {
-    QJsonObject next = values_;
-    next.insert(key, value);
-    return write(next, key);
+    return write([&](QJsonObject& v) { v.insert(key, value); }, key);
 }
 
 bool Preferences::setInt(const QString& key, qint64 value) {
-    QJsonObject next = values_;
-    next.insert(key, value);
-    return write(next, key);
+    return write([&](QJsonObject& v) { v.insert(key, value); }, key);
 }
 
 bool Preferences::setDouble(const QString& key, double value) {
@@ -110,15 +190,11 @@ bool Preferences::setDouble(const QString& key, double value) {
         error_ = QStringLiteral("a preference cannot hold a value that is not finite");
         return false;
     }
-    QJsonObject next = values_;
-    next.insert(key, value);
-    return write(next, key);
+    return write([&](QJsonObject& v) { v.insert(key, value); }, key);
 }
 
 bool Preferences::setString(const QString& key, const QString& value) {
-    QJsonObject next = values_;
-    next.insert(key, value);
-    return write(next, key);
+    return write([&](QJsonObject& v) { v.insert(key, value); }, key);
 }
 
 bool Preferences::contains(const QString& key) const { return values_.contains(key); }
@@ -126,15 +202,14 @@ bool Preferences::contains(const QString& key) const { return values_.contains(k
 QStringList Preferences::keys() const { return values_.keys(); }
 
 bool Preferences::remove(const QString& key) {
-    if (!values_.contains(key) && readError_.isEmpty()) return true;
-    QJsonObject next = values_;
-    next.remove(key);
-    return write(next, key);
+    return write([&](QJsonObject& v) { v.remove(key); }, key);
 }
 
-bool Preferences::clear() { return write(QJsonObject(), QString()); }
+bool Preferences::clear() {
+    return write([](QJsonObject& v) { v = QJsonObject(); }, QString());
+}
 
-bool Preferences::write(const QJsonObject& next, const QString& changedKey) {
+bool Preferences::write(const std::function<void(QJsonObject&)>& change, const QString& changedKey) {
     if (!readError_.isEmpty()) {
         error_ = readError_ + QStringLiteral("; the file is kept as it is and no setting is saved");
         return false;
@@ -144,20 +219,74 @@ bool Preferences::write(const QJsonObject& next, const QString& changedKey) {
         error_ = QStringLiteral("cannot create folder %1").arg(info.absolutePath());
         return false;
     }
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error_ = file.errorString();
+    // Every writer of this file, in any process, takes the same lock, reads
+    // what the others wrote and changes only its own keys.
+    QLockFile lock(path_ + QStringLiteral(".lock"));
+    lock.setStaleLockTime(kLockStaleMs);
+    if (!lock.tryLock(kLockWaitMs)) {
+        error_ = QStringLiteral("cannot lock %1 (another program is writing it)").arg(QDir::toNativeSeparators(path_));
         return false;
     }
-    const QByteArray bytes = QJsonDocument(next).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error_ = file.errorString();
-        file.cancelWriting();
+    QJsonObject current;
+    QString reason;
+    if (!readFile(path_, current, reason)) {
+        error_ = unreadable(path_, reason) + QStringLiteral("; the file is kept as it is and no setting is saved");
         return false;
     }
+    QJsonObject next = current;
+    change(next);
+    if (next != current && !writeFile(next)) return false;
+    const bool othersChanged = [&] {
+        QJsonObject mine = values_, theirs = current;
+        if (!changedKey.isEmpty()) {
+            mine.remove(changedKey);
+            theirs.remove(changedKey);
+        }
+        return mine != theirs;
+    }();
     values_ = next;
     error_.clear();
+    if (othersChanged) emit valueChanged(QString());
     emit valueChanged(changedKey);
+    return true;
+}
+
+bool Preferences::writeFile(const QJsonObject& values) {
+    const QFileInfo info(path_);
+    const QByteArray bytes = QJsonDocument(values).toJson(QJsonDocument::Indented);
+    // A new file beside the old one, readable by its owner only.
+    QTemporaryFile next(path_ + QStringLiteral(".XXXXXX.tmp"));
+    next.setAutoRemove(true);
+    if (!next.open()) {
+        error_ = QStringLiteral("cannot create a file beside %1: %2")
+                     .arg(QDir::toNativeSeparators(path_), next.errorString());
+        return false;
+    }
+    next.close();
+    QFile out(next.fileName());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        error_ = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(out.fileName()), out.errorString());
+        return false;
+    }
+    const bool written = ops_.writeAll(out, bytes) && out.flush();
+    const QString writeWhy = out.errorString();
+    const bool synced = written && ops_.sync(out);
+    out.close();
+    if (!written || !synced || out.error() != QFileDevice::NoError) {
+        error_ = QStringLiteral("cannot write %1: %2")
+                     .arg(QDir::toNativeSeparators(path_),
+                          !written ? (writeWhy.isEmpty() ? QStringLiteral("write failed") : writeWhy)
+                                   : QStringLiteral("the data could not be synced to the disk"));
+        return false;  // the temporary is removed; the old file is untouched
+    }
+    QString why;
+    if (!ops_.replace(out.fileName(), path_, &why)) {
+        error_ = QStringLiteral("cannot replace %1: %2").arg(QDir::toNativeSeparators(path_), why);
+        return false;
+    }
+    next.setAutoRemove(false);  // it is the store's file now
+    syncFolder(info.absolutePath());
     return true;
 }
 

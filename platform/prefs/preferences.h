@@ -3,12 +3,17 @@
 // "preferences.json" in the per-user application-data folder
 // (QStandardPaths::AppDataLocation).
 //
-// - The whole file is read once when the store is opened and written whole,
-//   atomically (QSaveFile: a temporary beside it, then renamed over it), on
-//   every change, so a crash never leaves a half-written file.
+// - The whole file is read when the store is opened. Every change takes a
+//   lock file beside it (preferences.json.lock), reads the file again, changes
+//   only the keys it was asked to change and writes the result whole to a new
+//   file beside it (mode 0600: it holds the PIN hash and sealed tokens),
+//   checking every write, flushing and syncing it to the disk, and only then
+//   renames it over the old one (and syncs the folder). Another writer of the
+//   same file (a second program, the command-line tool) therefore keeps its
+//   keys, and a crash or a full disk never leaves a half-written or empty file.
 // - Setters return true once the file is on disk. When the write fails the
-//   store keeps its previous contents in memory too, so memory and disk never
-//   disagree, and errorString() says why.
+//   old file stays as it was, the store keeps its previous contents in memory
+//   too, so memory and disk never disagree, and errorString() says why.
 // - A typed getter answers std::nullopt when the key is absent or holds a
 //   value of another type (an int getter accepts only whole numbers).
 // - A file that exists but cannot be read (unreadable, truncated, binary,
@@ -20,14 +25,32 @@
 //   process sees every writer's change at once; valueChanged() tells them.
 // - Use on one thread (the UI thread); a mutex only guards the cache of open().
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QFile;
+
 namespace prefs {
+
+// The file steps of a write, replaceable so that tests can make each of them
+// fail (a full disk, a failing sync or rename) without a real full disk.
+struct FileOps {
+    // Writes all of `bytes` to the open file; false when any of it was not written.
+    std::function<bool(QFile& file, const QByteArray& bytes)> writeAll;
+    // Flushes the file's buffers to the disk (fsync); false on failure.
+    std::function<bool(QFile& file)> sync;
+    // Renames `from` over `to`, replacing it; false and a reason on failure.
+    std::function<bool(const QString& from, const QString& to, QString* why)> replace;
+
+    // The real ones.
+    static FileOps system();
+};
 
 class Preferences : public QObject {
     Q_OBJECT
@@ -43,7 +66,7 @@ public:
     static std::shared_ptr<Preferences> open(const QString& filePath = QString());
 
     // A private store of its own over `filePath` (tests; use open() in the app).
-    explicit Preferences(const QString& filePath);
+    explicit Preferences(const QString& filePath, FileOps ops = FileOps::system());
 
     QString filePath() const { return path_; }
 
@@ -79,9 +102,12 @@ signals:
     void valueChanged(const QString& key);
 
 private:
-    bool write(const QJsonObject& next, const QString& changedKey);
+    // Applies `change` to the file's current contents under the lock and writes them.
+    bool write(const std::function<void(QJsonObject&)>& change, const QString& changedKey);
+    bool writeFile(const QJsonObject& values);
 
     QString path_;
+    FileOps ops_;
     QJsonObject values_;
     QString error_;
     QString readError_;

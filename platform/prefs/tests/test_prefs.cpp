@@ -9,7 +9,30 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifndef _WIN32
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
+
 using prefs::Preferences;
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A store file holding the settings a failed write must never lose.
+QByteArray writeKeptStore(const QString& path) {
+    Preferences p(path);
+    if (!p.setString("app_pin", "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA") ||
+        !p.setBool("app_lock_enabled", true) || !p.setBool("sni_data_seeded_v6", true))
+        return {};
+    return bytesOf(path);
+}
+
+}  // namespace
 
 class TestPrefs : public QObject {
     Q_OBJECT
@@ -70,6 +93,125 @@ private slots:
         QVERIFY(!p.setBool("sni_data_seeded_v6", true));
         QVERIFY(!p.errorString().isEmpty());
         QVERIFY(!p.contains("sni_data_seeded_v6"));
+    }
+
+    // Each step of a write fails in turn: the setter answers false with a
+    // reason, and the old file, the memory and the folder stay as they were.
+    void failedStepKeepsTheOldFile_data() {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("disk full half-way") << "write";
+        QTest::newRow("sync fails") << "sync";
+        QTest::newRow("rename fails") << "replace";
+    }
+    void failedStepKeepsTheOldFile() {
+        QFETCH(QString, step);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("preferences.json");
+        const QByteArray before = writeKeptStore(path);
+        QVERIFY(!before.isEmpty());
+
+        prefs::FileOps ops = prefs::FileOps::system();
+        if (step == "write")
+            ops.writeAll = [](QFile& f, const QByteArray& bytes) {
+                f.write(bytes.left(bytes.size() / 2));
+                return false;  // ENOSPC after half of it
+            };
+        if (step == "sync") ops.sync = [](QFile&) { return false; };
+        if (step == "replace")
+            ops.replace = [](const QString&, const QString&, QString* why) {
+                *why = "No space left on device";
+                return false;
+            };
+        Preferences p(path, ops);
+        QVERIFY(!p.setString("token", QString(4000, QChar('t'))));
+        QVERIFY(!p.errorString().isEmpty());
+        QVERIFY(!p.contains("token"));
+        QCOMPARE(p.getBool("app_lock_enabled"), std::optional<bool>(true));
+        QVERIFY(!p.clear());
+        QCOMPARE(p.keys().size(), 3);
+        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"preferences.json"});
+    }
+
+    // A real full file system: a 64 KiB tmpfs filled to the last block.
+    void fullFileSystemKeepsTheOldFile() {
+#ifdef _WIN32
+        QSKIP("needs a Linux tmpfs");
+#else
+        if (::geteuid() != 0) QSKIP("mounting a small tmpfs needs root; the injected writer covers this case");
+        QTemporaryDir dir;
+        const QByteArray mountPoint = QFile::encodeName(dir.path());
+        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+            QSKIP("this machine does not allow mounting a tmpfs");
+        struct Unmount {
+            QByteArray at;
+            ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+        } unmount{mountPoint};
+        const QString path = dir.filePath("preferences.json");
+        const QByteArray before = writeKeptStore(path);
+        QVERIFY(!before.isEmpty());
+        QFile filler(dir.filePath("filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+
+        Preferences p(path);
+        QVERIFY(!p.setString("token", QString(20000, QChar('t'))));
+        QVERIFY(!p.errorString().isEmpty());
+        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(Preferences(path).getBool("app_lock_enabled"), std::optional<bool>(true));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "preferences.json"}));
+        // Once there is room again, the same store writes.
+        QVERIFY(QFile::remove(dir.filePath("filler")));
+        QVERIFY2(p.setString("token", QString(20000, QChar('t'))), qPrintable(p.errorString()));
+        QCOMPARE(Preferences(path).keys().size(), 4);
+#endif
+    }
+
+    void fileIsPrivateToItsOwner() {
+#ifdef _WIN32
+        QSKIP("POSIX modes");
+#else
+        QTemporaryDir dir;
+        const QString path = dir.filePath("preferences.json");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{}");
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                 QFileDevice::ReadOther));
+        Preferences p(path);
+        QVERIFY(p.setString("app_pin", "hash"));
+        QCOMPARE(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
+    }
+
+    // Two stores on one file (two programs, or the program and the
+    // command-line tool): each changes only its own keys.
+    void twoStoresKeepEachOthersKeys() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("preferences.json");
+        Preferences first(path);
+        Preferences second(path);
+        QVERIFY(first.setBool("app_lock_enabled", true));
+        QVERIFY(first.setString("app_pin", "hash"));
+        QSignalSpy spy(&second, &Preferences::valueChanged);
+        QVERIFY(second.setInt("app_open_count", 3));  // read at start: it never saw the lock
+        QVERIFY(second.remove("sni_data_seeded_v6"));
+        QVERIFY(first.setBool("sni_data_seeded_v6", true));
+        const Preferences reader(path);
+        QCOMPARE(reader.getBool("app_lock_enabled"), std::optional<bool>(true));
+        QCOMPARE(reader.getString("app_pin"), std::optional<QString>("hash"));
+        QCOMPARE(reader.getInt("app_open_count"), std::optional<qint64>(3));
+        QCOMPARE(reader.getBool("sni_data_seeded_v6"), std::optional<bool>(true));
+        // The writer also sees the other's keys from then on, and is told so.
+        QCOMPARE(second.getBool("app_lock_enabled"), std::optional<bool>(true));
+        QVERIFY(spy.contains(QVariantList{QString()}));
+        QVERIFY(second.remove("app_pin"));
+        QCOMPARE(Preferences(path).keys(), (QStringList{"app_lock_enabled", "app_open_count", "sni_data_seeded_v6"}));
     }
 
     void unreadableFileIsNeverOverwritten_data() {
