@@ -7,9 +7,15 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <exception>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace venkora {
 
@@ -56,21 +62,114 @@ QCoro::Task<QByteArray> BackupService::snapshot(QString notFoundMessage) {
     co_return bytes;
 }
 
-QCoro::Task<void> BackupService::replaceDatabase(QByteArray bytes) {
-    validateBackupBytes(bytes);
-    const QString path = _dbPath();
+namespace {
 
-    // The new file is complete on disk before the live one is touched.
-    QSaveFile next(path);
-    next.setDirectWriteFallback(false);
-    if (!next.open(QIODevice::WriteOnly))
-        throw fileError(QStringLiteral("Tidak dapat menulis"), path, next.errorString());
-    if (next.write(bytes) != bytes.size())
-        throw fileError(QStringLiteral("Tidak dapat menulis"), path, next.errorString());
+const QString kStagingInfix = QStringLiteral(".restore-");
 
-    std::shared_ptr<AppDatabase> db = database_.current();
-    QFuture<void> closing = db->close();
+// Runs `job` on the thread pool; its exception, if any, comes back to be
+// rethrown on the caller's thread (QtConcurrent passes on only QException).
+template <class F>
+QFuture<std::exception_ptr> offThread(F job) {
+    return QtConcurrent::run([job = std::move(job)]() mutable -> std::exception_ptr {
+        try {
+            job();
+            return {};
+        } catch (...) {
+            return std::current_exception();
+        }
+    });
+}
+
+std::filesystem::path stagingNativePath(const QString& path) {
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// The schema a new file gets from the application's own open path.
+QCoro::Task<QStringList> referenceSchema() {
+    AppDatabase fresh(QStringLiteral(":memory:"));
+    QFuture<QStringList> describing = fresh.run([](orm::Session& s) { return describeSchema(s.handle()); });
+    const QStringList schema = co_await describing;
+    QFuture<void> closing = fresh.close();
     co_await closing;
+    co_return schema;
+}
+
+// Opens (and so migrates) the staging copy through the application's own
+// open path and describes what it then holds.
+QCoro::Task<QStringList> migratedSchema(QString stagePath) {
+    AppDatabase staged(stagePath);
+    QStringList schema;
+    bool failed = false;
+    try {
+        QFuture<QStringList> describing = staged.run([](orm::Session& s) { return describeSchema(s.handle()); });
+        schema = co_await describing;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "Restore: the backup could not be upgraded:" << e.what();
+        failed = true;
+    }
+    QFuture<void> closing = staged.close();
+    co_await closing;
+    if (failed) throw AppException(kInvalidBackupMessage);
+    co_return schema;
+}
+
+}  // namespace
+
+void BackupService::removeRestoreLeftovers(const QString& databasePath) {
+    try {
+        const QFileInfo db(databasePath);
+        QDir dir = db.absoluteDir();
+        const QStringList names = dir.entryList({db.fileName() + kStagingInfix + QStringLiteral("*")},
+                                                QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : names) {
+            if (!dir.remove(name)) qDebug().noquote() << "Restore: cannot remove" << dir.filePath(name);
+        }
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> BackupService::restoreFromFile(QString chosen) {
+    const QString path = _dbPath();
+    if (isSameFile(chosen, path))
+        throw AppException(QStringLiteral("File yang dipilih adalah database yang sedang dipakai"));
+
+    // The staging copy lives beside the database, so the final rename stays
+    // on one file system; it is removed on every way out but the swap.
+    QTemporaryFile stage(path + kStagingInfix + QStringLiteral("XXXXXX"));
+    stage.setAutoRemove(true);
+    if (!stage.open()) throw fileError(QStringLiteral("Tidak dapat menulis"), path, stage.errorString());
+    stage.close();
+    const QString stagePath = stage.fileName();
+    struct RemoveJournal {
+        QString path;
+        ~RemoveJournal() { QFile::remove(path + QStringLiteral("-journal")); }
+    } removeJournal{stagePath};
+
+    auto version = std::make_shared<int>(0);
+    QFuture<std::exception_ptr> copying = offThread([chosen, stagePath, version] {
+        copyCandidate(chosen, stagePath);
+        *version = checkCandidate(stagePath, AppDatabase::kSchemaVersion);
+    });
+    if (const std::exception_ptr failed = co_await copying) std::rethrow_exception(failed);
+
+    QCoro::Task<QStringList> migrating = migratedSchema(stagePath);
+    const QStringList candidate = co_await migrating;
+    QCoro::Task<QStringList> describing = referenceSchema();
+    const QStringList reference = co_await describing;
+    compareSchemas(candidate, reference, *version < AppDatabase::kSchemaVersion);
+
+    std::shared_ptr<AppDatabase> db = database_.current ? database_.current() : nullptr;
+    if (db) {
+        QFuture<void> closing = db->close();
+        co_await closing;
+    }
+    auto reopen = [&] {
+        if (db && database_.reopen) database_.reopen();
+    };
 
     // A rollback journal left by a crash would be played back onto the
     // restored file at its first open.
@@ -78,16 +177,36 @@ QCoro::Task<void> BackupService::replaceDatabase(QByteArray bytes) {
         QFile stale(path + QLatin1String(suffix));
         if (stale.exists() && !stale.remove()) {
             const QString why = stale.errorString();
-            next.cancelWriting();
-            if (database_.reopen) database_.reopen();
+            reopen();
             throw fileError(QStringLiteral("Tidak dapat menghapus"), stale.fileName(), why);
         }
     }
-    if (!next.commit()) {
-        const QString why = next.errorString();
-        if (database_.reopen) database_.reopen();
-        throw fileError(QStringLiteral("Tidak dapat mengganti"), path, why);
+    std::error_code ec;
+    std::filesystem::rename(stagingNativePath(stagePath), stagingNativePath(path), ec);
+    if (ec) {
+        reopen();
+        throw fileError(QStringLiteral("Tidak dapat mengganti"), path, QString::fromLocal8Bit(ec.message().c_str()));
     }
+    stage.setAutoRemove(false);  // it is the database now
+}
+
+QCoro::Task<void> BackupService::replaceDatabase(QByteArray bytes) {
+    // The received bytes go to a staging file of their own, written off the
+    // UI thread, and take the same path as a chosen file.
+    const QString path = _dbPath();
+    QTemporaryFile received(path + kStagingInfix + QStringLiteral("XXXXXX"));
+    received.setAutoRemove(true);
+    if (!received.open()) throw fileError(QStringLiteral("Tidak dapat menulis"), path, received.errorString());
+    received.close();
+    const QString receivedPath = received.fileName();
+    QFuture<std::exception_ptr> writing = offThread([receivedPath, bytes = std::move(bytes)] {
+        QFile out(receivedPath);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
+            throw fileError(QStringLiteral("Tidak dapat menulis"), receivedPath, out.errorString());
+    });
+    if (const std::exception_ptr failed = co_await writing) std::rethrow_exception(failed);
+    QCoro::Task<void> restoring = restoreFromFile(receivedPath);
+    co_await restoring;
 }
 
 QCoro::Task<void> BackupService::backupToLocal() {
@@ -131,11 +250,8 @@ QCoro::Task<bool> BackupService::restoreFromLocalImpl() {
     auto choosing = desktop_->openFile(QStringLiteral("Database (*.db)"));
     const std::optional<QString> chosen = co_await choosing;
     if (!chosen || chosen->isEmpty()) co_return false;
-    if (isSameFile(*chosen, _dbPath()))
-        throw AppException(QStringLiteral("File yang dipilih adalah database yang sedang dipakai"));
-    QByteArray bytes = readWhole(*chosen);
-    auto replacing = replaceDatabase(std::move(bytes));
-    co_await replacing;
+    QCoro::Task<void> restoring = restoreFromFile(*chosen);
+    co_await restoring;
     co_return true;
 }
 

@@ -5,12 +5,15 @@
 //
 // - snapshot: the file's bytes, read as a job on the database worker, so the
 //   copy sees every write issued before it and none half-committed;
-// - replace: validated bytes (see backup_validator.h) written beside the
-//   database with QSaveFile, then the connection is closed, a stale rollback
-//   journal removed and the new file renamed over the old one. Nothing is
-//   closed before the bytes passed the check and sit on disk; a failed
-//   rename leaves the old file in place and a fresh connection is opened on
-//   it.
+// - restore: the chosen file is copied in chunks, off the UI thread, into a
+//   staging file beside the database ("<database>.restore-XXXXXX"), checked,
+//   migrated and compared with a new database's schema (backup_validator.h);
+//   only then is the connection closed, a stale rollback journal removed and
+//   the staging file renamed over the old one. Nothing is closed before the
+//   copy passed every check and sits on disk; a refusal leaves the live file
+//   byte for byte as it was; a failed rename leaves the old file in place and
+//   a fresh connection is opened on it. Staging files left by a restore that
+//   was killed are removed at the next start (removeRestoreLeftovers).
 
 #include "core/database/app_database.h"
 
@@ -41,7 +44,7 @@ struct BackupDesktop {
 struct LiveDatabase {
     // The database file's path; may throw when it cannot be found.
     std::function<QString()> path;
-    // The connection every page uses.
+    // The connection every page uses; none when nothing has the file open (a tool).
     std::function<std::shared_ptr<AppDatabase>()> current;
     // After a swap failed with the connection closed: a new connection on the same file.
     std::function<void()> reopen;
@@ -68,8 +71,15 @@ public:
     // The database file's bytes, taken on the database worker behind every
     // earlier request. Throws AppException(notFoundMessage) when there is no file.
     QCoro::Task<QByteArray> snapshot(QString notFoundMessage);
-    // Checks `bytes` and swaps them in for the database file (see above).
+    // Checks the file `chosen` and swaps a checked, migrated copy of it in for
+    // the database file (see above). The chosen file is only read.
+    QCoro::Task<void> restoreFromFile(QString chosen);
+    // The same for bytes received whole (a download).
     QCoro::Task<void> replaceDatabase(QByteArray bytes);
+
+    // Removes the staging files of restores that never finished beside
+    // `databasePath` (only the names restoreFromFile makes). Never throws.
+    static void removeRestoreLeftovers(const QString& databasePath);
 
 private:
     QCoro::Task<void> backupToLocalImpl();

@@ -1,22 +1,57 @@
 #pragma once
-// The check a file must pass before it may replace the application's
-// database: a restore never closes the live database for bytes that SQLite
-// could not open as this application's data.
+// The checks a file must pass before it may replace the application's
+// database. A restore never closes the live database for a file that is not
+// this application's data, and never runs anything the file itself brings.
+//
+// The order of a restore (backup_service.cpp):
+//   1. copyCandidate: only a regular file (no link, FIFO, device, folder);
+//      its 100-byte header read alone first, then copied in chunks into a
+//      staging file beside the database (the chosen file is never written);
+//   2. checkCandidate on the staging copy: a hardened read-only SQLite open,
+//      quick_check, no trigger, view or virtual table, user_version 1 to the
+//      application's version (a newer one is refused with its own message);
+//   3. the copy is opened, and so migrated, through AppDatabase;
+//   4. describeSchema of the migrated copy must equal describeSchema of a new
+//      database made by the same open path: the same tables, columns, types,
+//      defaults, keys, foreign keys and indexes, and no other object.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+struct sqlite3;
 
 namespace venkora {
 
-// The message of every refusal.
+// The message of a refusal of what is not this application's database.
 inline const QString kInvalidBackupMessage = QStringLiteral("File bukan backup database yang valid");
+// A backup written by a newer version of the application.
+inline const QString kNewerBackupMessage = QStringLiteral(
+    "Backup ini dibuat oleh versi aplikasi yang lebih baru; perbarui aplikasi terlebih dahulu lalu coba lagi");
+// A link, FIFO, device or folder.
+inline const QString kNotRegularFileMessage =
+    QStringLiteral("File yang dipilih bukan file biasa (tautan, perangkat, FIFO atau folder tidak dapat dipulihkan)");
+// Objects a restore never takes, whatever else the file holds.
+inline const QString kForeignObjectsMessage =
+    QStringLiteral("File backup berisi trigger atau view yang tidak dibuat oleh aplikasi ini");
 
-// Returns when `bytes` are a whole SQLite database of this application: the
-// SQLite header with a sane page size and a length that matches it, a
-// read-only open of the bytes in memory whose PRAGMA quick_check answers
-// "ok", user_version 1 or more, and the tables units, materials, analyses and
-// projects. Otherwise throws AppException(kInvalidBackupMessage). Any input
-// is safe: nothing is written, and no SQL of the candidate's schema is run.
-void validateBackupBytes(const QByteArray& bytes);
+// Copies `source` into the existing, empty file `target` in chunks of 1 MiB
+// after checking that `source` is a regular file with a whole SQLite header
+// and a length that agrees with it. Blocks: run it off the UI thread. Throws
+// AppException with one of the messages above, or a file error.
+void copyCandidate(const QString& source, const QString& target);
+
+// Step 2 above on a file that nothing else has open. `maxVersion` is the
+// application's schema version. Returns the file's user_version; throws
+// AppException.
+int checkCandidate(const QString& path, int maxVersion);
+
+// Every schema fact the comparison uses, one line each, sorted.
+QStringList describeSchema(sqlite3* db);
+
+// Throws AppException(kInvalidBackupMessage) unless the two descriptions
+// agree. `upgraded`: the candidate was migrated from an older version, so a
+// column it gained may carry the constant default its upgrade step needed.
+void compareSchemas(const QStringList& candidate, const QStringList& reference, bool upgraded);
 
 }  // namespace venkora
