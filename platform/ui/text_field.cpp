@@ -270,6 +270,7 @@ void FieldFrame::refresh() {
     QColor c = error_.isEmpty() ? kOnSurfaceVariant : kError;
     if (!isEnabled()) c = withAlpha(kOnSurface, kDisabledContentOpacity);
     setTextColor(supporting_, c);
+    fitContent();
     const QColor affix = isEnabled() ? kOnSurfaceVariant : withAlpha(kOnSurface, kDisabledContentOpacity);
     setTextColor(prefixLabel_, affix);
     setTextColor(suffixLabel_, affix);
@@ -318,7 +319,7 @@ int TextField::valueWidth() const {
     // A short value (a number with its unit) fits whole; a longer one
     // scrolls inside the field as usual; the hint fits up to a line's width.
     const int text = std::max(std::min(fm.horizontalAdvance(edit_->text()), 120),
-                              std::min(fm.horizontalAdvance(edit_->placeholderText()), kMaxMessageWidth));
+                              std::min(fm.horizontalAdvance(edit_->placeholderText()), kMaxHintWidth));
     int extra = 0;
     if (edit_->isClearButtonEnabled()) extra += 24;
     for (QAction* a : edit_->actions()) extra += a->isVisible() ? 24 : 0;

@@ -74,6 +74,8 @@ public:
 
     // The widest helper or error text the field widens for; a longer one wraps.
     static constexpr int kMaxMessageWidth = 280;
+    // The widest hint the field widens for (a dialog's width less its padding).
+    static constexpr int kMaxHintWidth = 460;
     // The least width that shows the label, value, affixes and message whole.
     int contentWidth() const;
     QSize minimumSizeHint() const override;
