@@ -1,16 +1,29 @@
 // UI layer: overlays, snack bars, scaffold back button, spline, chart, icons.
 #include "router/navigator.h"
 #include "ui/chart_view.h"
+#include "ui/dialog_frame.h"
 #include "ui/icons.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+#include "ui/navigation.h"
 #include "ui/overlay_host.h"
+#include "ui/record_list_view.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
 #include "ui/spline.h"
+#include "ui/tab_bar.h"
+#include "ui/text_field.h"
+#include "ui/theme.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,6 +35,17 @@ private slots:
     void dialogClosedFromItsButton();
     void focusReturnsWhenTheLastOverlayCloses();
     void snackBarsQueueAndColour();
+    void messageFromASheetIsOnTop();
+    void tabCyclesInsideADialog();
+    void tallContentScrollsAndFrameIsOptional();
+    void escapeAndAltLeftGoBack_data();
+    void escapeAndAltLeftGoBack();
+    void firstInputFocusedOnEveryShow();
+    void ampersandPaintedOnce();
+    void dialogLabelNotElidedAt800();
+    void fieldFitsValueSuffixAndMessage();
+    void recordListLeavesRoomForTheFloatingButton();
+    void fontsScaleInTheirUnit();
     void scaffoldBackFollowsNavigator();
     void splineIsNaturalAndInterpolates();
     void chartTooltipOnNearestPoint();
@@ -154,6 +178,361 @@ void TestUi::snackBarsQueueAndColour() {
     QTest::qWait(3500);
     QVERIFY(snack->isShowing());
     QTRY_VERIFY_WITH_TIMEOUT(!snack->isShowing(), 2000);
+}
+
+namespace {
+// How many pixels of `img` inside `r` are close to `c`.
+int inked(const QImage& img, const QRect& r, const QColor& c) {
+    int n = 0;
+    for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            n += qAbs(p.red() - c.red()) + qAbs(p.green() - c.green()) + qAbs(p.blue() - c.blue()) < 60;
+        }
+    return n;
+}
+
+// Columns of `img` (within rows y0..y1) that hold ink darker than the background.
+QList<int> inkColumns(const QImage& img, int y0, int y1) {
+    QList<int> cols;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = y0; y <= y1; ++y)
+            if (img.pixelColor(x, y).lightness() < 140) {
+                cols << x;
+                break;
+            }
+    return cols;
+}
+}  // namespace
+
+void TestUi::messageFromASheetIsOnTop() {
+    QWidget root;
+    root.resize(800, 600);
+    auto* snack = ui::SnackBarHost::install(&root);
+    auto* host = ui::OverlayHost::install(&root);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    for (bool sheet : {true, false}) {
+        auto* content = new QWidget;
+        auto* l = new QVBoxLayout(content);
+        l->addWidget(new QLineEdit(content));
+        auto* add = new QPushButton("Tambah", content);
+        l->addWidget(add);
+        auto t = sheet ? host->showBottomSheet(content) : host->showDialog(content);
+        // A message raised from inside the overlay, as a form's check does.
+        ui::SnackBarHost::showMessage(add, "Masukkan volume yang valid (lebih dari 0)", ui::SnackKind::Error, 5000);
+        QVERIFY(snack->isVisible());
+        // It lies inside the overlay's surface and nothing covers it.
+        const QRect area(host->mapTo(&root, host->topArea().topLeft()), host->topArea().size());
+        const QRect g = snack->geometry();
+        QVERIFY2(area.contains(g), qPrintable(QStringLiteral("%1 %2").arg(g.y()).arg(area.bottom())));
+        QWidget* atCentre = root.childAt(g.center());
+        QVERIFY(atCentre == snack || snack->isAncestorOf(atCentre));
+        // Painted in its own colour, not dimmed by the scrim.
+        const QImage img = root.grab().toImage();
+        QCOMPARE(img.pixelColor(g.left() + 4, g.center().y()), ui::theme::kSnackError);
+        // A second overlay opened above it does not bury it either.
+        auto t2 = host->showDialog(new QLabel("Di atas"));
+        QWidget* atCentre2 = root.childAt(snack->geometry().center());
+        QVERIFY(atCentre2 == snack || snack->isAncestorOf(atCentre2));
+        host->closeAll();
+        snack->dismissCurrent();
+    }
+}
+
+void TestUi::tabCyclesInsideADialog() {
+    QWidget root;
+    root.resize(800, 600);
+    auto* l = new QVBoxLayout(&root);
+    auto* behindFirst = new QPushButton("Kembali", &root);
+    auto* behind = new QLineEdit(&root);
+    l->addWidget(behindFirst);
+    l->addWidget(behind);
+    root.show();
+    root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&root));
+    behind->setFocus();
+    auto* host = ui::OverlayHost::install(&root);
+
+    auto* frame = new ui::DialogFrame("Tambah Section");
+    auto* field = new ui::TextField("Nama Section");
+    frame->setContent(field);
+    frame->setFirstInput(field->lineEdit());
+    ui::Button* cancel = frame->addAction("Batal");
+    ui::Button* save = frame->addAction("Simpan", ui::Button::Filled, true, true);
+    auto t = host->showDialog(frame);
+    QTRY_VERIFY(field->lineEdit()->hasFocus());
+    // Tab walks field -> Batal -> Simpan -> field, never to the page behind.
+    QList<QWidget*> seen;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget();
+    }
+    QCOMPARE(seen, (QList<QWidget*>{cancel, save, field->lineEdit(), cancel, save, field->lineEdit()}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), save);
+    // The page behind grabbing the focus gets it taken back.
+    behindFirst->setFocus();
+    QTRY_VERIFY(save->hasFocus());
+    // Closed: the focus is back where it was before the dialog.
+    QVERIFY(host->closeTop());
+    QTRY_VERIFY(behind->hasFocus());
+}
+
+void TestUi::tallContentScrollsAndFrameIsOptional() {
+    QWidget root;
+    root.resize(800, 400);
+    root.show();
+    auto* host = ui::OverlayHost::install(&root);
+    // Sixteen rows of 48 px in a 400 px window: the sheet scrolls, its rows never overlap.
+    auto* rows = new QWidget;
+    auto* l = new QVBoxLayout(rows);
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < 16; ++i) {
+        auto* b = new QPushButton(QStringLiteral("Cadangan %1").arg(i + 1), rows);
+        b->setMinimumHeight(48);
+        l->addWidget(b);
+        buttons << b;
+    }
+    auto t = host->showBottomSheet(rows);
+    QTest::qWait(20);
+    const QRect area = host->topArea();
+    QVERIFY(area.height() <= 360);
+    for (int i = 1; i < buttons.size(); ++i)
+        QVERIFY(buttons[i]->geometry().top() >= buttons[i - 1]->geometry().bottom());
+    auto* scroll = host->findChild<QScrollArea*>("overlayScroll");
+    QVERIFY(scroll && scroll->verticalScrollBar()->maximum() > 0);
+    // Tab to the last row scrolls it into view.
+    buttons.last()->setFocus();
+    QTest::keyClick(buttons.last(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), buttons.last());
+    const QRect last(buttons.last()->mapTo(&root, QPoint(0, 0)), buttons.last()->size());
+    QVERIFY(QRect(host->mapTo(&root, area.topLeft()), area.size()).contains(last));
+    host->closeAll();
+
+    // Without the frame: the content lies on the scrim as it paints itself.
+    auto* own = new QLabel("Pengumuman");
+    own->setFixedSize(300, 200);
+    own->setAutoFillBackground(true);
+    QPalette pal = own->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    own->setPalette(pal);
+    auto t2 = host->showDialog(own, true, ui::OverlayHost::Frame::None);
+    QTest::qWait(20);
+    QCOMPARE(host->topArea().size(), QSize(300, 200));
+    const QImage img = root.grab().toImage();
+    // Just outside the content: the scrim over the window, no grey card.
+    const QPoint outside = host->topArea().topLeft() + QPoint(-6, 40);
+    const QColor scrimOnly = img.pixelColor(5, 5);
+    QCOMPARE(img.pixelColor(outside), scrimOnly);
+    host->closeAll();
+}
+
+void TestUi::escapeAndAltLeftGoBack_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier);
+}
+
+void TestUi::escapeAndAltLeftGoBack() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    router::Navigator nav;
+    nav.resize(400, 300);
+    nav.show();
+    nav.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&nav));
+    auto* first = new ui::Scaffold("Menu");
+    nav.resetTo(first, "/menu");
+    auto* second = new ui::Scaffold("Pengaturan");
+    auto* field = new ui::TextField("Nama");
+    second->setBody(field);
+    bool closed = false;
+    auto t = nav.push(second).then([&](QVariant) { closed = true; });
+    QTRY_VERIFY(second->isVisible());
+    field->lineEdit()->setFocus();
+    QTRY_VERIFY(field->lineEdit()->hasFocus());
+    // From inside a field on the page.
+    QTest::keyClick(field->lineEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(closed);
+    QCOMPARE(nav.depth(), 1);
+    // The first page has no back arrow: the key does nothing there.
+    QTRY_VERIFY(first->isVisible());
+    QTest::keyClick(first, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::qWait(20);
+    QCOMPARE(nav.depth(), 1);
+}
+
+void TestUi::firstInputFocusedOnEveryShow() {
+    router::Navigator nav;
+    nav.resize(500, 400);
+    nav.show();
+    nav.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&nav));
+    auto* form = new ui::Scaffold("Tambah Material");
+    auto* body = new QWidget;
+    auto* l = new QVBoxLayout(body);
+    auto* name = new ui::TextField("Nama Material");
+    auto* price = new ui::TextField("Harga");
+    l->addWidget(name);
+    l->addWidget(price);
+    form->setBody(body);
+    // Set before the page is shown: it is focused when it opens, not the back arrow.
+    ui::setFirstInput(form, name->lineEdit());
+    nav.resetTo(new ui::Scaffold("Menu"), "/menu");
+    auto t = nav.push(form);
+    QTRY_VERIFY(name->lineEdit()->hasFocus());
+    // The user moves on; a page above it comes and goes.
+    price->lineEdit()->setFocus();
+    auto* above = new ui::Scaffold("Jadwal");
+    auto t2 = nav.push(above);
+    QTRY_VERIFY(above->isVisible());
+    QTRY_VERIFY(!price->lineEdit()->hasFocus());
+    nav.pop();
+    QTRY_VERIFY(form->isVisible());
+    QTRY_VERIFY(price->lineEdit()->hasFocus());  // where it was
+
+    // A page without inputs keeps its shortcuts working after a second show.
+    auto* page = new ui::Scaffold("Detail Proyek");
+    int added = 0;
+    auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), page);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(key, &QShortcut::activated, page, [&] { ++added; });
+    auto t3 = nav.push(page);
+    QTRY_VERIFY(page->isVisible());
+    QTRY_VERIFY(page->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == page);
+    auto t4 = nav.push(new ui::Scaffold("Jadwal"));
+    QTRY_VERIFY(!page->isVisible());
+    nav.pop();
+    QTRY_VERIFY(page->isVisible());
+    QTRY_VERIFY(page->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == page);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(added, 1);
+}
+
+void TestUi::ampersandPaintedOnce() {
+    // The tab bar: "Volume & Material" painted with one "&", the same width as
+    // the same text in a plain label.
+    ui::TabBar tabs;
+    tabs.addTab("Volume & Material");
+    tabs.addTab("Konversi Mutu");
+    QCOMPARE(tabs.label(0), QStringLiteral("Volume & Material"));
+    tabs.resize(600, 48);
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    const QImage img = tabs.grab().toImage();
+    const QRect r = tabs.tabRect(0);
+    QList<int> cols;
+    for (int c : inkColumns(img.copy(r.adjusted(0, 8, 0, -8)), 0, r.height() - 17)) cols << c;
+    QVERIFY(!cols.isEmpty());
+    const int painted = cols.last() - cols.first() + 1;
+    const QFontMetrics fm(tabs.font());
+    const int once = fm.horizontalAdvance("Volume & Material");
+    const int twice = fm.horizontalAdvance("Volume && Material");
+    QVERIFY2(qAbs(painted - once) < qAbs(painted - twice), qPrintable(QString::number(painted)));
+    // A menu entry and a rail label keep their "&" too.
+    ui::Menu menu;
+    QAction* a = menu.addEntry("Jadwal & Kurva S");
+    QCOMPARE(a->iconText(), QStringLiteral("Jadwal & Kurva S"));
+    QCOMPARE(QKeySequence::mnemonic(a->text()), QKeySequence());
+    ui::NavigationItem item("Bahan & Upah", "grid");
+    QCOMPARE(item.label(), QStringLiteral("Bahan & Upah"));
+}
+
+void TestUi::dialogLabelNotElidedAt800() {
+    QWidget root;
+    root.resize(800, 720);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    auto* host = ui::OverlayHost::install(&root);
+    auto* frame = new ui::DialogFrame("Tambah Kategori");
+    auto* field = new ui::TextField("Nama Kategori (misal: Bahan, Upah)");
+    field->setHint("Nama section, misal: Pekerjaan Persiapan Lapangan");
+    frame->setContent(field);
+    frame->addAction("Batal");
+    frame->addAction("Simpan", ui::Button::Filled, true, true);
+    auto t = host->showDialog(frame);
+    QTest::qWait(20);
+    // The label in the outline and the hint show whole.
+    QLabel* label = field->labelWidget();
+    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    const QFontMetrics fm(field->lineEdit()->font());
+    QVERIFY(field->lineEdit()->width() >= fm.horizontalAdvance(field->lineEdit()->placeholderText()));
+    QVERIFY(host->topArea().width() <= 800 - 48);
+    host->closeAll();
+}
+
+void TestUi::fieldFitsValueSuffixAndMessage() {
+    // A narrow fixed field (88 px) with a suffix shows "45,5" and "%" and its error text whole.
+    QWidget row;
+    auto* l = new QHBoxLayout(&row);
+    auto* week = new ui::TextField("Mg 1");
+    week->setSuffix("%");
+    week->setFixedWidth(88);
+    l->addWidget(week, 0, Qt::AlignTop);
+    l->addStretch(1);
+    week->setText("45,5");
+    row.resize(600, 120);
+    row.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&row));
+    QLineEdit* e = week->lineEdit();
+    e->setCursorPosition(e->text().size());
+    const QFontMetrics fm(e->font());
+    QVERIFY(e->width() >= fm.horizontalAdvance("45,5") + 4);
+    QVERIFY(QRect(QPoint(0, 0), week->box()->size()).contains(week->suffixLabel()->geometry()));
+    week->setErrorText("Format tidak valid");
+    QTest::qWait(10);
+    QLabel* msg = week->supportingLabel();
+    QVERIFY(msg->isVisible());
+    QVERIFY(msg->contentsRect().width() >= msg->fontMetrics().horizontalAdvance(msg->text()));
+    QVERIFY(msg->height() >= msg->heightForWidth(msg->width()));
+}
+
+void TestUi::recordListLeavesRoomForTheFloatingButton() {
+    ui::Scaffold page("Material");
+    auto* list = new ui::RecordListView("materials");
+    page.setBody(list);
+    page.setFloatingButton(ui::icon("add"), "Tambah Material");
+    QList<ui::Record> records;
+    for (int i = 0; i < 30; ++i) {
+        ui::Record r;
+        r.id = i + 1;
+        r.title = QStringLiteral("Material %1").arg(i + 1);
+        records << r;
+    }
+    list->showRecords(records);
+    page.resize(600, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTRY_VERIFY(list->bottomRoom() > 0);
+    // Scrolled to the end, the last card lies wholly above the floating button.
+    QListView* view = list->listView();
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QTest::qWait(10);
+    const QRect last = view->visualRect(view->model()->index(29, 0));
+    const QRect lastInPage(view->viewport()->mapTo(&page, last.topLeft()), last.size());
+    QVERIFY(lastInPage.bottom() < page.floatingButton()->geometry().top());
+}
+
+void TestUi::fontsScaleInTheirUnit() {
+    QStringList warnings;
+    static QStringList* sink = nullptr;
+    sink = &warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            if (sink) *sink << m;
+        });
+    const QFont px = ui::theme::font(ui::theme::Type::BodyMedium);  // 14 px
+    QCOMPARE(ui::theme::scaled(px, 1.3).pixelSize(), 18);
+    QCOMPARE(ui::theme::scaled(px, 0.9).pixelSize(), 13);
+    QFont pt;
+    pt.setPointSizeF(10);
+    QCOMPARE(ui::theme::scaled(pt, 1.5).pointSizeF(), 15.0);
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 
 void TestUi::scaffoldBackFollowsNavigator() {
