@@ -5,6 +5,7 @@
 #include "state/task.h"
 #include "ui/button.h"
 #include "ui/card.h"
+#include "ui/list_row.h"
 #include "ui/snack_bar.h"
 #include "ui/text_field.h"
 #include "ui/theme.h"
@@ -45,39 +46,36 @@ std::optional<double> parsePercentText(const QString& text) {
 
 TaskProgressTile::TaskProgressTile(state::Scope& scope, qint64 projectId, QWidget* parent)
     : QWidget(parent), scope_(scope), projectId_(projectId) {
-    using ui::theme::Type;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = ui::whiteCard(QStringLiteral("progressCard"), this, 12);
-    outer->addWidget(card);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(16, 8, 8, 8);
-    col->setSpacing(6);
+    card_ = ui::whiteCard(QStringLiteral("progressCard"), this, 12);
+    outer->addWidget(card_);
+    auto* col = new QVBoxLayout(card_);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
 
-    // The expandable row: title and subtitle, with the toggle at the right.
-    auto* headerRow = new QHBoxLayout;
-    auto* texts = new QVBoxLayout;
-    title_ = new QLabel(card);
-    title_->setObjectName(QStringLiteral("progressTitle"));
-    title_->setTextFormat(Qt::PlainText);
-    title_->setWordWrap(true);
-    ui::theme::setTextStyle(title_, Type::TitleSmall);
-    subtitle_ = new QLabel(card);
-    subtitle_->setObjectName(QStringLiteral("progressSubtitle"));
-    subtitle_->setTextFormat(Qt::PlainText);
-    ui::theme::setTextStyle(subtitle_, Type::BodyMedium, ui::theme::kOnSurfaceVariant);
-    texts->addWidget(title_);
-    texts->addWidget(subtitle_);
-    headerRow->addLayout(texts, 1);
-    header_ = new ui::IconButton(QStringLiteral("chevron_right"), QStringLiteral("Tampilkan input progres"), card);
+    // The title row opens and closes the tile: a click, Enter or Space anywhere on it.
+    header_ = new ui::ListRow(QString(), QString(), card_);
     header_->setObjectName(QStringLiteral("progressExpand"));
-    headerRow->addWidget(header_);
-    col->addLayout(headerRow);
+    header_->headlineLabel()->setObjectName(QStringLiteral("progressTitle"));
+    header_->headlineLabel()->setWordWrap(true);
+    header_->supportingLabel()->setObjectName(QStringLiteral("progressSubtitle"));
+    header_->setClickable(true);
+    header_->setTrailingChevron(true);
+    header_->setToolTip(QStringLiteral("Tampilkan input progres"));
+    col->addWidget(header_);
 
-    body_ = new QWidget(card);
+    connect(header_, &ui::ListRow::clicked, this, [this] { setExpanded(!expanded_); });
+}
+
+void TaskProgressTile::ensureBody() {
+    if (body_) return;
+    using ui::theme::Type;
+    body_ = new QWidget(card_);
     body_->setObjectName(QStringLiteral("progressBody"));
+    body_->hide();
     auto* bl = new QVBoxLayout(body_);
-    bl->setContentsMargins(0, 4, 8, 4);
+    bl->setContentsMargins(16, 4, 16, 12);
     auto* caption = new QLabel(QStringLiteral("Progres kumulatif (%) per minggu"), body_);
     caption->setTextFormat(Qt::PlainText);
     ui::theme::setTextStyle(caption, Type::TitleSmall);
@@ -95,24 +93,35 @@ TaskProgressTile::TaskProgressTile(state::Scope& scope, qint64 projectId, QWidge
     save_->setIconName(QStringLiteral("save"));
     save_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     bl->addWidget(save_);
-    col->addWidget(body_);
-    body_->hide();
-
-    connect(header_, &QAbstractButton::clicked, this, [this] { setExpanded(!expanded_); });
+    card_->layout()->addWidget(body_);
     connect(save_, &QAbstractButton::clicked, this, [this] { _save(); });
+    setSaving(saving_);
+    _rebuildFieldState();
+}
+
+QList<QLineEdit*> TaskProgressTile::fields() {
+    ensureBody();
+    return fields_;
+}
+
+QLineEdit* TaskProgressTile::field(qint64 week) {
+    ensureBody();
+    return week >= 1 && week <= fields_.size() ? fields_[week - 1] : nullptr;
 }
 
 bool TaskProgressTile::isExpanded() const { return expanded_; }
 
 void TaskProgressTile::setExpanded(bool expanded) {
+    if (expanded) ensureBody();
     expanded_ = expanded;
-    body_->setVisible(expanded);
+    if (body_) body_->setVisible(expanded);
+    header_->setChevronOpen(expanded);
     header_->setToolTip(expanded ? QStringLiteral("Sembunyikan input progres")
                                  : QStringLiteral("Tampilkan input progres"));
 }
 
-QString TaskProgressTile::title() const { return title_->text(); }
-QString TaskProgressTile::subtitle() const { return subtitle_->text(); }
+QString TaskProgressTile::title() const { return header_->headline(); }
+QString TaskProgressTile::subtitle() const { return header_->supportingText(); }
 
 QString TaskProgressTile::errorText(qint64 week) const {
     if (week < 1 || week > boxes_.size()) return {};
@@ -122,14 +131,16 @@ QString TaskProgressTile::errorText(qint64 week) const {
 void TaskProgressTile::setInputs(const ProjectTaskItemView& item, qint64 weeks, const QMap<qint64, double>& recorded) {
     const bool fresh = !initialised_ || item.task.id != item_.task.id || weeks != weeks_;
     const bool sameRecords = recorded == recorded_;
+    const QString subtitle = QStringLiteral("Jadwal: Minggu %1 - %2").arg(item.task.startWeek).arg(item.task.endWeek);
+    if (item.analysis.name != header_->headline()) header_->setHeadline(item.analysis.name);
+    if (subtitle != header_->supportingText()) header_->setSupportingText(subtitle);
     item_ = item;
-    title_->setText(item.analysis.name);
-    subtitle_->setText(QStringLiteral("Jadwal: Minggu %1 - %2").arg(item.task.startWeek).arg(item.task.endWeek));
     if (fresh) {
         weeks_ = weeks;
         recorded_ = recorded;
         initialised_ = true;
-        _rebuildFieldState();
+        // Fields not made yet are made from these inputs when the tile first opens.
+        if (body_) _rebuildFieldState();
         return;
     }
     if (sameRecords) return;
@@ -163,6 +174,8 @@ void TaskProgressTile::_rebuildFieldState() {
         rl->addWidget(box, 0, Qt::AlignTop);
         const int index = int(week - 1);
         connect(edit, &QLineEdit::textEdited, this, [this, index] { setError(index, QString()); });
+        // Enter in any week saves the whole tile, as its button does.
+        connect(edit, &QLineEdit::returnPressed, this, [this] { _save(); });
         fields_ << edit;
         boxes_ << box;
     }
@@ -178,6 +191,7 @@ void TaskProgressTile::setError(int index, const QString& text) {
 
 void TaskProgressTile::setSaving(bool on) {
     saving_ = on;
+    if (!save_) return;
     save_->setBusy(on);
     save_->setEnabled(!on);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The weekly progress input of one task on the schedule page: an expandable card with one
-// percent field per week 1..W and a "Simpan progres" button. What the user typed survives the
+// percent field per week 1..W and a "Simpan progres" button. The whole title row opens and
+// closes it; the fields are made when the tile is first opened (a page of thousands of tasks
+// shows closed tiles only), and Enter in a field saves. What the user typed survives the
 // page's rebuilds; a change of the recorded progress refills the fields that differ, and a new
 // task or duration builds them afresh.
 
@@ -23,7 +25,7 @@ class Scope;
 }
 namespace ui {
 class Button;
-class IconButton;
+class ListRow;
 class TextField;
 }  // namespace ui
 
@@ -50,11 +52,18 @@ public:
     void setExpanded(bool expanded);
     bool isSaving() const { return saving_; }
 
-    QList<QLineEdit*> fields() const { return fields_; }
-    QLineEdit* field(qint64 week) const { return week >= 1 && week <= fields_.size() ? fields_[week - 1] : nullptr; }
+    // The week fields, made now when the tile has not been opened yet.
+    QList<QLineEdit*> fields();
+    QLineEdit* field(qint64 week);
+    // True once the week fields exist.
+    bool hasFields() const { return body_ != nullptr; }
+    ui::ListRow* header() const { return header_; }
     // The error text under the week's field ("" when none).
     QString errorText(qint64 week) const;
-    ui::Button* saveButton() const { return save_; }
+    ui::Button* saveButton() {
+        ensureBody();
+        return save_;
+    }
     QString title() const;
     QString subtitle() const;
 
@@ -62,6 +71,7 @@ public:
     void _save();
 
 private:
+    void ensureBody();
     void _rebuildFieldState();
     void setSaving(bool on);
     void setError(int index, const QString& text);
@@ -74,10 +84,9 @@ private:
     bool initialised_ = false;
     bool saving_ = false;
 
-    ui::IconButton* header_ = nullptr;
+    ui::ListRow* header_ = nullptr;
     bool expanded_ = false;
-    QLabel* title_ = nullptr;
-    QLabel* subtitle_ = nullptr;
+    QWidget* card_ = nullptr;
     QWidget* body_ = nullptr;
     QScrollArea* row_ = nullptr;
     QWidget* rowContent_ = nullptr;
