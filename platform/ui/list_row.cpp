@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QTransform>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -77,22 +76,8 @@ void ListRow::setTrailingChevron(bool shown) {
     }
     auto* chevron = new QLabel;
     chevron->setObjectName(QStringLiteral("listRowChevron"));
+    chevron->setPixmap(iconPixmap(QStringLiteral("chevron_right"), 20, kOnSurfaceVariant, devicePixelRatioF()));
     setTrailingWidget(chevron);
-    setChevronOpen(chevronOpen_);
-}
-
-void ListRow::setChevronOpen(bool open) {
-    chevronOpen_ = open;
-    auto* chevron = qobject_cast<QLabel*>(trailing_);
-    if (!chevron || chevron->objectName() != QLatin1String("listRowChevron")) return;
-    const QPixmap right = iconPixmap(QStringLiteral("chevron_right"), 20, kOnSurfaceVariant, devicePixelRatioF());
-    if (!open) {
-        chevron->setPixmap(right);
-        return;
-    }
-    QPixmap down = right.transformed(QTransform().rotate(90), Qt::SmoothTransformation);
-    down.setDevicePixelRatio(right.devicePixelRatio());
-    chevron->setPixmap(down);
 }
 
 void ListRow::setTrailingWidget(QWidget* w) {

@@ -30,9 +30,6 @@ public:
     // An icon of the set drawn in `color` on a badge of that colour at 12 %.
     void setLeadingIcon(const QString& iconName, const QColor& color);
     void setTrailingChevron(bool shown);
-    // For a row that opens and closes something below it: the chevron points down while open.
-    void setChevronOpen(bool open);
-    bool isChevronOpen() const { return chevronOpen_; }
     // Replaces the trailing chevron or widget (the row takes ownership).
     void setTrailingWidget(QWidget* w);
     void setClickable(bool clickable);
@@ -63,7 +60,6 @@ private:
     bool clickable_ = false;
     bool pressed_ = false;
     bool focusRing_ = false;
-    bool chevronOpen_ = false;
 };
 
 }  // namespace ui
