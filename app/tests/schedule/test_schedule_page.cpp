@@ -10,13 +10,13 @@
 #include "ui/snack_bar.h"
 #include "ui/tab_bar.h"
 #include "ui/button.h"
-#include "ui/list_row.h"
 #include "ui/text_field.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
@@ -370,19 +370,19 @@ private slots:
         TaskProgressTile* t = f.tile(0);
         QVERIFY(!t->hasFields());
         QVERIFY(!f.tile(1)->hasFields());
-        QVERIFY(!t->header()->isChevronOpen());
-        const QPoint nearLeft(8, t->header()->height() / 2);  // on the title, far from the chevron
-        QTest::mouseClick(t->header(), Qt::LeftButton, {}, nearLeft);
+        const QImage closedChevron = t->chevron().toImage();
+        const QPoint onTitle(8, t->titleRow().height() / 2);  // on the title, far from the chevron
+        QTest::mouseClick(t, Qt::LeftButton, {}, onTitle);
         QVERIFY(t->isExpanded());
         QVERIFY(t->hasFields());
-        QVERIFY(t->header()->isChevronOpen());
+        QVERIFY(t->chevron().toImage() != closedChevron);
         QVERIFY(t->field(1)->isVisible());
         QVERIFY(!f.tile(1)->hasFields());
-        QTest::mouseClick(t->header(), Qt::LeftButton, {}, nearLeft);
+        QTest::mouseClick(t, Qt::LeftButton, {}, onTitle);
         QVERIFY(!t->isExpanded());
-        QVERIFY(!t->header()->isChevronOpen());
-        t->header()->setFocus();
-        QTest::keyClick(t->header(), Qt::Key_Space);
+        QCOMPARE(t->chevron().toImage(), closedChevron);
+        t->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(t, Qt::Key_Space);
         QVERIFY(t->isExpanded());
 
         f.type(t, 2, "40");

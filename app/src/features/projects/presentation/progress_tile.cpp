@@ -4,8 +4,6 @@
 #include "state/scope.h"
 #include "state/task.h"
 #include "ui/button.h"
-#include "ui/card.h"
-#include "ui/list_row.h"
 #include "ui/snack_bar.h"
 #include "ui/text_field.h"
 #include "ui/theme.h"
@@ -45,42 +43,23 @@ std::optional<double> parsePercentText(const QString& text) {
 }
 
 TaskProgressTile::TaskProgressTile(state::Scope& scope, qint64 projectId, QWidget* parent)
-    : QWidget(parent), scope_(scope), projectId_(projectId) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    card_ = ui::whiteCard(QStringLiteral("progressCard"), this, 12);
-    outer->addWidget(card_);
-    auto* col = new QVBoxLayout(card_);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-
-    // The title row opens and closes the tile: a click, Enter or Space anywhere on it.
-    header_ = new ui::ListRow(QString(), QString(), card_);
-    header_->setObjectName(QStringLiteral("progressExpand"));
-    header_->headlineLabel()->setObjectName(QStringLiteral("progressTitle"));
-    header_->headlineLabel()->setWordWrap(true);
-    header_->supportingLabel()->setObjectName(QStringLiteral("progressSubtitle"));
-    header_->setClickable(true);
-    header_->setTrailingChevron(true);
-    header_->setToolTip(QStringLiteral("Tampilkan input progres"));
-    col->addWidget(header_);
-
-    connect(header_, &ui::ListRow::clicked, this, [this] { setExpanded(!expanded_); });
+    : ui::ExpandableCard(parent), scope_(scope), projectId_(projectId) {
+    setToolTip(QStringLiteral("Tampilkan input progres"));
+    setBodyFactory([this] { return makeBody(); });
+    connect(this, &ui::ExpandableCard::toggled, this, [this](bool open) { setExpanded(open); });
 }
 
-void TaskProgressTile::ensureBody() {
-    if (body_) return;
+QWidget* TaskProgressTile::makeBody() {
     using ui::theme::Type;
-    body_ = new QWidget(card_);
-    body_->setObjectName(QStringLiteral("progressBody"));
-    body_->hide();
-    auto* bl = new QVBoxLayout(body_);
-    bl->setContentsMargins(16, 4, 16, 12);
-    auto* caption = new QLabel(QStringLiteral("Progres kumulatif (%) per minggu"), body_);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("progressBody"));
+    auto* bl = new QVBoxLayout(body);
+    bl->setContentsMargins(16, 0, 16, 12);
+    auto* caption = new QLabel(QStringLiteral("Progres kumulatif (%) per minggu"), body);
     caption->setTextFormat(Qt::PlainText);
     ui::theme::setTextStyle(caption, Type::TitleSmall);
     bl->addWidget(caption);
-    row_ = new QScrollArea(body_);
+    row_ = new QScrollArea(body);
     row_->setObjectName(QStringLiteral("progressRow"));
     row_->setFrameShape(QFrame::NoFrame);
     row_->setWidgetResizable(true);
@@ -88,15 +67,15 @@ void TaskProgressTile::ensureBody() {
     row_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     row_->viewport()->setAutoFillBackground(false);
     bl->addWidget(row_);
-    save_ = new ui::Button(QStringLiteral("Simpan progres"), ui::Button::Filled, body_);
+    save_ = new ui::Button(QStringLiteral("Simpan progres"), ui::Button::Filled, body);
     save_->setObjectName(QStringLiteral("progressSave"));
     save_->setIconName(QStringLiteral("save"));
     save_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     bl->addWidget(save_);
-    card_->layout()->addWidget(body_);
     connect(save_, &QAbstractButton::clicked, this, [this] { _save(); });
     setSaving(saving_);
     _rebuildFieldState();
+    return body;
 }
 
 QList<QLineEdit*> TaskProgressTile::fields() {
@@ -109,19 +88,12 @@ QLineEdit* TaskProgressTile::field(qint64 week) {
     return week >= 1 && week <= fields_.size() ? fields_[week - 1] : nullptr;
 }
 
-bool TaskProgressTile::isExpanded() const { return expanded_; }
+bool TaskProgressTile::isExpanded() const { return isOpen(); }
 
 void TaskProgressTile::setExpanded(bool expanded) {
-    if (expanded) ensureBody();
-    expanded_ = expanded;
-    if (body_) body_->setVisible(expanded);
-    header_->setChevronOpen(expanded);
-    header_->setToolTip(expanded ? QStringLiteral("Sembunyikan input progres")
-                                 : QStringLiteral("Tampilkan input progres"));
+    if (expanded != isOpen()) setOpen(expanded);
+    setToolTip(expanded ? QStringLiteral("Sembunyikan input progres") : QStringLiteral("Tampilkan input progres"));
 }
-
-QString TaskProgressTile::title() const { return header_->headline(); }
-QString TaskProgressTile::subtitle() const { return header_->supportingText(); }
 
 QString TaskProgressTile::errorText(qint64 week) const {
     if (week < 1 || week > boxes_.size()) return {};
@@ -131,16 +103,15 @@ QString TaskProgressTile::errorText(qint64 week) const {
 void TaskProgressTile::setInputs(const ProjectTaskItemView& item, qint64 weeks, const QMap<qint64, double>& recorded) {
     const bool fresh = !initialised_ || item.task.id != item_.task.id || weeks != weeks_;
     const bool sameRecords = recorded == recorded_;
-    const QString subtitle = QStringLiteral("Jadwal: Minggu %1 - %2").arg(item.task.startWeek).arg(item.task.endWeek);
-    if (item.analysis.name != header_->headline()) header_->setHeadline(item.analysis.name);
-    if (subtitle != header_->supportingText()) header_->setSupportingText(subtitle);
+    setTitle(item.analysis.name);
+    setSubtitle(QStringLiteral("Jadwal: Minggu %1 - %2").arg(item.task.startWeek).arg(item.task.endWeek));
     item_ = item;
     if (fresh) {
         weeks_ = weeks;
         recorded_ = recorded;
         initialised_ = true;
         // Fields not made yet are made from these inputs when the tile first opens.
-        if (body_) _rebuildFieldState();
+        if (hasBody()) _rebuildFieldState();
         return;
     }
     if (sameRecords) return;

@@ -12,7 +12,8 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
+
+#include "ui/expandable_card.h"
 
 #include <optional>
 
@@ -25,7 +26,6 @@ class Scope;
 }
 namespace ui {
 class Button;
-class ListRow;
 class TextField;
 }  // namespace ui
 
@@ -39,7 +39,7 @@ QString _formatPercent(double value);
 // optional sign; none for anything else ("nan", "inf", exponents, "1.2.3").
 std::optional<double> parsePercentText(const QString& text);
 
-class TaskProgressTile : public QWidget {
+class TaskProgressTile : public ui::ExpandableCard {
     Q_OBJECT
 public:
     TaskProgressTile(state::Scope& scope, qint64 projectId, QWidget* parent = nullptr);
@@ -56,22 +56,20 @@ public:
     QList<QLineEdit*> fields();
     QLineEdit* field(qint64 week);
     // True once the week fields exist.
-    bool hasFields() const { return body_ != nullptr; }
-    ui::ListRow* header() const { return header_; }
+    bool hasFields() const { return hasBody(); }
     // The error text under the week's field ("" when none).
     QString errorText(qint64 week) const;
     ui::Button* saveButton() {
         ensureBody();
         return save_;
     }
-    QString title() const;
-    QString subtitle() const;
 
     // What the button does.
     void _save();
 
 private:
-    void ensureBody();
+    void ensureBody() { body(); }
+    QWidget* makeBody();
     void _rebuildFieldState();
     void setSaving(bool on);
     void setError(int index, const QString& text);
@@ -84,10 +82,6 @@ private:
     bool initialised_ = false;
     bool saving_ = false;
 
-    ui::ListRow* header_ = nullptr;
-    bool expanded_ = false;
-    QWidget* card_ = nullptr;
-    QWidget* body_ = nullptr;
     QScrollArea* row_ = nullptr;
     QWidget* rowContent_ = nullptr;
     QList<QLineEdit*> fields_;
