@@ -40,7 +40,7 @@ struct Migration {
     // Every opening, after any creation or upgrade: idempotent statements that are not part of
     // the stored version (CREATE INDEX IF NOT EXISTS ...). It commits with nothing else, so a
     // file that refuses it (read-only) still opens.
-    std::function<void(Session&)> onOpen;
+    std::function<void(Session&)> onOpen = {};
 };
 
 class Database {
