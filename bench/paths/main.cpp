@@ -330,6 +330,8 @@ int main(int argc, char** argv) {
     Bench b(file);
 
     std::function<double()> once;
+    int stroke = 0;
+    std::shared_ptr<AnalysisListController> controller;
     const CompanyProfile profile{.id = 1, .name = QStringLiteral("CV Uji"), .ppnRate = 11.0, .overheadRate = 10.0};
     auto timed = [](const std::function<void()>& f) {
         QElapsedTimer t;
@@ -340,7 +342,11 @@ int main(int argc, char** argv) {
     if (path == QLatin1String("cost_plan_read")) {
         once = [&] { return timed([&] { QCoro::waitFor(b.repo->getProjectTasks(1)); }); };
     } else if (path == QLatin1String("state_build")) {
-        once = [&] { return timed([&] { b.plan(); }); };
+        once = [&] {
+            const double ms = timed([&] { b.plan(); });
+            QCoreApplication::processEvents();  // the controller goes with its last handle
+            return ms;
+        };
     } else if (path == QLatin1String("project_page")) {
         once = [&] {
             return b.openPage<ProjectDetailPage>(
@@ -388,11 +394,10 @@ int main(int argc, char** argv) {
         auto* page = new AnalysisListPage(b.scope, &b.window);
         page->setGeometry(b.window.rect());
         page->show();
-        auto controller = b.scope.read(analysisListControllerProvider);
+        controller = b.scope.read(analysisListControllerProvider);
         spinUntil([&] { return !controller->state().isLoading() && controller->state().hasValue(); });
         QLineEdit* search = page->listView()->searchField();
         const QString query = QStringLiteral("pasangan bata");
-        int stroke = 0;
         once = [&, search, query] {
             // The next letter of the query, starting again after the last.
             const QString text = query.left(1 + stroke++ % int(query.size()));
