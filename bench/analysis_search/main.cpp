@@ -4,7 +4,7 @@
 // filters it, and the page hands the cards to the list. Prints, per keystroke,
 // the time until the list shows the new result, against two baselines of the
 // same run: reading the table alone and the in-memory filter alone.
-//   bench_analysis_search [--analyses N] [--dir FOLDER] [--query TEXT]
+//   bench_analysis_search [analyses] [--analyses N] [--dir FOLDER] [--query TEXT]
 #include "core/database/app_database.h"
 #include "core/database/database_provider.h"
 #include "core/services/json_import_service.h"
@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     QString folder;
     QString query = QStringLiteral("pasangan bata");
     const QStringList args = app.arguments();
+    if (args.size() > 1 && !args[1].startsWith(QLatin1String("--"))) count = args[1].toInt();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--analyses")) count = args[i + 1].toInt();
         if (args[i] == QLatin1String("--dir")) folder = args[i + 1];

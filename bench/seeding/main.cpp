@@ -6,7 +6,9 @@
 //  - everything in one transaction (how far the steps are from the floor).
 // Prints the median times and their ratios. Use a folder on a disk (--dir), not a RAM disk:
 // the commits' syncs are what is measured.
-//   bench_seeding [--dir FOLDER] [--analyses N] [--repeat R] [--asset FILE]
+//   bench_seeding [analyses] [--dir FOLDER] [--analyses N] [--repeat R] [--asset FILE]
+// The baseline prepares each statement text once and binds its values per use, as the seeder's
+// statement cache does.
 #include "core/database/app_database.h"
 #include "core/services/data_seeder_service.h"
 #include "core/services/json_import_service.h"
@@ -26,6 +28,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -34,9 +38,15 @@ using namespace venkora;
 
 namespace {
 
+// A statement as the seeder ran it: its text with "?" marks and the values bound to them.
+struct Statement {
+    QByteArray sql;
+    QByteArray expanded;
+};
+
 struct Trace {
     std::mutex mutex;
-    std::vector<QByteArray> statements;
+    std::vector<Statement> statements;
 };
 
 int traceStatement(unsigned type, void* context, void* p, void* x) {
@@ -46,7 +56,7 @@ int traceStatement(unsigned type, void* context, void* p, void* x) {
     char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
     auto* trace = static_cast<Trace*>(context);
     std::lock_guard lock(trace->mutex);
-    trace->statements.emplace_back(expanded ? expanded : text);
+    trace->statements.push_back({QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(p))), expanded ? expanded : text});
     sqlite3_free(expanded);
     return 0;
 }
@@ -79,28 +89,114 @@ double seederRun(const QString& file, const QString& assetFile, const QString& p
     return ms;
 }
 
-// The captured statements, each its own transaction, through the C API; returns milliseconds.
-double rawRun(const QString& file, const std::vector<QByteArray>& statements) {
+// One bound value read back from the expanded text at `at`: NULL, a number or a quoted string.
+struct Literal {
+    enum Kind { Null, Integer, Real, Text } kind = Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray text;
+};
+
+Literal readLiteral(const QByteArray& s, qsizetype& at) {
+    Literal v;
+    if (s.mid(at, 4) == "NULL") {
+        at += 4;
+        return v;
+    }
+    if (at < s.size() && s[at] == '\'') {
+        v.kind = Literal::Text;
+        for (++at; at < s.size(); ++at) {
+            if (s[at] == '\'') {
+                if (at + 1 < s.size() && s[at + 1] == '\'') {
+                    v.text += '\'';
+                    ++at;
+                    continue;
+                }
+                ++at;
+                break;
+            }
+            v.text += s[at];
+        }
+        return v;
+    }
+    const qsizetype start = at;
+    while (at < s.size() && (std::isdigit(static_cast<unsigned char>(s[at])) || s[at] == '-' || s[at] == '+' ||
+                             s[at] == '.' || s[at] == 'e' || s[at] == 'E'))
+        ++at;
+    const QByteArray number = s.mid(start, at - start);
+    if (number.contains('.') || number.contains('e') || number.contains('E')) {
+        v.kind = Literal::Real;
+        v.real = number.toDouble();
+    } else {
+        v.kind = Literal::Integer;
+        v.integer = number.toLongLong();
+    }
+    return v;
+}
+
+// The values of the "?" marks of sql, read from its expanded form.
+std::vector<Literal> boundValues(const QByteArray& sql, const QByteArray& expanded) {
+    std::vector<Literal> values;
+    qsizetype e = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        if (sql[i] == '?') {
+            values.push_back(readLiteral(expanded, e));
+            continue;
+        }
+        ++e;
+    }
+    return values;
+}
+
+// The captured statements through the C API, each text prepared once and bound per use as the
+// seeder does; transactions as in the list. Returns milliseconds.
+double rawRun(const QString& file, const std::vector<Statement>& statements) {
     sqlite3* db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
     sqlite3_busy_timeout(db, 5000);
+    std::vector<std::vector<Literal>> values;
+    values.reserve(statements.size());
+    for (const Statement& st : statements) values.push_back(boundValues(st.sql, st.expanded));
+    std::map<QByteArray, sqlite3_stmt*> prepared;
     QElapsedTimer t;
     t.start();
     qint64 sink = 0;
-    for (const QByteArray& sql : statements) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+    for (size_t k = 0; k < statements.size(); ++k) {
+        const QByteArray& sql = statements[k].sql;
+        sqlite3_stmt*& st = prepared[sql];
+        if (!st && sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+                       SQLITE_OK) {
             std::fprintf(stderr, "raw prepare failed: %s\n", sqlite3_errmsg(db));
             continue;
+        }
+        int i = 1;
+        for (const Literal& v : values[k]) {
+            switch (v.kind) {
+                case Literal::Null:
+                    sqlite3_bind_null(st, i);
+                    break;
+                case Literal::Integer:
+                    sqlite3_bind_int64(st, i, v.integer);
+                    break;
+                case Literal::Real:
+                    sqlite3_bind_double(st, i, v.real);
+                    break;
+                case Literal::Text:
+                    sqlite3_bind_text(st, i, v.text.constData(), int(v.text.size()), SQLITE_STATIC);
+                    break;
+            }
+            ++i;
         }
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(st); ++c) sink += sqlite3_column_bytes(st, c);
         }
         if (rc != SQLITE_DONE) std::fprintf(stderr, "raw step failed: %s\n", sqlite3_errmsg(db));
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
     }
     const double ms = t.nsecsElapsed() / 1e6;
+    for (auto& [sql, st] : prepared) sqlite3_finalize(st);
     sqlite3_close(db);
     if (sink < 0) std::fprintf(stderr, "unreachable\n");
     return ms;
@@ -155,7 +251,8 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-bool isTransactionControl(const QByteArray& sql) {
+bool isTransactionControl(const Statement& statement) {
+    const QByteArray& sql = statement.sql;
     const QByteArray s = sql.trimmed().toUpper();
     return s.startsWith("BEGIN") || s.startsWith("COMMIT") || s.startsWith("END") || s.startsWith("SAVEPOINT") ||
            s.startsWith("RELEASE") || s.startsWith("ROLLBACK");
@@ -166,14 +263,14 @@ void measure(const char* label, const QString& folder, const QString& templateFi
     const QString prefsFile = folder + "/preferences.json";
     Trace trace;
     seederRun(freshCopy(templateFile, folder + "/capture.db"), assetFile, prefsFile, &trace);
-    const std::vector<QByteArray>& same = trace.statements;
-    std::vector<QByteArray> each;
-    for (const QByteArray& sql : same)
-        if (!isTransactionControl(sql)) each.push_back(sql);
-    std::vector<QByteArray> single;
-    single.push_back("BEGIN IMMEDIATE");
+    const std::vector<Statement>& same = trace.statements;
+    std::vector<Statement> each;
+    for (const Statement& st : same)
+        if (!isTransactionControl(st)) each.push_back(st);
+    std::vector<Statement> single;
+    single.push_back({"BEGIN IMMEDIATE", "BEGIN IMMEDIATE"});
     single.insert(single.end(), each.begin(), each.end());
-    single.push_back("COMMIT");
+    single.push_back({"COMMIT", "COMMIT"});
     const size_t commits = same.size() - each.size();
 
     std::vector<double> seeded, raw, one;
@@ -214,7 +311,12 @@ int main(int argc, char** argv) {
     int analyses = 2000;
     int repeat = 3;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
+    int first = 1;
+    if (args.size() > 1 && !args[1].startsWith(QLatin1String("--"))) {
+        analyses = args[1].toInt();
+        first = 2;
+    }
+    for (int i = first; i + 1 < args.size(); i += 2) {
         if (args[i] == "--dir")
             folder = args[i + 1];
         else if (args[i] == "--analyses")

@@ -1,8 +1,9 @@
-// Start-up to the first shown frame: the venkora program with the bundle's
-// application code (on a seeded database) against a minimal Qt Widgets
-// window program, measured alternately in the same run.
+// Start-up to the dashboard's first frame: the venkora program with the
+// bundle's application code (on a seeded database holding `projects`
+// projects of 4 tasks each) against a minimal Qt Widgets window program to
+// its first frame, measured alternately in the same run.
 //
-// Usage: startup_bench [--runs N] [--app FILE]
+// Usage: startup_bench [projects] [--runs N] [--app FILE]
 //   --app FILE  time with FILE as data/app.so instead of the bundle's own
 
 #include <QCoreApplication>
@@ -12,6 +13,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -68,6 +72,48 @@ bool seeded(const QString& home) {
     return false;
 }
 
+// `count` projects of 4 tasks each on the first analysis, for a dashboard that has something
+// to add up. The file must hold the schema (seeded before).
+bool addProjects(const QString& file, int count) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    bool ok = sqlite3_exec(db,
+                           "BEGIN; INSERT INTO clients (name) VALUES ('PT Uji'); "
+                           "INSERT INTO analyses (code, sni_code, name) SELECT 'BENCH.1', 'BENCH.1', 'Uji' "
+                           "WHERE NOT EXISTS (SELECT 1 FROM analyses);",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* project = nullptr;
+    sqlite3_stmt* task = nullptr;
+    ok = ok &&
+         sqlite3_prepare_v2(db, "INSERT INTO projects (name, client_id) VALUES (?, (SELECT MAX(id) FROM clients))", -1,
+                            &project, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db,
+                            "INSERT INTO project_tasks (project_id, analysis_id, volume, unit_price_snapshot) "
+                            "VALUES (?, (SELECT MIN(id) FROM analyses), ?, 100000)",
+                            -1, &task, nullptr) == SQLITE_OK;
+    for (int p = 0; ok && p < count; ++p) {
+        const QByteArray name = "Proyek " + QByteArray::number(p);
+        sqlite3_bind_text(project, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        ok = sqlite3_step(project) == SQLITE_DONE;
+        sqlite3_reset(project);
+        const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+        for (int t = 0; ok && t < 4; ++t) {
+            sqlite3_bind_int64(task, 1, id);
+            sqlite3_bind_double(task, 2, 1.0 + t);
+            ok = sqlite3_step(task) == SQLITE_DONE;
+            sqlite3_reset(task);
+        }
+    }
+    sqlite3_finalize(project);
+    sqlite3_finalize(task);
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
@@ -79,8 +125,10 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int runs = 15;
+    int projects = 0;
     QString appCode;
     const QStringList args = app.arguments();
+    if (args.size() > 1 && !args[1].startsWith(QLatin1String("--"))) projects = std::max(0, args[1].toInt());
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--runs") runs = std::max(1, args[i + 1].toInt());
         if (args[i] == "--app") appCode = QFileInfo(args[i + 1]).absoluteFilePath();
@@ -152,6 +200,10 @@ int main(int argc, char** argv) {
         isSeeded = seeded(home);
     }
 #endif
+    if (projects > 0 && !addProjects(home + "/Documents/tarsimo.db", projects)) {
+        out << "startup: cannot add the projects to " << home << "/Documents/tarsimo.db\n";
+        return 1;
+    }
 
     // Warm-up: a first start seeds the database when it is not seeded yet;
     // both programs' files are then in the page cache.
@@ -184,7 +236,8 @@ int main(int argc, char** argv) {
 
     const double hostMedian = median(host);
     const double plainMedian = median(plain);
-    out << "startup to first shown frame, " << runs << " runs each, "
+    out << "startup to the dashboard's first frame (minimal window: its first frame), " << runs << " runs each, "
+        << projects << " projects, "
         << (env.contains("QT_QPA_PLATFORM") ? "platform " + env.value("QT_QPA_PLATFORM")
                                             : "display " + env.value("DISPLAY", env.value("WAYLAND_DISPLAY")))
         << "\n";

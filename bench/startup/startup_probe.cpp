@@ -1,13 +1,49 @@
-// The venkora program's own start-up, reporting its first shown frame.
+// The venkora program's own start-up, reporting the first frame of the dashboard (the page a
+// user starts working on), not that of the splash before it.
 // Usage: venkora_startup_probe [--settle-ms N]   (closes N ms after the frame)
 
 #include "first_frame.h"
 #include "host_main.h"
-#include "host_window.h"
 
+#include <QApplication>
 #include <QString>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Reports the first paint of the widget named `name`, or of anything inside it, wherever in
+// the window it is made.
+class NamedFrameWatcher : public QObject {
+public:
+    NamedFrameWatcher(QString name, std::function<void()> then)
+        : QObject(qApp), name_(std::move(name)), then_(std::move(then)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || seen_ || !watched->isWidgetType()) return false;
+        for (QObject* o = watched; o; o = o->parent()) {
+            if (o->objectName() != name_) continue;
+            seen_ = true;
+            QTimer::singleShot(0, this, [this] {
+                std::printf("FIRST_FRAME %lld\n", monotonicNanoseconds());
+                std::fflush(stdout);
+                if (then_) then_();
+            });
+            break;
+        }
+        return false;
+    }
+
+private:
+    QString name_;
+    std::function<void()> then_;
+    bool seen_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     int settleMs = 0;
@@ -16,10 +52,9 @@ int main(int argc, char** argv) {
     }
     host::RunOptions options;
     options.shown = [settleMs](QWidget* window) {
-        auto* hostWindow = static_cast<host::HostWindow*>(window);
-        QWidget* painted = hostWindow->childView() ? hostWindow->childView() : window;
-        new FirstFrameWatcher(
-            painted, [window, settleMs] { QTimer::singleShot(settleMs, window, [window] { window->close(); }); });
+        new NamedFrameWatcher(QStringLiteral("DashboardPage"), [window, settleMs] {
+            QTimer::singleShot(settleMs, window, [window] { window->close(); });
+        });
     };
     return host::run(argv[0], {}, options);
 }

@@ -4,8 +4,6 @@
 
 #include <QFile>
 
-#include <chrono>
-
 namespace orm {
 
 namespace {
@@ -41,7 +39,6 @@ void Database::post(Job job) {
             return;
         }
         queue_.push_back(std::move(job));
-        queued_.store(queue_.size(), std::memory_order_release);
         if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
     }
     wake_.notify_one();
@@ -50,18 +47,12 @@ void Database::post(Job job) {
 void Database::workerLoop() {
     for (;;) {
         Job job;
-        // A caller that awaits each request issues the next one right after the answer: look for
-        // it briefly before sleeping, which saves a thread wake-up per request.
-        const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-        while (queued_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < spinUntil)
-            std::this_thread::yield();
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return !queue_.empty() || stopping_; });
             if (queue_.empty()) break;  // stopping and drained
             job = std::move(queue_.front());
             queue_.pop_front();
-            queued_.store(queue_.size(), std::memory_order_release);
         }
         job(nullptr);
     }
@@ -96,6 +87,7 @@ Session& Database::ensureOpen() {
     // the opening here (a file that is no database, a lock held too long) closes the connection
     // again, and the next request tries anew.
     migrate(*session);
+    prepareOpen(*session);
     session_ = std::move(session);
     return *session_;
 }
@@ -128,6 +120,16 @@ void Database::migrate(Session& s) {
     }
 }
 
+void Database::prepareOpen(Session& s) {
+    if (!migration_.onOpen) return;
+    try {
+        s.transaction([&] { migration_.onOpen(s); });
+    } catch (const SqliteError& e) {
+        // Only a file that cannot be written goes without; the statements only speed up reads.
+        if ((e.code() & 0xff) != SQLITE_READONLY) throw;
+    }
+}
+
 QFuture<void> Database::customStatement(const QString& sql, const QList<SqlValue>& params) {
     return run([sql, params](Session& s) {
         if (params.isEmpty())
@@ -154,7 +156,6 @@ QFuture<void> Database::close() {
                 session_.reset();
                 fi.reportFinished();
             });
-            queued_.store(queue_.size(), std::memory_order_release);
         }
         closed_ = true;
         stopping_ = true;

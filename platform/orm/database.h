@@ -37,6 +37,10 @@ struct Migration {
     std::function<void(Session&)> onCreate;
     // Any other version: upgrade from `from` to `to`.
     std::function<void(Session&, int from, int to)> onUpgrade;
+    // Every opening, after any creation or upgrade: idempotent statements that are not part of
+    // the stored version (CREATE INDEX IF NOT EXISTS ...). It commits with nothing else, so a
+    // file that refuses it (read-only) still opens.
+    std::function<void(Session&)> onOpen = {};
 };
 
 class Database {
@@ -118,6 +122,7 @@ private:
     void workerLoop();
     Session& ensureOpen();
     void migrate(Session& s);
+    void prepareOpen(Session& s);
 
     Opener opener_;
     int schemaVersion_;
@@ -126,7 +131,6 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> queue_;
-    std::atomic<size_t> queued_ = 0;  // queue_.size(), readable without the lock
     std::thread worker_;
     bool closed_ = false;    // no request is accepted any more
     bool stopping_ = false;  // the worker ends once the queue is empty

@@ -31,6 +31,10 @@ public:
     }
     bool contains(const QString& key) const { return find(key) != nullptr; }
     const QList<SqlValue>& values() const { return values_; }
+    // The value at a position of the result, or nullptr for -1.
+    const SqlValue* at(int position) const { return position < 0 ? nullptr : &values_[position]; }
+    // The column names of the result this row belongs to, shared by all its rows.
+    const std::shared_ptr<const Index>& index() const { return index_; }
     int size() const { return int(values_.size()); }
 
 private:

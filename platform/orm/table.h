@@ -18,6 +18,7 @@
 #include <optional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace orm {
 
@@ -159,23 +160,58 @@ R recordCopyWith(const R& r, const C& changes) {
     return out;
 }
 
+// Where each field of R sits in the rows of one result, for keys prefix.column (plain column
+// names without a prefix); -1 for a field the result lacks. Every row of a result shares its
+// column index, so the positions are found once per result and thread, not once per row: the
+// last answer is kept, holding the index so that its address cannot be reused meanwhile.
+template <class R>
+const std::vector<int>& fieldPositions(const Row& row, const QString& prefix) {
+    struct Last {
+        std::shared_ptr<const Row::Index> index;
+        QString prefix;
+        std::vector<int> positions;
+    };
+    thread_local Last last;
+    if (last.index && last.index == row.index() && last.prefix == prefix) return last.positions;
+    last.index = row.index();
+    last.prefix = prefix;
+    last.positions.clear();
+    std::apply(
+        [&](const auto&... f) {
+            (
+                [&] {
+                    const QString key =
+                        prefix.isEmpty() ? QLatin1String(f.sql) : prefix + QLatin1Char('.') + QLatin1String(f.sql);
+                    const auto* index = row.index().get();
+                    const auto it = index ? index->constFind(key) : Row::Index::const_iterator();
+                    last.positions.push_back(index && it != index->constEnd() ? *it : -1);
+                }(),
+                ...);
+        },
+        R::fields());
+    return last.positions;
+}
+
 // Maps a result row to a record. Keys are prefix.column when a prefix is given.
 template <class R>
 R mapRecord(const Row& row, const QString& prefix) {
     R out;
+    const std::vector<int>& positions = fieldPositions<R>(row, prefix);
+    std::size_t n = 0;
     std::apply(
         [&](const auto&... f) {
             (
                 [&] {
                     using T = FieldType<decltype(f)>;
-                    const QString key =
-                        prefix.isEmpty() ? QLatin1String(f.sql) : prefix + QLatin1Char('.') + QLatin1String(f.sql);
-                    const SqlValue* v = row.find(key);
+                    const SqlValue* v = row.at(positions[n++]);
                     if constexpr (FieldTraits<T>::nullable) {
                         out.*(f.member) = v ? *FieldTraits<T>::fromSql(*v) : T{};
                     } else {
                         std::optional<T> converted = v ? FieldTraits<T>::fromSql(*v) : std::nullopt;
-                        if (!converted) throw MappingError(QStringLiteral("Null check failed: no value for ") + key);
+                        if (!converted)
+                            throw MappingError(QStringLiteral("Null check failed: no value for ") +
+                                               (prefix.isEmpty() ? QLatin1String(f.sql)
+                                                                 : prefix + QLatin1Char('.') + QLatin1String(f.sql)));
                         out.*(f.member) = std::move(*converted);
                     }
                 }(),
@@ -183,6 +219,16 @@ R mapRecord(const Row& row, const QString& prefix) {
         },
         R::fields());
     return out;
+}
+
+// True when the row holds a non-NULL value for at least one field of R.
+template <class R>
+bool hasAnyValue(const Row& row, const QString& prefix) {
+    for (int position : fieldPositions<R>(row, prefix)) {
+        const SqlValue* v = row.at(position);
+        if (v && !isNull(*v)) return true;
+    }
+    return false;
 }
 
 // ---- companions ----
@@ -296,10 +342,7 @@ public:
 
     // For joined rows: none when every column of this table is NULL or missing in the row.
     std::optional<R> mapOrNull(const Row& row, const QString& tablePrefix) const {
-        for (const auto& c : info().columns()) {
-            const SqlValue* v = row.find(tablePrefix + QLatin1Char('.') + c.name);
-            if (v && !isNull(*v)) return map(row, tablePrefix);
-        }
+        if (hasAnyValue<R>(row, tablePrefix)) return map(row, tablePrefix);
         return std::nullopt;
     }
 

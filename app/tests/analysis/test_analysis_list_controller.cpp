@@ -15,6 +15,7 @@ private slots:
     void queryNarrowsTheList_data();
     void queryNarrowsTheList();
     void everyQueryChangeReloadsTheStore();
+    void keptKeysFollowChangedTexts();
 };
 
 void TestAnalysisListController::queryNarrowsTheList_data() {
@@ -67,6 +68,27 @@ void TestAnalysisListController::everyQueryChangeReloadsTheStore() {
         QCOMPARE(list->state().value()[0].code, QStringLiteral("A.2"));
     }
     db->close().waitForFinished();
+}
+
+// Keys kept from earlier keystrokes never answer for texts that have changed since (a renamed
+// analysis, a new one under an old id), and a match never runs from one text into the next.
+void TestAnalysisListController::keptKeysFollowChangedTexts() {
+    AnalysisSearchKeys keys;
+    auto codes = [&](const QList<RabAnalysis>& all, const QString& query) {
+        QStringList got;
+        for (const auto& a : AnalysisListController::filter(all, query, keys)) got << a.code;
+        return got;
+    };
+    QList<RabAnalysis> all{RabAnalysis{.id = 1, .code = "A.1", .sniCode = "SNI 1", .name = "Galian Tanah"},
+                           RabAnalysis{.id = 2, .code = "B.1", .sniCode = "SNI 2", .name = "Urugan Pasir"}};
+    QCOMPARE(codes(all, "galian"), QStringList{"A.1"});
+    QCOMPARE(codes(all, "tanaha"), QStringList{});  // "Tanah" then the code "A.1"
+    all[0].name = "Pasangan Bata";
+    QCOMPARE(codes(all, "galian"), QStringList{});
+    QCOMPARE(codes(all, "BATA"), QStringList{"A.1"});
+    all[1] = RabAnalysis{.id = 2, .code = "C.9", .sniCode = "SNI 9", .name = "Bata Ringan"};
+    QCOMPARE(codes(all, "bata"), (QStringList{"A.1", "C.9"}));
+    QCOMPARE(codes(all, "snI 9"), QStringList{"C.9"});
 }
 
 QTEST_GUILESS_MAIN(TestAnalysisListController)

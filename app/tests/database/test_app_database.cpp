@@ -98,6 +98,8 @@ private slots:
     void unawaitedWritesRunInOrder();
     void requestAfterCloseFails();
     void constraintErrorsKeepSqliteText();
+    void indexesAtEveryOpening_data();
+    void indexesAtEveryOpening();
 };
 
 void TestAppDatabase::createsTablesWithExactText_data() {
@@ -462,6 +464,36 @@ void TestAppDatabase::constraintErrorsKeepSqliteText() {
     // References are not enforced.
     QVERIFY(await(db.insert(db.materials(), MaterialsCompanion::insert(
                                                 {.name = "X", .price = 1, .unitId = 404, .categoryId = 404}))) > 0);
+}
+
+void TestAppDatabase::indexesAtEveryOpening_data() {
+    QTest::addColumn<int>("version");  // 0: a new file
+    QTest::newRow("new file") << 0;
+    QTest::newRow("v5 file") << 5;
+    QTest::newRow("v11 file without them") << 11;
+}
+
+// The read indexes exist after every opening, whatever made the file, and nothing else changes:
+// the version and the tables stay as they were.
+void TestAppDatabase::indexesAtEveryOpening() {
+    QFETCH(int, version);
+    const QString path = file(QString("indexes%1.db").arg(version));
+    if (version > 0) writeOldFile(path, version);
+    for (int opening = 0; opening < 2; ++opening) {
+        AppDatabase db(path);
+        await(db.customStatement("SELECT 1"));
+        await(db.close());
+    }
+    RawFile raw(path);
+    QCOMPARE(raw.scalar("PRAGMA user_version"), QString("11"));
+    QCOMPARE(
+        raw.column("SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                   "ORDER BY name"),
+        (QStringList{"idx_analysis_items_analysis_id analysis_items", "idx_project_groups_project_id project_groups",
+                     "idx_project_progress_task_id project_progress", "idx_project_tasks_project_id project_tasks"}));
+    QCOMPARE(raw.column("SELECT name FROM pragma_index_info('idx_project_progress_task_id') ORDER BY seqno"),
+             (QStringList{"task_id", "week"}));
+    QCOMPARE(raw.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"), QString("0"));
 }
 
 QTEST_GUILESS_MAIN(TestAppDatabase)

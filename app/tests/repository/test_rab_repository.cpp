@@ -72,6 +72,7 @@ private slots:
     void builtInTemplates();
     void errors();
     void providers();
+    void setReadsOfManyAnalysesAndProjects();
 };
 
 void TestRabRepository::pricesAndSnapshots() {
@@ -465,6 +466,58 @@ void TestRabRepository::providers() {
     }
     QVERIFY(QFile::exists(file));
     QFile::remove(file);
+}
+
+// The reads that serve reports and the dashboard in one go give what the one-by-one reads give:
+// lines in their order with current prices, each requested analysis in the requested order,
+// and per project the tasks the project's list shows (a task whose analysis is gone is out).
+void TestRabRepository::setReadsOfManyAnalysesAndProjects() {
+    Fixture f(fresh());
+    const qint64 semen = f.material("Semen", 10000.0);
+    const qint64 pasir = f.material("Pasir", 3000.0);
+    const qint64 beton = f.analysis("A.1", "Beton", {{semen, 2.0}, {pasir, 0.5}});
+    const qint64 galian = f.analysis("A.2", "Galian", {{pasir, 1.5}});
+    const qint64 kosong = f.analysis("A.3", "Kosong", {});
+    // Lines of different analyses interleaved in the table.
+    await(f.repo.updateAnalysis(beton, AnalysesCompanion{},
+                                {AnalysisItemsCompanion{.materialId = pasir, .coefficient = 0.5},
+                                 AnalysisItemsCompanion{.materialId = semen, .coefficient = 2.0}}));
+
+    const auto details = await(f.repo.getAnalysisDetails({galian, beton, kosong, beton}));
+    QCOMPARE(details.size(), 4);
+    QCOMPARE(details[0].analysis.name, QString("Galian"));
+    QCOMPARE(details[0].total, 4500.0);
+    QCOMPARE(details[1].analysis.name, QString("Beton"));
+    QCOMPARE(details[1].items.size(), 2);
+    QCOMPARE(details[1].items[0].material.name, QString("Pasir"));  // line order as stored
+    QCOMPARE(details[1].items[1].subtotal, 20000.0);
+    QCOMPARE(details[1].total, 21500.0);
+    QCOMPARE(details[2].items.size(), 0);
+    QCOMPARE(details[2].total, 0.0);
+    QCOMPARE(details[3].total, 21500.0);
+    QVERIFY(await(f.repo.getAnalysisDetails({})).isEmpty());
+    QCOMPARE(failureOf([&] {
+                 await(f.repo.getAnalysisDetails({galian, 99}));
+             }),
+             QString("No row found in table analyses"));
+    const auto all = await(f.repo.getAllAnalysisDetails());
+    QCOMPARE(all.size(), 3);
+    QCOMPARE(all[0].items[0].material.name, QString("Pasir"));
+    QCOMPARE(all[0].total, 21500.0);
+    QCOMPARE(all[1].total, 4500.0);
+
+    const qint64 c = f.client("Budi");
+    const qint64 p1 = f.project(c), p2 = f.project(c), empty = f.project(c);
+    f.task(p1, beton, 2.0);   // snapshot 21,500
+    f.task(p1, galian, 3.0);  // snapshot 4,500
+    f.task(p2, galian, 10.0);
+    const qint64 orphan = f.task(p2, kosong, 5.0);
+    await(f.db->customStatement("UPDATE project_tasks SET unit_price_snapshot = 1000 WHERE id = ?", {orphan}));
+    await(f.db->customStatement("DELETE FROM analyses WHERE id = ?", {kosong}));
+    const auto totals = await(f.repo.getProjectSnapshotTotals());
+    QCOMPARE(totals.value(p1), 2.0 * 21500.0 + 3.0 * 4500.0);
+    QCOMPARE(totals.value(p2), 45000.0);
+    QVERIFY(!totals.contains(empty));
 }
 
 QTEST_GUILESS_MAIN(TestRabRepository)

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -359,6 +361,74 @@ private slots:
         QCOMPARE(t->field(1)->text(), QStringLiteral("20"));
         QCOMPARE(t->field(3)->text(), QStringLiteral("55"));
         QCOMPARE(t->field(4)->text(), QString());
+    }
+
+    // A tile opens from anywhere on its title row, by mouse or key, and its chevron turns; its
+    // week fields are made only then. Enter in a week field saves the tile.
+    void tileOpensFromItsTitleRowAndEnterSaves() {
+        PageFixture f(3, {"1-3", "2-3"});
+        TaskProgressTile* t = f.tile(0);
+        QVERIFY(!t->hasFields());
+        QVERIFY(!f.tile(1)->hasFields());
+        const QImage closedChevron = t->chevron().toImage();
+        const QPoint onTitle(8, t->titleRow().height() / 2);  // on the title, far from the chevron
+        QTest::mouseClick(t, Qt::LeftButton, {}, onTitle);
+        QVERIFY(t->isExpanded());
+        QVERIFY(t->hasFields());
+        QVERIFY(t->chevron().toImage() != closedChevron);
+        QVERIFY(t->field(1)->isVisible());
+        QVERIFY(!f.tile(1)->hasFields());
+        QTest::mouseClick(t, Qt::LeftButton, {}, onTitle);
+        QVERIFY(!t->isExpanded());
+        QCOMPARE(t->chevron().toImage(), closedChevron);
+        t->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(t, Qt::Key_Space);
+        QVERIFY(t->isExpanded());
+
+        f.type(t, 2, "40");
+        QTest::keyClick(t->field(2), Qt::Key_Return);
+        f.settle();
+        QCOMPARE(f.rows("SELECT week || '|' || progress_percent FROM project_progress"), QStringList{"2|40.0"});
+        QCOMPARE(f.snack(), QStringLiteral("Progres disimpan."));
+        // A refused value is not saved by Enter either.
+        f.type(t, 3, "abc");
+        QTest::keyClick(t->field(3), Qt::Key_Enter);
+        f.settle();
+        QCOMPARE(t->errorText(3), QStringLiteral("Format tidak valid"));
+        QCOMPARE(f.rows("SELECT COUNT(*) FROM project_progress"), QStringList{"1"});
+    }
+
+    // A save of one task touches that task's tile only: the other tiles keep their fields and
+    // cards, unopened tiles stay unopened, and the schedule cards are not made again.
+    void aChangeUpdatesTheTilesItConcerns() {
+        PageFixture f(4, {"1-2", "2-3", "3-4"});
+        TaskProgressTile* other = f.tile(1);
+        other->setExpanded(true);
+        QLineEdit* otherField = other->field(1);
+        f.type(other, 1, "15");
+        QComboBox* picker = f.page->startPicker(f.tasks[2]);
+        QVERIFY(picker);
+        QPointer<QWidget> card = picker->parentWidget();
+
+        f.type(f.tile(0), 2, "60");
+        f.tile(0)->saveButton()->click();
+        f.settle();
+        QCOMPARE(f.rows("SELECT task_id || '|' || week FROM project_progress"),
+                 QStringList{QStringLiteral("%1|2").arg(f.tasks[0])});
+        QCOMPARE(f.tile(1), other);
+        QCOMPARE(other->field(1), otherField);
+        QCOMPARE(otherField->text(), QStringLiteral("15"));
+        QVERIFY(!f.tile(2)->hasFields());
+        QVERIFY(card);
+        QCOMPARE(f.page->startPicker(f.tasks[2]), picker);
+
+        // A new week range moves that card's pickers and keeps the others'.
+        emit f.page->endPicker(f.tasks[0])->activated(3);  // Minggu 4
+        f.settle();
+        QCOMPARE(f.rows("SELECT end_week FROM project_tasks ORDER BY id"), (QStringList{"4", "3", "4"}));
+        QCOMPARE(f.tile(0)->subtitle(), QStringLiteral("Jadwal: Minggu 1 - 4"));
+        QCOMPARE(f.page->startPicker(f.tasks[2]), picker);
+        QCOMPARE(f.page->endPicker(f.tasks[0])->currentText(), QStringLiteral("Minggu 4"));
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -54,6 +55,8 @@ private slots:
     void singleRowReads();
     void valuesAreBoundNotPasted();
     void messagesUseTheTextsInForce();
+    void openStatementsRunAtEveryOpening();
+    void rowsMapByTheirOwnResult();
 };
 
 void TestOrm::openerFailureIsSticky() {
@@ -222,6 +225,95 @@ void TestOrm::messagesUseTheTextsInForce() {
     const QStringList overridden = messages();
     orm::setTexts(orm::Texts{});
     QCOMPARE(overridden, (QStringList{"nothing in items", "2 in items", "shut"}));
+}
+
+void TestOrm::openStatementsRunAtEveryOpening() {
+    const QString path = dir_.filePath("open.db");
+    std::atomic<int> creations = 0, openings = 0;
+    auto make = [&] {
+        return std::make_unique<orm::Database>(
+            [&] { return path; }, 3,
+            orm::Migration{[&](orm::Session& s) {
+                               ++creations;
+                               s.createTable(ItemsTable::info());
+                           },
+                           {},
+                           [&](orm::Session& s) {
+                               ++openings;
+                               s.execute("CREATE INDEX IF NOT EXISTS \"idx_items_owner\" ON \"items\" (\"owner_id\")");
+                           }});
+    };
+    auto indexes = [&](orm::Database& db) {
+        return await(db.run([](orm::Session& s) {
+            QStringList out;
+            for (const auto& r : s.query("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))
+                out << std::get<QString>(r.values().first());
+            return out;
+        }));
+    };
+    {
+        auto db = make();
+        QCOMPARE(indexes(*db), QStringList{"idx_items_owner"});
+        await(db->close());
+    }
+    // A file made without the index (an older build) gets it at its next opening; the version stays.
+    {
+        auto db = make();
+        await(db->customStatement("DROP INDEX \"idx_items_owner\""));
+        await(db->close());
+    }
+    auto db = make();
+    QCOMPARE(indexes(*db), QStringList{"idx_items_owner"});
+    QCOMPARE(await(db->run([](orm::Session& s) { return s.userVersion(); })), 3);
+    QCOMPARE(creations.load(), 1);
+    QCOMPARE(openings.load(), 3);
+    await(db->close());
+
+    // A file that cannot be written still opens and reads without them.
+    {
+        auto writable = make();
+        await(writable->customStatement("DROP INDEX \"idx_items_owner\""));
+        const ItemsTable items;
+        await(writable->insert(items, ItemsCompanion::insert({.name = "a"})));
+        await(writable->close());
+    }
+    QFile::setPermissions(path, QFile::ReadOwner);
+    auto readOnly = make();
+    const ItemsTable items;
+    qsizetype rows = 0;
+    const QString failure = failureOf([&] { rows = await(readOnly->select(items)).size(); });
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(failure, QString());
+    QCOMPARE(rows, 1);
+}
+
+// Rows of different results (other column orders, joined prefixes) map each by its own columns,
+// also when they alternate.
+void TestOrm::rowsMapByTheirOwnResult() {
+    TestDb db([&] { return dir_.filePath("mapping.db"); });
+    const qint64 owner = await(db.insert(db.owners, OwnersCompanion::insert({.name = "pemilik"})));
+    await(db.insert(db.items, ItemsCompanion::insert({.name = "Pasir", .ownerId = owner, .weight = 2.5})));
+    const auto& it = db.items;
+    const auto joined = await(db.selectJoined(
+        db.owners, {{orm::Join::LeftOuter, &ItemsTable::info(), it.ownerId.equalsColumn(db.owners.id)}}));
+    const auto reversed = await(db.run(
+        [](orm::Session& s) { return s.query("SELECT \"weight\", \"owner_id\", \"name\", \"id\" FROM \"items\""); }));
+    const auto plain = await(db.run([](orm::Session& s) { return s.selectRows(ItemsTable::info(), {}); }));
+    QCOMPARE(joined.size(), 1);
+    for (int round = 0; round < 2; ++round) {
+        for (const orm::Row* row : {&joined.first(), &reversed.first(), &plain.first()}) {
+            const Item item = row == &joined.first() ? it.map(*row, "items") : it.map(*row);
+            QCOMPARE(item.name, QString("Pasir"));
+            QCOMPARE(item.weight, 2.5);
+            QCOMPARE(item.ownerId, std::optional<qint64>(owner));
+        }
+        QCOMPARE(db.owners.map(joined.first(), "owners").name, QString("pemilik"));
+        QVERIFY(db.owners.mapOrNull(joined.first(), "owners").has_value());
+    }
+    // A row without the table's columns maps to none, and a required field missing throws.
+    const auto onlyOwners = await(db.run([](orm::Session& s) { return s.selectRows(OwnersTable::info(), {}); }));
+    QVERIFY(!it.mapOrNull(onlyOwners.first(), "items").has_value());
+    QVERIFY_THROWS_EXCEPTION(orm::MappingError, it.map(onlyOwners.first(), "items"));
 }
 
 QTEST_GUILESS_MAIN(TestOrm)

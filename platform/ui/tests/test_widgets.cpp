@@ -7,6 +7,7 @@
 #include "ui/chip.h"
 #include "ui/dialog_frame.h"
 #include "ui/keyboard.h"
+#include "ui/expandable_card.h"
 #include "ui/list_row.h"
 #include "ui/overlay_host.h"
 #include "ui/snack_bar.h"
@@ -18,8 +19,11 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTransform>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -70,6 +74,7 @@ private slots:
     void widgetListSelectionIsTonal();
     void focusIsVisible_data();
     void focusIsVisible();
+    void expandableCardOpensFromItsTitleRow();
 };
 
 void TestWidgets::fieldShowsLabelSuffixAndError() {
@@ -600,6 +605,60 @@ void TestWidgets::focusIsVisible() {
     QTest::keyClick(before, Qt::Key_Tab);
     QTRY_VERIFY(focusable->hasFocus());
     QVERIFY(target->grab().toImage() != rest);
+}
+
+// An opening card answers its title row (click, Enter, Space) and nothing below it; its body
+// is made at the first opening only, and its chevron turns a quarter clockwise while open.
+void TestWidgets::expandableCardOpensFromItsTitleRow() {
+    Window w;
+    auto* card = new ui::ExpandableCard;
+    card->setTitle(QStringLiteral("Pasangan dinding bata merah tebal setengah batu dengan adukan 1 PC : 4 PP"));
+    card->setSubtitle(QStringLiteral("Minggu 1 - 4"));
+    int made = 0;
+    QPointer<QLineEdit> field;
+    card->setBodyFactory([&] {
+        ++made;
+        auto* body = new QWidget;
+        auto* l = new QVBoxLayout(body);
+        l->setContentsMargins(16, 0, 16, 12);
+        field = new QLineEdit(body);
+        l->addWidget(field);
+        return body;
+    });
+    w.layout->addWidget(card);
+    QVERIFY(w.show());
+    QSignalSpy toggles(card, &ui::ExpandableCard::toggled);
+    const QImage closed = card->chevron().toImage();
+    const int closedHeight = card->height();
+    QVERIFY(!card->hasBody());
+
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, card->titleRow().height() / 2));
+    QVERIFY(card->isOpen());
+    QCOMPARE(made, 1);
+    QCOMPARE(toggles.count(), 1);
+    QCOMPARE(
+        card->chevron().toImage().convertToFormat(QImage::Format_ARGB32),
+        closed.transformed(QTransform().rotate(90), Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32));
+    QTRY_VERIFY(card->height() > closedHeight);
+    QVERIFY(field && field->isVisible());
+    QVERIFY(field->geometry().top() + field->parentWidget()->y() >= card->titleRow().height() - 4);
+
+    // Enter in the body's field is the field's, not the card's; below the title row is not a toggle.
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(4, card->height() - 6));
+    QVERIFY(card->isOpen());
+    QCOMPARE(toggles.count(), 1);
+
+    card->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(card, Qt::Key_Space);
+    QVERIFY(!card->isOpen());
+    QVERIFY(!field->isVisible());
+    QCOMPARE(card->chevron().toImage(), closed);
+    QTest::keyClick(card, Qt::Key_Return);
+    QVERIFY(card->isOpen());
+    QCOMPARE(made, 1);
+    QCOMPARE(toggles.count(), 3);
 }
 
 QTEST_MAIN(TestWidgets)

@@ -76,6 +76,30 @@ void upgrade(orm::Session& s, int from, int) {
     if (from < 11) s.addColumn(analyses, QStringLiteral("is_new_update"));
 }
 
+// The indexes every opening makes sure of: the columns that reads select or group by, so that no
+// read scans a whole table once per row. They are no part of the stored version; the schema of a
+// file made by this open path is the one a restored file is compared with.
+void createIndexes(orm::Session& s) {
+    struct Index {
+        const char* name;
+        const orm::TableInfo& table;
+        const char* columns;
+    };
+    static const Index indexes[] = {
+        {"idx_analysis_items_analysis_id", AnalysisItemsTable::info(), "\"analysis_id\""},
+        {"idx_project_tasks_project_id", ProjectTasksTable::info(), "\"project_id\""},
+        {"idx_project_groups_project_id", ProjectGroupsTable::info(), "\"project_id\""},
+        {"idx_project_progress_task_id", ProjectProgressTable::info(), "\"task_id\", \"week\""},
+    };
+    for (const Index& i : indexes) {
+        // A file of a later version may lack a table; it opens without that index.
+        if (!s.hasTable(i.table.name())) continue;
+        s.execute(QLatin1String("CREATE INDEX IF NOT EXISTS ") + orm::quoted(QLatin1String(i.name)) +
+                  QLatin1String(" ON ") + orm::quoted(i.table.name()) + QLatin1String(" (") + QLatin1String(i.columns) +
+                  QLatin1Char(')'));
+    }
+}
+
 }  // namespace
 
 QList<const orm::TableInfo*> AppDatabaseBase::allTables() {
@@ -94,7 +118,7 @@ AppDatabase::AppDatabase(orm::Database::Opener opener)
 
 AppDatabase::~AppDatabase() { shutdown(); }
 
-orm::Migration AppDatabase::migration() { return {&createAll, &upgrade}; }
+orm::Migration AppDatabase::migration() { return {&createAll, &upgrade, &createIndexes}; }
 
 QString AppDatabase::defaultPath() {
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -586,6 +586,18 @@ QCoro::Task<QByteArray> PdfReportService::generateAnalysisPriceRecapReport(QList
 
 // ---- material needs, resource recap, offer letter ----
 
+namespace {
+
+// The analysis of each task, in task order: the details of all of them come from one read.
+QList<qint64> analysisIdsOf(const QList<ProjectTaskItemView>& tasks) {
+    QList<qint64> ids;
+    ids.reserve(tasks.size());
+    for (const ProjectTaskItemView& task : tasks) ids << task.analysis.id;
+    return ids;
+}
+
+}  // namespace
+
 QCoro::Task<QByteArray> PdfReportService::generateMaterialNeedsReport(Client client,
                                                                       std::optional<CompanyProfile> profile,
                                                                       Project project,
@@ -599,9 +611,11 @@ QCoro::Task<QByteArray> PdfReportService::generateMaterialNeedsReport(Client cli
     // Category name, then material name; QString's order compares UTF-16 code units, which is
     // the order of the characters' codes (upper case before lower case).
     std::map<QString, std::map<QString, _MaterialSummary>> needs;
-    for (const ProjectTaskItemView& task : tasks) {
-        auto detailFuture = repository->getAnalysisDetail(task.analysis.id);
-        const AnalysisDetailWithItems detail = co_await detailFuture;
+    auto detailsFuture = repository->getAnalysisDetails(analysisIdsOf(tasks));
+    const QList<AnalysisDetailWithItems> details = co_await detailsFuture;
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        const ProjectTaskItemView& task = tasks[i];
+        const AnalysisDetailWithItems& detail = details[i];
         for (const AnalysisItemWithMaterial& it : detail.items) {
             const qint64 categoryId = it.material.categoryId;
             const QString category = categoryId == 0 || !categories.contains(categoryId) ? QStringLiteral("Lain-lain")
@@ -663,9 +677,11 @@ QCoro::Task<QByteArray> PdfReportService::generateResourceRecapReport(
     auto categoriesFuture = repository->getAllCategories();
     const QHash<qint64, QString> categories = namesById(co_await categoriesFuture);
     double sums[3] = {0, 0, 0};
-    for (const ProjectTaskItemView& task : tasks) {
-        auto detailFuture = repository->getAnalysisDetail(task.analysis.id);
-        const AnalysisDetailWithItems detail = co_await detailFuture;
+    auto detailsFuture = repository->getAnalysisDetails(analysisIdsOf(tasks));
+    const QList<AnalysisDetailWithItems> details = co_await detailsFuture;
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        const ProjectTaskItemView& task = tasks[i];
+        const AnalysisDetailWithItems& detail = details[i];
         for (const AnalysisItemWithMaterial& it : detail.items)
             sums[static_cast<int>(resourceGroup(it.material, categories))] +=
                 it.item.coefficient * it.item.materialPriceSnapshot * task.task.volume;

@@ -5,7 +5,10 @@
 
 #include <QCoro/QCoroFuture>
 
+#include <QHash>
+
 #include <algorithm>
+#include <vector>
 
 namespace venkora {
 
@@ -18,82 +21,116 @@ double clampPercent(double v) {
     return v;
 }
 
-// SQLite refuses more bound values than this in one statement.
-constexpr qsizetype kIdsPerQuery = 30000;
+// One task of the curve as read: its weeks and its weight (volume x unit price snapshot).
+struct CurveTask {
+    qint64 id = 0;
+    qint64 startWeek = 0;
+    qint64 endWeek = 0;
+    double weight = 0.0;
+};
 
-}  // namespace
+// One stored progress record; `task` is the task's position in the task list.
+struct Record {
+    qsizetype task = 0;
+    qint64 week = 0;
+    double percent = 0.0;
+};
 
-const state::Provider<SCurveService> sCurveServiceProvider([](state::Ref& ref) {
-    return std::make_shared<SCurveService>(ref.watch(databaseProvider));
-});
+double realOf(const orm::SqlValue& v) { return orm::FieldTraits<double>::fromSql(v).value_or(0.0); }
+qint64 integerOf(const orm::SqlValue& v) { return orm::FieldTraits<qint64>::fromSql(v).value_or(0); }
 
-namespace {
-
-// Every progress record of the given tasks as the map, later rows overwriting earlier ones.
-QCoro::Task<ProgressMap> progressOf(AppDatabase* db, QList<qint64> taskIds) {
-    ProgressMap map;
-    for (qsizetype from = 0; from < taskIds.size(); from += kIdsPerQuery) {
-        orm::Query q;
-        q.where = db->projectProgress().taskId.isIn(taskIds.mid(from, kIdsPerQuery));
-        const QList<ProjectProgressData> rows = co_await db->select(db->projectProgress(), q);
-        for (const ProjectProgressData& r : rows) map[r.taskId].insert(r.week, clampPercent(r.progressPercent));
+// The project's tasks in id order, from one read.
+QList<CurveTask> tasksOf(const AppDatabase& db, orm::Session& s, qint64 projectId) {
+    const auto& tasks = db.projectTasks();
+    static const QString sql = QLatin1String("SELECT ") + tasks.id.qualified() + QLatin1String(", ") +
+                               tasks.startWeek.qualified() + QLatin1String(", ") + tasks.endWeek.qualified() +
+                               QLatin1String(", ") + tasks.volume.qualified() + QLatin1String(", ") +
+                               tasks.unitPriceSnapshot.qualified() + QLatin1String(" FROM ") +
+                               orm::quoted(tasks.sqlName()) + QLatin1String(" WHERE ") + tasks.projectId.qualified() +
+                               QLatin1String(" = ? ORDER BY ") + tasks.id.qualified();
+    QList<CurveTask> out;
+    for (const orm::Row& row : s.query(sql, {projectId})) {
+        const auto& v = row.values();
+        out.append({integerOf(v[0]), integerOf(v[1]), integerOf(v[2]), realOf(v[3]) * realOf(v[4])});
     }
-    co_return map;
+    return out;
 }
 
-}  // namespace
-
-QCoro::Task<QList<SCurveDataPoint>> SCurveService::calculateSCurve(qint64 projectId) {
-    AppDatabase* db = db_.get();
-    orm::Query byId;
-    byId.where = db->projects().id.equals(projectId);
-    const Project project = co_await db->getSingle(db->projects(), byId);
-    const qint64 weeks = project.durationWeeks;
-
-    orm::Query ofProject;
-    ofProject.where = db->projectTasks().projectId.equals(projectId);
-    const QList<ProjectTask> tasks = co_await db->select(db->projectTasks(), ofProject);
-    if (tasks.isEmpty()) co_return {};
-
-    QList<double> weights;
-    weights.reserve(tasks.size());
-    double total = 0.0;
-    for (const ProjectTask& t : tasks) {
-        weights << t.volume * t.unitPriceSnapshot;
-        total += weights.last();
+// Every progress record of the project's tasks, from one joined read: (task id, week, percent)
+// to `each`. The records of one (task, week) come in the order they were stored (SQLite keeps
+// equal keys of an index in row id order, as a scan of the table does), so a later one wins.
+template <class F>
+void eachRecordOf(const AppDatabase& db, orm::Session& s, qint64 projectId, F&& each) {
+    const auto& tasks = db.projectTasks();
+    const auto& progress = db.projectProgress();
+    static const QString sql = QLatin1String("SELECT ") + progress.taskId.qualified() + QLatin1String(", ") +
+                               progress.week.qualified() + QLatin1String(", ") + progress.progressPercent.qualified() +
+                               QLatin1String(" FROM ") + orm::quoted(tasks.sqlName()) + QLatin1String(" INNER JOIN ") +
+                               orm::quoted(progress.sqlName()) + QLatin1String(" ON ") +
+                               progress.taskId.equalsColumn(tasks.id).sql + QLatin1String(" WHERE ") +
+                               tasks.projectId.qualified() + QLatin1String(" = ?");
+    for (const orm::Row& row : s.query(sql, {projectId})) {
+        const auto& v = row.values();
+        each(integerOf(v[0]), integerOf(v[1]), clampPercent(realOf(v[2])));
     }
-    if (total == 0.0) co_return {};
-    if (weeks < 1 || weeks > kMaxWeeks)
-        throw SCurveError(
-            QStringLiteral("Durasi proyek %1 minggu di luar rentang 1–%2 minggu").arg(weeks).arg(kMaxWeeks));
+}
+
+QList<SCurveDataPoint> curveOf(const AppDatabase& db, orm::Session& s, qint64 projectId) {
+    const Project project = s.getSingle(db.projects(), {.where = db.projects().id.equals(projectId)});
+    const qint64 weeks = project.durationWeeks;
+    const QList<CurveTask> tasks = tasksOf(db, s, projectId);
+    if (tasks.isEmpty()) return {};
+    double total = 0.0;
+    for (const CurveTask& t : tasks) total += t.weight;
+    if (total == 0.0) return {};
+    if (weeks < 1 || weeks > SCurveService::kMaxWeeks)
+        throw SCurveError(QStringLiteral("Durasi proyek %1 minggu di luar rentang 1–%2 minggu")
+                              .arg(weeks)
+                              .arg(SCurveService::kMaxWeeks));
 
     // Planned increments per week, each task's share spread evenly over its weeks.
-    QList<double> planned(weeks + 1, 0.0);
-    QList<double> shares(tasks.size(), 0.0);
+    std::vector<double> planned(weeks + 1, 0.0);
+    std::vector<double> shares(tasks.size(), 0.0);
+    QHash<qint64, qsizetype> position;
+    position.reserve(tasks.size());
     for (qsizetype i = 0; i < tasks.size(); ++i) {
-        const ProjectTask& t = tasks[i];
-        shares[i] = weights[i] / total * 100.0;
+        const CurveTask& t = tasks[i];
+        position.insert(t.id, i);
+        shares[i] = t.weight / total * 100.0;
         const qint64 n = std::clamp<qint64>(t.endWeek - t.startWeek + 1, 1, weeks);
         const double perWeek = shares[i] / double(n);
         for (qint64 k = std::max<qint64>(t.startWeek, 1); k <= std::min(t.endWeek, weeks); ++k) planned[k] += perWeek;
     }
 
-    QList<qint64> ids;
-    ids.reserve(tasks.size());
-    for (const ProjectTask& t : tasks) ids << t.id;
-    const ProgressMap progress = co_await progressOf(db, ids);
+    // The records of weeks 1..W, grouped by task (a stable counting sort keeps their read order).
+    std::vector<Record> read;
+    std::vector<qsizetype> count(tasks.size() + 1, 0);
+    eachRecordOf(db, s, projectId, [&](qint64 task, qint64 week, double percent) {
+        if (week < 1 || week > weeks) return;
+        const auto found = position.constFind(task);
+        if (found == position.constEnd()) return;
+        read.push_back({*found, week, percent});
+        ++count[*found + 1];
+    });
+    for (qsizetype i = 1; i < qsizetype(count.size()); ++i) count[i] += count[i - 1];
+    std::vector<Record> byTask(read.size());
+    {
+        std::vector<qsizetype> next(count.begin(), count.end() - 1);
+        for (const Record& r : read) byTask[next[r.task]++] = r;
+    }
 
     // Actual: per week, the latest record at or before it, weighted by the task's share.
-    QList<double> actual(weeks + 1, 0.0);
+    std::vector<double> actual(weeks + 1, 0.0);
     for (qsizetype i = 0; i < tasks.size(); ++i) {
-        const auto found = progress.constFind(tasks[i].id);
-        if (found == progress.constEnd()) continue;
-        const QMap<qint64, double>& records = found.value();
-        auto next = records.lowerBound(1);
+        const auto first = byTask.begin() + count[i], last = byTask.begin() + count[i + 1];
+        if (first == last) continue;
+        // Weeks ascending; among records of one week the last read wins.
+        std::stable_sort(first, last, [](const Record& a, const Record& b) { return a.week < b.week; });
+        auto next = first;
         double r = 0.0;
         for (qint64 week = 1; week <= weeks; ++week) {
-            if (next != records.cend() && next.key() == week) {
-                r = next.value();
+            while (next != last && next->week == week) {
+                r = next->percent;
                 ++next;
             }
             actual[week] += r / 100.0 * shares[i];
@@ -108,19 +145,31 @@ QCoro::Task<QList<SCurveDataPoint>> SCurveService::calculateSCurve(qint64 projec
         cumulative += planned[week];
         points.append(SCurveDataPoint{week, clampPercent(cumulative), clampPercent(actual[week])});
     }
-    co_return points;
+    return points;
+}
+
+}  // namespace
+
+const state::Provider<SCurveService> sCurveServiceProvider([](state::Ref& ref) {
+    return std::make_shared<SCurveService>(ref.watch(databaseProvider));
+});
+
+QCoro::Task<QList<SCurveDataPoint>> SCurveService::calculateSCurve(qint64 projectId) {
+    AppDatabase* db = db_.get();
+    // One job: the project, its tasks and their records, read and computed on the worker.
+    auto curve = db->run([db, projectId](orm::Session& s) { return curveOf(*db, s, projectId); });
+    co_return co_await curve;
 }
 
 QCoro::Task<ProgressMap> SCurveService::getProgressMap(qint64 projectId) {
     AppDatabase* db = db_.get();
-    orm::Query ofProject;
-    ofProject.where = db->projectTasks().projectId.equals(projectId);
-    const QList<ProjectTask> tasks = co_await db->select(db->projectTasks(), ofProject);
-    if (tasks.isEmpty()) co_return {};
-    QList<qint64> ids;
-    for (const ProjectTask& t : tasks) ids << t.id;
-    auto read = progressOf(db, ids);
-    co_return co_await std::move(read);
+    auto read = db->run([db, projectId](orm::Session& s) {
+        ProgressMap map;
+        eachRecordOf(*db, s, projectId,
+                     [&](qint64 task, qint64 week, double percent) { map[task].insert(week, percent); });
+        return map;
+    });
+    co_return co_await read;
 }
 
 QCoro::Task<void> SCurveService::updateProgress(qint64 taskId, qint64 week, double percent) {

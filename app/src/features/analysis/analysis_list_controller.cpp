@@ -6,14 +6,27 @@
 
 namespace venkora {
 
+bool AnalysisSearchKeys::matches(const RabAnalysis& a, const QString& q) {
+    Entry& e = keys_[a.id];
+    if (!e.made || e.name != a.name || e.code != a.code || e.sniCode != a.sniCode) {
+        e = {a.name, a.code, a.sniCode, a.name.toLower(), a.code.toLower(), a.sniCode.toLower(), true};
+    }
+    return e.lowerName.contains(q) || e.lowerCode.contains(q) || e.lowerSniCode.contains(q);
+}
+
 QList<RabAnalysis> AnalysisListController::filter(const QList<RabAnalysis>& all, const QString& query) {
+    AnalysisSearchKeys keys;
+    return filter(all, query, keys);
+}
+
+QList<RabAnalysis> AnalysisListController::filter(const QList<RabAnalysis>& all, const QString& query,
+                                                  AnalysisSearchKeys& keys) {
     if (query.isEmpty()) return all;
     const QString q = query.toLower();
+    keys.prune(all.size());
     QList<RabAnalysis> out;
-    for (const auto& a : all) {
-        if (a.name.toLower().contains(q) || a.code.toLower().contains(q) || a.sniCode.toLower().contains(q))
-            out.append(a);
-    }
+    for (const auto& a : all)
+        if (keys.matches(a, q)) out.append(a);
     return out;
 }
 
@@ -22,7 +35,7 @@ QCoro::Task<QList<RabAnalysis>> AnalysisListController::build() {
     auto repo = ref_.watch(rabRepositoryProvider);
     auto rows = repo->getAllAnalyses();
     const QList<RabAnalysis> all = co_await std::move(rows);
-    co_return filter(all, query);
+    co_return filter(all, query, keys_);
 }
 
 QCoro::Task<QList<RabAnalysis>> AnalysisListController::future() {

@@ -6,6 +6,7 @@
 #include "state/notifier.h"
 #include "state/scope.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -23,6 +24,26 @@ protected:
 
 extern const state::AutoDisposeProvider<AnalysisSearchQuery> analysisSearchQueryProvider;
 
+// The lower-case texts the search compares, made once per analysis and kept while its texts
+// stay the same, so a keystroke lower-cases only the query.
+class AnalysisSearchKeys {
+public:
+    // True when the analysis's name, code or SNI code contains q (already lower case).
+    bool matches(const RabAnalysis& a, const QString& q);
+    // Drops the keys of analyses that are gone once they outnumber the current ones.
+    void prune(qsizetype current) {
+        if (keys_.size() > 2 * current) keys_.clear();
+    }
+
+private:
+    struct Entry {
+        QString name, code, sniCode;  // as stored
+        QString lowerName, lowerCode, lowerSniCode;
+        bool made = false;
+    };
+    QHash<qint64, Entry> keys_;
+};
+
 // Every analysis in the store's order; while the query is not empty, only
 // those whose name, code or SNI code contains it, letter case ignored. A
 // change of the query loads the table again.
@@ -36,12 +57,15 @@ public:
 
     // The analyses that the query keeps, in their order.
     static QList<RabAnalysis> filter(const QList<RabAnalysis>& all, const QString& query);
+    // The same with keys kept from earlier calls.
+    static QList<RabAnalysis> filter(const QList<RabAnalysis>& all, const QString& query, AnalysisSearchKeys& keys);
 
 protected:
     QCoro::Task<QList<RabAnalysis>> build() override;
 
 private:
     state::Ref& ref_;
+    AnalysisSearchKeys keys_;
 };
 
 extern const state::AutoDisposeProvider<AnalysisListController> analysisListControllerProvider;

@@ -26,10 +26,11 @@ QCoro::Task<DashboardStats> computeDashboardStats(std::shared_ptr<RabRepository>
     // Keyed by (year, month): the same month of another year is another point.
     QHash<QPair<int, int>, double> byMonth;
     double total = 0.0;
+    // One read for the totals of all projects, however many there are.
+    auto totalsFuture = repo->getProjectSnapshotTotals();
+    const QHash<qint64, double> totals = co_await totalsFuture;
     for (const auto& p : projects) {
-        const auto tasks = co_await repo->getProjectTasks(p.project.id);
-        double projectTotal = 0.0;
-        for (const auto& t : tasks) projectTotal += t.task.volume * t.task.unitPriceSnapshot;
+        const double projectTotal = totals.value(p.project.id, 0.0);
         const QDate created = p.project.createdAt.toLocalTime().date();
         byMonth[{created.year(), created.month()}] += projectTotal;
         total += projectTotal;

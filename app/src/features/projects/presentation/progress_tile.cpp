@@ -4,7 +4,6 @@
 #include "state/scope.h"
 #include "state/task.h"
 #include "ui/button.h"
-#include "ui/card.h"
 #include "ui/snack_bar.h"
 #include "ui/text_field.h"
 #include "ui/theme.h"
@@ -44,45 +43,23 @@ std::optional<double> parsePercentText(const QString& text) {
 }
 
 TaskProgressTile::TaskProgressTile(state::Scope& scope, qint64 projectId, QWidget* parent)
-    : QWidget(parent), scope_(scope), projectId_(projectId) {
+    : ui::ExpandableCard(parent), scope_(scope), projectId_(projectId) {
+    setToolTip(QStringLiteral("Tampilkan input progres"));
+    setBodyFactory([this] { return makeBody(); });
+    connect(this, &ui::ExpandableCard::toggled, this, [this](bool open) { setExpanded(open); });
+}
+
+QWidget* TaskProgressTile::makeBody() {
     using ui::theme::Type;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = ui::whiteCard(QStringLiteral("progressCard"), this, 12);
-    outer->addWidget(card);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(16, 8, 8, 8);
-    col->setSpacing(6);
-
-    // The expandable row: title and subtitle, with the toggle at the right.
-    auto* headerRow = new QHBoxLayout;
-    auto* texts = new QVBoxLayout;
-    title_ = new QLabel(card);
-    title_->setObjectName(QStringLiteral("progressTitle"));
-    title_->setTextFormat(Qt::PlainText);
-    title_->setWordWrap(true);
-    ui::theme::setTextStyle(title_, Type::TitleSmall);
-    subtitle_ = new QLabel(card);
-    subtitle_->setObjectName(QStringLiteral("progressSubtitle"));
-    subtitle_->setTextFormat(Qt::PlainText);
-    ui::theme::setTextStyle(subtitle_, Type::BodyMedium, ui::theme::kOnSurfaceVariant);
-    texts->addWidget(title_);
-    texts->addWidget(subtitle_);
-    headerRow->addLayout(texts, 1);
-    header_ = new ui::IconButton(QStringLiteral("chevron_right"), QStringLiteral("Tampilkan input progres"), card);
-    header_->setObjectName(QStringLiteral("progressExpand"));
-    headerRow->addWidget(header_);
-    col->addLayout(headerRow);
-
-    body_ = new QWidget(card);
-    body_->setObjectName(QStringLiteral("progressBody"));
-    auto* bl = new QVBoxLayout(body_);
-    bl->setContentsMargins(0, 4, 8, 4);
-    auto* caption = new QLabel(QStringLiteral("Progres kumulatif (%) per minggu"), body_);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("progressBody"));
+    auto* bl = new QVBoxLayout(body);
+    bl->setContentsMargins(16, 0, 16, 12);
+    auto* caption = new QLabel(QStringLiteral("Progres kumulatif (%) per minggu"), body);
     caption->setTextFormat(Qt::PlainText);
     ui::theme::setTextStyle(caption, Type::TitleSmall);
     bl->addWidget(caption);
-    row_ = new QScrollArea(body_);
+    row_ = new QScrollArea(body);
     row_->setObjectName(QStringLiteral("progressRow"));
     row_->setFrameShape(QFrame::NoFrame);
     row_->setWidgetResizable(true);
@@ -90,29 +67,33 @@ TaskProgressTile::TaskProgressTile(state::Scope& scope, qint64 projectId, QWidge
     row_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     row_->viewport()->setAutoFillBackground(false);
     bl->addWidget(row_);
-    save_ = new ui::Button(QStringLiteral("Simpan progres"), ui::Button::Filled, body_);
+    save_ = new ui::Button(QStringLiteral("Simpan progres"), ui::Button::Filled, body);
     save_->setObjectName(QStringLiteral("progressSave"));
     save_->setIconName(QStringLiteral("save"));
     save_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     bl->addWidget(save_);
-    col->addWidget(body_);
-    body_->hide();
-
-    connect(header_, &QAbstractButton::clicked, this, [this] { setExpanded(!expanded_); });
     connect(save_, &QAbstractButton::clicked, this, [this] { _save(); });
+    setSaving(saving_);
+    _rebuildFieldState();
+    return body;
 }
 
-bool TaskProgressTile::isExpanded() const { return expanded_; }
+QList<QLineEdit*> TaskProgressTile::fields() {
+    ensureBody();
+    return fields_;
+}
+
+QLineEdit* TaskProgressTile::field(qint64 week) {
+    ensureBody();
+    return week >= 1 && week <= fields_.size() ? fields_[week - 1] : nullptr;
+}
+
+bool TaskProgressTile::isExpanded() const { return isOpen(); }
 
 void TaskProgressTile::setExpanded(bool expanded) {
-    expanded_ = expanded;
-    body_->setVisible(expanded);
-    header_->setToolTip(expanded ? QStringLiteral("Sembunyikan input progres")
-                                 : QStringLiteral("Tampilkan input progres"));
+    if (expanded != isOpen()) setOpen(expanded);
+    setToolTip(expanded ? QStringLiteral("Sembunyikan input progres") : QStringLiteral("Tampilkan input progres"));
 }
-
-QString TaskProgressTile::title() const { return title_->text(); }
-QString TaskProgressTile::subtitle() const { return subtitle_->text(); }
 
 QString TaskProgressTile::errorText(qint64 week) const {
     if (week < 1 || week > boxes_.size()) return {};
@@ -122,14 +103,15 @@ QString TaskProgressTile::errorText(qint64 week) const {
 void TaskProgressTile::setInputs(const ProjectTaskItemView& item, qint64 weeks, const QMap<qint64, double>& recorded) {
     const bool fresh = !initialised_ || item.task.id != item_.task.id || weeks != weeks_;
     const bool sameRecords = recorded == recorded_;
+    setTitle(item.analysis.name);
+    setSubtitle(QStringLiteral("Jadwal: Minggu %1 - %2").arg(item.task.startWeek).arg(item.task.endWeek));
     item_ = item;
-    title_->setText(item.analysis.name);
-    subtitle_->setText(QStringLiteral("Jadwal: Minggu %1 - %2").arg(item.task.startWeek).arg(item.task.endWeek));
     if (fresh) {
         weeks_ = weeks;
         recorded_ = recorded;
         initialised_ = true;
-        _rebuildFieldState();
+        // Fields not made yet are made from these inputs when the tile first opens.
+        if (hasBody()) _rebuildFieldState();
         return;
     }
     if (sameRecords) return;
@@ -163,6 +145,8 @@ void TaskProgressTile::_rebuildFieldState() {
         rl->addWidget(box, 0, Qt::AlignTop);
         const int index = int(week - 1);
         connect(edit, &QLineEdit::textEdited, this, [this, index] { setError(index, QString()); });
+        // Enter in any week saves the whole tile, as its button does.
+        connect(edit, &QLineEdit::returnPressed, this, [this] { _save(); });
         fields_ << edit;
         boxes_ << box;
     }
@@ -178,6 +162,7 @@ void TaskProgressTile::setError(int index, const QString& text) {
 
 void TaskProgressTile::setSaving(bool on) {
     saving_ = on;
+    if (!save_) return;
     save_->setBusy(on);
     save_->setEnabled(!on);
 }

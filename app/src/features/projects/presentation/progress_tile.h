@@ -1,6 +1,8 @@
 #pragma once
 // The weekly progress input of one task on the schedule page: an expandable card with one
-// percent field per week 1..W and a "Simpan progres" button. What the user typed survives the
+// percent field per week 1..W and a "Simpan progres" button. The whole title row opens and
+// closes it; the fields are made when the tile is first opened (a page of thousands of tasks
+// shows closed tiles only), and Enter in a field saves. What the user typed survives the
 // page's rebuilds; a change of the recorded progress refills the fields that differ, and a new
 // task or duration builds them afresh.
 
@@ -10,7 +12,8 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
+
+#include "ui/expandable_card.h"
 
 #include <optional>
 
@@ -23,7 +26,6 @@ class Scope;
 }
 namespace ui {
 class Button;
-class IconButton;
 class TextField;
 }  // namespace ui
 
@@ -37,7 +39,7 @@ QString _formatPercent(double value);
 // optional sign; none for anything else ("nan", "inf", exponents, "1.2.3").
 std::optional<double> parsePercentText(const QString& text);
 
-class TaskProgressTile : public QWidget {
+class TaskProgressTile : public ui::ExpandableCard {
     Q_OBJECT
 public:
     TaskProgressTile(state::Scope& scope, qint64 projectId, QWidget* parent = nullptr);
@@ -50,18 +52,24 @@ public:
     void setExpanded(bool expanded);
     bool isSaving() const { return saving_; }
 
-    QList<QLineEdit*> fields() const { return fields_; }
-    QLineEdit* field(qint64 week) const { return week >= 1 && week <= fields_.size() ? fields_[week - 1] : nullptr; }
+    // The week fields, made now when the tile has not been opened yet.
+    QList<QLineEdit*> fields();
+    QLineEdit* field(qint64 week);
+    // True once the week fields exist.
+    bool hasFields() const { return hasBody(); }
     // The error text under the week's field ("" when none).
     QString errorText(qint64 week) const;
-    ui::Button* saveButton() const { return save_; }
-    QString title() const;
-    QString subtitle() const;
+    ui::Button* saveButton() {
+        ensureBody();
+        return save_;
+    }
 
     // What the button does.
     void _save();
 
 private:
+    void ensureBody() { body(); }
+    QWidget* makeBody();
     void _rebuildFieldState();
     void setSaving(bool on);
     void setError(int index, const QString& text);
@@ -74,11 +82,6 @@ private:
     bool initialised_ = false;
     bool saving_ = false;
 
-    ui::IconButton* header_ = nullptr;
-    bool expanded_ = false;
-    QLabel* title_ = nullptr;
-    QLabel* subtitle_ = nullptr;
-    QWidget* body_ = nullptr;
     QScrollArea* row_ = nullptr;
     QWidget* rowContent_ = nullptr;
     QList<QLineEdit*> fields_;

@@ -162,7 +162,10 @@ ProjectSchedulePage::ProjectSchedulePage(state::Scope& scope, qint64 id, QWidget
     tabPages_->addWidget(buildChartTab());
     tabPages_->addWidget(buildScheduleTab());
     bl->addWidget(tabPages_, 1);
-    connect(tabs_, &QTabBar::currentChanged, tabPages_, &QStackedWidget::setCurrentIndex);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        tabPages_->setCurrentIndex(index);
+        if (index == 1) ensureScheduleCards();
+    });
     tabs_->setCurrentIndex(0);
     scaffold_->setBody(body);
 
@@ -294,9 +297,12 @@ void ProjectSchedulePage::renderChartTab() {
     const ProjectDetailState& p = plan.value();
     const qint64 weeks = std::clamp<qint64>(p.project.durationWeeks, 0, kMaxWeeks);
     const ProgressMap& map = progress.value();
-    // One tile per task, kept per task id across rebuilds, in the plan's order.
+    // One tile per task, kept per task id across rebuilds, in the plan's order. A tile whose
+    // inputs did not change does nothing; the layout is reordered only when the order changed.
     QMap<qint64, TaskProgressTile*> kept;
     const QList<ProjectTaskItemView> items = p.tasks();
+    QList<qint64> order;
+    order.reserve(items.size());
     for (const ProjectTaskItemView& item : items) {
         TaskProgressTile* tile = tiles_.take(item.task.id);
         if (!tile) {
@@ -305,13 +311,18 @@ void ProjectSchedulePage::renderChartTab() {
         }
         tile->setInputs(item, weeks, map.value(item.task.id));
         kept.insert(item.task.id, tile);
+        order << item.task.id;
     }
-    for (TaskProgressTile* gone : std::as_const(tiles_)) gone->deleteLater();
+    for (TaskProgressTile* gone : std::as_const(tiles_)) {
+        tilesLayout_->removeWidget(gone);
+        gone->deleteLater();
+    }
     tiles_ = kept;
-    for (int i = 0; i < items.size(); ++i) {
-        TaskProgressTile* tile = tiles_.value(items[i].task.id);
-        tilesLayout_->removeWidget(tile);
-        tilesLayout_->insertWidget(i, tile);
+    if (order != tileOrder_) {
+        // Taken out all at once, then added in order: linear in the number of tiles.
+        while (QLayoutItem* item = tilesLayout_->takeAt(0)) delete item;
+        for (qint64 task : std::as_const(order)) tilesLayout_->addWidget(tiles_.value(task));
+        tileOrder_ = order;
     }
     chartStack_->setCurrentIndex(2);
 }
@@ -332,8 +343,14 @@ void ProjectSchedulePage::renderScheduleTab() {
     }
     const ProjectDetailState& p = plan.value();
     durationText_->setText(QStringLiteral("%1 Minggu").arg(p.project.durationWeeks));
-    rebuildScheduleCards(p);
+    if (cardsWanted_) syncScheduleCards(p);
     scheduleStack_->setCurrentIndex(2);
+}
+
+void ProjectSchedulePage::ensureScheduleCards() {
+    if (cardsWanted_) return;
+    cardsWanted_ = true;
+    if (const ProjectDetailState* p = detail_->state().valueOrNull()) syncScheduleCards(*p);
 }
 
 void ProjectSchedulePage::fillWeeks(QComboBox* combo, const QString& name, qint64 stored, qint64 weeks) {
@@ -342,54 +359,98 @@ void ProjectSchedulePage::fillWeeks(QComboBox* combo, const QString& name, qint6
     if (weeks >= 1) combo->setCurrentIndex(int(std::clamp<qint64>(stored, 1, weeks) - 1));
 }
 
-void ProjectSchedulePage::rebuildScheduleCards(const ProjectDetailState& plan) {
-    while (QLayoutItem* item = cardsLayout_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
+void ProjectSchedulePage::writeTaskWeeks(qint64 taskId, std::optional<qint64> start, std::optional<qint64> end) {
+    const auto found = cards_.constFind(taskId);
+    if (found == cards_.constEnd()) return;
+    // The other end of the range is the one stored, not the one shown.
+    const ProjectTask& task = found->task;
+    startWrite(schedule_->updateTaskSchedule(taskId, start.value_or(task.startWeek), end.value_or(task.endWeek)));
+    invalidateDetail();
+}
+
+void ProjectSchedulePage::syncScheduleCards(const ProjectDetailState& plan) {
     const qint64 weeks = std::clamp<qint64>(plan.project.durationWeeks, 0, kMaxWeeks);
-    for (const ProjectTaskItemView& item : plan.tasks()) {
-        const ProjectTask task = item.task;
-        auto* card = ui::whiteCard(QStringLiteral("scheduleCard-%1").arg(task.id), cardsBox_, 12);
-        auto* col = new QVBoxLayout(card);
+    QMap<qint64, ScheduleCard> kept;
+    QList<qint64> order;
+    const QList<ProjectTaskItemView> items = plan.tasks();
+    order.reserve(items.size());
+    for (const ProjectTaskItemView& item : items) {
+        const ProjectTask& task = item.task;
+        order << task.id;
+        auto found = cards_.find(task.id);
+        if (found != cards_.end() && found->weeks == weeks && found->name == item.analysis.name) {
+            ScheduleCard c = *found;
+            cards_.erase(found);
+            // The stored weeks, also over a choice the store did not take as it was.
+            if (weeks >= 1) {
+                c.start->setCurrentIndex(int(std::clamp<qint64>(task.startWeek, 1, weeks) - 1));
+                c.end->setCurrentIndex(int(std::clamp<qint64>(task.endWeek, 1, weeks) - 1));
+            }
+            c.task = task;
+            kept.insert(task.id, c);
+            continue;
+        }
+        if (found != cards_.end()) {
+            cardsLayout_->removeWidget(found->card);
+            found->card->deleteLater();
+            cards_.erase(found);
+        }
+        ScheduleCard c;
+        c.task = task;
+        c.name = item.analysis.name;
+        c.weeks = weeks;
+        c.card = ui::whiteCard(QStringLiteral("scheduleCard-%1").arg(task.id), cardsBox_, 12);
+        auto* col = new QVBoxLayout(c.card);
         col->setContentsMargins(16, 12, 16, 12);
-        auto* name = plainLabel(item.analysis.name, card);
+        auto* name = plainLabel(item.analysis.name, c.card);
         name->setWordWrap(true);
         setTextStyle(name, Type::TitleSmall);
         col->addWidget(name);
         auto* row = new QHBoxLayout;
         row->setSpacing(16);
         auto picker = [&](const QString& label, const QString& objectName, qint64 stored) {
-            auto* field = new ui::SelectField(label, card);
+            auto* field = new ui::SelectField(label, c.card);
             fillWeeks(field->comboBox(), objectName, stored, weeks);
             row->addWidget(field, 1);
             return field->comboBox();
         };
-        QComboBox* start =
-            picker(QStringLiteral("Mulai Minggu"), QStringLiteral("startWeek-%1").arg(task.id), task.startWeek);
-        QComboBox* end =
-            picker(QStringLiteral("Selesai Minggu"), QStringLiteral("endWeek-%1").arg(task.id), task.endWeek);
+        c.start = picker(QStringLiteral("Mulai Minggu"), QStringLiteral("startWeek-%1").arg(task.id), task.startWeek);
+        c.end = picker(QStringLiteral("Selesai Minggu"), QStringLiteral("endWeek-%1").arg(task.id), task.endWeek);
         col->addLayout(row);
         // Only a user's choice writes; filling the lists on a reload does not.
-        connect(start, &QComboBox::activated, this, [this, start, task](int index) {
-            startWrite(schedule_->updateTaskSchedule(task.id, start->itemData(index).toLongLong(), task.endWeek));
-            invalidateDetail();
-        });
-        connect(end, &QComboBox::activated, this, [this, end, task](int index) {
-            startWrite(schedule_->updateTaskSchedule(task.id, task.startWeek, end->itemData(index).toLongLong()));
-            invalidateDetail();
-        });
-        cardsLayout_->addWidget(card);
+        const qint64 id = task.id;
+        QComboBox* start = c.start;
+        QComboBox* end = c.end;
+        connect(start, &QComboBox::activated, this,
+                [this, id, start](int index) { writeTaskWeeks(id, start->itemData(index).toLongLong(), {}); });
+        connect(end, &QComboBox::activated, this,
+                [this, id, end](int index) { writeTaskWeeks(id, {}, end->itemData(index).toLongLong()); });
+        kept.insert(task.id, c);
+    }
+    for (const ScheduleCard& gone : std::as_const(cards_)) {
+        cardsLayout_->removeWidget(gone.card);
+        gone.card->deleteLater();
+    }
+    cards_ = kept;
+    if (order != cardOrder_) {
+        while (QLayoutItem* item = cardsLayout_->takeAt(0)) delete item;
+        for (qint64 task : std::as_const(order)) cardsLayout_->addWidget(cards_.value(task).card);
+        cardOrder_ = order;
     }
 }
 
-QComboBox* ProjectSchedulePage::startPicker(qint64 taskId) const {
-    return cardsBox_->findChild<QComboBox*>(QStringLiteral("startWeek-%1").arg(taskId));
+QComboBox* ProjectSchedulePage::startPicker(qint64 taskId) {
+    ensureScheduleCards();
+    return cards_.value(taskId).start;
 }
-QComboBox* ProjectSchedulePage::endPicker(qint64 taskId) const {
-    return cardsBox_->findChild<QComboBox*>(QStringLiteral("endWeek-%1").arg(taskId));
+QComboBox* ProjectSchedulePage::endPicker(qint64 taskId) {
+    ensureScheduleCards();
+    return cards_.value(taskId).end;
 }
-int ProjectSchedulePage::scheduleCardCount() const { return cardsLayout_->count(); }
+int ProjectSchedulePage::scheduleCardCount() {
+    ensureScheduleCards();
+    return int(cards_.size());
+}
 
 QString ProjectSchedulePage::chartFace() const {
     const int i = chartStack_->currentIndex();

@@ -69,10 +69,11 @@ public:
     // The progress tile of a task, or null.
     TaskProgressTile* tile(qint64 taskId) const { return tiles_.value(taskId); }
     QList<TaskProgressTile*> tilesInOrder() const;
-    // The start and end pickers of a task's card, or null.
-    QComboBox* startPicker(qint64 taskId) const;
-    QComboBox* endPicker(qint64 taskId) const;
-    int scheduleCardCount() const;
+    // The start and end pickers of a task's card, or null. The cards of "Pengaturan Jadwal" are
+    // made when that tab is first shown; these make them now when it has not been.
+    QComboBox* startPicker(qint64 taskId);
+    QComboBox* endPicker(qint64 taskId);
+    int scheduleCardCount();
 
     // "Ubah": opens the duration dialog.
     void openDurationDialog();
@@ -83,7 +84,11 @@ private:
     void renderScheduleTab();
     QWidget* buildChartTab();
     QWidget* buildScheduleTab();
-    void rebuildScheduleCards(const ProjectDetailState& plan);
+    // Brings the cards in line with the plan: a card is made for a new task, refilled when the
+    // duration changes, its pickers moved when its weeks change, and left alone otherwise.
+    void syncScheduleCards(const ProjectDetailState& plan);
+    void ensureScheduleCards();
+    void writeTaskWeeks(qint64 taskId, std::optional<qint64> start, std::optional<qint64> end);
     static void fillWeeks(QComboBox* combo, const QString& name, qint64 stored, qint64 weeks);
     // Starts a write without waiting; a failure shows "Gagal menyimpan jadwal: ".
     void startWrite(QCoro::Task<> write);
@@ -103,11 +108,23 @@ private:
     SCurveChartWidget* chart_ = nullptr;
     QVBoxLayout* tilesLayout_ = nullptr;
     QMap<qint64, TaskProgressTile*> tiles_;
+    QList<qint64> tileOrder_;  // task ids in the layout's order
     QStackedWidget* scheduleStack_ = nullptr;
     _ScheduleErrorPanel* scheduleError_ = nullptr;
     QLabel* durationText_ = nullptr;
     QWidget* cardsBox_ = nullptr;
     QVBoxLayout* cardsLayout_ = nullptr;
+    struct ScheduleCard {
+        QWidget* card = nullptr;
+        QComboBox* start = nullptr;
+        QComboBox* end = nullptr;
+        ProjectTask task;
+        QString name;
+        qint64 weeks = 0;
+    };
+    QMap<qint64, ScheduleCard> cards_;
+    QList<qint64> cardOrder_;
+    bool cardsWanted_ = false;
 };
 
 // The duration dialog's check of its text: the weeks, or the error text to show.

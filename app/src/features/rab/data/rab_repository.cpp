@@ -1,5 +1,9 @@
 #include "features/rab/data/rab_repository.h"
 
+#include "orm/texts.h"
+
+#include <QSet>
+
 namespace venkora {
 
 RabRepositoryImpl::RabRepositoryImpl(std::shared_ptr<AppDatabase> db) : db_(std::move(db)) {}
@@ -64,23 +68,64 @@ QFuture<void> RabRepositoryImpl::saveCompanyProfile(const CompaniesCompanion& pr
 
 QFuture<QList<RabAnalysis>> RabRepositoryImpl::getAllAnalyses() { return db_->select(db_->analyses()); }
 
-AnalysisDetailWithItems RabRepositoryImpl::analysisDetail(const AppDatabase& db, orm::Session& s, qint64 analysisId) {
-    const auto& analyses = db.analyses();
-    const auto& items = db.analysisItems();
-    const auto& materials = db.materials();
+namespace {
+
+// SQLite refuses more bound values than this in one statement; lists are bound in chunks.
+constexpr qsizetype kIdsPerQuery = 500;
+
+QList<qint64> distinctIds(const QList<qint64>& ids) {
+    QList<qint64> out;
+    QSet<qint64> seen;
+    for (qint64 id : ids)
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            out << id;
+        }
+    return out;
+}
+
+}  // namespace
+
+AnalysisDetailWithItems RabRepositoryImpl::withLines(RabAnalysis analysis, QList<AnalysisItemWithMaterial> lines) {
     AnalysisDetailWithItems detail;
-    detail.analysis = s.getSingle(analyses, {.where = analyses.id.equals(analysisId)});
-    const auto rows =
-        s.selectJoined(AnalysisItemsTable::info(),
-                       {{orm::Join::Inner, &MaterialsTable::info(), materials.id.equalsColumn(items.materialId)}},
-                       {.where = items.analysisId.equals(analysisId)});
-    for (const auto& row : rows) {
-        AnalysisItemWithMaterial line{items.map(row, items.sqlName()), materials.map(row, materials.sqlName()), 0.0};
+    detail.analysis = std::move(analysis);
+    for (auto& line : lines) {
         line.subtotal = line.item.coefficient * line.material.price;
         detail.total += line.subtotal;
-        detail.items.append(std::move(line));
     }
+    detail.items = std::move(lines);
     return detail;
+}
+
+QHash<qint64, QList<AnalysisItemWithMaterial>> RabRepositoryImpl::pricedLines(const AppDatabase& db, orm::Session& s,
+                                                                              const std::optional<QList<qint64>>& ids) {
+    const auto& items = db.analysisItems();
+    const auto& materials = db.materials();
+    QHash<qint64, QList<AnalysisItemWithMaterial>> out;
+    const QList<orm::Join> joins{
+        {orm::Join::Inner, &MaterialsTable::info(), materials.id.equalsColumn(items.materialId)}};
+    auto read = [&](std::optional<orm::Condition> where) {
+        const auto rows =
+            s.selectJoined(AnalysisItemsTable::info(), joins, {.where = where, .orderBy = {items.id.asc()}});
+        for (const auto& row : rows) {
+            AnalysisItemWithMaterial line{items.map(row, items.sqlName()), materials.map(row, materials.sqlName()),
+                                          0.0};
+            out[line.item.analysisId].append(std::move(line));
+        }
+    };
+    if (!ids) {
+        read(std::nullopt);
+        return out;
+    }
+    for (qsizetype from = 0; from < ids->size(); from += kIdsPerQuery)
+        read(items.analysisId.isIn(ids->mid(from, kIdsPerQuery)));
+    return out;
+}
+
+AnalysisDetailWithItems RabRepositoryImpl::analysisDetail(const AppDatabase& db, orm::Session& s, qint64 analysisId) {
+    const auto& analyses = db.analyses();
+    RabAnalysis analysis = s.getSingle(analyses, {.where = analyses.id.equals(analysisId)});
+    return withLines(std::move(analysis), pricedLines(db, s, QList<qint64>{analysisId}).value(analysisId));
 }
 
 QFuture<AnalysisDetailWithItems> RabRepositoryImpl::getAnalysisDetail(qint64 analysisId) {
@@ -91,8 +136,35 @@ QFuture<AnalysisDetailWithItems> RabRepositoryImpl::getAnalysisDetail(qint64 ana
 QFuture<QList<AnalysisDetailWithItems>> RabRepositoryImpl::getAllAnalysisDetails() {
     AppDatabase* db = db_.get();
     return db->run([db](orm::Session& s) {
+        // Two reads however many analyses there are: the analyses, then every line with its material.
+        const auto analyses = s.select(db->analyses());
+        auto lines = pricedLines(*db, s, std::nullopt);
         QList<AnalysisDetailWithItems> out;
-        for (const auto& analysis : s.select(db->analyses())) out.append(analysisDetail(*db, s, analysis.id));
+        out.reserve(analyses.size());
+        for (const auto& analysis : analyses) out.append(withLines(analysis, lines.take(analysis.id)));
+        return out;
+    });
+}
+
+QFuture<QList<AnalysisDetailWithItems>> RabRepositoryImpl::getAnalysisDetails(const QList<qint64>& analysisIds) {
+    AppDatabase* db = db_.get();
+    return db->run([db, analysisIds](orm::Session& s) {
+        const auto& analyses = db->analyses();
+        const QList<qint64> ids = distinctIds(analysisIds);
+        QHash<qint64, RabAnalysis> byId;
+        for (qsizetype from = 0; from < ids.size(); from += kIdsPerQuery)
+            for (auto& a : s.select(analyses, {.where = analyses.id.isIn(ids.mid(from, kIdsPerQuery))}))
+                byId.insert(a.id, std::move(a));
+        const auto lines = pricedLines(*db, s, ids);
+        QHash<qint64, AnalysisDetailWithItems> details;
+        for (qint64 id : ids) {
+            auto found = byId.find(id);
+            if (found == byId.end()) throw orm::RowCountError(orm::texts().noRow.arg(AnalysesTable::sqlName()));
+            details.insert(id, withLines(*found, lines.value(id)));
+        }
+        QList<AnalysisDetailWithItems> out;
+        out.reserve(analysisIds.size());
+        for (qint64 id : analysisIds) out.append(details.value(id));
         return out;
     });
 }
@@ -244,6 +316,30 @@ QFuture<QList<ProjectTaskWithAnalysis>> RabRepositoryImpl::getProjectTasks(qint6
         const auto prices = db->calculateAnalysisPrices(s, analysisIds);
         for (auto& t : out) t.unitPrice = prices.value(t.analysis.id);
         return out;
+    });
+}
+
+QFuture<QHash<qint64, double>> RabRepositoryImpl::getProjectSnapshotTotals() {
+    AppDatabase* db = db_.get();
+    return db->run([db](orm::Session& s) {
+        const auto& tasks = db->projectTasks();
+        const auto& analyses = db->analyses();
+        // Only tasks whose analysis exists, as the task list of a project has them; per project in
+        // task id order, the order in which that list sums them.
+        static const QString sql =
+            QLatin1String("SELECT ") + tasks.projectId.qualified() + QLatin1String(", ") + tasks.volume.qualified() +
+            QLatin1String(", ") + tasks.unitPriceSnapshot.qualified() + QLatin1String(" FROM ") +
+            orm::quoted(tasks.sqlName()) + QLatin1String(" INNER JOIN ") + orm::quoted(analyses.sqlName()) +
+            QLatin1String(" ON ") + analyses.id.equalsColumn(tasks.analysisId).sql + QLatin1String(" ORDER BY ") +
+            tasks.id.qualified();
+        QHash<qint64, double> totals;
+        for (const auto& row : s.query(sql)) {
+            const auto& v = row.values();
+            totals[orm::FieldTraits<qint64>::fromSql(v[0]).value_or(0)] +=
+                orm::FieldTraits<double>::fromSql(v[1]).value_or(0.0) *
+                orm::FieldTraits<double>::fromSql(v[2]).value_or(0.0);
+        }
+        return totals;
     });
 }
 

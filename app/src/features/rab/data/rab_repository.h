@@ -9,6 +9,7 @@
 #include "features/rab/data/rab_models.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 
 #include <memory>
@@ -41,6 +42,9 @@ public:
     virtual QFuture<QList<RabAnalysis>> getAllAnalyses() = 0;
     virtual QFuture<AnalysisDetailWithItems> getAnalysisDetail(qint64 analysisId) = 0;
     virtual QFuture<QList<AnalysisDetailWithItems>> getAllAnalysisDetails() = 0;
+    // The details of the given analyses from one read of each table, in the order of the ids
+    // (an id given twice appears twice); fails as getAnalysisDetail does when an id has no analysis.
+    virtual QFuture<QList<AnalysisDetailWithItems>> getAnalysisDetails(const QList<qint64>& analysisIds) = 0;
     virtual QFuture<qint64> createAnalysis(const AnalysesCompanion& analysis,
                                            const QList<AnalysisItemsCompanion>& items) = 0;
     virtual QFuture<void> updateAnalysis(qint64 analysisId, const AnalysesCompanion& analysis,
@@ -58,6 +62,9 @@ public:
     virtual QFuture<bool> updateProjectGroup(const ProjectGroup& group) = 0;
     virtual QFuture<void> deleteProjectGroup(qint64 groupId) = 0;
     virtual QFuture<QList<ProjectTaskWithAnalysis>> getProjectTasks(qint64 projectId) = 0;
+    // Per project id: the sum of volume x unit price snapshot over the tasks getProjectTasks gives,
+    // in the same order, from one read; a project without such tasks is absent.
+    virtual QFuture<QHash<qint64, double>> getProjectSnapshotTotals() = 0;
     virtual QFuture<qint64> addProjectTask(const ProjectTasksCompanion& task) = 0;
     virtual QFuture<bool> updateProjectTask(const ProjectTask& task) = 0;
     virtual QFuture<qint64> deleteProjectTask(qint64 taskId) = 0;
@@ -89,6 +96,7 @@ public:
     QFuture<QList<RabAnalysis>> getAllAnalyses() override;
     QFuture<AnalysisDetailWithItems> getAnalysisDetail(qint64 analysisId) override;
     QFuture<QList<AnalysisDetailWithItems>> getAllAnalysisDetails() override;
+    QFuture<QList<AnalysisDetailWithItems>> getAnalysisDetails(const QList<qint64>& analysisIds) override;
     QFuture<qint64> createAnalysis(const AnalysesCompanion& analysis,
                                    const QList<AnalysisItemsCompanion>& items) override;
     QFuture<void> updateAnalysis(qint64 analysisId, const AnalysesCompanion& analysis,
@@ -105,6 +113,7 @@ public:
     QFuture<bool> updateProjectGroup(const ProjectGroup& group) override;
     QFuture<void> deleteProjectGroup(qint64 groupId) override;
     QFuture<QList<ProjectTaskWithAnalysis>> getProjectTasks(qint64 projectId) override;
+    QFuture<QHash<qint64, double>> getProjectSnapshotTotals() override;
     QFuture<qint64> addProjectTask(const ProjectTasksCompanion& task) override;
     QFuture<bool> updateProjectTask(const ProjectTask& task) override;
     QFuture<qint64> deleteProjectTask(qint64 taskId) override;
@@ -123,6 +132,10 @@ private:
     static void insertAnalysisItems(const AppDatabase& db, orm::Session& s, qint64 analysisId,
                                     const QList<AnalysisItemsCompanion>& items);
     static AnalysisDetailWithItems analysisDetail(const AppDatabase& db, orm::Session& s, qint64 analysisId);
+    // The priced lines of the analyses (all of them when ids is none), in line id order, by analysis.
+    static QHash<qint64, QList<AnalysisItemWithMaterial>> pricedLines(const AppDatabase& db, orm::Session& s,
+                                                                      const std::optional<QList<qint64>>& ids);
+    static AnalysisDetailWithItems withLines(RabAnalysis analysis, QList<AnalysisItemWithMaterial> lines);
     static std::optional<RabAnalysis> analysisByKeyword(const AppDatabase& db, orm::Session& s, const QString& keyword);
 
     std::shared_ptr<AppDatabase> db_;

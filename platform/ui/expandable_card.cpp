@@ -1,0 +1,252 @@
+#include "ui/expandable_card.h"
+
+#include "ui/icons.h"
+#include "ui/theme.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+
+namespace ui {
+
+using namespace theme;
+
+namespace {
+
+constexpr int kPadLeft = 16;
+constexpr int kPadRight = 8;
+constexpr int kPadTop = 10;
+constexpr int kPadBottom = 10;
+constexpr int kChevronSize = 20;
+constexpr int kChevronBox = 40;  // the chevron's place at the right end of the title row
+constexpr int kLineGap = 2;
+constexpr int kShadowDepth = 3;  // the soft shadow under the card, inside its own rectangle
+constexpr int kMinHeader = 56;
+
+}  // namespace
+
+ExpandableCard::ExpandableCard(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void ExpandableCard::setTitle(const QString& title) {
+    if (title == title_) return;
+    title_ = title;
+    measuredWidth_ = -1;
+    updateGeometry();
+    update();
+}
+
+void ExpandableCard::setSubtitle(const QString& subtitle) {
+    if (subtitle == subtitle_) return;
+    subtitle_ = subtitle;
+    updateGeometry();
+    update();
+}
+
+QWidget* ExpandableCard::body() {
+    if (!body_ && factory_) {
+        body_ = factory_();
+        if (body_) {
+            body_->setParent(this);
+            body_->installEventFilter(this);
+            body_->setVisible(open_);
+            placeBody();
+        }
+    }
+    return body_;
+}
+
+void ExpandableCard::setOpen(bool open) {
+    if (open) body();
+    open_ = open;
+    if (body_) body_->setVisible(open);
+    placeBody();
+    updateGeometry();
+    update();
+}
+
+QPixmap ExpandableCard::chevron() const {
+    // Drawn once per pixel ratio and direction; every card shares them.
+    struct Pair {
+        qreal ratio = 0;
+        QPixmap right, down;
+    };
+    static Pair cached;
+    const qreal ratio = devicePixelRatioF();
+    if (cached.ratio != ratio || cached.right.isNull()) {
+        cached.ratio = ratio;
+        cached.right = iconPixmap(QStringLiteral("chevron_right"), kChevronSize, kOnSurfaceVariant, ratio);
+        cached.down = cached.right.transformed(QTransform().rotate(90), Qt::SmoothTransformation);
+        cached.down.setDevicePixelRatio(cached.right.devicePixelRatio());
+    }
+    return open_ ? cached.down : cached.right;
+}
+
+int ExpandableCard::textWidth(int width) const { return std::max(40, width - kPadLeft - kChevronBox - kPadRight); }
+
+int ExpandableCard::titleHeight(int width) const {
+    const int w = textWidth(width);
+    if (measuredWidth_ != w) {
+        measuredWidth_ = w;
+        const QFontMetrics fm(font(Type::TitleSmall));
+        measuredHeight_ = title_.isEmpty()
+                              ? fm.height()
+                              : fm.boundingRect(QRect(0, 0, w, 1 << 20), Qt::TextWordWrap, title_).height();
+    }
+    return measuredHeight_;
+}
+
+int ExpandableCard::headerHeight(int width) const {
+    int h = kPadTop + titleHeight(width) + kPadBottom + kShadowDepth;
+    if (!subtitle_.isEmpty()) h += kLineGap + QFontMetrics(font(Type::BodyMedium)).height();
+    return std::max(kMinHeader, h);
+}
+
+int ExpandableCard::heightForWidth(int width) const {
+    int h = headerHeight(width);
+    if (open_ && body_) {
+        const int b = body_->hasHeightForWidth() ? body_->heightForWidth(width) : body_->sizeHint().height();
+        h += std::max(b, body_->minimumSizeHint().height());
+    }
+    return h;
+}
+
+QSize ExpandableCard::sizeHint() const {
+    const int w = std::max(240, parentWidget() ? parentWidget()->width() : 360);
+    return QSize(w, heightForWidth(w));
+}
+
+QSize ExpandableCard::minimumSizeHint() const { return QSize(kPadLeft + kChevronBox + 40, kMinHeader); }
+
+void ExpandableCard::placeBody() {
+    if (!body_) return;
+    const int top = headerHeight(width()) - kShadowDepth;
+    body_->setGeometry(0, top, width(), std::max(0, height() - top - kShadowDepth));
+}
+
+void ExpandableCard::resizeEvent(QResizeEvent* e) {
+    placeBody();
+    QWidget::resizeEvent(e);
+}
+
+bool ExpandableCard::eventFilter(QObject* watched, QEvent* e) {
+    // A body whose content changed asks for another height.
+    if (watched == body_ && e->type() == QEvent::LayoutRequest) updateGeometry();
+    return QWidget::eventFilter(watched, e);
+}
+
+void ExpandableCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(1, 0, -1, -kShadowDepth);
+    const qreal radius = kShapeMedium;
+    // A soft shadow: the card's shape a little lower, twice, faintly.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 10));
+    p.drawRoundedRect(card.translated(0, 2.5), radius, radius);
+    p.setBrush(QColor(0, 0, 0, 14));
+    p.drawRoundedRect(card.translated(0, 1), radius, radius);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(card, radius, radius);
+
+    const int headerH = headerHeight(width()) - kShadowDepth;
+    const QRectF header(card.left(), card.top(), card.width(), headerH);
+    if (isEnabled() && (pressed_ || hover_)) {
+        p.save();
+        QPainterPath clip;
+        clip.addRoundedRect(card, radius, radius);
+        p.setClipPath(clip);
+        p.fillRect(header, withAlpha(kOnSurface, pressed_ ? kPressedOpacity : kHoverOpacity));
+        p.restore();
+    }
+    if (hasFocus() && focusRing_) {
+        p.setPen(QPen(kPrimary, kFocusRingWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(header.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    }
+
+    const int tw = textWidth(width());
+    int y = kPadTop;
+    p.setFont(font(Type::TitleSmall));
+    p.setPen(kOnSurface);
+    const int th = titleHeight(width());
+    p.drawText(QRect(kPadLeft, y, tw, th), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, title_);
+    y += th;
+    if (!subtitle_.isEmpty()) {
+        y += kLineGap;
+        p.setFont(font(Type::BodyMedium));
+        p.setPen(kOnSurfaceVariant);
+        const QFontMetrics fm(p.font());
+        p.drawText(QRect(kPadLeft, y, tw, fm.height()), Qt::AlignLeft | Qt::AlignTop,
+                   fm.elidedText(subtitle_, Qt::ElideRight, tw));
+    }
+    const QPixmap arrow = chevron();
+    const QSizeF size = arrow.deviceIndependentSize();
+    p.drawPixmap(QPointF(card.right() - kPadRight - (kChevronBox + size.width()) / 2, (headerH - size.height()) / 2),
+                 arrow);
+}
+
+void ExpandableCard::toggleByUser() {
+    setOpen(!open_);
+    emit toggled(open_);
+}
+
+void ExpandableCard::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && titleRow().contains(e->position().toPoint())) {
+        pressed_ = true;
+        update();
+        return;
+    }
+    QWidget::mousePressEvent(e);
+}
+
+void ExpandableCard::mouseReleaseEvent(QMouseEvent* e) {
+    if (pressed_) {
+        pressed_ = false;
+        update();
+        if (titleRow().contains(e->position().toPoint())) toggleByUser();
+        return;
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+void ExpandableCard::mouseMoveEvent(QMouseEvent* e) {
+    const bool over = titleRow().contains(e->position().toPoint());
+    if (over != hover_) {
+        hover_ = over;
+        setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        update();
+    }
+    QWidget::mouseMoveEvent(e);
+}
+
+void ExpandableCard::keyPressEvent(QKeyEvent* e) {
+    // Only keys meant for the title row: a field of the body passes its Enter on to here.
+    if (hasFocus() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+        toggleByUser();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void ExpandableCard::focusInEvent(QFocusEvent* e) {
+    focusRing_ = keyboardFocus(e->reason());
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void ExpandableCard::leaveEvent(QEvent* e) {
+    hover_ = false;
+    pressed_ = false;
+    update();
+    QWidget::leaveEvent(e);
+}
+
+}  // namespace ui
