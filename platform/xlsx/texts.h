@@ -36,6 +36,12 @@ struct Texts {
     QString tooManyRows = QStringLiteral("sheet \"%1\" has too many rows");  // %1: sheet
     QString column = QStringLiteral("column %1");                            // %1: column number, as a cell reference
     QString sharedStringMissing = QStringLiteral("shared string index %1 does not exist");  // %1: index
+    QString cellTooLarge =
+        QStringLiteral("cell %1 in sheet \"%2\" holds more than %3 characters");  // %1: cell, %2: sheet, %3: limit
+    QString sharedStringTooLarge =
+        QStringLiteral("shared string %1 holds more than %2 characters");                  // %1: index, %2: limit
+    QString textTooLarge = QStringLiteral("a text in %1 is longer than a cell can hold");  // %1: part
+    QString tooManyCells = QStringLiteral("the workbook holds more than %1 cells");        // %1: limit
 };
 
 // A copy of the texts in force.

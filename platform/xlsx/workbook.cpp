@@ -9,6 +9,7 @@
 
 #include <zip.h>
 
+#include <cstring>
 #include <optional>
 
 namespace xlsx {
@@ -59,6 +60,66 @@ QString relationshipId(const QXmlStreamReader& xml) {
     return {};
 }
 
+// The letters of a 0-based column ("A", "Z", "AA", ...).
+QString columnName(int column) {
+    QString out;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26) out.prepend(QChar(u'A' + (n - 1) % 26));
+    return out;
+}
+
+// Where an empty row element that starts at `at` ("<row") ends (one past its last byte), or
+// -1 when there is none there: "<row ... />" or "<row ...></row>", its attributes outside any
+// quotes, nothing between its tags but white space.
+qsizetype emptyRowEnd(const QByteArray& b, qsizetype at) {
+    if (at + 5 > b.size() || std::memcmp(b.constData() + at, "<row ", 5) != 0) return -1;
+    qsizetype i = at + 4;
+    bool inDouble = false;
+    bool inSingle = false;
+    for (; i < b.size(); ++i) {
+        const char c = b[i];
+        if (c == '"' && !inSingle)
+            inDouble = !inDouble;
+        else if (c == '\'' && !inDouble)
+            inSingle = !inSingle;
+        else if (c == '>' && !inDouble && !inSingle)
+            break;
+        else if (c == '<' && !inDouble && !inSingle)
+            return -1;
+    }
+    if (i >= b.size()) return -1;
+    if (b[i - 1] == '/') return i + 1;
+    qsizetype j = i + 1;
+    while (j < b.size() && (b[j] == ' ' || b[j] == '\n' || b[j] == '\r' || b[j] == '\t')) ++j;
+    return j + 6 <= b.size() && std::memcmp(b.constData() + j, "</row>", 6) == 0 ? j + 6 : -1;
+}
+
+// The block with every empty row element dropped that is followed directly (white space
+// aside) by another one: a run of them keeps only its last, so a following row without a
+// number still counts on from it, and nothing of a row with cells changes.
+QByteArray collapseEmptyRows(const QByteArray& b) {
+    QByteArray out;
+    qsizetype copied = 0;
+    qsizetype at = b.indexOf("<row", 0);
+    while (at >= 0) {
+        const qsizetype end = emptyRowEnd(b, at);
+        if (end < 0) {
+            at = b.indexOf("<row", at + 4);
+            continue;
+        }
+        qsizetype next = end;
+        while (next < b.size() && (b[next] == ' ' || b[next] == '\n' || b[next] == '\r' || b[next] == '\t')) ++next;
+        if (emptyRowEnd(b, next) > 0) {
+            if (out.isEmpty()) out.reserve(b.size());
+            out.append(b.constData() + copied, at - copied);
+            copied = next;
+        }
+        at = b.indexOf("<row", next);
+    }
+    if (copied == 0) return b;
+    out.append(b.constData() + copied, b.size() - copied);
+    return out;
+}
+
 bool isCompoundFile(const QByteArray& bytes) {
     static const QByteArray magic = QByteArray::fromHex("D0CF11E0A1B11AE1");
     return bytes.startsWith(magic);
@@ -71,6 +132,7 @@ struct Workbook::Impl {
     Limits limits;
     zip_t* zip = nullptr;
     qint64 totalRead = 0;
+    qint64 cellsDecoded = 0;
     struct SheetRef {
         QString name;
         QString part;
@@ -108,7 +170,10 @@ struct Workbook::Impl {
 // One XML part, decompressed in chunks as the XML reader asks for more.
 class PartReader {
 public:
-    PartReader(Workbook::Impl& d, zip_uint64_t index, QString part) : d_(d), part_(std::move(part)) {
+    // `worksheet`: runs of empty rows are dropped before the XML reader sees them (they carry
+    // nothing, and a sheet may hold a million of them).
+    PartReader(Workbook::Impl& d, zip_uint64_t index, QString part, bool worksheet = false)
+        : d_(d), part_(std::move(part)), worksheet_(worksheet) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(d_.zip, index, 0, &st) != 0) fail(texts().partUnreadable.arg(part_));
@@ -155,13 +220,36 @@ private:
         if (n < 0) fail(texts().partUnreadableBecause.arg(part_, QString::fromUtf8(zip_file_strerror(file_))));
         if (n == 0) {
             eof_ = true;
-            return false;
+            if (held_.isEmpty()) return false;
+            xml.addData(held_);
+            held_.clear();
+            return true;
         }
         partRead_ += n;
         d_.totalRead += n;
         if (partRead_ > d_.limits.maxPartBytes || d_.totalRead > d_.limits.maxTotalBytes) tooLarge();
+        // The XML reader keeps a text node whole until its end: a run of bytes without any "<"
+        // is bounded here, before it is handed over, so one endless cell cannot fill the memory.
+        qsizetype lastTag = qsizetype(n) - 1;
+        while (lastTag >= 0 && chunk[lastTag] != '<') --lastTag;
+        if (lastTag < 0) {
+            textRun_ += n;
+            if (textRun_ > d_.limits.maxTextBytes) fail(texts().textTooLarge.arg(part_));
+        } else {
+            textRun_ = n - 1 - lastTag;
+        }
         chunk.truncate(qsizetype(n));
-        xml.addData(chunk);
+        if (!worksheet_) {
+            xml.addData(chunk);
+            return true;
+        }
+        // Whole elements only: what follows the last ">" waits for the next chunk.
+        held_ += chunk;
+        const qsizetype cut = held_.lastIndexOf('>') + 1;
+        if (cut == 0) return feed();
+        const QByteArray ready = collapseEmptyRows(held_.left(cut));
+        held_.remove(0, cut);
+        xml.addData(ready);
         return true;
     }
     [[noreturn]] void tooLarge() { fail(texts().partTooLarge.arg(part_)); }
@@ -170,6 +258,9 @@ private:
     QString part_;
     zip_file_t* file_ = nullptr;
     qint64 partRead_ = 0;
+    qint64 textRun_ = 0;  // bytes since the last "<"
+    bool worksheet_ = false;
+    QByteArray held_;  // bytes after the last ">" read, not yet given to the XML reader
     bool eof_ = false;
 };
 
@@ -245,6 +336,7 @@ void Workbook::Impl::readSharedStrings(const QString& part) {
     int depthInPhonetic = 0;
     bool inItem = false;
     bool inText = false;
+    qsizetype itemStart = 0;
     while (!r.atEnd()) {
         const auto t = r.next();
         if (t == QXmlStreamReader::StartElement) {
@@ -252,6 +344,7 @@ void Workbook::Impl::readSharedStrings(const QString& part) {
             if (name == QLatin1String("si")) {
                 if (sharedEnds.size() >= limits.maxSharedStrings) fail(texts().sharedStringsTooLarge);
                 inItem = true;
+                itemStart = sharedPool.size();
             } else if (name == QLatin1String("rPh")) {
                 ++depthInPhonetic;
             } else if (name == QLatin1String("t") && inItem && depthInPhonetic == 0) {
@@ -268,6 +361,8 @@ void Workbook::Impl::readSharedStrings(const QString& part) {
                 inText = false;
             }
         } else if (t == QXmlStreamReader::Characters && inText) {
+            if (sharedPool.size() - itemStart + r.xml.text().size() > limits.maxCellChars)
+                fail(texts().sharedStringTooLarge.arg(sharedEnds.size()).arg(limits.maxCellChars));
             if (sharedPool.size() + r.xml.text().size() > limits.maxSharedStringChars)
                 fail(texts().sharedStringsTooLarge);
             sharedPool += r.xml.text();
@@ -319,14 +414,20 @@ QStringList Workbook::sheetNames() const {
 }
 
 Sheet Workbook::readSheet(int index, int columns) {
+    Sheet sheet;
+    if (index >= 0 && index < d_->sheets.size()) sheet.name = d_->sheets[index].name;
+    readSheet(index, columns, [&sheet](const Row& row) { sheet.rows.append(row); });
+    return sheet;
+}
+
+void Workbook::readSheet(int index, int columns, const std::function<void(const Row&)>& onRow) {
     if (index < 0 || index >= d_->sheets.size()) throw std::out_of_range("sheet index");
     columns = qBound(0, columns, kMaxColumns);
     const auto& ref = d_->sheets[index];
-    Sheet sheet;
-    sheet.name = ref.name;
     const auto entry = d_->locate(ref.part);
     if (!entry) fail(texts().sheetMissing.arg(ref.name, ref.part));
-    PartReader r(*d_, *entry, ref.part);
+    PartReader r(*d_, *entry, ref.part, true);
+    const Limits& limits = d_->limits;
 
     auto badReference = [&](const QString& text) { fail(texts().invalidCellReference.arg(text, ref.name)); };
 
@@ -334,7 +435,11 @@ Sheet Workbook::readSheet(int index, int columns) {
     bool inRow = false;
     int lastRow = 0;
     int lastColumn = -1;
+    qint64 rowsGiven = 0;
+    // One row, reused: an element without values costs no allocation at all.
     Row row;
+    row.cells.resize(columns);
+    bool rowHasValue = false;
     // The cell being read.
     bool inCell = false;
     int column = 0;
@@ -347,6 +452,12 @@ Sheet Workbook::readSheet(int index, int columns) {
     QString value;
     QString inlineText;
 
+    auto cellTooLarge = [&] {
+        fail(texts()
+                 .cellTooLarge.arg(columnName(column) + QString::number(row.number), ref.name)
+                 .arg(limits.maxCellChars));
+    };
+
     while (!r.atEnd()) {
         const auto t = r.next();
         if (t == QXmlStreamReader::StartElement) {
@@ -356,35 +467,38 @@ Sheet Workbook::readSheet(int index, int columns) {
             } else if (!inData) {
                 continue;
             } else if (name == QLatin1String("row")) {
-                const QString rText = attr(r.xml, QLatin1String("r"));
+                const QStringView rText = r.xml.attributes().value(QLatin1String("r"));
                 int number = lastRow + 1;
                 if (!rText.isEmpty()) {
                     bool ok = false;
                     number = rText.toInt(&ok);
-                    if (!ok) badReference(rText);
+                    if (!ok) badReference(rText.toString());
                 }
-                if (number < 1 || number > kMaxRow) badReference(rText.isEmpty() ? QString::number(number) : rText);
-                if (sheet.rows.size() >= d_->limits.maxRowsPerSheet) fail(texts().tooManyRows.arg(ref.name));
+                if (number < 1 || number > kMaxRow)
+                    badReference(rText.isEmpty() ? QString::number(number) : rText.toString());
                 lastRow = number;
                 lastColumn = -1;
-                row = Row{number, QList<Cell>(columns)};
+                row.number = number;
                 inRow = true;
             } else if (name == QLatin1String("c") && inRow) {
-                const QString cText = attr(r.xml, QLatin1String("r"));
+                const QStringView cText = r.xml.attributes().value(QLatin1String("r"));
                 if (cText.isEmpty()) {
                     column = lastColumn + 1;
                     if (column >= kMaxColumns) badReference(texts().column.arg(column + 1));
                 } else {
                     int refRow = 0;
-                    if (!parseReference(cText, &column, &refRow)) badReference(cText);
+                    if (!parseReference(cText, &column, &refRow)) badReference(cText.toString());
                 }
                 lastColumn = column;
-                type = attr(r.xml, QLatin1String("t"));
                 inCell = true;
                 hasFormula = false;
-                value.clear();
-                inlineText.clear();
+                inValue = inInline = inInlineText = false;
                 phonetic = 0;
+                if (column < columns) {
+                    type = r.xml.attributes().value(QLatin1String("t")).toString();
+                    value.clear();
+                    inlineText.clear();
+                }
             } else if (inCell) {
                 if (name == QLatin1String("f"))
                     hasFormula = true;
@@ -404,9 +518,12 @@ Sheet Workbook::readSheet(int index, int columns) {
             } else if (!inData) {
                 continue;
             } else if (name == QLatin1String("row") && inRow) {
-                sheet.rows.append(std::move(row));
-                row = Row{};
                 inRow = false;
+                if (!rowHasValue) continue;
+                if (++rowsGiven > limits.maxRowsPerSheet) fail(texts().tooManyRows.arg(ref.name));
+                onRow(row);
+                for (Cell& c : row.cells) c = Cell{};
+                rowHasValue = false;
             } else if (name == QLatin1String("c") && inCell) {
                 inCell = false;
                 if (column >= columns) continue;
@@ -439,7 +556,13 @@ Sheet Workbook::readSheet(int index, int columns) {
                     }
                 }
                 if (cell.text.isEmpty() && cell.type != Cell::Boolean) cell.type = Cell::Empty;
+                if (cell.type == Cell::Empty && !cell.formula) {
+                    row.cells[column] = Cell{};
+                    continue;
+                }
+                if (++d_->cellsDecoded > limits.maxCells) fail(texts().tooManyCells.arg(limits.maxCells));
                 row.cells[column] = std::move(cell);
+                rowHasValue = true;
             } else if (inCell) {
                 if (name == QLatin1String("v"))
                     inValue = false;
@@ -451,13 +574,15 @@ Sheet Workbook::readSheet(int index, int columns) {
                     inInlineText = false;
             }
         } else if (t == QXmlStreamReader::Characters && inCell && column < columns) {
-            if (inValue)
+            if (inValue) {
+                if (value.size() + r.xml.text().size() > limits.maxCellChars) cellTooLarge();
                 value += r.xml.text();
-            else if (inInlineText)
+            } else if (inInlineText) {
+                if (inlineText.size() + r.xml.text().size() > limits.maxCellChars) cellTooLarge();
                 inlineText += r.xml.text();
+            }
         }
     }
-    return sheet;
 }
 
 QString plainDecimal(const QString& number) {

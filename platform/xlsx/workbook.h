@@ -6,6 +6,11 @@
 // uncompressed bytes are counted as they are read, so a zip bomb, a huge shared-string table or
 // a far cell reference is refused with an Error instead of filling the memory.
 //
+// A sheet is handed over row by row: a row without any value in the columns asked for is never
+// materialised, so the memory a sheet needs follows its content, not the row numbers or cell
+// references it claims. The decoded cells are counted over the workbook's life and one cell's
+// text is bounded (the format's own 32,767 characters), both refused with an Error when passed.
+//
 // Cell values: shared strings, inline strings (rich-text runs joined), numbers in plain decimal
 // notation (an exponent is shifted into the digits, "1E-05" gives "0.00001"), booleans ("TRUE",
 // "FALSE"), error values as written, and for a formula cell its cached value with a flag.
@@ -16,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -41,6 +47,9 @@ struct Limits {
     qint64 maxSharedStringChars = 32LL * 1024 * 1024;  // characters of the table together
     qint64 maxSheets = 1000;
     qint64 maxRowsPerSheet = 1048576;  // rows kept per sheet (the format's own limit)
+    qint64 maxCells = 2000000;         // cells with a value, in the columns asked for, over all sheets
+    qint64 maxCellChars = 32767;       // characters of one cell's text or one shared string
+    qint64 maxTextBytes = 1 << 20;     // bytes of one text node as stored (entities and UTF-8 included)
 };
 
 struct Cell {
@@ -57,7 +66,7 @@ struct Row {
 
 struct Sheet {
     QString name;
-    QList<Row> rows;  // the rows the sheet stores, top to bottom (rows it leaves out are absent)
+    QList<Row> rows;  // the rows with a value in the columns asked for, top to bottom
 };
 
 class Workbook {
@@ -72,7 +81,11 @@ public:
 
     // Sheet names in workbook order; never empty.
     QStringList sheetNames() const;
-    // The rows of sheet `index` (workbook order), each with its first `columns` cells. Throws Error.
+    // Calls onRow for every row of sheet `index` (workbook order) that holds a value or a formula
+    // in its first `columns` cells, top to bottom, with exactly those cells. The row passed is
+    // reused for the next one: copy what must outlive the call. Throws Error (also out of onRow).
+    void readSheet(int index, int columns, const std::function<void(const Row&)>& onRow);
+    // The same rows gathered into one Sheet, for small workbooks.
     Sheet readSheet(int index, int columns);
 
     struct Impl;  // the open package; defined in workbook.cpp

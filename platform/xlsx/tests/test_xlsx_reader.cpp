@@ -3,6 +3,7 @@
 #include "xlsx/texts.h"
 #include "xlsx/workbook.h"
 #include "xlsx_fixtures.h"
+#include "xlsx_package.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -140,6 +141,121 @@ private slots:
         QCOMPARE(s.rows[0].number, 1048576);
         QCOMPARE(show(s.rows[0]).first(), QStringLiteral("str:ujung"));
         QCOMPARE(s.rows[0].cells.size(), 7);
+    }
+
+    // Sixteen sheets of empty rows numbered up to the last row: only the two rows that hold a
+    // value are ever handed over, and the memory stays flat.
+    void emptyRowsToTheLastRowAllocateNothing() {
+        const QByteArray bytes =
+            xlsx_fixtures::emptyRowsWorkbook("<row r=\"1\">" + xlsx_fixtures::textCell("A1", "A.1") + "</row>");
+        const long before = resetPeak();
+        Workbook wb = Workbook::fromBytes(bytes);
+        QCOMPARE(wb.sheetNames().size(), 16);
+        QStringList given;
+        for (int i = 0; i < 16; ++i) {
+            wb.readSheet(i, 7, [&](const Row& r) {
+                given << QStringLiteral("%1:%2:%3").arg(i + 1).arg(r.number).arg(r.cells.value(0).text);
+                if (r.cells.size() != 7) given << QStringLiteral("cells %1").arg(r.cells.size());
+            });
+        }
+        const long grownKb = peakGrowth(before);
+        QCOMPARE(given, (QStringList{"1:1:A.1", "16:1048576:Z.9"}));
+        QVERIFY2(grownKb < 8 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 kB").arg(grownKb)));
+    }
+
+    // Rows without a number count on from the empty rows before them, however many there were.
+    void emptyRowRunsKeepTheNumbering() {
+        const QByteArray rows =
+            "<row r=\"3\"/><row r=\"4\" spans=\"1:7\"></row>\n<row r=\"5\" x=\"a>b\"/>"
+            "<row><c t=\"inlineStr\"><is><t>a</t></is></c></row><row r=\"9\"/> <row r=\"10\"></row>"
+            "<row><c><v>2</v></c><c><v>3</v></c></row>";
+        Workbook wb = Workbook::fromBytes(xlsx_fixtures::package({{"S", rows}}));
+        QStringList given;
+        wb.readSheet(0, 2,
+                     [&](const Row& r) { given << QString::number(r.number) + QLatin1Char(':') + show(r).join(' '); });
+        QCOMPARE(given, (QStringList{"6:str:a empty:", "11:num:2 num:3"}));
+    }
+
+    // One cell's text is bounded by the format's 32,767 characters, however it is stored.
+    void oversizedCellsAreRefused_data() {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QByteArray>("shared");
+        QTest::addColumn<QString>("error");  // "" when read; then A1 holds 32,767 characters
+        const QByteArray limit(32767, 'x');
+        const QByteArray over(32768, 'x');
+        QTest::newRow("inline at the limit")
+            << "<row r=\"1\">" + xlsx_fixtures::textCell("A1", limit) + "</row>" << QByteArray() << "";
+        QTest::newRow("inline over it") << "<row r=\"1\">" + xlsx_fixtures::textCell("A1", over) + "</row>"
+                                        << QByteArray()
+                                        << "The workbook file is damaged: cell A1 in sheet \"S\" holds more than "
+                                           "32767 characters";
+        QTest::newRow("formula text over it")
+            << "<row r=\"4\"><c r=\"A4\" t=\"str\"><f>B4</f><v>" + over + "</v></c></row>" << QByteArray()
+            << "The workbook file is damaged: cell A4 in sheet \"S\" holds more than 32767 characters";
+        QTest::newRow("entities count as characters")
+            << "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>" + QByteArray(16384, 'x').replace("x", "&amp;&lt;") +
+                   "</t></is></c></row>"
+            << QByteArray() << "The workbook file is damaged: cell B2 in sheet \"S\" holds more than 32767 characters";
+        QTest::newRow("shared string over it")
+            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>") << "<si><t>" + over + "</t></si>"
+            << "The workbook file is damaged: shared string 0 holds more than 32767 characters";
+        QTest::newRow("past the columns read")
+            << "<row r=\"1\">" + xlsx_fixtures::textCell("A1", limit) + xlsx_fixtures::textCell("H1", over) + "</row>"
+            << QByteArray() << "";
+        // A text far beyond any cell is stopped before the XML reader gathers it.
+        QTest::newRow("sixteen MiB") << "<row r=\"1\">" + xlsx_fixtures::textCell("A1", QByteArray(16 << 20, 'x')) +
+                                            "</row>"
+                                     << QByteArray()
+                                     << "The workbook file is damaged: a text in xl/worksheets/sheet1.xml is longer";
+    }
+    void oversizedCellsAreRefused() {
+        QFETCH(QByteArray, rows);
+        QFETCH(QByteArray, shared);
+        QFETCH(QString, error);
+        const QByteArray bytes = xlsx_fixtures::package({{"S", rows}}, shared);
+        const long before = resetPeak();
+        QList<Row> got;
+        const QString message = errorOf([&] {
+            Workbook wb = Workbook::fromBytes(bytes);
+            wb.readSheet(0, 7, [&](const Row& r) { got << r; });
+        });
+        const long grownKb = peakGrowth(before);
+        if (error.isEmpty()) {
+            QCOMPARE(message, QString());
+            QCOMPARE(got.size(), 1);
+            QCOMPARE(got[0].cells[0].text.size(), 32767);
+        } else {
+            QVERIFY2(message.startsWith(error), qPrintable(message));
+        }
+        QVERIFY2(grownKb < 8 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 kB").arg(grownKb)));
+    }
+
+    // The cells that hold a value are counted over every sheet; empty ones and the ones past
+    // the columns read are not.
+    void decodedCellsAreCapped() {
+        QByteArray rows;
+        for (int r = 1; r <= 3; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>1</v></c><c r=\"B" + n + "\"/><c r=\"H" + n +
+                    "\"><v>9</v></c></row>";
+        }
+        const QByteArray bytes = xlsx_fixtures::package({{"S1", rows}, {"S2", rows}});
+        Limits six;
+        six.maxCells = 6;
+        QCOMPARE(errorOf([&] {
+                     Workbook wb = Workbook::fromBytes(bytes, six);
+                     wb.readSheet(0, 7);
+                     wb.readSheet(1, 7);
+                 }),
+                 QString());
+        Limits five;
+        five.maxCells = 5;
+        QCOMPARE(errorOf([&] {
+                     Workbook wb = Workbook::fromBytes(bytes, five);
+                     wb.readSheet(0, 7);
+                     wb.readSheet(1, 7);
+                 }),
+                 QStringLiteral("The workbook file is damaged: the workbook holds more than 5 cells"));
     }
 
     void declaredCountIsNotTrusted() {
