@@ -1,21 +1,30 @@
-// Hostile input over every page of the route table, on a seeded temporary database: each
-// string of the table is typed into every visible line edit of every route's page, then every
-// enabled button is activated (a dialog it opens gets the same string in its fields and its
-// buttons pressed too, except those confirming a delete or a reset, and is then dismissed).
-// Afterwards no REAL column may hold a non-finite number, the file must pass
-// integrity_check, and no label may ever have shown the markup as rich text. The routes are
-// read from the application's own table, so a page added to it is swept without an edit here.
+// Hostile input over every page of the route table, every dialog its buttons open and every
+// calculator of the tools page, on a seeded temporary database. Each route, each dialog and each
+// calculator is a row of its own, so each has its own time limit and a failure names it.
+//   - route rows: each string of the table is typed into every visible one-line and multi-line
+//     field of the route's page, then every enabled button is pressed (a dialog it opens is
+//     closed at once: the dialog rows exercise it);
+//   - dialog rows: the button that opened a dialog while the routes were walked is pressed
+//     again, and the dialog gets the same string in its fields and its buttons pressed, except
+//     those confirming a delete or a reset;
+//   - calculator rows: the string goes into every field of each tab, every choice of every
+//     selector, radio group and switch is taken, and no result may show a non-finite number or
+//     a number in exponent form.
+// After each row no REAL column may hold a non-finite number, the file must pass
+// integrity_check, and no label may have shown the markup as rich text. The routes are read
+// from the application's own table, so a page added to it is swept without an edit here.
 #include "core/database/database_provider.h"
 #include "core/providers/preferences_provider.h"
 #include "core/router/app_router.h"
 #include "core/services/app_reset_service.h"
-#include "features/settings/app_reset_provider.h"
 #include "core/services/json_import_service.h"
 #include "core/services/web_host.h"
 #include "features/master_data/presentation/native_file_dialog.h"
 #include "features/projects/data/project_template.h"
 #include "features/rab/data/rab_repository.h"
+#include "features/settings/app_reset_provider.h"
 #include "features/splash/splash_seeding.h"
+#include "features/structural/presentation/structural_analysis_page.h"
 #include "router/navigator.h"
 #include "router/router.h"
 #include "ui/overlay_host.h"
@@ -23,11 +32,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +80,7 @@ QList<HostileText> hostileTexts() {
         {"sql", QStringLiteral("'; DROP TABLE units; --")},
         {"markup", QStringLiteral("<b>x</b>")},
         {"nul and rtl marks", QStringLiteral("a") + nul + QStringLiteral("b\u202Ec\u200Fd\u202C")},
+        {"line breaks", QStringLiteral("Jl. A\nRT 1\r\nBlok\u2028C\tD")},
     };
 }
 
@@ -77,25 +93,63 @@ bool confirmsDestruction(const QAbstractButton* b) {
     return false;
 }
 
+// A shown text that writes a number as no user reads it: not a number, an infinity, or an
+// exponent ("1e+20").
+bool showsRawNumber(const QString& text) {
+    static const QRegularExpression raw(QStringLiteral("\\b(nan|inf|infinity)\\b|\\d[eE][+-]?\\d"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return raw.match(text).hasMatch();
+}
+
+// The buttons of a page, each with a key that finds it again on a fresh copy of the page: its
+// object name, else its text, else its place among the buttons.
+QStringList buttonKeys(const QList<QPointer<QAbstractButton>>& buttons) {
+    QStringList names, texts, keys;
+    for (const auto& b : buttons) {
+        names << (b ? b->objectName() : QString());
+        texts << (b ? b->text() : QString());
+    }
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (!names[i].isEmpty() && names.count(names[i]) == 1)
+            keys << names[i];
+        else if (!texts[i].isEmpty() && texts.count(texts[i]) == 1)
+            keys << QStringLiteral("\"%1\"").arg(texts[i]);
+        else
+            keys << QStringLiteral("#%1").arg(i);
+    }
+    return keys;
+}
+
 }  // namespace
 
 class TestHostileInputSweep : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void everyRouteSurvivesHostileInput();
+    void everyRoute_data();
+    void everyRoute();
+    void everyDialog_data();
+    void everyDialog();
+    void everyCalculator_data();
+    void everyCalculator();
     void cleanupTestCase();
 
 private:
+    QStringList routePatterns() const;
     QString locationFor(const QString& pattern) const;
     void settle(int ms = 5);
     void closeModals();
-    void typeInto(QLineEdit* edit, const QString& text);
-    QList<QPointer<QLineEdit>> visibleEdits(QWidget* root) const;
+    void typeInto(QWidget* field, const QString& text);
+    QList<QPointer<QWidget>> visibleFields(QWidget* root) const;
     QList<QPointer<QAbstractButton>> enabledButtons(QWidget* root) const;
+    QPointer<QAbstractButton> buttonFor(const QString& key) const;
+    int typeIntoPage(const QString& text, QSet<QString>* names = nullptr);
     void checkMarkup(const QString& where);
     void exerciseOverlays(const QString& text, const QString& where);
+    bool waitForOverlay(int ms);
     void openRoute(const QString& location);
+    void checkStore(const QString& where);
+    void discoverDialogs();
 
     QTemporaryDir dir_;
     std::shared_ptr<AppDatabase> db_;
@@ -104,7 +158,7 @@ private:
     std::shared_ptr<router::Router> router_;
     QHash<QString, qint64> ids_;  // "materials", "analyses", "projects", "clients"
     QStringList markupSeen_;
-    QStringList fieldsCovered_;
+    QList<QPair<QString, QString>> dialogs_;  // location, key of the button that opens a dialog there
     QTimer modalCloser_;
 };
 
@@ -168,6 +222,8 @@ void TestHostileInputSweep::initTestCase() {
     // such a dialog is answered "cancel" at once.
     connect(&modalCloser_, &QTimer::timeout, this, &TestHostileInputSweep::closeModals);
     modalCloser_.start(50);
+
+    discoverDialogs();
 }
 
 void TestHostileInputSweep::cleanupTestCase() {
@@ -183,6 +239,16 @@ void TestHostileInputSweep::cleanupTestCase() {
 
 void TestHostileInputSweep::closeModals() {
     if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+}
+
+QStringList TestHostileInputSweep::routePatterns() const {
+    const router::RouterConfig table = appRouterConfig(*scope_, {});
+    QStringList patterns;
+    for (const auto& r : table.routes) patterns << r.pattern;
+    if (table.shell)
+        for (const auto& b : table.shell->branches)
+            for (const auto& r : b.routes) patterns << r.pattern;
+    return patterns;
 }
 
 // The location of a pattern with its parameters filled with ids of stored rows: the parameter
@@ -206,22 +272,28 @@ void TestHostileInputSweep::settle(int ms) {
     QTest::qWait(ms);
 }
 
-void TestHostileInputSweep::typeInto(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
+void TestHostileInputSweep::typeInto(QWidget* field, const QString& text) {
+    field->setFocus();
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        line->selectAll();
+    else if (auto* area = qobject_cast<QPlainTextEdit*>(field))
+        area->selectAll();
     if (text.isEmpty()) {
-        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
         return;
     }
     // Committed as an input method does: the validator and the edit signals see it as typing.
     QInputMethodEvent event;
     event.setCommitString(text);
-    QCoreApplication::sendEvent(edit, &event);
+    QCoreApplication::sendEvent(field, &event);
 }
 
-QList<QPointer<QLineEdit>> TestHostileInputSweep::visibleEdits(QWidget* root) const {
-    QList<QPointer<QLineEdit>> out;
+// The one-line and multi-line fields a user can type into.
+QList<QPointer<QWidget>> TestHostileInputSweep::visibleFields(QWidget* root) const {
+    QList<QPointer<QWidget>> out;
     for (QLineEdit* e : root->findChildren<QLineEdit*>())
+        if (e->isVisible() && e->isEnabled() && !e->isReadOnly()) out << e;
+    for (QPlainTextEdit* e : root->findChildren<QPlainTextEdit*>())
         if (e->isVisible() && e->isEnabled() && !e->isReadOnly()) out << e;
     return out;
 }
@@ -231,6 +303,25 @@ QList<QPointer<QAbstractButton>> TestHostileInputSweep::enabledButtons(QWidget* 
     for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
         if (b->isVisible() && b->isEnabled()) out << b;
     return out;
+}
+
+QPointer<QAbstractButton> TestHostileInputSweep::buttonFor(const QString& key) const {
+    const auto buttons = enabledButtons(router_->view());
+    const int at = buttonKeys(buttons).indexOf(key);
+    return at < 0 ? nullptr : buttons[at];
+}
+
+// Types `text` into every field of the page; the number of fields.
+int TestHostileInputSweep::typeIntoPage(const QString& text, QSet<QString>* names) {
+    int n = 0;
+    for (const auto& e : visibleFields(router_->view())) {
+        if (!e) continue;
+        typeInto(e, text);
+        if (names)
+            *names << (e->objectName().isEmpty() ? QString::fromLatin1(e->metaObject()->className()) : e->objectName());
+        ++n;
+    }
+    return n;
 }
 
 // Every shown label that holds the markup string must show it as plain text.
@@ -243,6 +334,17 @@ void TestHostileInputSweep::checkMarkup(const QString& where) {
     }
 }
 
+bool TestHostileInputSweep::waitForOverlay(int ms) {
+    ui::OverlayHost* host = ui::OverlayHost::of(window_.get());
+    QElapsedTimer t;
+    t.start();
+    do {
+        settle();
+        if (host->count() > 0) return true;
+    } while (t.elapsed() < ms);
+    return false;
+}
+
 // The dialogs and sheets open now: their fields get the text, their buttons are pressed except
 // a confirmation of a delete or reset, then whatever is still open is dismissed.
 void TestHostileInputSweep::exerciseOverlays(const QString& text, const QString& where) {
@@ -250,11 +352,8 @@ void TestHostileInputSweep::exerciseOverlays(const QString& text, const QString&
     for (int round = 0; round < 2 && host && host->count() > 0; ++round) {
         QPointer<QWidget> top = host->topContent();
         if (!top) break;
-        for (const auto& e : visibleEdits(top)) {
-            if (!e) continue;
-            typeInto(e, text);
-            fieldsCovered_ << where + QStringLiteral(" dialog:") + e->objectName();
-        }
+        for (const auto& e : visibleFields(top))
+            if (e) typeInto(e, text);
         for (const auto& b : enabledButtons(top)) {
             if (!b || !top || !b->isVisible() || !b->isEnabled() || confirmsDestruction(b)) continue;
             QTest::mouseClick(b, Qt::LeftButton);
@@ -273,64 +372,12 @@ void TestHostileInputSweep::openRoute(const QString& location) {
     settle(20);
 }
 
-void TestHostileInputSweep::everyRouteSurvivesHostileInput() {
-    const router::RouterConfig table = appRouterConfig(*scope_, {});
-    QStringList patterns;
-    for (const auto& r : table.routes) patterns << r.pattern;
-    if (table.shell)
-        for (const auto& b : table.shell->branches)
-            for (const auto& r : b.routes) patterns << r.pattern;
-    QVERIFY(patterns.size() >= 10);
-
-    QElapsedTimer clock;
-    clock.start();
-    QStringList routesCovered;
-    for (const QString& pattern : patterns) {
-        const QString location = locationFor(pattern);
-        QSet<QString> fieldsHere;
-        int clicks = 0;
-        for (const HostileText& h : hostileTexts()) {
-            const QString where = location + QStringLiteral(" [") + QLatin1String(h.label) + QLatin1Char(']');
-            openRoute(location);
-            if (QTest::currentTestFailed()) return;
-            QWidget* page = router_->view();
-            const auto buttons = enabledButtons(page);
-            for (int i = 0; i <= buttons.size(); ++i) {
-                // Back on the route when a button navigated away, with the fields typed again.
-                if (router_->location() != location) openRoute(location);
-                if (QTest::currentTestFailed()) return;
-                for (const auto& e : visibleEdits(page)) {
-                    typeInto(e, h.text);
-                    fieldsHere << e->objectName();
-                }
-                settle();
-                checkMarkup(where);
-                if (i == buttons.size()) break;
-                const QPointer<QAbstractButton> b = buttons[i];
-                if (!b || !b->isVisible() || !b->isEnabled()) continue;
-                QTest::mouseClick(b, Qt::LeftButton);
-                ++clicks;
-                settle();
-                checkMarkup(where);
-                exerciseOverlays(h.text, where);
-            }
-        }
-        routesCovered << QStringLiteral("%1: %2 fields (%3), %4 button presses")
-                             .arg(location)
-                             .arg(fieldsHere.size())
-                             .arg(QStringList(fieldsHere.values()).join(QLatin1Char(' ')))
-                             .arg(clicks);
-    }
-    // Leave every page so that pending saves finish before the file is read.
+// The file after a row: sound, no infinity in a REAL column, no label that showed markup.
+void TestHostileInputSweep::checkStore(const QString& where) {
+    // Leave the page so that pending saves finish before the file is read.
     openRoute(QStringLiteral("/menu"));
-    settle(200);
-
-    qInfo().noquote() << "hostile-input sweep over" << routesCovered.size() << "routes in" << clock.elapsed()
-                      << "ms:\n  " << routesCovered.join(QStringLiteral("\n  "));
-    qInfo().noquote() << "dialog fields:"
-                      << QStringList(QSet<QString>(fieldsCovered_.begin(), fieldsCovered_.end()).values()).size();
+    settle(100);
     QVERIFY2(markupSeen_.isEmpty(), qPrintable(markupSeen_.join(QLatin1Char('\n'))));
-
     const QString problem =
         db_->run([](orm::Session& s) -> QString {
                const auto check = s.query(QStringLiteral("PRAGMA integrity_check"));
@@ -351,14 +398,198 @@ void TestHostileInputSweep::everyRouteSurvivesHostileInput() {
                            bad << name + QLatin1Char('.') + col;
                    }
                }
+               const auto units = s.query(QStringLiteral("SELECT COUNT(*) AS n FROM units"));
+               if (std::get<qint64>(units.first().value(QStringLiteral("n"))) == 0)
+                   bad << QStringLiteral("units emptied");
                return bad.isEmpty() ? QString()
                                     : QStringLiteral("non-finite values in ") + bad.join(QStringLiteral(", "));
            })
             .result();
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    const auto units =
-        db_->run([](orm::Session& s) { return s.query(QStringLiteral("SELECT COUNT(*) AS n FROM units")); }).result();
-    QVERIFY(std::get<qint64>(units.first().value(QStringLiteral("n"))) > 0);
+    QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
+}
+
+// Walks every route once and presses each button with the fields as they are; a button after
+// which a dialog or sheet is open becomes a dialog row.
+void TestHostileInputSweep::discoverDialogs() {
+    ui::OverlayHost* host = ui::OverlayHost::of(window_.get());
+    for (const QString& pattern : routePatterns()) {
+        const QString location = locationFor(pattern);
+        openRoute(location);
+        const QStringList keys = buttonKeys(enabledButtons(router_->view()));
+        for (const QString& key : keys) {
+            if (router_->location() != location) openRoute(location);
+            const QPointer<QAbstractButton> b = buttonFor(key);
+            if (!b || confirmsDestruction(b)) continue;
+            QTest::mouseClick(b, Qt::LeftButton);
+            if (waitForOverlay(60)) dialogs_.append({location, key});
+            host->closeAll();
+            settle();
+        }
+    }
+    openRoute(QStringLiteral("/menu"));
+}
+
+void TestHostileInputSweep::everyRoute_data() {
+    QTest::addColumn<QString>("location");
+    const QStringList patterns = routePatterns();
+    QVERIFY(patterns.size() >= 10);
+    for (const QString& pattern : patterns) QTest::newRow(qPrintable(pattern)) << locationFor(pattern);
+}
+
+void TestHostileInputSweep::everyRoute() {
+    QFETCH(QString, location);
+    QElapsedTimer clock;
+    clock.start();
+    ui::OverlayHost* host = ui::OverlayHost::of(window_.get());
+    QSet<QString> fieldsHere;
+    int clicks = 0;
+    for (const HostileText& h : hostileTexts()) {
+        const QString where = location + QStringLiteral(" [") + QLatin1String(h.label) + QLatin1Char(']');
+        openRoute(location);
+        if (QTest::currentTestFailed()) return;
+        const QStringList keys = buttonKeys(enabledButtons(router_->view()));
+        for (int i = 0; i <= keys.size(); ++i) {
+            // Back on the route when a button navigated away, with the fields typed again.
+            if (router_->location() != location) openRoute(location);
+            if (QTest::currentTestFailed()) return;
+            typeIntoPage(h.text, &fieldsHere);
+            settle();
+            checkMarkup(where);
+            if (i == keys.size()) break;
+            const QPointer<QAbstractButton> b = buttonFor(keys[i]);
+            if (!b) continue;
+            QTest::mouseClick(b, Qt::LeftButton);
+            ++clicks;
+            settle();
+            checkMarkup(where);
+            host->closeAll();  // the dialog rows exercise what it opened
+            settle();
+        }
+    }
+    QStringList names = fieldsHere.values();
+    names.sort();
+    qInfo().noquote() << location << ":" << names.size() << "fields (" << names.join(QLatin1Char(' ')) << ")," << clicks
+                      << "button presses in" << clock.elapsed() << "ms";
+    checkStore(location);
+}
+
+void TestHostileInputSweep::everyDialog_data() {
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("button");
+    QVERIFY(!dialogs_.isEmpty());
+    for (const auto& [location, key] : dialogs_)
+        QTest::newRow(qPrintable(location + QStringLiteral(" > ") + key)) << location << key;
+}
+
+void TestHostileInputSweep::everyDialog() {
+    QFETCH(QString, location);
+    QFETCH(QString, button);
+    QElapsedTimer clock;
+    clock.start();
+    int opened = 0;
+    for (const HostileText& h : hostileTexts()) {
+        const QString where = location + QStringLiteral(" > ") + button + QStringLiteral(" [") +
+                              QLatin1String(h.label) + QLatin1Char(']');
+        openRoute(location);
+        if (QTest::currentTestFailed()) return;
+        typeIntoPage(h.text);
+        settle();
+        const QPointer<QAbstractButton> b = buttonFor(button);
+        if (!b) continue;  // the typed text disabled or hid it
+        QTest::mouseClick(b, Qt::LeftButton);
+        if (!waitForOverlay(500)) continue;  // the typed text stopped it (a validation message)
+        ++opened;
+        checkMarkup(where);
+        exerciseOverlays(h.text, where);
+    }
+    qInfo().noquote() << location << ">" << button << ": opened" << opened << "times in" << clock.elapsed() << "ms";
+    QVERIFY2(opened > 0, "the dialog never opened again");
+    checkStore(location + QStringLiteral(" > ") + button);
+}
+
+void TestHostileInputSweep::everyCalculator_data() {
+    QTest::addColumn<int>("entry");
+    const auto& entries = StructuralAnalysisPage::calculators();
+    int n = 0;
+    for (int i = 0; i < int(entries.size()); ++i) {
+        if (entries[size_t(i)].id == QLatin1String("balok")) continue;  // the placeholder has no inputs
+        QTest::newRow(qPrintable(entries[size_t(i)].title)) << i;
+        ++n;
+    }
+    QCOMPARE(n, 19);  // eighteen calculators and the converter
+}
+
+void TestHostileInputSweep::everyCalculator() {
+    QFETCH(int, entry);
+    QStringList raw;
+    int fields = 0, choices = 0;
+    const QString title = StructuralAnalysisPage::calculators()[size_t(entry)].title;
+    for (const HostileText& h : hostileTexts()) {
+        openRoute(QStringLiteral("/structural"));
+        if (QTest::currentTestFailed()) return;
+        auto* tools = router_->view()->findChild<StructuralAnalysisPage*>();
+        QVERIFY(tools && tools->isVisible());
+        router::Navigator* nav = router::Navigator::of(tools);
+        QVERIFY(nav);
+        const int depth = nav->depth();
+        tools->openEntry(entry);
+        settle();
+        QCOMPARE(nav->depth(), depth + 1);
+        QPointer<QWidget> page = nav->top();
+        auto* tabs = page->findChild<QTabBar*>(QStringLiteral("calculatorTabs"));
+        const int tabCount = tabs ? tabs->count() : 1;
+        for (int tab = 0; tab < tabCount; ++tab) {
+            if (tabs) {
+                tabs->setCurrentIndex(tab);
+                settle();
+            }
+            const QString where = QStringLiteral("%1 tab %2 [%3]").arg(title).arg(tab).arg(QLatin1String(h.label));
+            // Every result shown now must be a readable number.
+            auto look = [&](const QString& after) {
+                for (QLabel* l : page->findChildren<QLabel*>())
+                    if (l->isVisible() && l->objectName().startsWith(QLatin1String("result")) &&
+                        showsRawNumber(l->text()))
+                        raw << QStringLiteral("%1 after %2: %3 \"%4\"")
+                                   .arg(where, after, l->objectName(), l->text().left(60));
+            };
+            for (const auto& e : visibleFields(page)) {
+                if (!e) continue;
+                typeInto(e, h.text);
+                ++fields;
+                look(e->objectName());
+            }
+            // Each choice of each selector, radio group and switch with the text in every field.
+            for (QComboBox* c : page->findChildren<QComboBox*>()) {
+                if (!c->isVisible()) continue;
+                for (int k = 0; k < c->count(); ++k) {
+                    c->setCurrentIndex(k);
+                    ++choices;
+                    look(c->objectName() + QLatin1Char('=') + c->itemText(k));
+                }
+            }
+            for (QRadioButton* r : page->findChildren<QRadioButton*>()) {
+                if (!r->isVisible()) continue;
+                r->click();
+                ++choices;
+                look(r->objectName());
+            }
+            for (QCheckBox* s : page->findChildren<QCheckBox*>()) {
+                if (!s->isVisible()) continue;
+                s->click();
+                s->click();
+                ++choices;
+                look(s->objectName());
+            }
+            settle();
+            checkMarkup(where);
+        }
+        while (nav->depth() > depth) nav->pop();
+        settle();
+    }
+    qInfo().noquote() << title << ":" << fields << "fields typed," << choices << "choices taken";
+    QVERIFY2(fields > 0, "no field was typed into");
+    QVERIFY2(raw.isEmpty(), qPrintable(raw.mid(0, 20).join(QLatin1Char('\n'))));
+    QVERIFY2(markupSeen_.isEmpty(), qPrintable(markupSeen_.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestHostileInputSweep)

@@ -136,13 +136,8 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
     c.error = &buildRouterErrorPage;
 
     // Top-level routes, full pages on the root navigator, in matching order
-    // (see routes::topLevelPatterns()). A page whose issue has not landed yet
-    // has no row; its path shows the not-found page until it does:
-    //   /splash /google-login /auth /pin-setup /master/units /master/categories
-    //   /master/materials /master/materials/add /master/materials/edit/:id(int)
-    //   /analysis /analysis/add /analysis/edit/:id(int) /clients /clients/add
-    //   /projects /projects/add (?templateId) /projects/:id(int)
-    //   /projects/:id(int)/schedule /projects/edit/:id(int) /experts /templates
+    // (the same as routes::topLevelPatterns()); a path matching none of them
+    // shows the not-found page.
     state::Scope* sc = &scope;
     c.routes = {
         {routes::splash, [sc](const router::RouteState&) -> QWidget* { return new SplashLoadingPage(*sc); }},
@@ -194,9 +189,9 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
     };
 
     // The shell: three branches, each with its own navigator; the first
-    // path of a branch is its initial location. Pages still to come:
+    // path of a branch is its initial location:
     //   dashboard: /dashboard
-    //   menu:      /menu /settings /backup
+    //   menu:      /menu /settings /backup /structural
     //   company:   /company-info
     router::ShellRoute shell;
     shell.branches = {

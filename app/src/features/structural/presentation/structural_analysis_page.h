@@ -23,7 +23,7 @@ struct CalculatorEntry {
     QString icon;                // icon name (see structural_icons.h)
     QColor color;                // accent of the tile's badge and icon
     QString desc;                // one sentence shown in the information dialog
-    CalculatorPageBuilder page;  // builds a fresh page; may be empty while a calculator is missing
+    CalculatorPageBuilder page;  // builds a fresh page of the entry
 };
 
 class StructuralAnalysisPage : public ui::Scaffold {
