@@ -24,6 +24,9 @@ private slots:
     void snackBarsQueueAndColour();
     void scaffoldBackFollowsNavigator();
     void splineIsNaturalAndInterpolates();
+    void monotoneSplineStaysWithinThePoints_data();
+    void monotoneSplineStaysWithinThePoints();
+    void monotoneSplineShape();
     void chartTooltipOnNearestPoint();
     void iconsRender();
 };
@@ -195,6 +198,61 @@ void TestUi::splineIsNaturalAndInterpolates() {
     ui::NaturalCubicSpline flat({{0, 0}, {1, 5}, {1, 7}, {2, 9}});
     QVERIFY(std::isfinite(flat.valueAt(0.5)));
     QVERIFY(std::isfinite(flat.valueAt(1.5)));
+}
+
+void TestUi::monotoneSplineStaysWithinThePoints_data() {
+    QTest::addColumn<QList<QPointF>>("knots");
+    // A planned S-curve that reaches 100 % and stays there: a natural spline
+    // swings above 100 after the last rise.
+    QTest::newRow("plan reaching 100") << QList<QPointF>{{0, 0}, {1, 25}, {2, 50}, {3, 100}, {4, 100}, {5, 100}};
+    // The dashboard's months: a natural spline dips below 0 before each rise.
+    QTest::newRow("costs with empty months") << QList<QPointF>{{0, 0}, {1, 0}, {2, 0}, {3, 20000}, {4, 0}, {5, 60000}};
+    // Recorded progress held over weeks: no bump above a recorded value.
+    QTest::newRow("actual held flat") << QList<QPointF>{{0, 0}, {1, 0}, {2, 24}, {3, 24}, {4, 32}, {5, 32}};
+    QTest::newRow("uneven spacing") << QList<QPointF>{{0, 0}, {0.5, 10}, {3, 11}, {3.2, 90}, {7, 100}};
+    QTest::newRow("falling") << QList<QPointF>{{0, 100}, {1, 90}, {2, 10}, {3, 0}};
+}
+
+// Every point of the drawn line lies between the two points of its segment,
+// and a line through rising points never falls.
+void TestUi::monotoneSplineStaysWithinThePoints() {
+    QFETCH(QList<QPointF>, knots);
+    const ui::MonotoneCubicSpline s(std::vector<QPointF>(knots.begin(), knots.end()));
+    for (const QPointF& k : knots) QCOMPARE(s.valueAt(k.x()), k.y());
+    const auto pts = s.sample(32);
+    QCOMPARE(int(pts.size()), 1 + (knots.size() - 1) * 32);
+    for (qsizetype k = 1; k < knots.size(); ++k) {
+        const double lo = std::min(knots[k - 1].y(), knots[k].y());
+        const double hi = std::max(knots[k - 1].y(), knots[k].y());
+        double last = knots[k - 1].y();
+        const bool rising = knots[k].y() >= knots[k - 1].y();
+        for (int i = 1; i <= 32; ++i) {
+            const double x = knots[k - 1].x() + (knots[k].x() - knots[k - 1].x()) * i / 32.0;
+            const double y = s.valueAt(x);
+            QVERIFY2(y >= lo && y <= hi, qPrintable(QStringLiteral("x %1 y %2").arg(x).arg(y)));
+            QVERIFY(rising ? y >= last : y <= last);
+            last = y;
+        }
+    }
+}
+
+void TestUi::monotoneSplineShape() {
+    // A peak: flat tangent at the top, the end tangents are the end slopes.
+    // Hand-computed Hermite at 0.5: 0.125 * 1 + 0.5 * 1 = 0.625 (the natural
+    // spline gives 0.6875 and the same peak).
+    ui::MonotoneCubicSpline peak({{0, 0}, {1, 1}, {2, 0}});
+    QCOMPARE(peak.tangentAt(1), 0.0);
+    QVERIFY(qAbs(peak.valueAt(0.5) - 0.625) < 1e-12);
+    QVERIFY(qAbs(peak.valueAt(1.5) - 0.625) < 1e-12);
+    // Collinear knots stay a straight line.
+    ui::MonotoneCubicSpline line({{0, 0}, {1, 2}, {3, 6}, {4, 8}});
+    for (double x : {0.3, 1.7, 2.5, 3.9}) QVERIFY(qAbs(line.valueAt(x) - 2 * x) < 1e-9);
+    // A repeated x does not divide by zero; one or no knot is a constant.
+    ui::MonotoneCubicSpline flat({{0, 0}, {1, 5}, {1, 7}, {2, 9}});
+    QVERIFY(std::isfinite(flat.valueAt(0.5)));
+    QVERIFY(std::isfinite(flat.valueAt(1.5)));
+    QCOMPARE(ui::MonotoneCubicSpline({{2, 4}}).valueAt(7), 4.0);
+    QCOMPARE(ui::MonotoneCubicSpline({}).sample(4).size(), size_t(0));
 }
 
 void TestUi::chartTooltipOnNearestPoint() {
