@@ -5,6 +5,7 @@
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
+#include "ui/clamped_label.h"
 #include "ui/spline.h"
 
 #include <QDir>
@@ -27,6 +28,8 @@ private slots:
     void monotoneSplineStaysWithinThePoints_data();
     void monotoneSplineStaysWithinThePoints();
     void monotoneSplineShape();
+    void clampedLabelCutsToItsLines_data();
+    void clampedLabelCutsToItsLines();
     void chartTooltipOnNearestPoint();
     void iconsRender();
 };
@@ -253,6 +256,51 @@ void TestUi::monotoneSplineShape() {
     QVERIFY(std::isfinite(flat.valueAt(1.5)));
     QCOMPARE(ui::MonotoneCubicSpline({{2, 4}}).valueAt(7), 4.0);
     QCOMPARE(ui::MonotoneCubicSpline({}).sample(4).size(), size_t(0));
+}
+
+void TestUi::clampedLabelCutsToItsLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short") << "Rumah Tinggal" << 3 << false;
+    QTest::newRow("10,000 characters in words") << QString("Gedung ").repeated(1429) << 3 << true;
+    QTest::newRow("one word of 10,000") << QString(10000, QChar('A')) << 2 << true;
+    QTest::newRow("one line") << QString("Renovasi ").repeated(40) << 1 << true;
+}
+
+// A long name is cut to its lines with an ellipsis; the label is never
+// taller than those lines, and a short name shows as it is.
+void TestUi::clampedLabelCutsToItsLines() {
+    QFETCH(QString, text);
+    QFETCH(int, maxLines);
+    QFETCH(bool, cut);
+    QWidget host;
+    auto* col = new QVBoxLayout(&host);
+    auto* label = new ui::ClampedLabel(text, maxLines);
+    col->addWidget(label);
+    col->addStretch(1);
+    host.resize(300, 600);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const int line = QFontMetrics(label->font()).lineSpacing();
+    QVERIFY(label->height() <= maxLines * line + 2);
+    QCOMPARE(label->isClamped(), cut);
+    QCOMPARE(label->fullText(), text);
+    const QStringList lines = label->text().split('\n');
+    QVERIFY(lines.size() <= maxLines);
+    for (const QString& l : lines) QVERIFY(QFontMetrics(label->font()).horizontalAdvance(l) <= label->width());
+    if (cut) {
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QCOMPARE(lines.size(), maxLines);
+        QCOMPARE(label->toolTip(), text);
+    } else {
+        QCOMPARE(label->text(), text);
+    }
+    // Wider, the text takes fewer lines or more of it shows; never more lines.
+    host.resize(900, 600);
+    QTRY_VERIFY(label->width() > 800);
+    QVERIFY(label->text().split('\n').size() <= maxLines);
+    QVERIFY(label->height() <= maxLines * line + 2);
 }
 
 void TestUi::chartTooltipOnNearestPoint() {
