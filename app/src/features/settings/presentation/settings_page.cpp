@@ -78,6 +78,8 @@ ui::TextField* rateField(const QString& caption, const QString& hint, const QStr
     editor->setObjectName(name);
     editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     editor->setValidator(new CurrencyInputFormatter(5, editor));
+    // "." is the decimal comma here: a user who types the hint's "11.0" gets 11,0, not 110.
+    CurrencyInputFormatter::typeCommaForPoint(editor);
     editor->setAccessibleName(caption);
     field->supportingLabel()->setObjectName(name + QStringLiteral("Error"));
     return field;
@@ -249,9 +251,17 @@ void SettingsPage::_loadData() {
 bool SettingsPage::validate() {
     bool ok = true;
     for (ui::TextField* field : {ppnField_, overheadField_}) {
-        const bool empty = field->text().isEmpty();
-        field->setErrorText(empty ? QStringLiteral("Wajib") : QString());
-        ok = ok && !empty;
+        // A percentage of the subtotal: a text that is no number, or one
+        // outside 0 to 100, is refused rather than stored as something else.
+        QString error;
+        if (field->text().isEmpty()) {
+            error = QStringLiteral("Wajib");
+        } else {
+            const std::optional<double> v = CurrencyInputFormatter::tryParse(field->text());
+            if (!v || *v < 0.0 || *v > 100.0) error = QStringLiteral("Masukkan angka 0 sampai 100");
+        }
+        field->setErrorText(error);
+        ok = ok && error.isEmpty();
     }
     return ok;
 }
