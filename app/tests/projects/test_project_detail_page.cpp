@@ -11,6 +11,7 @@
 #include "projects_fixture.h"
 #include "router/router.h"
 #include "state/task.h"
+#include "ui/clamped_label.h"
 #include "ui/dialog_frame.h"
 #include "ui/grouped_list.h"
 #include "ui/list_row.h"
@@ -258,6 +259,8 @@ private slots:
     void deleteProjectFailureStays();
     void editProjectReloadsThePlan();
     void shortcutsInEveryState();
+    void longNameCutOnTheCardWholeOnThePage_data();
+    void longNameCutOnTheCardWholeOnThePage();
 };
 
 void TestProjectDetailPage::planTexts() {
@@ -831,6 +834,43 @@ void TestProjectDetailPage::shortcutsInEveryState() {
     QTRY_COMPARE(h.overlays(), 0);
     h.click(QStringLiteral("addTaskButton"));
     QTRY_VERIFY(h.sheet());
+}
+
+void TestProjectDetailPage::longNameCutOnTheCardWholeOnThePage_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("10,000 characters in words") << QStringLiteral("Pembangunan ").repeated(834).left(10000);
+    QTest::newRow("one word of 10,000") << QString(10000, QLatin1Char('W'));
+}
+
+// A 10,000-character name: its card on the list stays a few lines high, and
+// the project's own page shows the name whole.
+void TestProjectDetailPage::longNameCutOnTheCardWholeOnThePage() {
+    QFETCH(QString, name);
+    Harness h;
+    const qint64 id = h.f.project(h.client, name);
+    h.f.project(h.client, QStringLiteral("Ruko"));
+    h.start(QStringLiteral("/projects"));
+    auto* list = qobject_cast<ProjectListPage*>(h.router->rootNavigator()->top());
+    QVERIFY(list);
+    QTRY_COMPARE(list->cards().size(), 2);
+    ProjectCard* card = list->cards()[0];
+    QTRY_VERIFY(card->isVisible());
+    auto* label = card->findChild<ui::ClampedLabel*>(QStringLiteral("projectCardName"));
+    QVERIFY(label);
+    QVERIFY(label->isClamped());
+    QCOMPARE(label->text().count(QLatin1Char('\n')), 2);  // three lines
+    QVERIFY(card->height() < 300);
+    QVERIFY(card->height() < h.window()->height() / 2);
+    // The second card is in view below it.
+    QVERIFY(list->cards()[1]->isVisible());
+    QVERIFY(list->cards()[1]->mapTo(h.window(), QPoint(0, 0)).y() < h.window()->height());
+    h.save(QStringLiteral("projects_long_name_list"));
+
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/%1").arg(id));
+    QTRY_VERIFY(h.page() && h.page()->face() != QLatin1String("loading"));
+    QTRY_COMPARE(h.text(QStringLiteral("projectName")), name);
+    h.save(QStringLiteral("projects_long_name_detail"));
 }
 
 QTEST_MAIN(TestProjectDetailPage)
