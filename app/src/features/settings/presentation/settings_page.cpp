@@ -1,5 +1,6 @@
 #include "features/settings/presentation/settings_page.h"
 
+#include "core/providers/app_unlocked.h"
 #include "core/router/route_paths.h"
 #include "core/services/app_reset_service.h"
 #include "core/services/auth_service.h"
@@ -107,6 +108,7 @@ SettingsPage::SettingsPage(state::Scope& scope, QWidget* parent) : QWidget(paren
     company_ = scope.read(companyInfoControllerProvider);
     currentUser_ = scope.read(currentUserReaderProvider);
     resetOptions_ = scope.read(appResetOptionsProvider);
+    unlocked_ = scope.read(appUnlockedProvider);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -310,19 +312,38 @@ void SettingsPage::_save() {
 
 void SettingsPage::_toggleAppLock(bool value) {
     state::spawn(
-        [page = QPointer<SettingsPage>(this), auth = _authService, value]() -> QCoro::Task<> {
+        [page = QPointer<SettingsPage>(this), auth = _authService, unlocked = unlocked_, value]() -> QCoro::Task<> {
             if (value) {
                 QCoro::Task<bool> hasPinTask = auth->hasPin();
                 const bool hasPin = co_await hasPinTask;
                 if (!page) co_return;
                 if (!hasPin) {
-                    // No PIN yet: the setup page takes one; the lock stays off
-                    // until the user switches it on again.
+                    // No PIN yet: the setup page takes one. Left without a
+                    // PIN (back), the lock stays off; once a PIN exists the
+                    // lock the user asked for is on, without a second flip,
+                    // and this session counts as unlocked (the user is in
+                    // and has just chosen the PIN).
                     page->showSwitches();
                     router::Router* r = router::Router::of(page);
                     if (!r) co_return;
                     QCoro::Task<QVariant> setup = r->push(routes::pinSetup);
                     co_await setup;
+                    QCoro::Task<bool> madeTask = auth->hasPin();
+                    const bool made = co_await madeTask;
+                    if (made) {
+                        QString failure;
+                        try {
+                            QCoro::Task<> write = auth->setAppLockEnabled(true);
+                            co_await write;
+                        } catch (...) {
+                            failure = state::exceptionMessage(std::current_exception());
+                        }
+                        if (!failure.isEmpty()) {
+                            if (page) ui::SnackBarHost::showMessage(page, failure, ui::SnackKind::Error);
+                        } else if (unlocked) {
+                            unlocked->unlock();
+                        }
+                    }
                     if (page) page->_loadData();
                     co_return;
                 }
