@@ -18,6 +18,7 @@
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
+#include "ui/text_field.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -259,6 +260,8 @@ private slots:
     void deleteProjectFailureStays();
     void editProjectReloadsThePlan();
     void shortcutsInEveryState();
+    void totalBeyondTheLimitIsRefused_data();
+    void totalBeyondTheLimitIsRefused();
     void longNameCutOnTheCardWholeOnThePage_data();
     void longNameCutOnTheCardWholeOnThePage();
 };
@@ -834,6 +837,70 @@ void TestProjectDetailPage::shortcutsInEveryState() {
     QTRY_COMPARE(h.overlays(), 0);
     h.click(QStringLiteral("addTaskButton"));
     QTRY_VERIFY(h.sheet());
+}
+
+void TestProjectDetailPage::totalBeyondTheLimitIsRefused_data() {
+    QTest::addColumn<bool>("edit");  // the task's edit dialog, else the add-task sheet
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    // At Rp 100.000 a unit, 1e10 units make exactly Rp 10^15: still taken.
+    QTest::newRow("add: the limit") << false << "1e10" << false;
+    QTest::newRow("add: just above") << false << "1.0001e10" << true;
+    QTest::newRow("add: 1e308") << false << "1e308" << true;
+    QTest::newRow("edit: the limit") << true << "1e10" << false;
+    QTest::newRow("edit: above") << true << "2e10" << true;
+    QTest::newRow("edit: 1e308") << true << "1e308" << true;
+}
+
+// A volume whose task total is beyond Rp 10^15 (or not a finite amount) is
+// refused where it is typed, with the field's error; nothing is written.
+void TestProjectDetailPage::totalBeyondTheLimitIsRefused() {
+    QFETCH(bool, edit);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    Harness h;
+    const qint64 project = h.f.project(h.client);
+    const qint64 analysis = h.f.analysis(QStringLiteral("Galian Tanah"), 100000.0);
+    const qint64 task = h.f.task(project, analysis, 1.0);
+    h.open(project);
+    QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (1)"));
+    QString input;
+    QString error;
+    if (edit) {
+        h.chooseRowMenu(h.page()->rowOfTask(task), QStringLiteral("edit"));
+        input = QStringLiteral("editVolumeInput");
+    } else {
+        AddTaskSheet* sheet = h.openSheet();
+        QVERIFY(sheet);
+        sheet->list()->setFocus();
+        sheet->list()->setCurrentIndex(sheet->list()->model()->index(0, 0));
+        QTest::keyClick(sheet->list(), Qt::Key_Return);
+        input = QStringLiteral("volumeInput");
+    }
+    QTRY_VERIFY(h.edit(input) && h.edit(input)->hasFocus());
+    h.edit(input)->selectAll();
+    QTest::keyClicks(h.edit(input), typed);
+    QTest::keyClick(h.edit(input), Qt::Key_Return);
+    auto* field = qobject_cast<ui::TextField*>(h.edit(input)->parentWidget());
+    if (!field) {
+        for (QWidget* w = h.edit(input)->parentWidget(); w && !field; w = w->parentWidget())
+            field = qobject_cast<ui::TextField*>(w);
+    }
+    QVERIFY(field);
+    if (refused) {
+        QTRY_COMPARE(field->errorText(),
+                     QStringLiteral("Volume terlalu besar: total pekerjaan melebihi Rp 1.000.000.000.000.000"));
+        QCOMPARE(h.overlays(), edit ? 1 : 2);
+        h.save(QStringLiteral("project_detail_total_refused_") + (edit ? "edit" : "add"));
+        QCOMPARE(h.f.storedTasks().size(), 1);
+        QCOMPARE(h.storedTask(task)->volume, 1.0);
+        // Typing again clears the error.
+        QTest::keyClick(h.edit(input), Qt::Key_Backspace);
+        QVERIFY(field->errorText().isEmpty());
+    } else {
+        QTRY_COMPARE(h.overlays(), 0);
+        QVERIFY(edit ? h.storedTask(task)->volume == 1e10 : h.f.storedTasks().last().volume == 1e10);
+    }
 }
 
 void TestProjectDetailPage::longNameCutOnTheCardWholeOnThePage_data() {

@@ -1,5 +1,6 @@
 #include "features/projects/presentation/add_task_sheet.h"
 
+#include "core/database/database_provider.h"
 #include "features/projects/providers/project_plan_rows.h"
 #include "features/rab/data/rab_repository_provider.h"
 #include "state/scope.h"
@@ -146,6 +147,7 @@ AddTaskSheet::AddTaskSheet(state::Scope& scope, std::shared_ptr<ProjectDetailCon
     });
     connect(list_, &ui::GroupedListView::rowActivated, this, &AddTaskSheet::openVolumeDialog);
 
+    db_ = scope.read(databaseProvider);
     analyses_ = scope.read(addTaskAnalysesProvider);
     connect(analyses_.get(), &state::NotifierBase::changed, this, &AddTaskSheet::render);
     render();
@@ -248,25 +250,40 @@ void AddTaskSheet::_showVolumeInput(qint64 analysisId, const QString& name) {
     save->setObjectName(QStringLiteral("volumeSave"));
     QPointer<ui::DialogFrame> dialog(frame);
     QPointer<AddTaskSheet> sheet(this);
-    connect(save, &QAbstractButton::clicked, frame, [dialog, sheet, field, analysisId, save, c = controller_] {
-        const std::optional<double> volume = parseVolume(field->text());
-        if (!volume || !(*volume > 0)) {
-            ui::SnackBarHost::showMessage(dialog, QStringLiteral("Masukkan volume yang valid (lebih dari 0)"),
-                                          ui::SnackKind::Error, 4000);
-            return;
-        }
-        save->setBusy(true);
-        const double v = *volume;
-        state::spawn(
-            [dialog, sheet, c, analysisId, v]() -> QCoro::Task<> {
-                auto add = c->addTask(analysisId, v);
-                co_await std::move(add);
-                // Closes the dialog, then the sheet, only while both are still open.
-                if (!dialog || !sheet) co_return;
-                if (ui::OverlayHost::closeFor(dialog)) ui::OverlayHost::closeFor(sheet);
-            },
-            "add task");
-    });
+    // A new text clears the error of the last refusal.
+    connect(field->lineEdit(), &QLineEdit::textChanged, field, [field] { field->setErrorText(QString()); });
+    connect(save, &QAbstractButton::clicked, frame,
+            [dialog, sheet, field, analysisId, save, c = controller_, db = db_] {
+                if (save->isBusy()) return;
+                const std::optional<double> volume = parseVolume(field->text());
+                if (!volume || !(*volume > 0)) {
+                    ui::SnackBarHost::showMessage(dialog, QStringLiteral("Masukkan volume yang valid (lebih dari 0)"),
+                                                  ui::SnackKind::Error, 4000);
+                    return;
+                }
+                save->setBusy(true);
+                const double v = *volume;
+                QPointer<ui::TextField> input(field);
+                QPointer<ui::Button> button(save);
+                state::spawn(
+                    [dialog, sheet, c, db, analysisId, v, input, button]() -> QCoro::Task<> {
+                        // The task's total at the analysis's current price must stay a
+                        // finite amount within what sums and reports take.
+                        auto pricing = db->calculateAnalysisPrice(analysisId);
+                        const double price = co_await std::move(pricing);
+                        if (!taskTotalFits(v, price)) {
+                            if (button) button->setBusy(false);
+                            if (input) input->setErrorText(taskTotalTooLargeText());
+                            co_return;
+                        }
+                        auto add = c->addTask(analysisId, v);
+                        co_await std::move(add);
+                        // Closes the dialog, then the sheet, only while both are still open.
+                        if (!dialog || !sheet) co_return;
+                        if (ui::OverlayHost::closeFor(dialog)) ui::OverlayHost::closeFor(sheet);
+                    },
+                    "add task");
+            });
     state::fireAndForget(ui::OverlayHost::of(this)->showDialog(frame), "volume dialog");
 }
 

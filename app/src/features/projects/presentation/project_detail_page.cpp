@@ -29,6 +29,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace venkora {
 
 namespace {
@@ -451,10 +454,18 @@ void ProjectDetailPage::_showEditTaskDialog(const ProjectTaskItemView& line) {
     update->setObjectName(QStringLiteral("editVolumeUpdate"));
     QPointer<ui::DialogFrame> dialog(d);
     const ProjectTask task = line.task;
-    connect(update, &QAbstractButton::clicked, d, [dialog, field, update, task, c = controller_] {
+    const double price = std::max(std::fabs(line.unitPrice), std::fabs(line.task.unitPriceSnapshot));
+    connect(field->lineEdit(), &QLineEdit::textChanged, field, [field] { field->setErrorText(QString()); });
+    connect(update, &QAbstractButton::clicked, d, [dialog, field, update, task, price, c = controller_] {
         // Any finite number is taken, zero and negative included; anything else is ignored.
         const std::optional<double> volume = parseVolume(field->text());
         if (!volume) return;
+        // A total (at the current or the stored price) that sums and reports
+        // cannot carry to the rupiah is refused with the field's error.
+        if (!taskTotalFits(*volume, price)) {
+            field->setErrorText(taskTotalTooLargeText());
+            return;
+        }
         update->setBusy(true);
         ProjectTask changed = task;  // every other column kept
         changed.volume = *volume;
