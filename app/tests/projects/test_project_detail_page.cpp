@@ -260,6 +260,8 @@ private slots:
     void deleteProjectFailureStays();
     void editProjectReloadsThePlan();
     void shortcutsInEveryState();
+    void addTaskFromTheKeyboard_data();
+    void addTaskFromTheKeyboard();
     void totalBeyondTheLimitIsRefused_data();
     void totalBeyondTheLimitIsRefused();
     void longNameCutOnTheCardWholeOnThePage_data();
@@ -837,6 +839,78 @@ void TestProjectDetailPage::shortcutsInEveryState() {
     QTRY_COMPARE(h.overlays(), 0);
     h.click(QStringLiteral("addTaskButton"));
     QTRY_VERIFY(h.sheet());
+}
+
+void TestProjectDetailPage::addTaskFromTheKeyboard_data() {
+    QTest::addColumn<QString>("pick");  // how the analysis is picked: Enter in the search, or Down then Enter
+    QTest::newRow("Enter in the search") << "enter";
+    QTest::newRow("Down, Down, Enter") << "down";
+}
+
+// The whole add from the keyboard: Ctrl+N, typing filters, Down goes into the
+// list, Enter picks, the volume field has the focus, a refused "54,5" says so
+// above the sheet, "54.5" and Enter save, and Escape closes what is open.
+void TestProjectDetailPage::addTaskFromTheKeyboard() {
+    QFETCH(QString, pick);
+    Harness h;
+    const qint64 project = h.f.project(h.client);
+    h.f.analysis(QStringLiteral("Urugan Pasir"), 1000.0);
+    h.f.analysis(QStringLiteral("Galian Tanah Biasa"), 100000.0);
+    h.f.analysis(QStringLiteral("Galian Tanah Keras"), 200000.0);
+    h.open(project);
+    AddTaskSheet* sheet = h.openSheet();
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->searchField()->hasFocus());
+    QTest::keyClicks(sheet->searchField(), QStringLiteral("galian"));
+    QCOMPARE(h.sheetTitles(),
+             (QStringList{QStringLiteral("Galian Tanah Biasa"), QStringLiteral("Galian Tanah Keras")}));
+    QString expected = QStringLiteral("Galian Tanah Biasa");
+    if (pick == QLatin1String("enter")) {
+        QTest::keyClick(sheet->searchField(), Qt::Key_Return);
+    } else {
+        QTest::keyClick(sheet->searchField(), Qt::Key_Down);
+        QVERIFY(sheet->list()->hasFocus());
+        QCOMPARE(sheet->list()->currentIndex().row(), 0);
+        QTest::keyClick(sheet->list(), Qt::Key_Down);
+        QTest::keyClick(sheet->list(), Qt::Key_Return);
+        expected = QStringLiteral("Galian Tanah Keras");
+    }
+    QTRY_VERIFY(h.edit(QStringLiteral("volumeInput")));
+    QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("volumeDialog"))->title(), expected);
+    QTRY_VERIFY(h.edit(QStringLiteral("volumeInput"))->hasFocus());
+
+    // The decimal comma is refused, and the message shows above the sheet.
+    QTest::keyClicks(h.edit(QStringLiteral("volumeInput")), QStringLiteral("54,5"));
+    QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Return);
+    QTRY_COMPARE(h.snack(), kBadVolume);
+    QCOMPARE(h.overlays(), 2);
+    QWidget* bar = h.snacks();
+    QTRY_VERIFY(bar->isVisible());
+    h.save(QStringLiteral("project_detail_add_task_refused_") + pick);
+    QCOMPARE(h.f.storedTasks().size(), 0);
+    h.snacks()->dismissCurrent();
+
+    // Escape closes the volume dialog (back to the list, the search kept) ...
+    QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Escape);
+    QTRY_COMPARE(h.overlays(), 1);
+    QCOMPARE(sheet->searchQuery(), QStringLiteral("galian"));
+    // ... and picking again, "54.5" and Enter add the task and close both.
+    QTRY_VERIFY(QApplication::focusWidget() && sheet->isAncestorOf(QApplication::focusWidget()));
+    sheet->searchField()->setFocus();
+    QTest::keyClick(sheet->searchField(), Qt::Key_Return);
+    QTRY_VERIFY(h.edit(QStringLiteral("volumeInput")) && h.edit(QStringLiteral("volumeInput"))->hasFocus());
+    QTest::keyClicks(h.edit(QStringLiteral("volumeInput")), QStringLiteral("54.5"));
+    QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Return);
+    QTRY_COMPARE(h.overlays(), 0);
+    QCOMPARE(h.f.storedTasks().size(), 1);
+    QCOMPARE(h.f.storedTasks().first().volume, 54.5);
+
+    // Escape closes the sheet itself.
+    h.openSheet();
+    QTRY_COMPARE(h.overlays(), 1);
+    QTRY_VERIFY(h.sheet()->searchField()->hasFocus());
+    QTest::keyClick(h.sheet()->searchField(), Qt::Key_Escape);
+    QTRY_COMPARE(h.overlays(), 0);
 }
 
 void TestProjectDetailPage::totalBeyondTheLimitIsRefused_data() {

@@ -17,6 +17,7 @@
 
 #include <QCoro/QCoroFuture>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -146,6 +147,7 @@ AddTaskSheet::AddTaskSheet(state::Scope& scope, std::shared_ptr<ProjectDetailCon
         search_->lineEdit()->setFocus();
     });
     connect(list_, &ui::GroupedListView::rowActivated, this, &AddTaskSheet::openVolumeDialog);
+    search_->lineEdit()->installEventFilter(this);
 
     db_ = scope.read(databaseProvider);
     analyses_ = scope.read(addTaskAnalysesProvider);
@@ -176,6 +178,23 @@ void AddTaskSheet::resizeEvent(QResizeEvent* e) {
 }
 
 QLineEdit* AddTaskSheet::searchField() const { return search_->lineEdit(); }
+
+bool AddTaskSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == search_->lineEdit() && event->type() == QEvent::KeyPress && !shown_.isEmpty()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int current = list_->currentIndex().isValid() ? list_->currentIndex().row() : 0;
+        if (key == Qt::Key_Down) {
+            list_->setFocus(Qt::TabFocusReason);
+            list_->setCurrentIndex(list_->model()->index(current, 0));
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openVolumeDialog(current);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 QString AddTaskSheet::face() const {
     if (view_->currentWidget() == view_->loadingWidget()) return QStringLiteral("loading");

@@ -61,6 +61,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // The search field's keys: Down goes into the list, Enter picks the
+    // highlighted (or first) analysis.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();
