@@ -1,6 +1,7 @@
 #include "ui/grouped_list.h"
 
 #include "ui/icons.h"
+#include "ui/menu.h"
 #include "ui/theme.h"
 
 #include <QHelpEvent>
@@ -23,7 +24,7 @@ const QColor kNoteText(0x9E, 0x9E, 0x9E);
 QFont boldFont(const QFont& base, qreal scale = 1.0) {
     QFont f = base;
     f.setBold(true);
-    if (scale != 1.0) f.setPointSizeF(f.pointSizeF() * scale);
+    if (scale != 1.0) f = theme::scaled(f, scale);
     return f;
 }
 
@@ -287,7 +288,7 @@ void GroupedRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
             p->setFont(option.font);
             if (!r.tag.isEmpty()) {
                 QFont sf = option.font;
-                sf.setPointSizeF(sf.pointSizeF() * 0.9);
+                sf = theme::scaled(sf, 0.9);
                 const QFontMetrics sfm(sf);
                 const QString text = sfm.elidedText(r.tag, Qt::ElideRight, std::max(0, width - 12));
                 const QRectF pill(left, y, sfm.horizontalAdvance(text) + 12, bfm.height());
@@ -346,11 +347,11 @@ void GroupedListView::openMenu(int row) {
     const GroupedRow& r = model_->rowAt(row);
     if (r.menu.isEmpty()) return;
     QRect anchor = delegate_->menuRect(r, visualRect(model_->index(row)));
-    auto* menu = new QMenu(this);
+    auto* menu = new Menu(this);
     menu->setObjectName(QStringLiteral("groupedListMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const RecordMenuEntry& e : r.menu) {
-        QAction* act = menu->addAction(icon(e.icon, e.color.isValid() ? e.color : theme::kOnSurfaceVariant), e.text);
+        QAction* act = menu->addEntry(icon(e.icon, e.color.isValid() ? e.color : theme::kOnSurfaceVariant), e.text);
         act->setObjectName(e.id);
         connect(act, &QAction::triggered, this, [this, row, entry = e.id] { emit menuChosen(row, entry); });
     }

@@ -1,8 +1,10 @@
 #include "ui/keyboard.h"
 
 #include "ui/button.h"
+#include "ui/overlay_host.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -15,29 +17,74 @@ namespace {
 
 const char kDefaultProperty[] = "_platform_default_button";
 
-// Focuses the input once, on the scope's first show.
-class FirstInput : public QObject {
+const char kFocusProperty[] = "_platform_focus_memory";
+
+// Where the keyboard focus goes when the scope is shown: on its first show
+// the first input; on every later show the widget inside it that had the
+// focus last (or the first input, or the scope itself), unless the focus is
+// inside it already or an overlay above it holds the focus.
+class FocusMemory : public QObject {
 public:
-    FirstInput(QWidget* scope, QWidget* input) : QObject(scope), input_(input) {
+    explicit FocusMemory(QWidget* scope) : QObject(scope), scope_(scope) {
         scope->installEventFilter(this);
-        if (scope->isVisible()) focus();
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && scope_ && scope_->isAncestorOf(now)) last_ = now;
+        });
     }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Show) focus();
+    void setInput(QWidget* input) {
+        input_ = input;
+        firstDone_ = false;
+        if (scope_->isVisible()) schedule();
+    }
+    void setFocusSelf(bool on) { focusSelf_ = on; }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == scope_ && e->type() == QEvent::Show) schedule();
         return false;
     }
 
 private:
-    void focus() {
-        // After the show has settled (a dialog focuses its layer first).
-        QTimer::singleShot(0, this, [this] {
-            if (input_ && input_->isVisible() && input_->isEnabled()) input_->setFocus(Qt::OtherFocusReason);
-            deleteLater();
-        });
-        parent()->removeEventFilter(this);
+    static bool usable(const QWidget* w) { return w && w->isVisible() && w->isEnabled(); }
+    void schedule() {
+        // After the show has settled (a stack moves the focus as it switches,
+        // a dialog focuses its layer first).
+        QTimer::singleShot(0, this, [this] { apply(); });
     }
+    void apply() {
+        if (!usable(scope_)) return;
+        // A dialog or sheet above the scope keeps the focus.
+        if (auto* host = OverlayHost::find(scope_); host && host->count() > 0 && !host->isInTop(scope_)) return;
+        QWidget* now = QApplication::focusWidget();
+        const bool inside = usable(now) && (now == scope_ || scope_->isAncestorOf(now));
+        if (!firstDone_ && input_) {
+            if (!usable(input_)) return;  // not shown yet (a loading face): the next show
+            firstDone_ = true;
+            if (now != input_) input_->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (inside) return;
+        QWidget* target = nullptr;
+        if (usable(last_) && scope_->isAncestorOf(last_))
+            target = last_;
+        else if (usable(input_))
+            target = input_;
+        else if (focusSelf_)
+            target = scope_;
+        if (target) target->setFocus(Qt::OtherFocusReason);
+    }
+
+    QPointer<QWidget> scope_;
     QPointer<QWidget> input_;
+    QPointer<QWidget> last_;
+    bool firstDone_ = false;
+    bool focusSelf_ = false;
 };
+
+FocusMemory* focusMemory(QWidget* scope) {
+    if (auto* m = dynamic_cast<FocusMemory*>(scope->property(kFocusProperty).value<QObject*>())) return m;
+    auto* m = new FocusMemory(scope);
+    scope->setProperty(kFocusProperty, QVariant::fromValue(static_cast<QObject*>(m)));
+    return m;
+}
 
 // Enter that no child used clicks the default button.
 class DefaultButton : public QObject {
@@ -61,7 +108,11 @@ public:
 }  // namespace
 
 void setFirstInput(QWidget* scope, QWidget* input) {
-    if (scope && input) new FirstInput(scope, input);
+    if (scope && input) focusMemory(scope)->setInput(input);
+}
+
+void keepFocus(QWidget* scope) {
+    if (scope) focusMemory(scope)->setFocusSelf(true);
 }
 
 void setDefaultButton(QWidget* scope, QAbstractButton* button) {

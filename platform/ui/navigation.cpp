@@ -1,6 +1,7 @@
 #include "ui/navigation.h"
 
 #include "ui/icons.h"
+#include "ui/text.h"
 #include "ui/theme.h"
 
 #include <QFocusEvent>
@@ -12,7 +13,7 @@ using namespace theme;
 
 NavigationItem::NavigationItem(const QString& label, const QString& iconName, QWidget* parent)
     : QToolButton(parent), iconName_(iconName), selectedColor_(kOnSecondaryContainer) {
-    setText(label);
+    setText(escapeMnemonics(label));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
@@ -63,10 +64,23 @@ void NavigationItem::paintEvent(QPaintEvent*) {
     p.drawPixmap(QPointF(pill.center().x() - 12, pill.center().y() - 12),
                  iconPixmap(hasIcon(name) ? name : iconName_, 24, content, devicePixelRatioF()));
     p.setPen(content);
-    p.setFont(font());
-    const QFontMetrics fm(font());
+    const QFont f = labelFont(width() - 4);
+    p.setFont(f);
+    const QFontMetrics fm(f);
     p.drawText(QRectF(0, pill.bottom() + 4, width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-               fm.elidedText(text(), Qt::ElideRight, width() - 4));
+               fm.elidedText(label(), Qt::ElideRight, width() - 4));
+}
+
+QString NavigationItem::label() const { return plainFromMnemonic(text()); }
+
+QFont NavigationItem::labelFont(int room) const {
+    // The label keeps its size in both weights when it fits; a long one
+    // drops the letter spacing first, then a pixel at a time (down to 10).
+    QFont f = font();
+    if (QFontMetrics(f).horizontalAdvance(label()) <= room) return f;
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    while (QFontMetrics(f).horizontalAdvance(label()) > room && f.pixelSize() > 10) f.setPixelSize(f.pixelSize() - 1);
+    return f;
 }
 
 }  // namespace ui

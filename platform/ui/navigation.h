@@ -23,6 +23,11 @@ public:
     bool isSelected() const { return selected_; }
     // The colour of the selected icon and label (default: on-secondary-container).
     void setSelectedColor(const QColor& color);
+    // The label as given (plain text: an "&" shows as "&").
+    QString label() const;
+    // The font the label is painted in within `room` pixels: the item's own
+    // when the label fits, else a tighter one so it is never cut.
+    QFont labelFont(int room) const;
 
     QSize sizeHint() const override { return {88, 64}; }
     QSize minimumSizeHint() const override { return {56, 64}; }

@@ -1,6 +1,7 @@
 #include "ui/overlay_host.h"
 
 #include "router/navigator.h"
+#include "ui/snack_bar.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -19,15 +22,17 @@ namespace {
 const char kHostProperty[] = "_platform_overlay_host";
 }
 
-// The rounded surface a dialog or sheet lies on.
+// The rounded surface a dialog or sheet lies on (or nothing, for a dialog
+// that paints its own).
 class OverlayCard : public QFrame {
 public:
-    OverlayCard(OverlayHost::Kind kind, QWidget* parent) : QFrame(parent), kind_(kind) {
+    OverlayCard(OverlayHost::Kind kind, bool framed, QWidget* parent) : QFrame(parent), kind_(kind), framed_(framed) {
         setObjectName(QStringLiteral("overlayCard"));
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (!framed_) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
@@ -44,42 +49,96 @@ protected:
 
 private:
     OverlayHost::Kind kind_;
+    bool framed_;
 };
 
+namespace {
+// A widget that Tab may move to.
+bool isTabStop(const QWidget* w) {
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+}
+}  // namespace
+
 // One open dialog or sheet: the scrim over the whole host and a card with
-// the content.
+// the content, which scrolls when it is taller than the window.
 class OverlayLayer : public QWidget {
 public:
-    OverlayLayer(OverlayHost* host, QWidget* content, OverlayHost::Kind kind)
-        : QWidget(host), host_(host), kind_(kind) {
+    OverlayLayer(OverlayHost* host, QWidget* content, OverlayHost::Kind kind, bool framed)
+        : QWidget(host), host_(host), kind_(kind), content_(content) {
         setObjectName(kind == OverlayHost::Kind::Dialog ? QStringLiteral("overlayDialog")
                                                         : QStringLiteral("overlaySheet"));
         setFocusPolicy(Qt::StrongFocus);
-        card_ = new OverlayCard(kind, this);
+        card_ = new OverlayCard(kind, framed, this);
         auto* l = new QVBoxLayout(card_);
-        if (kind == OverlayHost::Kind::Dialog)
+        if (!framed)
+            l->setContentsMargins(0, 0, 0, 0);
+        else if (kind == OverlayHost::Kind::Dialog)
             l->setContentsMargins(24, 24, 24, 24);
         else
             l->setContentsMargins(16, 16, 16, 16);
-        l->addWidget(content);
+        scroll_ = new QScrollArea(card_);
+        scroll_->setObjectName(QStringLiteral("overlayScroll"));
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setFocusPolicy(Qt::NoFocus);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->setWidgetResizable(true);
+        scroll_->viewport()->setAutoFillBackground(false);
+        scroll_->setWidget(content);
+        content->installEventFilter(this);
+        l->addWidget(scroll_);
     }
     QFrame* card() const { return card_; }
 
     void place() {
         setGeometry(host_->rect());
         const QSize avail = size();
+        const QMargins m = card_->layout()->contentsMargins();
+        const int mw = m.left() + m.right(), mh = m.top() + m.bottom();
+        const QSize hint = content_ ? content_->sizeHint() : QSize();
+        const QSize least = content_ ? content_->minimumSizeHint() : QSize();
+        auto contentHeight = [&](int w) {
+            if (!content_) return 0;
+            const int inner = std::max(0, w - mw);
+            int h = content_->hasHeightForWidth() ? content_->heightForWidth(inner) : hint.height();
+            return std::max({h, least.height(), content_->minimumHeight()});
+        };
+        QRect g;
         if (kind_ == OverlayHost::Kind::Dialog) {
-            const int w = std::clamp(card_->sizeHint().width(), std::min(280, avail.width() - 48),
-                                     std::max(0, std::min(560, avail.width() - 48)));
-            int h = card_->hasHeightForWidth() ? card_->heightForWidth(w) : card_->sizeHint().height();
-            h = std::min(h, avail.height() - 48);
-            card_->setGeometry((avail.width() - w) / 2, (avail.height() - h) / 2, w, h);
+            const int room = std::max(0, avail.width() - 48);
+            // As wide as the content asks, within 280..560, never narrower
+            // than the content's least width, never wider than the window.
+            int w = std::clamp(hint.width() + mw, 280, 560);
+            w = std::max({w, least.width() + mw, content_ ? content_->minimumWidth() + mw : 0});
+            w = std::min(w, room);
+            const int h = std::min(contentHeight(w) + mh, std::max(0, avail.height() - 48));
+            g = QRect((avail.width() - w) / 2, (avail.height() - h) / 2, w, h);
         } else {
             const int w = std::min(avail.width(), 640);
-            int h = card_->hasHeightForWidth() ? card_->heightForWidth(w) : card_->sizeHint().height();
-            h = std::min(h, int(avail.height() * 0.9));
-            card_->setGeometry((avail.width() - w) / 2, avail.height() - h, w, h);
+            const int h = std::min(contentHeight(w) + mh, int(avail.height() * 0.9));
+            g = QRect((avail.width() - w) / 2, avail.height() - h, w, h);
         }
+        if (g != card_->geometry()) {
+            card_->setGeometry(g);
+            if (host_->topArea() == g) emit host_->topAreaChanged();
+        }
+    }
+
+    // Tab and Shift+Tab go round the tab stops inside the layer, never out
+    // of it to the page behind the scrim.
+    bool focusNextPrevChild(bool next) override {
+        QWidget* start = QApplication::focusWidget();
+        if (!start || (start != this && !isAncestorOf(start))) start = this;
+        QWidget* w = start;
+        for (int guard = 0; guard < 100000; ++guard) {
+            w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+            if (!w || w == start) break;
+            if (w != this && isAncestorOf(w) && isTabStop(w)) {
+                w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                if (isAncestorOf(w)) scroll_->ensureWidgetVisible(w);
+                return true;
+            }
+        }
+        return true;
     }
 
 protected:
@@ -102,11 +161,18 @@ protected:
         if (e->type() == QEvent::LayoutRequest) place();
         return QWidget::event(e);
     }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        // The content's size hint changed (rows arrived): fit the card again.
+        if (watched == content_ && e->type() == QEvent::LayoutRequest) QTimer::singleShot(0, this, [this] { place(); });
+        return QWidget::eventFilter(watched, e);
+    }
 
 private:
     OverlayHost* host_;
     OverlayHost::Kind kind_;
+    QPointer<QWidget> content_;
     QFrame* card_;
+    QScrollArea* scroll_;
 };
 
 OverlayHost::OverlayHost(QWidget* root) : QWidget(root), root_(root) {
@@ -115,6 +181,7 @@ OverlayHost::OverlayHost(QWidget* root) : QWidget(root), root_(root) {
     root->installEventFilter(this);
     hide();
     followRoot();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocusInside(now); });
 }
 
 OverlayHost::~OverlayHost() {
@@ -126,15 +193,50 @@ OverlayHost* OverlayHost::install(QWidget* root) {
     return new OverlayHost(root);
 }
 
-OverlayHost* OverlayHost::of(const QWidget* w) {
-    if (!w) return nullptr;
+OverlayHost* OverlayHost::find(const QWidget* w) {
     for (const QObject* o = w; o; o = o->parent()) {
         const QVariant v = o->property(kHostProperty);
         if (v.isValid()) {
             if (auto* h = qobject_cast<OverlayHost*>(v.value<QObject*>())) return h;
         }
     }
+    return nullptr;
+}
+
+OverlayHost* OverlayHost::of(const QWidget* w) {
+    if (!w) return nullptr;
+    if (auto* h = find(w)) return h;
     return install(w->window());
+}
+
+void OverlayHost::raiseMessages() {
+    // Messages stand above every overlay.
+    if (!root_) return;
+    if (auto* s = root_->findChild<SnackBarHost*>(QString(), Qt::FindDirectChildrenOnly); s && s->isVisible())
+        s->raise();
+}
+
+void OverlayHost::keepFocusInside(QWidget* now) {
+    if (layers_.empty() || !now || now->window() != window()) return;
+    Layer& top = layers_.back();
+    if (!top.layer) return;
+    if (now == top.layer || top.layer->isAncestorOf(now)) {
+        if (now != top.layer) top.focusInside = now;
+        return;
+    }
+    // Something behind the scrim took the focus: give it back to the top overlay.
+    QWidget* back = top.focusInside && top.focusInside->isVisible() ? top.focusInside.data() : top.layer.data();
+    QTimer::singleShot(0, back, [back] { back->setFocus(Qt::OtherFocusReason); });
+}
+
+QRect OverlayHost::topArea() const {
+    if (layers_.empty() || !layers_.back().layer) return {};
+    return static_cast<OverlayLayer*>(layers_.back().layer.data())->card()->geometry();
+}
+
+bool OverlayHost::isInTop(const QWidget* w) const {
+    if (layers_.empty() || !layers_.back().layer || !w) return false;
+    return w == layers_.back().layer || layers_.back().layer->isAncestorOf(w);
 }
 
 void OverlayHost::followRoot() {
@@ -146,23 +248,26 @@ void OverlayHost::followRoot() {
 
 bool OverlayHost::eventFilter(QObject* watched, QEvent* event) {
     if (watched == root_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) followRoot();
-    if (watched == root_ && event->type() == QEvent::ChildAdded && isVisible()) raise();
+    if (watched == root_ && event->type() == QEvent::ChildAdded && isVisible()) {
+        raise();
+        raiseMessages();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
-QCoro::Task<QVariant> OverlayHost::showDialog(QWidget* content, bool dismissible) {
-    return open(content, Kind::Dialog, dismissible);
+QCoro::Task<QVariant> OverlayHost::showDialog(QWidget* content, bool dismissible, Frame frame) {
+    return open(content, Kind::Dialog, dismissible, frame);
 }
 
 QCoro::Task<QVariant> OverlayHost::showBottomSheet(QWidget* content, bool dismissible) {
-    return open(content, Kind::BottomSheet, dismissible);
+    return open(content, Kind::BottomSheet, dismissible, Frame::Card);
 }
 
-QCoro::Task<QVariant> OverlayHost::open(QWidget* content, Kind kind, bool dismissible) {
+QCoro::Task<QVariant> OverlayHost::open(QWidget* content, Kind kind, bool dismissible, Frame frame) {
     auto c = std::make_shared<router::detail::Completion>();
     QPointer<QWidget> before = QApplication::focusWidget();
-    auto* layer = new OverlayLayer(this, content, kind);
-    layers_.push_back({layer, content, c, dismissible, before});
+    auto* layer = new OverlayLayer(this, content, kind, frame == Frame::Card);
+    layers_.push_back({layer, content, c, dismissible, before, {}});
     followRoot();
     show();
     raise();
@@ -170,7 +275,9 @@ QCoro::Task<QVariant> OverlayHost::open(QWidget* content, Kind kind, bool dismis
     layer->raise();
     layer->place();
     layer->setFocus();
+    raiseMessages();
     emit overlaysChanged();
+    emit topAreaChanged();
     return router::detail::awaitCompletion(c);
 }
 
@@ -190,10 +297,15 @@ bool OverlayHost::closeLayer(QWidget* layer, const QVariant& result) {
             hide();
             if (l.focusBefore && l.focusBefore->isVisible() && !isAncestorOf(l.focusBefore))
                 l.focusBefore->setFocus(Qt::OtherFocusReason);
-        } else if (layers_.back().layer) {
-            layers_.back().layer->setFocus();
+        } else if (Layer& top = layers_.back(); top.layer) {
+            // Back to where the focus was in the overlay that is on top again.
+            QWidget* back = l.focusBefore && l.focusBefore->isVisible() && top.layer->isAncestorOf(l.focusBefore)
+                                ? l.focusBefore.data()
+                                : top.layer.data();
+            back->setFocus(Qt::OtherFocusReason);
         }
         emit overlaysChanged();
+        emit topAreaChanged();
         return true;
     }
     return false;

@@ -18,6 +18,13 @@
 // keys work again at once. A window that goes away with dialogs still open
 // answers each of them with none, so no caller waits for ever.
 //
+// While an overlay is open the keyboard focus stays inside the top one: Tab
+// and Shift+Tab cycle through its tab stops, and a widget behind the scrim
+// that takes the focus gives it back. Content taller than the window
+// scrolls inside its card. A dialog shown with Frame::None lies on the scrim
+// as it is (a content that paints its own card), without the rounded surface
+// and its padding.
+//
 // One host per window: the root view creates it (OverlayHost::install);
 // OverlayHost::of() finds it from any widget, and creates one on the
 // widget's window when there is none (pages tested on their own).
@@ -40,13 +47,17 @@ class OverlayHost : public QWidget {
     Q_OBJECT
 public:
     enum class Kind { Dialog, BottomSheet };
+    // The rounded surface and padding around a dialog's content, or none.
+    enum class Frame { Card, None };
 
     // Covers `root` (following its size) and makes itself findable from it.
     static OverlayHost* install(QWidget* root);
     static OverlayHost* of(const QWidget* w);
+    // The host of `w`'s window when there is one (never creates one).
+    static OverlayHost* find(const QWidget* w);
     ~OverlayHost() override;
 
-    QCoro::Task<QVariant> showDialog(QWidget* content, bool dismissible = true);
+    QCoro::Task<QVariant> showDialog(QWidget* content, bool dismissible = true, Frame frame = Frame::Card);
     QCoro::Task<QVariant> showBottomSheet(QWidget* content, bool dismissible = true);
 
     // Closes the top overlay with `result`; false when none is open.
@@ -59,20 +70,29 @@ public:
 
     int count() const { return int(layers_.size()); }
     QWidget* topContent() const;
+    // The rectangle (in the host, which covers the window) of the top
+    // overlay's visible surface; empty when none is open.
+    QRect topArea() const;
+    // Whether `w` lies inside the top overlay (false when none is open).
+    bool isInTop(const QWidget* w) const;
     // What a tap on the top overlay's scrim does (dismiss when allowed).
     void tapScrim();
 
 signals:
     void overlaysChanged();
+    // The top overlay's visible surface moved or changed its size.
+    void topAreaChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit OverlayHost(QWidget* root);
-    QCoro::Task<QVariant> open(QWidget* content, Kind kind, bool dismissible);
+    QCoro::Task<QVariant> open(QWidget* content, Kind kind, bool dismissible, Frame frame);
     bool closeLayer(QWidget* layer, const QVariant& result);
     void followRoot();
+    void keepFocusInside(QWidget* now);
+    void raiseMessages();
 
     struct Layer {
         QPointer<QWidget> layer;
@@ -80,6 +100,7 @@ private:
         std::shared_ptr<router::detail::Completion> completion;
         bool dismissible;
         QPointer<QWidget> focusBefore;  // where the keyboard focus was when it opened
+        QPointer<QWidget> focusInside;  // the last widget inside it that had the focus
     };
     QPointer<QWidget> root_;
     std::vector<Layer> layers_;

@@ -26,6 +26,29 @@ QFont titleFont(const QFont& base) {
     return f;
 }
 
+QFont ribbonFont(const QFont& base) {
+    QFont f = theme::scaled(base, 0.65);
+    f.setBold(true);
+    if (f.pixelSize() > 0 && f.pixelSize() < 8) f.setPixelSize(8);
+    return f;
+}
+
+// The ribbon's band across the card's bottom right corner: the points of its
+// centre line have x + y == diagonal; it is `band` thick.
+struct RibbonBand {
+    qreal diagonal;
+    qreal band;
+    qreal reach;
+    qreal length;
+};
+RibbonBand ribbonBand(const QRectF& card, const QString& text, const QFont& base) {
+    const QFontMetricsF fm(ribbonFont(base));
+    const qreal band = fm.height() + 2;
+    const qreal length = fm.horizontalAdvance(text) + band * 4;
+    const qreal reach = length / 2.0 / std::sqrt(2.0) + band / 2.0;  // from the corner to the band's centre
+    return {card.right() + card.bottom() - 2 * reach * 0.62, band, reach, length};
+}
+
 const RecordListModel* recordModel(const QModelIndex& index) {
     return qobject_cast<const RecordListModel*>(index.model());
 }
@@ -104,7 +127,7 @@ void RecordCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
                       cachedIcon(r.badgeIcon, s, badgeFg, dpr));
     } else {
         QFont bf = titleFont(option.font);
-        bf.setPointSizeF(bf.pointSizeF() * 1.15);
+        bf = theme::scaled(bf, 1.15);
         p->setFont(bf);
         p->setPen(badgeFg);
         p->drawText(badge, Qt::AlignCenter, r.badgeText);
@@ -119,16 +142,23 @@ void RecordCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
                       cachedIcon(a.icon, s, a.color.isValid() ? a.color : theme::kOnSurfaceVariant, dpr));
     }
 
+    // The forward arrow stands clear of the corner ribbon: left of the band.
+    int chevronRight = inner.right();
+    if (style_.chevron && !r.ribbon.isEmpty()) {
+        const RibbonBand rb = ribbonBand(card, r.ribbon, option.font);
+        const int lowest = card.toAlignedRect().center().y() + 10;
+        chevronRight = std::min(chevronRight, int(rb.diagonal - rb.band * 0.75 - 3 - lowest));
+    }
     if (style_.chevron) {
         const int s = 20;
-        const QRect cr(inner.right() - s + 1, card.toAlignedRect().center().y() - s / 2, s, s);
+        const QRect cr(chevronRight - s + 1, card.toAlignedRect().center().y() - s / 2, s, s);
         p->drawPixmap(cr, cachedIcon(QStringLiteral("chevron_right"), s, theme::kOnSurfaceVariant, dpr));
     }
 
     // Texts.
     const int textLeft = badge.right() + 1 + kPadding;
     const int textRight = !style_.actions.isEmpty() ? actionRect(option.rect, 0).left() - 4
-                          : style_.chevron          ? inner.right() - kChevron
+                          : style_.chevron          ? chevronRight - kChevron
                                                     : inner.right();
     const int width = std::max(0, textRight - textLeft);
     const QFont tf = titleFont(option.font);
@@ -151,7 +181,7 @@ void RecordCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
         int x = textLeft;
         if (!line.chip.isEmpty()) {
             QFont cf = option.font;
-            cf.setPointSizeF(cf.pointSizeF() * 0.9);
+            cf = theme::scaled(cf, 0.9);
             const QFontMetrics cfm(cf);
             const QString chip = cfm.elidedText(line.chip, Qt::ElideRight, std::max(0, textRight - x - 12));
             const QRect pill(x, y, cfm.horizontalAdvance(chip) + 12, bfm.height());
@@ -182,13 +212,9 @@ void RecordCardDelegate::paintRibbon(QPainter* p, const QRectF& card, const QPai
                                      const QFont& base) const {
     // A band turned 45 degrees counter-clockwise whose middle crosses the
     // corner's diagonal, cut off by the card's rounded edge.
-    QFont f = base;
-    f.setBold(true);
-    f.setPointSizeF(std::max(6.0, f.pointSizeF() * 0.65));
-    const QFontMetricsF fm(f);
-    const qreal band = fm.height() + 2;
-    const qreal length = fm.horizontalAdvance(text) + band * 4;
-    const qreal reach = length / 2.0 / std::sqrt(2.0) + band / 2.0;  // from the corner to the band's centre
+    const QFont f = ribbonFont(base);
+    const RibbonBand rb = ribbonBand(card, text, base);
+    const qreal band = rb.band, length = rb.length, reach = rb.reach;
     p->save();
     p->setClipPath(shape);
     p->translate(card.right() - reach * 0.62, card.bottom() - reach * 0.62);

@@ -1,8 +1,11 @@
 #include "ui/record_list_view.h"
 
+#include "ui/scaffold.h"
+
 #include "ui/async_view.h"
 #include "ui/button.h"
 #include "ui/icons.h"
+#include "ui/menu.h"
 #include "ui/text_field.h"
 #include "ui/texts.h"
 #include "ui/theme.h"
@@ -22,7 +25,15 @@ namespace ui {
 
 namespace {
 const QColor kGrey(0x9E, 0x9E, 0x9E);
-}
+
+// The list of cards; its viewport can end above the floating button so the
+// last card scrolls clear of it.
+class CardList : public QListView {
+public:
+    void setBottomRoom(int h) { setViewportMargins(0, 0, 0, h); }
+    int bottomRoom() const { return viewportMargins().bottom(); }
+};
+}  // namespace
 
 RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(parent), name_(name) {
     setObjectName(name + QStringLiteral("View"));
@@ -90,7 +101,7 @@ RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(p
 
     model_ = new RecordListModel(this);
     delegate_ = new RecordCardDelegate(this);
-    list_ = new QListView;
+    list_ = new CardList;
     list_->setObjectName(name + QStringLiteral("List"));
     list_->setModel(model_);
     list_->setItemDelegate(delegate_);
@@ -116,6 +127,22 @@ RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(p
 
     state_->setContent(data_);
 }
+
+void RecordListView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateBottomRoom();
+}
+
+void RecordListView::updateBottomRoom() {
+    Scaffold* scaffold = nullptr;
+    for (QWidget* p = parentWidget(); p && !scaffold; p = p->parentWidget()) scaffold = qobject_cast<Scaffold*>(p);
+    if (scaffold)
+        connect(scaffold, &Scaffold::floatingButtonChanged, this, &RecordListView::updateBottomRoom,
+                Qt::UniqueConnection);
+    static_cast<CardList*>(list_)->setBottomRoom(scaffold ? scaffold->floatingButtonRoom() : 0);
+}
+
+int RecordListView::bottomRoom() const { return static_cast<CardList*>(list_)->bottomRoom(); }
 
 void RecordListView::setSearch(const QString& hint) {
     searchField_->setHint(hint);
@@ -221,11 +248,11 @@ void RecordListView::runAction(int row, int action, const QRect& anchor) {
         emit recordAction(id, a.id);
         return;
     }
-    auto* menu = new QMenu(this);
+    auto* menu = new Menu(this);
     menu->setObjectName(name_ + QStringLiteral("Menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const RecordMenuEntry& e : a.menu) {
-        QAction* act = menu->addAction(icon(e.icon, e.color.isValid() ? e.color : theme::kOnSurfaceVariant), e.text);
+        QAction* act = menu->addEntry(icon(e.icon, e.color.isValid() ? e.color : theme::kOnSurfaceVariant), e.text);
         act->setObjectName(e.id);
         connect(act, &QAction::triggered, this, [this, id, entry = e.id] { emit recordAction(id, entry); });
     }

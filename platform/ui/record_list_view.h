@@ -77,6 +77,10 @@ public:
     // record in shown row `row`, as a click would.
     void triggerAction(int row, int action);
 
+    // The room kept free under the last card (the floating button's, on a
+    // scaffold that has one).
+    int bottomRoom() const;
+
 signals:
     void queryChanged(const QString& query);
     // A trailing button or menu entry was chosen on the card of record `id`.
@@ -87,8 +91,10 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void updateBottomRoom();
     void updateDataFace();
     void runAction(int row, int action, const QRect& anchor);
 

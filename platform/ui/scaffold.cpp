@@ -4,16 +4,126 @@
 #include "router/router.h"
 #include "ui/card.h"
 #include "ui/icons.h"
+#include "ui/keyboard.h"
 #include "ui/texts.h"
 #include "ui/theme.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ui {
+
+namespace {
+
+// An icon button of the app bar: a round state layer on hover and press
+// and a focus ring when reached by the keyboard (no square frame).
+class AppBarButton : public QToolButton {
+public:
+    explicit AppBarButton(QWidget* parent) : QToolButton(parent) {
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setIconSize(QSize(24, 24));
+    }
+    QSize sizeHint() const override { return {40, 40}; }
+    QSize minimumSizeHint() const override { return {40, 40}; }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        ring_ = theme::keyboardFocus(e->reason());
+        QToolButton::focusInEvent(e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle =
+            QRectF(QPointF(0, 0), QSizeF(40, 40)).translated((width() - 40) / 2.0, (height() - 40) / 2.0);
+        if (isEnabled() && (underMouse() || isDown())) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(theme::withAlpha(theme::kOnSurface, isDown() ? theme::kPressedOpacity : theme::kHoverOpacity));
+            p.drawEllipse(circle);
+        }
+        if (hasFocus() && ring_) {
+            p.setPen(QPen(theme::kPrimary, theme::kFocusRingWidth));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(circle.adjusted(1, 1, -1, -1));
+        }
+        const QPixmap pm =
+            icon().pixmap(iconSize(), devicePixelRatioF(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        p.drawPixmap(
+            QPointF(circle.center().x() - iconSize().width() / 2.0, circle.center().y() - iconSize().height() / 2.0),
+            pm);
+    }
+
+private:
+    bool ring_ = false;
+};
+
+// The floating button: a 16 px rounded primary-container surface, its icon
+// and (extended) label in on-primary-container, state layers and a focus ring.
+class FloatingButton : public QPushButton {
+public:
+    FloatingButton(const QIcon& icon, const QString& label, QWidget* parent) : QPushButton(icon, label, parent) {
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setIconSize(QSize(24, 24));
+        setFont(theme::font(theme::Type::LabelLarge));
+    }
+    QSize sizeHint() const override {
+        if (text().isEmpty()) return {56, 56};
+        return {16 + 24 + 12 + fontMetrics().horizontalAdvance(text()) + 20, 56};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        ring_ = theme::keyboardFocus(e->reason());
+        QPushButton::focusInEvent(e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(2, 1, -2, -3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme::withAlpha(theme::kShadow, 0.18));
+        p.drawRoundedRect(r.translated(0, 2), theme::kShapeLarge, theme::kShapeLarge);
+        p.setBrush(theme::kPrimaryContainer);
+        p.drawRoundedRect(r, theme::kShapeLarge, theme::kShapeLarge);
+        if (underMouse() || isDown()) {
+            p.setBrush(
+                theme::withAlpha(theme::kOnPrimaryContainer, isDown() ? theme::kPressedOpacity : theme::kHoverOpacity));
+            p.drawRoundedRect(r, theme::kShapeLarge, theme::kShapeLarge);
+        }
+        if (hasFocus() && ring_) {
+            p.setPen(QPen(theme::kPrimary, theme::kFocusRingWidth));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(r.adjusted(1, 1, -1, -1), theme::kShapeLarge - 1, theme::kShapeLarge - 1);
+        }
+        const QPixmap pm = icon().pixmap(iconSize(), devicePixelRatioF());
+        const qreal cy = r.center().y();
+        if (text().isEmpty()) {
+            p.drawPixmap(QPointF(r.center().x() - 12, cy - 12), pm);
+            return;
+        }
+        p.drawPixmap(QPointF(r.left() + 14, cy - 12), pm);
+        p.setPen(theme::kOnPrimaryContainer);
+        p.setFont(font());
+        p.drawText(QRectF(r.left() + 14 + 24 + 12, r.top(), r.width() - 14 - 24 - 12 - 16, r.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   QString(text()).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    }
+
+private:
+    bool ring_ = false;
+};
+
+}  // namespace
 
 Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     layout_ = new QVBoxLayout(this);
@@ -25,11 +135,9 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     appBar_->setFixedHeight(64);
     auto* bar = new QHBoxLayout(appBar_);
     bar->setContentsMargins(4, 0, 8, 0);
-    back_ = new QToolButton(appBar_);
+    back_ = new AppBarButton(appBar_);
     back_->setObjectName(QStringLiteral("backButton"));
     back_->setIcon(icon(QStringLiteral("arrow_back"), theme::kOnSurface));
-    back_->setIconSize(QSize(24, 24));
-    back_->setAutoRaise(true);
     back_->setToolTip(texts().back);
     back_->hide();
     connect(back_, &QToolButton::clicked, this, &Scaffold::goBack);
@@ -45,6 +153,7 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     bar->addLayout(actions_);
     layout_->addWidget(appBar_);
     setBody(new QWidget(this));
+    keepFocus(this);
 }
 
 void Scaffold::setTitle(const QString& title) { title_->setText(title); }
@@ -73,11 +182,10 @@ void Scaffold::setBody(QWidget* body) {
 void Scaffold::setAppBarVisible(bool visible) { appBar_->setVisible(visible); }
 
 QToolButton* Scaffold::addAction(const QIcon& ic, const QString& toolTip, const QString& objectName) {
-    auto* b = new QToolButton(appBar_);
+    auto* b = new AppBarButton(appBar_);
     b->setIcon(ic);
-    b->setIconSize(QSize(24, 24));
-    b->setAutoRaise(true);
     b->setToolTip(toolTip);
+    b->setAccessibleName(toolTip);
     if (!objectName.isEmpty()) b->setObjectName(objectName);
     actions_->addWidget(b);
     return b;
@@ -87,16 +195,29 @@ void Scaffold::addActionWidget(QWidget* w) { actions_->addWidget(w); }
 
 QPushButton* Scaffold::setFloatingButton(const QIcon& ic, const QString& label, const QString& objectName) {
     delete fab_.data();
-    fab_ = new QPushButton(ic, label, this);
+    // The label is plain text: an "&" in it is shown as it is.
+    fab_ = new FloatingButton(ic, QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
     fab_->setObjectName(objectName);
-    fab_->setIconSize(QSize(24, 24));
-    fab_->setCursor(Qt::PointingHandCursor);
-    fab_->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:16px;"
-                                       "padding:16px;font-weight:600;}")
-                            .arg(theme::kPrimaryContainer.name(), theme::kOnPrimaryContainer.name()));
     fab_->show();
     placeFab();
+    emit floatingButtonChanged();
     return fab_;
+}
+
+int Scaffold::floatingButtonRoom() const {
+    if (!fab_ || fab_->isHidden()) return 0;
+    return fab_->sizeHint().expandedTo(QSize(56, 56)).height() + 16 + 8;
+}
+
+void Scaffold::keyPressEvent(QKeyEvent* e) {
+    const bool back = (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) ||
+                      (e->key() == Qt::Key_Left && e->modifiers() == Qt::AltModifier);
+    if (back && !back_->isHidden() && back_->isEnabled()) {
+        e->accept();
+        goBack();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void Scaffold::setBackMode(Back mode) {

@@ -3,8 +3,13 @@
 // the body, and an optional floating button at the bottom right.
 //
 // The back button shows itself when the page is not the first on its
-// navigator; it pops the router (or emits backRequested() when a handler
-// was connected with setBackHandler).
+// navigator; it pops the router (or calls the handler given with
+// setBackHandler). Escape and Alt+Left do the same while the back button is
+// shown and the focus is on the page. A page shown again gets the keyboard
+// focus back where it was on it (keyboard.h), so its keys answer at once.
+//
+// A record list (record_list_view.h) in the body leaves room under its last
+// card for the floating button.
 
 #include <QPointer>
 #include <QWidget>
@@ -44,6 +49,9 @@ public:
     QPushButton* setFloatingButton(const QIcon& icon, const QString& label = QString(),
                                    const QString& objectName = QStringLiteral("floatingButton"));
     QPushButton* floatingButton() const { return fab_; }
+    // The height a list under the floating button keeps free at its end (0
+    // without a floating button).
+    int floatingButtonRoom() const;
 
     // Back button: automatic (shown when the page is not its navigator's
     // first), or forced on/off.
@@ -56,12 +64,18 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void updateBack();
     void placeFab();
     void goBack();
 
+signals:
+    // The floating button came or went.
+    void floatingButtonChanged();
+
+private:
     QWidget* appBar_;
     QToolButton* back_;
     QLabel* title_;

@@ -81,15 +81,13 @@ void SnackBarHost::showNext() {
     label_->setText(m.text);
     theme::setTextColor(label_, m.kind == SnackKind::Default ? theme::kInverseOnSurface : QColor(Qt::white));
     update();
+    // A message raised from a dialog or sheet stands above it, inside its
+    // surface; it follows the overlays as they open, close and resize.
+    if (auto* overlays = OverlayHost::find(root_))
+        connect(overlays, &OverlayHost::topAreaChanged, this, &SnackBarHost::place, Qt::UniqueConnection);
     place();
     show();
     raise();
-    // Open dialogs stay above the message, as over the rest of the window.
-    if (root_) {
-        if (auto* overlays = root_->findChild<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly);
-            overlays && overlays->isVisible())
-            overlays->raise();
-    }
     timer_.start(m.durationMs);
     emit messageShown(m.text);
 }
@@ -111,10 +109,19 @@ void SnackBarHost::setContentArea(QWidget* area) {
 
 void SnackBarHost::place() {
     if (!root_) return;
+    if (!showing_) return;
     QRect area = root_->rect();
-    if (area_ && area_->isVisible() && area_->window() == root_->window())
+    int margin = 48;
+    auto* overlays = OverlayHost::find(root_);
+    if (overlays && overlays->count() > 0 && !overlays->topArea().isEmpty()) {
+        // Over the top dialog or sheet, within its visible surface.
+        area = QRect(overlays->mapTo(root_, overlays->topArea().topLeft()), overlays->topArea().size())
+                   .intersected(root_->rect());
+        margin = 32;
+    } else if (area_ && area_->isVisible() && area_->window() == root_->window()) {
         area = QRect(area_->mapTo(root_, QPoint(0, 0)), area_->size()).intersected(root_->rect());
-    const int w = std::max(0, std::min(area.width() - 48, 600));
+    }
+    const int w = std::max(0, std::min(area.width() - margin, 600));
     const int h = heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height();
     setGeometry(area.left() + (area.width() - w) / 2, area.bottom() + 1 - h - 16, w, h);
 }
@@ -131,6 +138,11 @@ bool SnackBarHost::eventFilter(QObject* watched, QEvent* event) {
     const bool geometry = event->type() == QEvent::Resize || event->type() == QEvent::Move ||
                           event->type() == QEvent::Show || event->type() == QEvent::Hide;
     if ((watched == root_ || watched == area_) && geometry && showing_) place();
+    // A widget added to the window later (an overlay host) stays under the message.
+    if (watched == root_ && event->type() == QEvent::ChildAdded && showing_)
+        QTimer::singleShot(0, this, [this] {
+            if (showing_) raise();
+        });
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/tab_bar.h"
 
+#include "ui/text.h"
 #include "ui/theme.h"
 
 #include <QFocusEvent>
@@ -29,9 +30,14 @@ TabBar::TabBar(QWidget* parent) : QTabBar(parent) {
     connect(this, &QTabBar::currentChanged, this, [this] { moveIndicator(); });
 }
 
+int TabBar::addTab(const QString& label) { return QTabBar::addTab(escapeMnemonics(label)); }
+int TabBar::insertTab(int index, const QString& label) { return QTabBar::insertTab(index, escapeMnemonics(label)); }
+void TabBar::setTabText(int index, const QString& label) { QTabBar::setTabText(index, escapeMnemonics(label)); }
+QString TabBar::label(int index) const { return plainFromMnemonic(tabText(index)); }
+
 QSize TabBar::tabSizeHint(int index) const {
     const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(tabText(index)) + 32, 48};
+    return {fm.horizontalAdvance(label(index)) + 32, 48};
 }
 
 QSize TabBar::minimumTabSizeHint(int index) const { return {std::min(tabSizeHint(index).width(), 72), 48}; }
@@ -40,7 +46,7 @@ QRect TabBar::targetIndicator(int index) const {
     if (index < 0 || index >= count()) return {};
     const QRect tab = tabRect(index);
     const QFontMetrics fm(font());
-    const int w = std::clamp(fm.horizontalAdvance(tabText(index)), 24, tab.width() - 8);
+    const int w = std::clamp(fm.horizontalAdvance(label(index)), 24, tab.width() - 8);
     return QRect(tab.center().x() - w / 2, tab.bottom() - 2, w, 3);
 }
 
@@ -96,7 +102,7 @@ void TabBar::paintEvent(QPaintEvent*) {
         p.setPen(c);
         p.setFont(font());
         const QFontMetrics fm(font());
-        p.drawText(r.adjusted(8, 0, -8, 0), Qt::AlignCenter, fm.elidedText(tabText(i), Qt::ElideRight, r.width() - 16));
+        p.drawText(r.adjusted(8, 0, -8, 0), Qt::AlignCenter, fm.elidedText(label(i), Qt::ElideRight, r.width() - 16));
     }
     const QRect ind = indicatorRect();
     if (!ind.isNull()) {

@@ -9,6 +9,10 @@
 //   connect(tabs, &QTabBar::currentChanged, stack, &QStackedWidget::setCurrentIndex);
 //
 // Left and Right move between tabs while the bar has the focus.
+//
+// Labels are plain text, as everywhere in platform/ui: "Volume & Material"
+// shows its "&" (there are no mnemonics). tabText() holds the label with
+// each "&" doubled, as Qt keeps it; label() gives it back as given.
 
 #include <QTabBar>
 #include <QVariantAnimation>
@@ -19,6 +23,11 @@ class TabBar : public QTabBar {
     Q_OBJECT
 public:
     explicit TabBar(QWidget* parent = nullptr);
+    int addTab(const QString& label);
+    int insertTab(int index, const QString& label);
+    void setTabText(int index, const QString& label);
+    // The label as given to addTab().
+    QString label(int index) const;
 
     // Where the indicator is drawn now (it slides for 200 ms after a change).
     QRect indicatorRect() const;

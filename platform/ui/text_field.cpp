@@ -3,6 +3,8 @@
 #include "ui/icons.h"
 #include "ui/theme.h"
 
+#include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -148,11 +151,68 @@ FieldFrame::FieldFrame(QWidget* input, bool multiline, QWidget* parent) : QWidge
 
 QWidget* FieldFrame::box() const { return box_; }
 
+int FieldFrame::valueWidth() const { return 24; }
+
+int FieldFrame::contentWidth() const {
+    int row = row_->contentsMargins().left() + row_->contentsMargins().right() + 8;  // the two 4 px spacers
+    int items = 0;
+    for (QLabel* l : {icon_, prefixLabel_, suffixLabel_}) {
+        if (l->isHidden()) continue;
+        row += l == icon_ ? 20 : l->fontMetrics().horizontalAdvance(l->text()) + 1;
+        ++items;
+    }
+    for (int i = 0; i < row_->count(); ++i) {
+        QWidget* w = row_->itemAt(i)->widget();
+        if (!w || w == input_ || w == icon_ || w == prefixLabel_ || w == suffixLabel_ || w->isHidden()) continue;
+        row += w->sizeHint().width();
+        ++items;
+    }
+    row += valueWidth() + items * row_->spacing();
+    const int label = labelWidget_->text().isEmpty()
+                          ? 0
+                          : labelWidget_->fontMetrics().horizontalAdvance(labelWidget_->text()) + 1 + 2 * kSidePadding;
+    const QString message = error_.isEmpty() ? helper_ : error_;
+    const int messageWidth =
+        message.isEmpty()
+            ? 0
+            : std::min(kMaxMessageWidth, QFontMetrics(supporting_->font()).horizontalAdvance(message) + 1) +
+                  2 * kSidePadding;
+    return std::max({row, label, messageWidth});
+}
+
+QSize FieldFrame::minimumSizeHint() const {
+    QSize s = QWidget::minimumSizeHint();
+    s.setWidth(std::max(s.width(), contentWidth()));
+    return s;
+}
+
+QSize FieldFrame::sizeHint() const {
+    QSize s = QWidget::sizeHint();
+    s.setWidth(std::max(s.width(), contentWidth()));
+    return s;
+}
+
+void FieldFrame::fitContent() {
+    updateGeometry();
+    const int need = contentWidth();
+    if (maximumWidth() >= need) return;
+    if (minimumWidth() == maximumWidth())
+        setFixedWidth(need);
+    else
+        setMaximumWidth(need);
+}
+
+void FieldFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fitContent();
+}
+
 void FieldFrame::setLabel(const QString& label) {
     labelWidget_->setText(label);
     labelWidget_->setVisible(!label.isEmpty());
     placeLabel();
     box_->update();
+    fitContent();
 }
 
 QString FieldFrame::label() const { return labelWidget_->text(); }
@@ -168,12 +228,14 @@ void FieldFrame::placeLabel() {
 void FieldFrame::setPrefix(const QString& prefix) {
     prefixLabel_->setText(prefix);
     prefixLabel_->setVisible(!prefix.isEmpty());
+    fitContent();
 }
 QString FieldFrame::prefix() const { return prefixLabel_->text(); }
 
 void FieldFrame::setSuffix(const QString& suffix) {
     suffixLabel_->setText(suffix);
     suffixLabel_->setVisible(!suffix.isEmpty());
+    fitContent();
 }
 QString FieldFrame::suffix() const { return suffixLabel_->text(); }
 
@@ -237,20 +299,73 @@ TextField::TextField(const QString& label, QWidget* parent)
     setObjectName(QStringLiteral("textField"));
     edit_->setFrame(false);
     edit_->setStyleSheet(inputSheet("QLineEdit"));
+    // A value longer than the field widens it rather than scroll out of sight.
+    connect(edit_, &QLineEdit::textChanged, this, [this] { fitContent(); });
     setLabel(label);
 }
 
 QString TextField::text() const { return edit_->text(); }
 void TextField::setText(const QString& text) { edit_->setText(text); }
-void TextField::setHint(const QString& hint) { edit_->setPlaceholderText(hint); }
+void TextField::setHint(const QString& hint) {
+    edit_->setPlaceholderText(hint);
+    fitContent();
+}
+
+int TextField::valueWidth() const {
+    // The text or hint, the line edit's own margins and the cursor.
+    const QFontMetrics fm(edit_->font());
+    const QMargins m = edit_->textMargins();
+    // A short value (a number with its unit) fits whole; a longer one
+    // scrolls inside the field as usual; the hint fits up to a line's width.
+    const int text = std::max(std::min(fm.horizontalAdvance(edit_->text()), 120),
+                              std::min(fm.horizontalAdvance(edit_->placeholderText()), kMaxMessageWidth));
+    int extra = 0;
+    if (edit_->isClearButtonEnabled()) extra += 24;
+    for (QAction* a : edit_->actions()) extra += a->isVisible() ? 24 : 0;
+    return std::max(24, text + m.left() + m.right() + 2 * 2 + 2 + extra);
+}
+
+namespace {
+// The selector of a SelectField: its list opens right under the outline,
+// exactly as wide as it.
+class FieldCombo : public QComboBox {
+public:
+    void showPopup() override {
+        QComboBox::showPopup();
+        QWidget* popup = view() ? view()->window() : nullptr;
+        QWidget* outline = parentWidget();  // the field's box
+        if (!popup || !outline || popup == window()) return;
+        const QPoint below = outline->mapToGlobal(QPoint(0, outline->height() + 2));
+        QRect g(below, QSize(outline->width(), popup->height()));
+        if (const QScreen* screen = outline->screen()) {
+            const QRect avail = screen->availableGeometry();
+            if (g.bottom() > avail.bottom()) {
+                // No room below: above the outline.
+                const QPoint above = outline->mapToGlobal(QPoint(0, theme::kFieldHeight / 4));
+                g.moveBottom(above.y() - 2);
+            }
+        }
+        popup->setGeometry(g);
+    }
+};
+}  // namespace
 
 SelectField::SelectField(const QString& label, QWidget* parent)
-    : FieldFrame(new QComboBox, false, parent), combo_(static_cast<QComboBox*>(input())) {
+    : FieldFrame(new FieldCombo, false, parent), combo_(static_cast<QComboBox*>(input())) {
     setObjectName(QStringLiteral("selectField"));
-    combo_->setStyleSheet(inputSheet("QComboBox") +
-                          QStringLiteral("QComboBox{combobox-popup:0;}"
-                                         "QComboBox::drop-down{border:none;width:0;}"
-                                         "QComboBox::down-arrow{image:none;width:0;height:0;}"));
+    using namespace theme;
+    // The list takes the theme's menu look (the selector's own sheet would
+    // otherwise lend it the input's selection colours).
+    combo_->setStyleSheet(
+        inputSheet("QComboBox") +
+        QStringLiteral("QComboBox{combobox-popup:0;}"
+                       "QComboBox::drop-down{border:none;width:0;}"
+                       "QComboBox::down-arrow{image:none;width:0;height:0;}"
+                       "QComboBox QAbstractItemView{background:%1;color:%2;border:none;padding:8px 0;outline:0;"
+                       "selection-background-color:%3;selection-color:%4;}"
+                       "QComboBox QAbstractItemView::item{min-height:40px;padding:0 12px;}")
+            .arg(kSurfaceContainer.name(), kOnSurface.name(), kSecondaryContainer.name(),
+                 kOnSecondaryContainer.name()));
     combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo_->setMinimumContentsLength(4);
     auto* arrow = new QLabel;

@@ -19,7 +19,10 @@
 //   address->textEdit()->setPlainText(...);
 //
 // The field takes the whole width it is given; fields stacked in one column
-// therefore share their right edge. Give the object name a test looks for to
+// therefore share their right edge. It is never narrower than its content
+// needs: the label in the outline, the value or hint with prefix and suffix,
+// and the helper or error text on one line (up to kMaxMessageWidth); a
+// field given a fixed width that is too small for that widens to fit. Give the object name a test looks for to
 // the input (lineEdit(), comboBox(), textEdit()), or to the field itself.
 
 #include <QIcon>
@@ -69,10 +72,22 @@ public:
     // True while the input has keyboard focus.
     bool isFocused() const;
 
+    // The widest helper or error text the field widens for; a longer one wraps.
+    static constexpr int kMaxMessageWidth = 280;
+    // The least width that shows the label, value, affixes and message whole.
+    int contentWidth() const;
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 protected:
     FieldFrame(QWidget* input, bool multiline, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // The width the value itself takes (the text or hint of a line edit).
+    virtual int valueWidth() const;
+    // Widens a fixed width that is too small for the content.
+    void fitContent();
     void mousePressEvent(QMouseEvent* event) override;
     // A widget at the right end of the outline, after the suffix.
     void addTrailing(QWidget* w);
@@ -105,6 +120,9 @@ public:
     void setText(const QString& text);
     // The grey hint shown while the input is empty.
     void setHint(const QString& hint);
+
+protected:
+    int valueWidth() const override;
 
 private:
     QLineEdit* edit_;

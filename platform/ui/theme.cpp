@@ -5,6 +5,8 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <cmath>
+
 namespace ui::theme {
 
 QColor withAlpha(const QColor& c, qreal alpha) {
@@ -86,6 +88,15 @@ QFont font(Type type, int emphasis) {
     if (emphasis & Bold) f.setWeight(QFont::Bold);
     f.setItalic(emphasis & Italic);
     return f;
+}
+
+QFont scaled(const QFont& f, qreal factor) {
+    QFont out = f;
+    if (f.pixelSize() > 0)
+        out.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * factor))));
+    else if (f.pointSizeF() > 0)
+        out.setPointSizeF(std::max(1.0, f.pointSizeF() * factor));
+    return out;
 }
 
 QPalette palette() {

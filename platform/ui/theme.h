@@ -66,6 +66,9 @@ int pixelSize(Type type);
 // heading inside a block, an italic note. Combine with |.
 enum Emphasis { Regular = 0, Bold = 1, Italic = 2 };
 QFont font(Type type, int emphasis);
+// `f` made `factor` times as large in the unit it is sized in (the theme's
+// fonts are sized in pixels; a point-sized font keeps points), at least 1.
+QFont scaled(const QFont& f, qreal factor);
 
 // Corner radii of the shape scale.
 inline constexpr int kShapeExtraSmall = 4;   // text fields, snack bars

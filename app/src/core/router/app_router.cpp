@@ -30,6 +30,7 @@
 #include "features/settings/presentation/settings_page.h"
 #include "features/splash/presentation/splash_loading_page.h"
 #include "features/structural/presentation/structural_analysis_page.h"
+#include "ui/button.h"
 #include "ui/icons.h"
 #include "ui/scaffold.h"
 #include "ui/theme.h"
@@ -61,25 +62,17 @@ public:
         icon->setAlignment(Qt::AlignCenter);
         auto* heading = new QLabel(title, body);
         heading->setObjectName(QStringLiteral("routerMessageTitle"));
+        heading->setTextFormat(Qt::PlainText);
         heading->setAlignment(Qt::AlignCenter);
-        QFont hf = heading->font();
-        hf.setPointSizeF(hf.pointSizeF() * 1.5);
-        hf.setBold(true);
-        heading->setFont(hf);
+        ui::theme::setTextStyle(heading, ui::theme::Type::TitleLarge, ui::theme::kOnSurface, ui::theme::Bold);
         auto* label = new QLabel(text, body);
         label->setObjectName(QStringLiteral("routerMessage"));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
-        home_ = new QPushButton(ui::icon(QStringLiteral("dashboard"), ui::theme::kOnPrimary),
-                                QStringLiteral("Ke Dashboard"), body);
+        home_ = new ui::Button(QStringLiteral("Ke Dashboard"), ui::Button::Filled, body);
+        home_->setIconName(QStringLiteral("dashboard"));
         home_->setObjectName(QStringLiteral("routerHomeButton"));
-        home_->setAutoDefault(true);
-        home_->setMinimumHeight(40);
-        QPalette pal = home_->palette();
-        pal.setColor(QPalette::Button, ui::theme::kPrimary);
-        pal.setColor(QPalette::ButtonText, ui::theme::kOnPrimary);
-        home_->setPalette(pal);
         router_ = r;
         connect(home_, &QPushButton::clicked, this, [this] {
             if (router::Router* rr = currentRouter()) rr->go(routes::dashboard);
@@ -116,7 +109,7 @@ protected:
 private:
     router::Router* currentRouter() const { return router_ ? router_.data() : router::Router::of(this); }
 
-    QPushButton* home_ = nullptr;
+    ui::Button* home_ = nullptr;
     QPointer<router::Router> router_;
 };
 

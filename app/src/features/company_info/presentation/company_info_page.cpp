@@ -55,8 +55,7 @@ CompanyInfoPage::CompanyInfoPage(state::Scope& scope, QWidget* parent) : QWidget
     hl->setContentsMargins(20, 12, 20, 12);
     auto* title = new QLabel(QStringLiteral("Profil Perusahaan"), header_);
     title->setObjectName(QStringLiteral("companyTitle"));
-    QFont tf = title->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.3);
+    QFont tf = ui::theme::scaled(title->font(), 1.3);
     tf.setBold(true);
     title->setFont(tf);
     ui::theme::setTextColor(title, Qt::white);
@@ -70,8 +69,7 @@ CompanyInfoPage::CompanyInfoPage(state::Scope& scope, QWidget* parent) : QWidget
     headerName_->setObjectName(QStringLiteral("companyHeaderName"));
     headerName_->setTextFormat(Qt::PlainText);  // the user's own text, never markup
     headerName_->setAlignment(Qt::AlignCenter);
-    QFont nf = headerName_->font();
-    nf.setPointSizeF(nf.pointSizeF() * 1.2);
+    QFont nf = ui::theme::scaled(headerName_->font(), 1.2);
     nf.setBold(true);
     headerName_->setFont(nf);
     ui::theme::setTextColor(headerName_, Qt::white);

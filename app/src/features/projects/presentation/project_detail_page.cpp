@@ -15,6 +15,7 @@
 #include "ui/dialog_frame.h"
 #include "ui/grouped_list.h"
 #include "ui/icons.h"
+#include "ui/menu.h"
 #include "ui/list_row.h"
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
@@ -132,10 +133,11 @@ ProjectDetailPage::ProjectDetailPage(state::Scope& scope, qint64 id, QWidget* pa
                                        QStringLiteral("Pindah Section"), QStringLiteral("batchMoveButton"));
     deleteButton_ = scaffold_->addAction(ui::icon(QStringLiteral("delete"), ui::theme::kOnSurface),
                                          QStringLiteral("Hapus"), QStringLiteral("batchDeleteButton"));
-    projectMenu_ = new QMenu(this);
+    auto* menu = new ui::Menu(this);
+    projectMenu_ = menu;
     projectMenu_->setObjectName(QStringLiteral("projectMenu"));
-    auto addEntry = [this](const QString& key, const QString& icon, const QColor& color, const QString& text) {
-        QAction* a = projectMenu_->addAction(ui::icon(icon, color), text);
+    auto addEntry = [menu](const QString& key, const QString& icon, const QColor& color, const QString& text) {
+        QAction* a = menu->addEntry(ui::icon(icon, color), text);
         a->setObjectName(key);
         return a;
     };
