@@ -202,7 +202,7 @@ void ChartView::paintEvent(QPaintEvent*) {
     p.setClipRect(area.adjusted(-2, -2, 2, 2));
     for (const auto& s : series_) {
         if (s.points.empty()) continue;
-        const auto curve = NaturalCubicSpline(s.points).sample(kSamplesPerSegment);
+        const auto curve = MonotoneCubicSpline(s.points).sample(kSamplesPerSegment);
         QPainterPath path;
         path.moveTo(toPixel(curve.front()));
         for (size_t i = 1; i < curve.size(); ++i) path.lineTo(toPixel(curve[i]));

@@ -1,7 +1,9 @@
 #pragma once
 // ChartView: a cartesian chart drawn with QPainter.
 //
-// Series are drawn as natural cubic splines through their points, optionally
+// Series are drawn as monotone cubic splines through their points (the line
+// never swings past a point, so a curve that ends at 100 % stays below the
+// top of the plot and a rise from 0 never dips below the axis), optionally
 // with the area down to the x axis filled (spline area) and with round point
 // markers. Two axes: numeric (ticks by count or by interval) or, for x,
 // categories at x = 0, 1, 2...; each may hide its line, grid or itself.

@@ -73,6 +73,8 @@ public:
     QWidget* content() const { return content_; }
     void setFirstInput(QWidget* input);
     void setDefaultButton(QAbstractButton* button);
+    // The heading ("sheetTitle"), for a sheet whose heading is set bold.
+    QLabel* titleLabel() const { return title_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

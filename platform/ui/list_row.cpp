@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -129,12 +132,34 @@ void ListRow::keyPressEvent(QKeyEvent* e) {
         emit clicked();
         return;
     }
+    if (clickable_ && (e->key() == Qt::Key_Down || e->key() == Qt::Key_Up) && e->modifiers() == Qt::NoModifier) {
+        // Up and Down walk the clickable rows beside this one, top to bottom,
+        // and stop at the first and the last.
+        QList<ListRow*> rows;
+        if (QWidget* parent = parentWidget())
+            for (ListRow* r : parent->findChildren<ListRow*>(Qt::FindDirectChildrenOnly))
+                if (r->clickable_ && r->isVisible() && r->isEnabled()) rows.append(r);
+        std::stable_sort(rows.begin(), rows.end(), [](const ListRow* a, const ListRow* b) { return a->y() < b->y(); });
+        const qsizetype i = rows.indexOf(this);
+        const qsizetype next = i + (e->key() == Qt::Key_Down ? 1 : -1);
+        if (i >= 0 && next >= 0 && next < rows.size()) rows[next]->setFocus(Qt::TabFocusReason);
+        e->accept();
+        return;
+    }
     QWidget::keyPressEvent(e);
 }
 
 void ListRow::focusInEvent(QFocusEvent* e) {
-    focusRing_ = theme::keyboardFocus(e->reason());
+    // The focused row always shows which one Enter picks, unless a click put
+    // the focus there (the pointer shows that).
+    focusRing_ = e->reason() != Qt::MouseFocusReason;
     QWidget::focusInEvent(e);
+    // Inside a scrolling list the focused row comes into view.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            area->ensureWidgetVisible(this, 0, 8);
+            break;
+        }
 }
 
 void ListRow::enterEvent(QEnterEvent* e) {

@@ -2,7 +2,9 @@
 // A list row: an optional leading icon (in a tinted round badge), a headline,
 // an optional supporting line, and a trailing chevron or widget. Clickable
 // rows take the focus, show a hover layer and emit clicked() on a click,
-// Enter or Space.
+// Enter or Space; Up and Down move the focus to the clickable row above or
+// below among its siblings. A focused row shows its focus ring unless a
+// click focused it, so Enter never picks a row the user cannot see.
 //
 //   auto* row = new ui::ListRow(QStringLiteral("Settings"), QStringLiteral("Tax & profile"));
 //   row->setLeadingIcon(QStringLiteral("settings"), QColor(0x60, 0x7D, 0x8B));

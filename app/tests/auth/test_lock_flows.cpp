@@ -101,6 +101,9 @@ private slots:
     void lockOnWithPinUnlocksThroughSplash();
     void biometricSuccessUnlocks();
     void settingsSwitchWithoutPinOpensSetup();
+    void setupLeftWithoutPinKeepsTheLockOff_data();
+    void setupLeftWithoutPinKeepsTheLockOff();
+    void setupFromTheRedirectHasNoWayBack();
 };
 
 void TestLockFlows::lockOnWithoutPinLeadsToSetup() {
@@ -183,27 +186,84 @@ void TestLockFlows::settingsSwitchWithoutPinOpensSetup() {
     QTest::mouseClick(lockSwitch, Qt::LeftButton);
     QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
     QVERIFY(!lockSwitch->isChecked());
+    QVERIFY(a.app->grab().save(shotsFolder() + "/app_pin_setup_from_settings.png"));
     a.type("564738");
     a.type("564738");
-    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));  // lock still off: no redirect
+    // The PIN made from the lock switch turns the lock on without a second
+    // flip; the session counts as unlocked, so nobody is asked for the PIN
+    // just chosen.
+    QTRY_COMPARE(a.store->getBool("app_lock_enabled"), std::optional<bool>(true));
     QVERIFY(waitTask(a.auth().hasPin()));
-    QVERIFY(!a.store->contains("app_lock_enabled"));
-    // Back on the menu branch, as the user left it, the settings page shows
-    // the switch off.
-    a.app->router()->shell()->goBranch(1);
+    QTRY_VERIFY(a.unlocked());
+    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));
+    a.app->router()->go("/settings");
+    QTRY_COMPARE(a.location(), QStringLiteral("/settings"));
+    settings = a.app->findChild<SettingsPage*>();
+    QVERIFY(settings);
+    QTRY_VERIFY(settings->isLoaded());
+    QTRY_VERIFY(settings->lockFlag());
+    lockSwitch = settings->findChild<ui::Switch*>("settingsLock");
+    QVERIFY(lockSwitch->isChecked());
+    changePin = settings->findChild<QPushButton*>("settingsChangePin");
+    QTRY_VERIFY(changePin->isVisible());
+    QVERIFY(a.app->grab().save(shotsFolder() + "/app_settings_lock_on.png"));
+}
+
+void TestLockFlows::setupLeftWithoutPinKeepsTheLockOff_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("width");
+    QTest::newRow("back arrow") << "arrow" << 1280;
+    QTest::newRow("Escape") << "escape" << 800;
+    QTest::newRow("Alt+Left") << "altleft" << 1280;
+}
+
+// The setup page opened from the lock switch has a way back: the user is on
+// the settings again, without a PIN, and the lock stays off.
+void TestLockFlows::setupLeftWithoutPinKeepsTheLockOff() {
+    QFETCH(QString, how);
+    QFETCH(int, width);
+    App a;
+    a.start();
+    a.app->resize(width, 720);
+    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));
+    a.app->router()->go("/settings");
+    QTRY_COMPARE(a.location(), QStringLiteral("/settings"));
+    QPointer<SettingsPage> settings = a.app->findChild<SettingsPage*>();
+    QTRY_VERIFY(settings && settings->isLoaded());
+    QTest::mouseClick(settings->findChild<ui::Switch*>("settingsLock"), Qt::LeftButton);
+    QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
+    auto* setup = a.app->findChild<PinSetupPage*>();
+    QVERIFY(setup);
+    QTRY_VERIFY(setup->backButton()->isVisible());
+    QVERIFY(a.app->grab().save(shotsFolder() + QStringLiteral("/app_pin_setup_back_%1.png").arg(width)));
+    a.type("12");  // half a PIN, then away
+    if (how == "arrow")
+        QTest::mouseClick(setup->backButton(), Qt::LeftButton);
+    else if (how == "escape")
+        QTest::keyClick(setup, Qt::Key_Escape);
+    else
+        QTest::keyClick(setup, Qt::Key_Left, Qt::AltModifier);
     QTRY_COMPARE(a.location(), QStringLiteral("/settings"));
     QVERIFY(settings && settings->isVisible());
     QTRY_VERIFY(settings->isLoaded());
-    QVERIFY(!lockSwitch->isChecked());
     QVERIFY(!settings->lockFlag());
-    // With a PIN stored the switch turns the lock on, and the PIN can be changed.
-    QTest::mouseClick(lockSwitch, Qt::LeftButton);
-    QTRY_VERIFY(settings->lockFlag());
-    QVERIFY(lockSwitch->isChecked());
-    QCOMPARE(a.store->getBool("app_lock_enabled"), std::optional<bool>(true));
-    changePin = settings->findChild<QPushButton*>("settingsChangePin");
-    QTRY_VERIFY(changePin->isVisible());
-    QCOMPARE(a.location(), QStringLiteral("/settings"));
+    QVERIFY(!settings->findChild<ui::Switch*>("settingsLock")->isChecked());
+    QVERIFY(!waitTask(a.auth().hasPin()));
+    QVERIFY(!a.store->getBool("app_lock_enabled").value_or(false));
+}
+
+void TestLockFlows::setupFromTheRedirectHasNoWayBack() {
+    App a;
+    a.store->setBool("app_lock_enabled", true);
+    a.start();
+    QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
+    auto* setup = a.app->findChild<PinSetupPage*>();
+    QVERIFY(setup);
+    QTRY_VERIFY(setup->isVisible());
+    QVERIFY(!setup->backButton()->isVisible());
+    QTest::keyClick(setup, Qt::Key_Escape);
+    QTest::qWait(100);
+    QCOMPARE(a.location(), QStringLiteral("/pin-setup"));
 }
 
 QTEST_MAIN(TestLockFlows)

@@ -2,6 +2,7 @@
 // shared sign-in with stored credentials; dialogs and the restart are fakes.
 
 #include "backup_fixture.h"
+#include "core/config/app_config.h"
 #include "core/services/google_sign_in_service.h"
 #include "features/backup/backup_providers.h"
 #include "features/backup/presentation/backup_page.h"
@@ -39,11 +40,20 @@ struct PageFixture : Fixture {
     QWidget window;
     QPointer<BackupPage> page;
 
-    PageFixture() {
+    // `googleConfigured` false: no OAuth client id or secret set, as on a
+    // build whose secrets were not given.
+    explicit PageFixture(bool googleConfigured = true) {
         drive.setHandler([this](const FakeRequest& r) { return answer(r); });
         drive.start();
-        signIn.storeToken(signin_test::Fixture::sampleToken());
+        if (googleConfigured) signIn.storeToken(signin_test::Fixture::sampleToken());
         signIn.overrideIn(scope);
+        if (!googleConfigured) {
+            auto client = std::make_shared<GoogleDesktopClient>(
+                SharedGoogleSignIn::defaultOptions(AppConfig::load({}, QString())), signIn.prefs, signIn.protector,
+                [this](const QUrl& u) { return signIn.browser.open(u); });
+            auto unconfigured = std::make_shared<SharedGoogleSignIn>(client);
+            scope.overrideWith(googleSignInProvider, [unconfigured](state::Ref&) { return unconfigured; });
+        }
         auto desktopFake = desktop.desktop();
         auto backup = Fixture::service();
         scope.overrideWithValue(backupDesktopProvider, desktopFake);
@@ -113,6 +123,25 @@ private slots:
         ui::theme::install();
         qputenv("TZ", "Asia/Jakarta");
         tzset();
+    }
+
+    // Without its sign-in secrets the Drive login cannot start: the button
+    // says why instead of doing nothing.
+    void loginWithoutSecretsSaysWhy() {
+        PageFixture f(/*googleConfigured=*/false);
+        QCOMPARE(f.find<QPushButton>(QStringLiteral("driveButton"))->text(), QStringLiteral("Login"));
+        f.click(QStringLiteral("driveButton"));
+        QTRY_VERIFY(f.snacks()->isShowing());
+        const QString text = f.snacks()->currentText();
+        QVERIFY2(text.startsWith(QStringLiteral("Login gagal: Exception: Login Google belum dikonfigurasi")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("VENKORA_GOOGLE_CLIENT_SECRET")));
+        QCOMPARE(f.snacks()->currentKind(), ui::SnackKind::Error);
+        f.screenshot(QStringLiteral("login_not_configured"));
+        f.snacks()->dismissCurrent();
+        QCOMPARE(f.text(QStringLiteral("driveTitle")), QStringLiteral("Belum Terhubung"));
+        QVERIFY(!f.page->isBusy());
+        QVERIFY(f.signIn.browser.opened.isEmpty());
     }
 
     void signInShowsTheDriveSectionAndEmptyListMessage() {

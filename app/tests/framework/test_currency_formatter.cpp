@@ -14,6 +14,10 @@ private slots:
     void format();
     void parse_data();
     void parse();
+    void formatShortest_data();
+    void formatShortest();
+    void pointKeyTypesTheComma_data();
+    void pointKeyTypesTheComma();
     void typing_data();
     void typing();
     void editRuleDirect();
@@ -63,6 +67,50 @@ void TestCurrencyFormatter::parse() {
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(CurrencyInputFormatter::parse(text), value);
+}
+
+void TestCurrencyFormatter::formatShortest_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("two decimals") << 45.18 << "45,18";
+    QTest::newRow("rounded to two") << 45.184 << "45,18";
+    QTest::newRow("trailing zero dropped") << 37.5 << "37,5";
+    QTest::newRow("whole") << 100.0 << "100";
+    QTest::newRow("rounds up to whole") << 99.999 << "100";
+    QTest::newRow("grouped") << 1234.5 << "1.234,5";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("tiny negative") << -0.001 << "0";
+}
+
+void TestCurrencyFormatter::formatShortest() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(CurrencyInputFormatter::formatShortest(value, 2), text);
+}
+
+void TestCurrencyFormatter::pointKeyTypesTheComma_data() {
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("main keyboard") << Qt::KeyboardModifiers();
+    QTest::newRow("numeric keypad") << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+// The "." key types the decimal comma; a second separator is not typed.
+void TestCurrencyFormatter::pointKeyTypesTheComma() {
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QLineEdit edit;
+    CurrencyInputFormatter formatter(5);
+    edit.setValidator(&formatter);
+    CurrencyInputFormatter::typeCommaForPoint(&edit);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QTest::keyClicks(&edit, QStringLiteral("12"));
+    QTest::keyClick(&edit, Qt::Key_Period, modifiers);
+    QCOMPARE(edit.text(), QStringLiteral("12,"));
+    QTest::keyClicks(&edit, QStringLiteral("5"));
+    QTest::keyClick(&edit, Qt::Key_Period, modifiers);
+    QTest::keyClick(&edit, Qt::Key_Comma);
+    QCOMPARE(edit.text(), QStringLiteral("12,5"));
+    QCOMPARE(CurrencyInputFormatter::parse(edit.text()), 12.5);
 }
 
 // Each step: keys to press (a lower-case letter, a digit, "," or one of

@@ -27,6 +27,9 @@ public:
     QFuture<qint64> deleteClient(qint64) override {
         return orm::failedFuture<qint64>(std::make_exception_ptr(std::runtime_error("disk I/O error")));
     }
+    QFuture<int> deleteClientWithoutProjects(qint64) override {
+        return orm::failedFuture<int>(std::make_exception_ptr(std::runtime_error("disk I/O error")));
+    }
 };
 
 struct MasterFixture {

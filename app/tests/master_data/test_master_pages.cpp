@@ -24,6 +24,8 @@ private slots:
     void materialWhoseCategoryIsGone();
     void clientFormSearchAndDelete();
     void failedClientDeleteKeepsTheRow();
+    void clientWithProjectsIsKept_data();
+    void clientWithProjectsIsKept();
     void importFlow();
 };
 
@@ -279,6 +281,50 @@ void TestMasterPages::failedClientDeleteKeepsTheRow() {
     f.click("deleteClientConfirm");
     QTRY_COMPARE(f.list()->face(), QStringLiteral("error"));
     QCOMPARE(f.errorText(), QStringLiteral("Error: disk I/O error"));
+    QCOMPARE(wait(f.repo()->getAllClients()).size(), 1);
+}
+
+void TestMasterPages::clientWithProjectsIsKept_data() {
+    QTest::addColumn<int>("projects");
+    QTest::newRow("one project") << 1;
+    QTest::newRow("three projects") << 3;
+}
+
+// Deleting a client would hide its projects from every page for good: the
+// confirmation names how many there are and offers only "Batal".
+void TestMasterPages::clientWithProjectsIsKept() {
+    QFETCH(int, projects);
+    PageFixture f;
+    const qint64 budi = f.client(QStringLiteral("Budi"));
+    f.client(QStringLiteral("Sari"));
+    for (int i = 0; i < projects; ++i)
+        wait(f.repo()->createProject(ProjectsCompanion::insert({.name = QStringLiteral("Rumah"), .clientId = budi})));
+    f.open(QStringLiteral("/clients"));
+    QTRY_COMPARE(f.titles(), (QStringList{"Budi", "Sari"}));
+    f.list()->triggerAction(0, 0);
+    QTRY_VERIFY(f.find<QLabel>("clientHasProjectsText"));
+    QCOMPARE(f.find<QLabel>("clientHasProjectsText")->text(),
+             QStringLiteral("Client ini masih memiliki %1 proyek. Hapus atau pindahkan proyek tersebut ke client lain "
+                            "sebelum menghapus Budi.")
+                 .arg(projects));
+    QVERIFY(!f.find<QAbstractButton>("deleteClientConfirm"));
+    QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_client_has_projects.png")));
+    // Enter answers the one button, "Batal".
+    QTest::keyClick(f.find<QAbstractButton>("clientHasProjectsCancel"), Qt::Key_Return);
+    QTRY_VERIFY(!f.find<QLabel>("clientHasProjectsText"));
+    QTest::qWait(50);
+    QCOMPARE(wait(f.repo()->getAllClients()).size(), 2);
+    QCOMPARE(wait(f.repo()->getAllProjects()).size(), projects);
+
+    // A client without projects deletes as before.
+    f.list()->triggerAction(1, 0);
+    QTRY_VERIFY(f.find<QAbstractButton>("deleteClientConfirm"));
+    f.click("deleteClientConfirm");
+    QTRY_COMPARE(f.titles(), QStringList{"Budi"});
+
+    // The delete itself checks again, in the same job: a project added after
+    // the confirmation keeps the client too.
+    QCOMPARE(wait(f.repo()->deleteClientWithoutProjects(budi)), projects);
     QCOMPARE(wait(f.repo()->getAllClients()).size(), 1);
 }
 

@@ -11,12 +11,14 @@
 #include "projects_fixture.h"
 #include "router/router.h"
 #include "state/task.h"
+#include "ui/clamped_label.h"
 #include "ui/dialog_frame.h"
 #include "ui/grouped_list.h"
 #include "ui/list_row.h"
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
+#include "ui/text_field.h"
 #include "ui/theme.h"
 
 #include <QApplication>
@@ -258,6 +260,12 @@ private slots:
     void deleteProjectFailureStays();
     void editProjectReloadsThePlan();
     void shortcutsInEveryState();
+    void addTaskFromTheKeyboard_data();
+    void addTaskFromTheKeyboard();
+    void totalBeyondTheLimitIsRefused_data();
+    void totalBeyondTheLimitIsRefused();
+    void longNameCutOnTheCardWholeOnThePage_data();
+    void longNameCutOnTheCardWholeOnThePage();
 };
 
 void TestProjectDetailPage::planTexts() {
@@ -831,6 +839,191 @@ void TestProjectDetailPage::shortcutsInEveryState() {
     QTRY_COMPARE(h.overlays(), 0);
     h.click(QStringLiteral("addTaskButton"));
     QTRY_VERIFY(h.sheet());
+}
+
+void TestProjectDetailPage::addTaskFromTheKeyboard_data() {
+    QTest::addColumn<QString>("pick");  // how the analysis is picked: Enter in the search, or Down then Enter
+    QTest::newRow("Enter in the search") << "enter";
+    QTest::newRow("Down, Down, Enter") << "down";
+}
+
+// The whole add from the keyboard: Ctrl+N, typing filters, Down goes into the
+// list, Enter picks, the volume field has the focus, a refused "54,5" says so
+// above the sheet, "54.5" and Enter save, and Escape closes what is open.
+void TestProjectDetailPage::addTaskFromTheKeyboard() {
+    QFETCH(QString, pick);
+    Harness h;
+    const qint64 project = h.f.project(h.client);
+    h.f.analysis(QStringLiteral("Urugan Pasir"), 1000.0);
+    h.f.analysis(QStringLiteral("Galian Tanah Biasa"), 100000.0);
+    h.f.analysis(QStringLiteral("Galian Tanah Keras"), 200000.0);
+    h.open(project);
+    AddTaskSheet* sheet = h.openSheet();
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->searchField()->hasFocus());
+    QTest::keyClicks(sheet->searchField(), QStringLiteral("galian"));
+    QCOMPARE(h.sheetTitles(),
+             (QStringList{QStringLiteral("Galian Tanah Biasa"), QStringLiteral("Galian Tanah Keras")}));
+    QString expected = QStringLiteral("Galian Tanah Biasa");
+    if (pick == QLatin1String("enter")) {
+        QTest::keyClick(sheet->searchField(), Qt::Key_Return);
+    } else {
+        QTest::keyClick(sheet->searchField(), Qt::Key_Down);
+        QVERIFY(sheet->list()->hasFocus());
+        QCOMPARE(sheet->list()->currentIndex().row(), 0);
+        QTest::keyClick(sheet->list(), Qt::Key_Down);
+        QTest::keyClick(sheet->list(), Qt::Key_Return);
+        expected = QStringLiteral("Galian Tanah Keras");
+    }
+    QTRY_VERIFY(h.edit(QStringLiteral("volumeInput")));
+    QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("volumeDialog"))->title(), expected);
+    QTRY_VERIFY(h.edit(QStringLiteral("volumeInput"))->hasFocus());
+
+    // The decimal comma is refused, and the message shows above the sheet.
+    QTest::keyClicks(h.edit(QStringLiteral("volumeInput")), QStringLiteral("54,5"));
+    QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Return);
+    QTRY_COMPARE(h.snack(), kBadVolume);
+    QCOMPARE(h.overlays(), 2);
+    QWidget* bar = h.snacks();
+    QTRY_VERIFY(bar->isVisible());
+    h.save(QStringLiteral("project_detail_add_task_refused_") + pick);
+    QCOMPARE(h.f.storedTasks().size(), 0);
+    h.snacks()->dismissCurrent();
+
+    // Escape closes the volume dialog (back to the list, the search kept) ...
+    QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Escape);
+    QTRY_COMPARE(h.overlays(), 1);
+    QCOMPARE(sheet->searchQuery(), QStringLiteral("galian"));
+    // ... and picking again, "54.5" and Enter add the task and close both.
+    QTRY_VERIFY(QApplication::focusWidget() && sheet->isAncestorOf(QApplication::focusWidget()));
+    sheet->searchField()->setFocus();
+    QTest::keyClick(sheet->searchField(), Qt::Key_Return);
+    QTRY_VERIFY(h.edit(QStringLiteral("volumeInput")) && h.edit(QStringLiteral("volumeInput"))->hasFocus());
+    QTest::keyClicks(h.edit(QStringLiteral("volumeInput")), QStringLiteral("54.5"));
+    QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Return);
+    QTRY_COMPARE(h.overlays(), 0);
+    QCOMPARE(h.f.storedTasks().size(), 1);
+    QCOMPARE(h.f.storedTasks().first().volume, 54.5);
+
+    // Escape closes the sheet itself.
+    h.openSheet();
+    QTRY_COMPARE(h.overlays(), 1);
+    QTRY_VERIFY(h.sheet()->searchField()->hasFocus());
+    QTest::keyClick(h.sheet()->searchField(), Qt::Key_Escape);
+    QTRY_COMPARE(h.overlays(), 0);
+}
+
+void TestProjectDetailPage::totalBeyondTheLimitIsRefused_data() {
+    QTest::addColumn<bool>("edit");  // the task's edit dialog, else the add-task sheet
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    // At Rp 100.000 a unit, 1e10 units make exactly Rp 10^15: still taken.
+    QTest::newRow("add: the limit") << false << "1e10" << false;
+    QTest::newRow("add: just above") << false << "1.0001e10" << true;
+    QTest::newRow("add: 1e308") << false << "1e308" << true;
+    QTest::newRow("edit: the limit") << true << "1e10" << false;
+    QTest::newRow("edit: above") << true << "2e10" << true;
+    QTest::newRow("edit: 1e308") << true << "1e308" << true;
+}
+
+// A volume whose task total is beyond Rp 10^15 (or not a finite amount) is
+// refused where it is typed, with the field's error; nothing is written.
+void TestProjectDetailPage::totalBeyondTheLimitIsRefused() {
+    QFETCH(bool, edit);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    Harness h;
+    const qint64 project = h.f.project(h.client);
+    const qint64 analysis = h.f.analysis(QStringLiteral("Galian Tanah"), 100000.0);
+    const qint64 task = h.f.task(project, analysis, 1.0);
+    h.open(project);
+    QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (1)"));
+    QString input;
+    QString error;
+    if (edit) {
+        h.chooseRowMenu(h.page()->rowOfTask(task), QStringLiteral("edit"));
+        input = QStringLiteral("editVolumeInput");
+    } else {
+        AddTaskSheet* sheet = h.openSheet();
+        QVERIFY(sheet);
+        sheet->list()->setFocus();
+        sheet->list()->setCurrentIndex(sheet->list()->model()->index(0, 0));
+        QTest::keyClick(sheet->list(), Qt::Key_Return);
+        input = QStringLiteral("volumeInput");
+    }
+    QTRY_VERIFY(h.edit(input) && h.edit(input)->hasFocus());
+    h.edit(input)->selectAll();
+    QTest::keyClicks(h.edit(input), typed);
+    QTest::keyClick(h.edit(input), Qt::Key_Return);
+    auto* field = qobject_cast<ui::TextField*>(h.edit(input)->parentWidget());
+    if (!field) {
+        for (QWidget* w = h.edit(input)->parentWidget(); w && !field; w = w->parentWidget())
+            field = qobject_cast<ui::TextField*>(w);
+    }
+    QVERIFY(field);
+    if (refused) {
+        QTRY_COMPARE(field->errorText(),
+                     QStringLiteral("Volume terlalu besar: total pekerjaan melebihi Rp 1.000.000.000.000.000"));
+        QCOMPARE(h.overlays(), edit ? 1 : 2);
+        h.save(QStringLiteral("project_detail_total_refused_") + (edit ? "edit" : "add"));
+        QCOMPARE(h.f.storedTasks().size(), 1);
+        QCOMPARE(h.storedTask(task)->volume, 1.0);
+        // Typing again clears the error.
+        QTest::keyClick(h.edit(input), Qt::Key_Backspace);
+        QVERIFY(field->errorText().isEmpty());
+    } else {
+        QTRY_COMPARE(h.overlays(), 0);
+        QVERIFY(edit ? h.storedTask(task)->volume == 1e10 : h.f.storedTasks().last().volume == 1e10);
+    }
+}
+
+void TestProjectDetailPage::longNameCutOnTheCardWholeOnThePage_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("10,000 characters in words") << QStringLiteral("Pembangunan ").repeated(834).left(10000);
+    QTest::newRow("one word of 10,000") << QString(10000, QLatin1Char('W'));
+}
+
+// A 10,000-character name: its card on the list stays a few lines high, and
+// the project's own page shows the name whole.
+void TestProjectDetailPage::longNameCutOnTheCardWholeOnThePage() {
+    QFETCH(QString, name);
+    Harness h;
+    const qint64 id = h.f.project(h.client, name);
+    h.f.project(h.client, QStringLiteral("Ruko"));
+    h.start(QStringLiteral("/projects"));
+    auto* list = qobject_cast<ProjectListPage*>(h.router->rootNavigator()->top());
+    QVERIFY(list);
+    QTRY_COMPARE(list->cards().size(), 2);
+    ProjectCard* card = list->cards()[0];
+    QTRY_VERIFY(card->isVisible());
+    auto* label = card->findChild<ui::ClampedLabel*>(QStringLiteral("projectCardName"));
+    QVERIFY(label);
+    QVERIFY(label->isClamped());
+    QCOMPARE(label->text().count(QLatin1Char('\n')), 2);  // three lines
+    QVERIFY(card->height() < 300);
+    QVERIFY(card->height() < h.window()->height() / 2);
+    // The second card is in view below it.
+    QVERIFY(list->cards()[1]->isVisible());
+    QVERIFY(list->cards()[1]->mapTo(h.window(), QPoint(0, 0)).y() < h.window()->height());
+    h.save(QStringLiteral("projects_long_name_list"));
+
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/%1").arg(id));
+    QTRY_VERIFY(h.page() && h.page()->face() != QLatin1String("loading"));
+    auto* whole = h.find<ui::ClampedLabel>(QStringLiteral("projectName"));
+    QVERIFY(whole);
+    QTRY_COMPARE(whole->fullText(), name);
+    QVERIFY(!whole->isClamped());
+    QCOMPARE(whole->text().remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
+             QString(name).remove(QLatin1Char(' ')));  // every character shows, over many lines
+    // It scrolls inside a box of a few lines; the plan below keeps its room.
+    auto* box = h.find<QWidget>(QStringLiteral("projectNameScroll"));
+    QVERIFY(box);
+    QVERIFY(box->height() <= 5 * QFontMetrics(whole->font()).lineSpacing() + 2);
+    QVERIFY(whole->height() > box->height());
+    QVERIFY(h.page()->list()->isVisible());
+    QVERIFY(h.page()->list()->height() > 200);
+    h.save(QStringLiteral("projects_long_name_detail"));
 }
 
 QTEST_MAIN(TestProjectDetailPage)

@@ -203,7 +203,7 @@ void TestProjectPages::listError() {
 
 void TestProjectPages::formValidation() {
     Harness h;
-    h.f.client(QStringLiteral("Budi"));
+    const qint64 budi = h.f.client(QStringLiteral("Budi"));
     h.start(QStringLiteral("/projects/add"));
     auto* form = h.top<ProjectFormPage>();
     QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
@@ -218,14 +218,28 @@ void TestProjectPages::formValidation() {
     QCOMPARE(h.find<QLabel>(QStringLiteral("projectClientError"))->text(), QStringLiteral("Pilih Client"));
     QVERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->hasError());  // the red outline
     h.save(QStringLiteral("projects_form_invalid"));
-    // A name of spaces passes; the missing client still stops the save.
+    // A name of spaces passes: its error goes as it is typed, before any
+    // press, while the client's stays.
     QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral("   "));
+    QVERIFY(!h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
+    QVERIFY(h.find<QLabel>(QStringLiteral("projectClientError"))->isVisible());
+    // The missing client still stops the save.
     QTest::keyClick(h.find<QLineEdit>(QStringLiteral("projectNameField")), Qt::Key_Return);
-    QTRY_VERIFY(!h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
     QVERIFY(h.find<QLabel>(QStringLiteral("projectClientError"))->isVisible());
     QTest::qWait(50);
     QCOMPARE(h.rows(QStringLiteral("projects")), 0);
     QCOMPARE(h.top<ProjectFormPage>(), form);
+    // Choosing a client clears "Pilih Client" and its red outline.
+    pickClient(h, form, QString(), budi);
+    QVERIFY(!h.find<QLabel>(QStringLiteral("projectClientError"))->isVisible());
+    QVERIFY(!h.find<ClientField>(QStringLiteral("projectClientField"))->hasError());
+    h.save(QStringLiteral("projects_form_fixed"));
+    // Emptying the name again shows nothing until the next press.
+    h.find<QLineEdit>(QStringLiteral("projectNameField"))->clear();
+    QVERIFY(!h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
+    click(submit);
+    QTRY_VERIFY(h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
+    QVERIFY(!h.find<QLabel>(QStringLiteral("projectClientError"))->isVisible());
 }
 
 void TestProjectPages::formAddsThroughTheList() {

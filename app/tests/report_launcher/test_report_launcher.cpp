@@ -9,6 +9,9 @@
 #include "ui/snack_bar.h"
 
 #include <QCoro/QCoroTask>
+
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -283,6 +286,57 @@ private slots:
         QTest::mouseClick(content->findChild<QWidget*>("reportKind_resource_recap"), Qt::LeftButton);
         QTRY_COMPARE(finished.count(), 1);
         QVERIFY(flat(w.desk.written).contains(QLatin1String("REKAPITULASI SUMBER DAYA PROYEK")));
+    }
+
+    void keyboardPicksTheFocusedReport_data() {
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");  // in the PDF, or the dialog that opens
+        QTest::newRow("Enter at once") << 0 << "detail"
+                                       << "RENCANA ANGGARAN BIAYA (RAB)";
+        QTest::newRow("Down once") << 1 << "recap"
+                                   << "REKAPITULASI RENCANA ANGGARAN BIAYA";
+        QTest::newRow("Down twice") << 2 << "material"
+                                    << "DAFTAR KEBUTUHAN BAHAN";
+        QTest::newRow("Down three times") << 3 << "resource_recap"
+                                          << "REKAPITULASI SUMBER DAYA PROYEK";
+        QTest::newRow("to the letter") << 4 << "offer_letter"
+                                       << "offerLetterDialog";
+    }
+
+    // From the keyboard: the sheet opens with its first entry focused and
+    // showing it, Down moves, and Enter generates the entry that shows.
+    void keyboardPicksTheFocusedReport() {
+        QFETCH(int, downs);
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        World w;
+        QSignalSpy finished(w.launcher, &ReportLauncher::exportFinished);
+        auto sheet = w.launcher->_showPdfOptions();
+        QTRY_COMPARE(w.overlays()->count(), 1);
+        QWidget* content = w.overlays()->topContent();
+        auto* heading = content->findChild<QLabel*>(QStringLiteral("sheetTitle"));
+        QVERIFY(heading);
+        QCOMPARE(heading->text(), QStringLiteral("Pilih Jenis Laporan PDF"));
+        QVERIFY(heading->font().bold() || heading->font().weight() >= QFont::Bold);
+        QTRY_COMPARE(QApplication::focusWidget(), content->findChild<QWidget*>(QStringLiteral("reportKind_detail")));
+        for (int i = 0; i < downs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("reportKind_") + key);
+        if (downs == 1) {
+            QTest::qWait(300);
+            w.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/report_launcher_sheet_keyboard.png"));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (key == QLatin1String("offer_letter")) {
+            QTRY_VERIFY(w.overlays()->topContent() && w.overlays()->topContent()->objectName() == title);
+            w.overlays()->topContent()->findChild<QPushButton*>("cancelOfferLetter")->click();
+            QTRY_COMPARE(w.overlays()->count(), 0);
+            return;
+        }
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY2(flat(w.desk.written).contains(title), qPrintable(key));
+        if (key == QLatin1String("recap"))
+            QVERIFY(!flat(w.desk.written).contains(QLatin1String("RENCANA ANGGARAN BIAYA (RAB)")));
     }
 };
 

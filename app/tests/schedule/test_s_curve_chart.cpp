@@ -80,6 +80,9 @@ private slots:
         // The tooltip of the point under the pointer.
         w.chart()->hoverAt(w.chart()->toPixel(QPointF(2, 75)));
         QCOMPARE(w.chart()->tooltipText(), QStringLiteral("Rencana\nMinggu 2: 75%"));
+        // Fractions with the decimal comma.
+        w.chart()->hoverAt(w.chart()->toPixel(QPointF(1, 37.5)));
+        QCOMPARE(w.chart()->tooltipText(), QStringLiteral("Rencana\nMinggu 1: 37,5%"));
 
         const QString shots = QStringLiteral(VENKORA_BINARY_DIR "/screenshots");
         QDir().mkpath(shots);

@@ -125,6 +125,8 @@ private slots:
     void noProfileShowsDefaultsAndSaveCreatesOne();
     void typedRatesSave_data();
     void typedRatesSave();
+    void rateOutsideTheRangeIsRefused_data();
+    void rateOutsideTheRangeIsRefused();
     void storedProfileKeepsItsDetails();
     void emptyFieldIsRequired_data();
     void emptyFieldIsRequired();
@@ -171,12 +173,48 @@ void TestSettingsPage::typedRatesSave_data() {
                                    << "12,5" << 12.5;
     QTest::newRow("zero") << "0"
                           << "0" << 0.0;
-    QTest::newRow("a typed point is dropped") << "11.5"
-                                              << "115" << 115.0;
-    QTest::newRow("five digits at most") << "123456"
-                                         << "12.345" << 12345.0;
+    // The hint reads "11.0": its point types the decimal comma.
+    QTest::newRow("a typed point is the comma") << "12.5"
+                                                << "12,5" << 12.5;
+    QTest::newRow("one separator only") << "11.5.3"
+                                        << "11,53" << 11.53;
     QTest::newRow("leading zeros") << "007"
                                    << "7" << 7.0;
+    QTest::newRow("the whole range") << "100"
+                                     << "100" << 100.0;
+}
+
+void TestSettingsPage::rateOutsideTheRangeIsRefused_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("above 100") << "125"
+                               << "125";
+    QTest::newRow("five digits at most") << "123456"
+                                         << "12.345";
+    QTest::newRow("just above") << "100,01"
+                                << "100,01";
+}
+
+// A rate outside 0 to 100 shows the field's error and stores nothing; fixing
+// it saves.
+void TestSettingsPage::rateOutsideTheRangeIsRefused() {
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    Settings s;
+    s.open();
+    s.type(s.overhead(), keys);
+    QCOMPARE(s.overhead()->text(), shown);
+    QTest::keyClick(s.overhead(), Qt::Key_Return);
+    QVERIFY(s.errorOf(s.overhead())->isVisible());
+    QCOMPARE(s.errorOf(s.overhead())->text(), QStringLiteral("Masukkan angka 0 sampai 100"));
+    QVERIFY(!s.errorOf(s.ppn())->isVisible());
+    QTest::qWait(50);
+    QVERIFY(s.profiles().isEmpty());
+    QVERIFY(!s.snacks()->isShowing());
+    s.type(s.overhead(), "12.5");
+    QTest::keyClick(s.overhead(), Qt::Key_Return);
+    QTRY_COMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
+    QCOMPARE(s.profiles().value(0).overheadRate, 12.5);
 }
 
 void TestSettingsPage::typedRatesSave() {

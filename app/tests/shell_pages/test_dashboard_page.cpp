@@ -109,7 +109,7 @@ void TestDashboardPage::figuresFromTheStore() {
     QCOMPARE(labels, (QStringList{"Sep", "Oct", "Nov", "Dec", "Jan", "Feb"}));
     QCOMPARE(ys, (QList<double>{0, 0, 0, 20000, 0, 60000}));
     s.page->chart()->hoverAt(s.page->chart()->toPixel(series[0].points.back()));
-    QCOMPARE(s.page->chart()->tooltipText(), QStringLiteral("Rp 60000"));
+    QCOMPARE(s.page->chart()->tooltipText(), QStringLiteral("Rp 60.000"));
     QVERIFY(s.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/shell_dashboard_figures.png")));
 }
 

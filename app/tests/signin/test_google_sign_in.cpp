@@ -361,12 +361,14 @@ void TestGoogleSignIn::signInAndOutRestartTheRouter() {
     QVERIFY(!service->isSignedIn());
     QVERIFY(!f.prefs->contains("token"));
     QVERIFY(!f.sessionStore->read(BackendAuth::kSessionName).has_value());
+    // The new router starts on the login page: that is where a sign-out lands.
     QTRY_COMPARE(app.routerGeneration(), 3);
-    QTRY_COMPARE(app.router()->location(), routes::splash);
-    app.router()->go(routes::googleLogin);
     QTRY_COMPARE(app.router()->location(), routes::googleLogin);
     QVERIFY(nt::waitFor(service->signInWithGoogle()).has_value());
     QCOMPARE(f.browser.opened.size(), 2);
+    // Signed in again, the next router starts at /splash as on every start.
+    QTRY_COMPARE(app.routerGeneration(), 4);
+    QTRY_COMPARE(app.router()->location(), routes::splash);
 }
 
 void TestGoogleSignIn::accountCardShowsTheBackendUser() {

@@ -10,6 +10,7 @@
 #include "ui/record_list_view.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
+#include "ui/clamped_label.h"
 #include "ui/spline.h"
 #include "ui/tab_bar.h"
 #include "ui/text_field.h"
@@ -48,6 +49,11 @@ private slots:
     void fontsScaleInTheirUnit();
     void scaffoldBackFollowsNavigator();
     void splineIsNaturalAndInterpolates();
+    void monotoneSplineStaysWithinThePoints_data();
+    void monotoneSplineStaysWithinThePoints();
+    void monotoneSplineShape();
+    void clampedLabelCutsToItsLines_data();
+    void clampedLabelCutsToItsLines();
     void chartTooltipOnNearestPoint();
     void iconsRender();
 };
@@ -574,6 +580,106 @@ void TestUi::splineIsNaturalAndInterpolates() {
     ui::NaturalCubicSpline flat({{0, 0}, {1, 5}, {1, 7}, {2, 9}});
     QVERIFY(std::isfinite(flat.valueAt(0.5)));
     QVERIFY(std::isfinite(flat.valueAt(1.5)));
+}
+
+void TestUi::monotoneSplineStaysWithinThePoints_data() {
+    QTest::addColumn<QList<QPointF>>("knots");
+    // A planned S-curve that reaches 100 % and stays there: a natural spline
+    // swings above 100 after the last rise.
+    QTest::newRow("plan reaching 100") << QList<QPointF>{{0, 0}, {1, 25}, {2, 50}, {3, 100}, {4, 100}, {5, 100}};
+    // The dashboard's months: a natural spline dips below 0 before each rise.
+    QTest::newRow("costs with empty months") << QList<QPointF>{{0, 0}, {1, 0}, {2, 0}, {3, 20000}, {4, 0}, {5, 60000}};
+    // Recorded progress held over weeks: no bump above a recorded value.
+    QTest::newRow("actual held flat") << QList<QPointF>{{0, 0}, {1, 0}, {2, 24}, {3, 24}, {4, 32}, {5, 32}};
+    QTest::newRow("uneven spacing") << QList<QPointF>{{0, 0}, {0.5, 10}, {3, 11}, {3.2, 90}, {7, 100}};
+    QTest::newRow("falling") << QList<QPointF>{{0, 100}, {1, 90}, {2, 10}, {3, 0}};
+}
+
+// Every point of the drawn line lies between the two points of its segment,
+// and a line through rising points never falls.
+void TestUi::monotoneSplineStaysWithinThePoints() {
+    QFETCH(QList<QPointF>, knots);
+    const ui::MonotoneCubicSpline s(std::vector<QPointF>(knots.begin(), knots.end()));
+    for (const QPointF& k : knots) QCOMPARE(s.valueAt(k.x()), k.y());
+    const auto pts = s.sample(32);
+    QCOMPARE(int(pts.size()), 1 + (knots.size() - 1) * 32);
+    for (qsizetype k = 1; k < knots.size(); ++k) {
+        const double lo = std::min(knots[k - 1].y(), knots[k].y());
+        const double hi = std::max(knots[k - 1].y(), knots[k].y());
+        double last = knots[k - 1].y();
+        const bool rising = knots[k].y() >= knots[k - 1].y();
+        for (int i = 1; i <= 32; ++i) {
+            const double x = knots[k - 1].x() + (knots[k].x() - knots[k - 1].x()) * i / 32.0;
+            const double y = s.valueAt(x);
+            QVERIFY2(y >= lo && y <= hi, qPrintable(QStringLiteral("x %1 y %2").arg(x).arg(y)));
+            QVERIFY(rising ? y >= last : y <= last);
+            last = y;
+        }
+    }
+}
+
+void TestUi::monotoneSplineShape() {
+    // A peak: flat tangent at the top, the end tangents are the end slopes.
+    // Hand-computed Hermite at 0.5: 0.125 * 1 + 0.5 * 1 = 0.625 (the natural
+    // spline gives 0.6875 and the same peak).
+    ui::MonotoneCubicSpline peak({{0, 0}, {1, 1}, {2, 0}});
+    QCOMPARE(peak.tangentAt(1), 0.0);
+    QVERIFY(qAbs(peak.valueAt(0.5) - 0.625) < 1e-12);
+    QVERIFY(qAbs(peak.valueAt(1.5) - 0.625) < 1e-12);
+    // Collinear knots stay a straight line.
+    ui::MonotoneCubicSpline line({{0, 0}, {1, 2}, {3, 6}, {4, 8}});
+    for (double x : {0.3, 1.7, 2.5, 3.9}) QVERIFY(qAbs(line.valueAt(x) - 2 * x) < 1e-9);
+    // A repeated x does not divide by zero; one or no knot is a constant.
+    ui::MonotoneCubicSpline flat({{0, 0}, {1, 5}, {1, 7}, {2, 9}});
+    QVERIFY(std::isfinite(flat.valueAt(0.5)));
+    QVERIFY(std::isfinite(flat.valueAt(1.5)));
+    QCOMPARE(ui::MonotoneCubicSpline({{2, 4}}).valueAt(7), 4.0);
+    QCOMPARE(ui::MonotoneCubicSpline({}).sample(4).size(), size_t(0));
+}
+
+void TestUi::clampedLabelCutsToItsLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short") << "Rumah Tinggal" << 3 << false;
+    QTest::newRow("10,000 characters in words") << QString("Gedung ").repeated(1429) << 3 << true;
+    QTest::newRow("one word of 10,000") << QString(10000, QChar('A')) << 2 << true;
+    QTest::newRow("one line") << QString("Renovasi ").repeated(40) << 1 << true;
+}
+
+// A long name is cut to its lines with an ellipsis; the label is never
+// taller than those lines, and a short name shows as it is.
+void TestUi::clampedLabelCutsToItsLines() {
+    QFETCH(QString, text);
+    QFETCH(int, maxLines);
+    QFETCH(bool, cut);
+    QWidget host;
+    auto* col = new QVBoxLayout(&host);
+    auto* label = new ui::ClampedLabel(text, maxLines);
+    col->addWidget(label);
+    col->addStretch(1);
+    host.resize(300, 600);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const int line = QFontMetrics(label->font()).lineSpacing();
+    QVERIFY(label->height() <= maxLines * line + 2);
+    QCOMPARE(label->isClamped(), cut);
+    QCOMPARE(label->fullText(), text);
+    const QStringList lines = label->text().split('\n');
+    QVERIFY(lines.size() <= maxLines);
+    for (const QString& l : lines) QVERIFY(QFontMetrics(label->font()).horizontalAdvance(l) <= label->width());
+    if (cut) {
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QCOMPARE(lines.size(), maxLines);
+        QCOMPARE(label->toolTip(), text);
+    } else {
+        QCOMPARE(label->text(), text);
+    }
+    // Wider, the text takes fewer lines or more of it shows; never more lines.
+    host.resize(900, 600);
+    QTRY_VERIFY(label->width() > 800);
+    QVERIFY(label->text().split('\n').size() <= maxLines);
+    QVERIFY(label->height() <= maxLines * line + 2);
 }
 
 void TestUi::chartTooltipOnNearestPoint() {

@@ -75,6 +75,8 @@ private slots:
     void focusIsVisible_data();
     void focusIsVisible();
     void expandableCardOpensFromItsTitleRow();
+    void rowsWalkWithUpAndDown_data();
+    void rowsWalkWithUpAndDown();
 };
 
 void TestWidgets::fieldShowsLabelSuffixAndError() {
@@ -659,6 +661,44 @@ void TestWidgets::expandableCardOpensFromItsTitleRow() {
     QVERIFY(card->isOpen());
     QCOMPARE(made, 1);
     QCOMPARE(toggles.count(), 3);
+}
+
+void TestWidgets::rowsWalkWithUpAndDown_data() {
+    QTest::addColumn<QString>("keys");  // d = Down, u = Up
+    QTest::addColumn<int>("picked");
+    QTest::newRow("Enter at once") << "" << 0;
+    QTest::newRow("one down") << "d" << 1;
+    QTest::newRow("to the last") << "dddd" << 4;
+    QTest::newRow("stops at the last") << "dddddd" << 4;
+    QTest::newRow("down and up") << "ddu" << 1;
+    QTest::newRow("stops at the first") << "uu" << 0;
+}
+
+// A column of rows as the report sheets have them: the first has the focus
+// (given by code, as a sheet's first input), Up and Down move it, and Enter
+// picks the row whose ring shows.
+void TestWidgets::rowsWalkWithUpAndDown() {
+    QFETCH(QString, keys);
+    QFETCH(int, picked);
+    Window w;
+    QList<ui::ListRow*> rows;
+    int clicked = -1;
+    for (int i = 0; i < 5; ++i) {
+        auto* r = new ui::ListRow(QStringLiteral("Laporan %1").arg(i), QStringLiteral("keterangan"));
+        r->setClickable(true);
+        QObject::connect(r, &ui::ListRow::clicked, r, [&clicked, i] { clicked = i; });
+        w.layout->addWidget(r);
+        rows << r;
+    }
+    QVERIFY(w.show());
+    const QImage rest = rows[0]->grab().toImage();
+    rows[0]->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(rows[0]->hasFocus());
+    QVERIFY(rows[0]->grab().toImage() != rest);  // the ring shows without a Tab
+    for (QChar k : keys) QTest::keyClick(QApplication::focusWidget(), k == 'd' ? Qt::Key_Down : Qt::Key_Up);
+    QVERIFY(rows[picked]->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(clicked, picked);
 }
 
 QTEST_MAIN(TestWidgets)

@@ -229,6 +229,17 @@ std::shared_ptr<router::Router> makeAppRouter(state::Ref& ref, const RouteTable&
     ref.watch(authStateProvider);
     std::shared_ptr<prefs::Preferences> store = ref.read(preferencesProvider);
     const bool isUnlocked = unlocked->state();
+    // A rebuild after a sign-out lands on the login page, not on the splash
+    // (which would go straight on to the dashboard): until the user signs in
+    // again, every new router starts there.
+    std::shared_ptr<RouterSignInMemo> memo = ref.read(routerSignInMemoProvider);
+    const bool signedInNow = signIn->isSignedIn();
+    if (signedInNow)
+        memo->signedOut = false;
+    else if (memo->signedIn.value_or(false))
+        memo->signedOut = true;
+    memo->signedIn = signedInNow;
+    const bool toLogin = memo->signedOut;
     const AuthService auth = makeAuthService(ref);  // the router's own, for the lock's settings
     router::Redirect redirect = [store, auth, isUnlocked,
                                  signIn](const router::RouteState& s) -> QCoro::Task<std::optional<QString>> {
@@ -237,8 +248,14 @@ std::shared_ptr<router::Router> makeAppRouter(state::Ref& ref, const RouteTable&
         const RedirectInputs in = co_await reading;
         co_return appRedirect(in, path);
     };
-    return std::make_shared<router::Router>(table(*ref.scope(), std::move(redirect)));
+    router::RouterConfig config = table(*ref.scope(), std::move(redirect));
+    if (toLogin) config.initialLocation = routes::googleLogin;
+    return std::make_shared<router::Router>(std::move(config));
 }
+
+const state::Provider<RouterSignInMemo> routerSignInMemoProvider([](state::Ref&) {
+    return std::make_shared<RouterSignInMemo>();
+});
 
 const state::AutoDisposeProvider<router::Router> goRouterProvider(&goRouter);
 

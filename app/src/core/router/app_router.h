@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace venkora {
 
@@ -24,7 +25,16 @@ std::shared_ptr<router::Router> goRouter(state::Ref& ref);
 using RouteTable = std::function<router::RouterConfig(state::Scope&, router::Redirect)>;
 std::shared_ptr<router::Router> makeAppRouter(state::Ref& ref, const RouteTable& table);
 
-// Rebuilt (a new router starting again at /splash) whenever what it watches
+// What the routers built so far saw of the sign-in: whether the last one was
+// built signed in, and whether the user signed out since (new routers then
+// start at /google-login until the next sign-in). Lives as long as the scope.
+struct RouterSignInMemo {
+    std::optional<bool> signedIn;
+    bool signedOut = false;
+};
+extern const state::Provider<RouterSignInMemo> routerSignInMemoProvider;
+
+// Rebuilt (a new router starting again at /splash, or at /google-login after a sign-out) whenever what it watches
 // changes (the unlock state, the sign-in service, the backend's auth state). The root view listens to it.
 extern const state::AutoDisposeProvider<router::Router> goRouterProvider;
 

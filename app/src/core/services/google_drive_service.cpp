@@ -103,12 +103,14 @@ std::unique_ptr<AuthenticatedWindowsClient> GoogleDriveService::_getAuthenticate
 }
 
 QCoro::Task<bool> GoogleDriveService::signIn() {
+    lastSignInFailure.clear();
     try {
         auto signingIn = session_->desktopClient().signIn();
         std::optional<GoogleCredentials> c = co_await signingIn;
         credentials = c;
         co_return c.has_value();
     } catch (const std::exception& e) {
+        lastSignInFailure = QString::fromUtf8(e.what());
         qDebug().noquote() << "Drive sign-in failed:" << e.what();
         co_return false;
     }

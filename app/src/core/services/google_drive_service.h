@@ -78,8 +78,12 @@ public:
     GoogleDriveService(std::shared_ptr<SharedGoogleSignIn> session, std::shared_ptr<BackupService> files, QUrl apiBase,
                        std::function<qint64()> nowMs = &QDateTime::currentMSecsSinceEpoch);
 
-    // The shared sign-in; true when credentials came back. Never throws.
+    // The shared sign-in; true when credentials came back. Never throws: a
+    // sign-in that could not start (no client id or secret set, the port in
+    // use, no browser) gives false and leaves its reason in
+    // lastSignInFailure; a cancelled or timed-out one leaves that empty.
     QCoro::Task<bool> signIn();
+    QString lastSignInFailure;
     QCoro::Task<QList<DriveBackupFile>> listBackups();
     QCoro::Task<void> uploadBackup();
     QCoro::Task<void> downloadAndRestore(QString fileId);

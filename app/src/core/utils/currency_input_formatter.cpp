@@ -1,5 +1,7 @@
 #include "core/utils/currency_input_formatter.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLocale>
 
 #include <cmath>
@@ -36,7 +38,19 @@ QString CurrencyInputFormatter::format(double value, int decimalDigits) {
     return s.trimmed();
 }
 
-double CurrencyInputFormatter::parse(const QString& text) {
+QString CurrencyInputFormatter::formatShortest(double value, int maxDecimals) {
+    QString s = format(value, maxDecimals);
+    if (s.contains(QLatin1Char(','))) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char(','))) s.chop(1);
+    }
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+double CurrencyInputFormatter::parse(const QString& text) { return tryParse(text).value_or(0.0); }
+
+std::optional<double> CurrencyInputFormatter::tryParse(const QString& text) {
     QString s = text;
     s.remove(QLatin1Char('.'));
     s.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -51,12 +65,43 @@ double CurrencyInputFormatter::parse(const QString& text) {
         else if (c == QLatin1Char('.') && ++points <= 1)
             continue;
         else
-            return 0.0;
+            return std::nullopt;
     }
-    if (digits == 0) return 0.0;
+    if (digits == 0) return std::nullopt;
     bool ok = false;
     const double v = s.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+namespace {
+
+class CommaForPoint : public QObject {
+public:
+    explicit CommaForPoint(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool point = key->key() == Qt::Key_Period || key->text() == QLatin1String(".");
+        const bool comma = key->key() == Qt::Key_Comma || key->text() == QLatin1String(",");
+        if (!point && !comma) return false;
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        const QString text = watched->property("text").toString();
+        if (text.contains(QLatin1Char(','))) return true;  // one decimal separator only
+        if (comma) return false;
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_Comma, key->modifiers() & Qt::KeypadModifier, QStringLiteral(","),
+                        key->isAutoRepeat(), ushort(key->count()));
+        QCoreApplication::sendEvent(watched, &typed);
+        return true;
+    }
+};
+
+}  // namespace
+
+void CurrencyInputFormatter::typeCommaForPoint(QObject* editor) {
+    editor->installEventFilter(new CommaForPoint(editor));
 }
 
 TextEditingValue CurrencyInputFormatter::formatEditUpdate(const TextEditingValue&,

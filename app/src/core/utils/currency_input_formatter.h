@@ -19,6 +19,8 @@
 #include <QString>
 #include <QValidator>
 
+#include <optional>
+
 namespace venkora {
 
 // A text field's editing value: text, selection (base/extent), affinity and
@@ -42,7 +44,20 @@ public:
     int maxDigits() const { return maxDigits_; }
 
     static QString format(double value, int decimalDigits = 2);
+    // The Indonesian style with at most `maxDecimals` decimals and no trailing
+    // zeros: 45.18 gives "45,18", 37.5 gives "37,5", 100 gives "100",
+    // 1234.5 gives "1.234,5". For percentages and other plain figures on screen.
+    static QString formatShortest(double value, int maxDecimals = 2);
     static double parse(const QString& text);
+    // As parse(), but none (instead of 0) for a text that does not read as a
+    // number, the empty text included.
+    static std::optional<double> tryParse(const QString& text);
+
+    // Makes the "." key (main keyboard or numeric keypad) type the decimal
+    // comma in `editor`, as the keypad's decimal key does in Indonesian
+    // spreadsheets: "12.5" typed gives "12,5". Once the text holds a comma a
+    // second separator is not typed. The filter is a child of `editor`.
+    static void typeCommaForPoint(QObject* editor);
 
     TextEditingValue formatEditUpdate(const TextEditingValue& oldValue, const TextEditingValue& newValue) const;
 

@@ -1,5 +1,6 @@
 #include "core/widgets/s_curve_chart_widget.h"
 
+#include "core/utils/currency_input_formatter.h"
 #include "ui/card.h"
 #include "ui/chart_view.h"
 #include "ui/theme.h"
@@ -16,11 +17,8 @@ namespace {
 const QColor kPlannedColor{0x21, 0x96, 0xF3};  // blue
 const QColor kActualColor{0xFF, 0x98, 0x00};   // orange
 
-QString percentText(double v) {
-    QString s = QString::number(v, 'f', 2);
-    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) s.chop(1);
-    return s;
-}
+// Percentages in the Indonesian style: "45,18", "37,5", "100".
+QString percentText(double v) { return CurrencyInputFormatter::formatShortest(v, 2); }
 
 }  // namespace
 

@@ -67,6 +67,8 @@ QWidget* buildReportSheet(const QString& title, const QString& objectName, const
                           const QList<ReportSheetEntry>& entries) {
     auto* frame = new ui::BottomSheetFrame(title);
     frame->setObjectName(objectName);
+    // The launchers' heading is bold.
+    ui::theme::setTextStyle(frame->titleLabel(), ui::theme::Type::TitleLarge, ui::theme::kOnSurface, ui::theme::Bold);
     auto* list = new QWidget;
     auto* col = new QVBoxLayout(list);
     col->setContentsMargins(0, 0, 0, 0);

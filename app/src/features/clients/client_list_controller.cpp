@@ -17,7 +17,8 @@ QCoro::Task<> ClientListController::deleteClient(qint64 id) {
     auto keep = keepAlive();
     try {
         auto repo = ref_.read(rabRepositoryProvider);
-        auto deleted = repo->deleteClient(id);
+        // A client who has projects is kept (the page said so before asking).
+        auto deleted = repo->deleteClientWithoutProjects(id);
         co_await std::move(deleted);
     } catch (...) {
         if (self) setState(state::AsyncValue<QList<Client>>::error(std::current_exception()));

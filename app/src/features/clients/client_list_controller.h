@@ -24,7 +24,8 @@ public:
     // Deletes in the background of the shown list: no loading state; once the
     // row is gone the provider is invalidated, so the list reloads while the
     // old one stays on screen. A failed delete becomes the error state (the
-    // row stays in the store). Never throws.
+    // row stays in the store). A client who still has projects is not
+    // deleted (the list just reloads). Never throws.
     QCoro::Task<> deleteClient(qint64 id);
 };
 

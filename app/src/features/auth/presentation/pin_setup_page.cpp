@@ -3,10 +3,13 @@
 #include "core/router/route_paths.h"
 #include "features/auth/presentation/pin_keypad.h"
 #include "features/auth/presentation/pin_texts.h"
+#include "router/navigator.h"
 #include "router/router.h"
 #include "state/scope.h"
 #include "state/task.h"
 #include "ui/avatar.h"
+#include "ui/button.h"
+#include "ui/theme.h"
 #include "ui/snack_bar.h"
 
 #include <QKeyEvent>
@@ -35,6 +38,12 @@ PinSetupPage::PinSetupPage(state::Scope& scope, QWidget* parent) : QWidget(paren
 
     entry_ = new PinEntry(this);
     QVBoxLayout* col = pin::whitePage(this);
+    auto* back = new ui::IconButton(QStringLiteral("arrow_back"), QStringLiteral("Kembali"), this);
+    back->setObjectName(QStringLiteral("pinSetupBack"));
+    back->setIconColor(ui::theme::kOnSurface);
+    connect(back, &QAbstractButton::clicked, this, &PinSetupPage::goBack);
+    back_ = back;
+    col->addWidget(back_, 0, Qt::AlignLeft | Qt::AlignTop);
     col->addStretch(1);
     col->addWidget(buildLockBadge(this), 0, Qt::AlignHCenter);
     col->addSpacing(24);
@@ -69,7 +78,19 @@ QString PinSetupPage::subtitleText() const { return subtitle_->text(); }
 
 void PinSetupPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The arrow only where there is a page to go back to.
+    back_->setVisible(canGoBack());
     setFocus(Qt::OtherFocusReason);
+}
+
+bool PinSetupPage::canGoBack() const {
+    const router::Navigator* nav = router::Navigator::of(this);
+    return nav && nav->depth() > 1 && nav->top() == this;
+}
+
+void PinSetupPage::goBack() {
+    if (saving_ || !canGoBack()) return;
+    if (auto* r = router::Router::of(this)) r->pop();
 }
 
 void PinSetupPage::keyPressEvent(QKeyEvent* event) {
@@ -78,6 +99,12 @@ void PinSetupPage::keyPressEvent(QKeyEvent* event) {
         if (!saving_) entry_->append(k - Qt::Key_0);
     } else if (k == Qt::Key_Backspace) {
         if (!saving_) entry_->removeLast();
+    } else if (k == Qt::Key_Escape || (k == Qt::Key_Left && (event->modifiers() & Qt::AltModifier))) {
+        if (!canGoBack()) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        goBack();
     } else {
         QWidget::keyPressEvent(event);
         return;

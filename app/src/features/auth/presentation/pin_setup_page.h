@@ -1,7 +1,10 @@
 #pragma once
 // The PIN setup page (/pin-setup): takes a new six-digit PIN twice and stores
 // it. It neither turns the lock on nor unlocks the application. Digits and
-// Backspace typed on the keyboard act like the keys.
+// Backspace typed on the keyboard act like the keys. Opened above another
+// page (from the settings), it has a back arrow, and Escape or Alt+Left go
+// back too, leaving without a PIN; reached by the redirect (the lock on and
+// no PIN yet) it has no way back.
 
 #include "core/services/auth_service.h"
 
@@ -31,6 +34,7 @@ public:
     QString subtitleText() const;
     // True while the confirmed PIN is being stored.
     bool isSaving() const { return saving_; }
+    QWidget* backButton() const { return back_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,8 +43,11 @@ protected:
 private:
     void submit(const QString& digits);
     void showStep();
+    bool canGoBack() const;
+    void goBack();
 
     AuthService auth_;
+    QWidget* back_ = nullptr;
     PinEntry* entry_ = nullptr;
     PinDots* dots_ = nullptr;
     PinKeypad* keypad_ = nullptr;

@@ -466,7 +466,13 @@ QCoro::Task<> BackupPage::_signIn() {
     if (!self) co_return;
     self->setBusy(false);
     self->showDriveState();
-    if (ok) ui::SnackBarHost::showMessage(self, QStringLiteral("Login berhasil!"), ui::SnackKind::Success);
+    if (ok)
+        ui::SnackBarHost::showMessage(self, QStringLiteral("Login berhasil!"), ui::SnackKind::Success);
+    else if (!drive->lastSignInFailure.isEmpty())
+        // A sign-in that cannot even start (no client secret set, the port
+        // taken, no browser) says why; a cancelled one says nothing.
+        ui::SnackBarHost::showMessage(self, QStringLiteral("Login gagal: ") + drive->lastSignInFailure,
+                                      ui::SnackKind::Error, 5000);
 }
 
 QCoro::Task<> BackupPage::_signOut() {

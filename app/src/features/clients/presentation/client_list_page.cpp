@@ -2,14 +2,20 @@
 
 #include "core/services/csv_import_service.h"
 #include "features/master_data/presentation/master_widgets.h"
+#include "features/rab/data/rab_repository_provider.h"
 #include "router/router.h"
 #include "state/task.h"
+#include "ui/dialog_frame.h"
 #include "ui/icons.h"
+#include "ui/overlay_host.h"
 #include "ui/keyboard.h"
 #include "ui/record_list_view.h"
 #include "ui/scaffold.h"
 #include "ui/theme.h"
 
+#include <QCoro/QCoroFuture>
+
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -89,7 +95,30 @@ void ClientListPage::_confirmDelete(qint64 id) {
         for (const Client& c : *list)
             if (c.id == id) name = c.name;
     state::spawn(
-        [page = QPointer<ClientListPage>(this), controller = controller_, id, name]() -> QCoro::Task<> {
+        [page = QPointer<ClientListPage>(this), controller = controller_, repo = scope_.read(rabRepositoryProvider), id,
+         name]() -> QCoro::Task<> {
+            // A client who still has projects is kept: deleting it would hide
+            // those projects from every page while they stay in the file.
+            auto counting = repo->countClientProjects(id);
+            const int projects = co_await std::move(counting);
+            if (!page) co_return;
+            if (projects > 0) {
+                auto* d = new ui::DialogFrame(QStringLiteral("Hapus Client?"));
+                d->setObjectName(QStringLiteral("clientHasProjects"));
+                auto* text = new QLabel(QStringLiteral("Client ini masih memiliki %1 proyek. Hapus atau pindahkan "
+                                                       "proyek tersebut ke client lain sebelum menghapus %2.")
+                                            .arg(projects)
+                                            .arg(name));
+                text->setObjectName(QStringLiteral("clientHasProjectsText"));
+                text->setTextFormat(Qt::PlainText);
+                text->setWordWrap(true);
+                d->setContent(text);
+                d->addAction(QStringLiteral("Batal"), ui::Button::Text, false, true)
+                    ->setObjectName(QStringLiteral("clientHasProjectsCancel"));
+                auto shown = ui::OverlayHost::of(page)->showDialog(d);
+                co_await std::move(shown);
+                co_return;
+            }
             auto asked = master::confirm(page, QStringLiteral("Hapus Client?"),
                                          QStringLiteral("Anda yakin ingin menghapus %1?").arg(name),
                                          QStringLiteral("Hapus"), QStringLiteral("deleteClient"));

@@ -2,6 +2,7 @@
 
 #include "core/providers/package_info_provider.h"
 #include "core/providers/preferences_provider.h"
+#include "core/utils/currency_input_formatter.h"
 #include "core/widgets/smart_rating_dialog.h"
 #include "prefs/preferences.h"
 #include "state/scope.h"
@@ -19,10 +20,12 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace venkora {
 
@@ -82,7 +85,10 @@ QWidget* statCard(QWidget* parent, const CardSpec& spec) {
     return w;
 }
 
-QString pointText(double y) { return QStringLiteral("Rp ") + QString::number(y, 'f', y == double(qint64(y)) ? 0 : 2); }
+// "Rp 60.000", or with its cents "Rp 31.973.357,50".
+QString pointText(double y) {
+    return QStringLiteral("Rp ") + CurrencyInputFormatter::format(y, y == std::floor(y) ? 0 : 2);
+}
 
 }  // namespace
 
@@ -215,6 +221,15 @@ void DashboardPage::updateHeader() {
     headerExtent_ = std::clamp(headerExtent_ - delta, kHeaderCollapsed, kHeaderExpanded);
     if (v == 0) headerExtent_ = kHeaderExpanded;
     header_->setFixedHeight(headerExtent_);
+}
+
+void DashboardPage::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // A window restored from the task bar shows nothing new; only a page
+    // shown again inside the application may have stale figures.
+    if (e->spontaneous()) return;
+    if (shownBefore_) controller_->refresh();
+    shownBefore_ = true;
 }
 
 QString DashboardPage::cardValue(const QString& title) const {

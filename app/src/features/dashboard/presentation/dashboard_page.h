@@ -34,6 +34,12 @@ public:
     QString cardValue(const QString& title) const;
     ui::ChartView* chart() const { return chart_; }
 
+protected:
+    // Each time the page comes back into view (another branch or a page
+    // above it closed) the figures are computed again; the previous ones stay
+    // on screen until the new ones arrive.
+    void showEvent(QShowEvent* e) override;
+
 private:
     void render();
     void _checkRatingPrompt();
@@ -50,6 +56,7 @@ private:
     int lastScroll_ = 0;    // the scroll position the app bar last followed
     int headerExtent_ = 0;  // the app bar's height, from collapsed to expanded
     ui::ChartView* chart_ = nullptr;
+    bool shownBefore_ = false;
 };
 
 }  // namespace venkora

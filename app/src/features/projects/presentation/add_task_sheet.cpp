@@ -1,5 +1,6 @@
 #include "features/projects/presentation/add_task_sheet.h"
 
+#include "core/database/database_provider.h"
 #include "features/projects/providers/project_plan_rows.h"
 #include "features/rab/data/rab_repository_provider.h"
 #include "state/scope.h"
@@ -16,6 +17,7 @@
 
 #include <QCoro/QCoroFuture>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -145,7 +147,9 @@ AddTaskSheet::AddTaskSheet(state::Scope& scope, std::shared_ptr<ProjectDetailCon
         search_->lineEdit()->setFocus();
     });
     connect(list_, &ui::GroupedListView::rowActivated, this, &AddTaskSheet::openVolumeDialog);
+    search_->lineEdit()->installEventFilter(this);
 
+    db_ = scope.read(databaseProvider);
     analyses_ = scope.read(addTaskAnalysesProvider);
     connect(analyses_.get(), &state::NotifierBase::changed, this, &AddTaskSheet::render);
     render();
@@ -174,6 +178,23 @@ void AddTaskSheet::resizeEvent(QResizeEvent* e) {
 }
 
 QLineEdit* AddTaskSheet::searchField() const { return search_->lineEdit(); }
+
+bool AddTaskSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == search_->lineEdit() && event->type() == QEvent::KeyPress && !shown_.isEmpty()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int current = list_->currentIndex().isValid() ? list_->currentIndex().row() : 0;
+        if (key == Qt::Key_Down) {
+            list_->setFocus(Qt::TabFocusReason);
+            list_->setCurrentIndex(list_->model()->index(current, 0));
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openVolumeDialog(current);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 QString AddTaskSheet::face() const {
     if (view_->currentWidget() == view_->loadingWidget()) return QStringLiteral("loading");
@@ -248,25 +269,40 @@ void AddTaskSheet::_showVolumeInput(qint64 analysisId, const QString& name) {
     save->setObjectName(QStringLiteral("volumeSave"));
     QPointer<ui::DialogFrame> dialog(frame);
     QPointer<AddTaskSheet> sheet(this);
-    connect(save, &QAbstractButton::clicked, frame, [dialog, sheet, field, analysisId, save, c = controller_] {
-        const std::optional<double> volume = parseVolume(field->text());
-        if (!volume || !(*volume > 0)) {
-            ui::SnackBarHost::showMessage(dialog, QStringLiteral("Masukkan volume yang valid (lebih dari 0)"),
-                                          ui::SnackKind::Error, 4000);
-            return;
-        }
-        save->setBusy(true);
-        const double v = *volume;
-        state::spawn(
-            [dialog, sheet, c, analysisId, v]() -> QCoro::Task<> {
-                auto add = c->addTask(analysisId, v);
-                co_await std::move(add);
-                // Closes the dialog, then the sheet, only while both are still open.
-                if (!dialog || !sheet) co_return;
-                if (ui::OverlayHost::closeFor(dialog)) ui::OverlayHost::closeFor(sheet);
-            },
-            "add task");
-    });
+    // A new text clears the error of the last refusal.
+    connect(field->lineEdit(), &QLineEdit::textChanged, field, [field] { field->setErrorText(QString()); });
+    connect(save, &QAbstractButton::clicked, frame,
+            [dialog, sheet, field, analysisId, save, c = controller_, db = db_] {
+                if (save->isBusy()) return;
+                const std::optional<double> volume = parseVolume(field->text());
+                if (!volume || !(*volume > 0)) {
+                    ui::SnackBarHost::showMessage(dialog, QStringLiteral("Masukkan volume yang valid (lebih dari 0)"),
+                                                  ui::SnackKind::Error, 4000);
+                    return;
+                }
+                save->setBusy(true);
+                const double v = *volume;
+                QPointer<ui::TextField> input(field);
+                QPointer<ui::Button> button(save);
+                state::spawn(
+                    [dialog, sheet, c, db, analysisId, v, input, button]() -> QCoro::Task<> {
+                        // The task's total at the analysis's current price must stay a
+                        // finite amount within what sums and reports take.
+                        auto pricing = db->calculateAnalysisPrice(analysisId);
+                        const double price = co_await std::move(pricing);
+                        if (!taskTotalFits(v, price)) {
+                            if (button) button->setBusy(false);
+                            if (input) input->setErrorText(taskTotalTooLargeText());
+                            co_return;
+                        }
+                        auto add = c->addTask(analysisId, v);
+                        co_await std::move(add);
+                        // Closes the dialog, then the sheet, only while both are still open.
+                        if (!dialog || !sheet) co_return;
+                        if (ui::OverlayHost::closeFor(dialog)) ui::OverlayHost::closeFor(sheet);
+                    },
+                    "add task");
+            });
     state::fireAndForget(ui::OverlayHost::of(this)->showDialog(frame), "volume dialog");
 }
 

@@ -29,6 +29,8 @@ class TextField;
 
 namespace venkora {
 
+class AppDatabase;
+
 // Every analysis in the store's order, unaffected by the analysis page's search text.
 using AllAnalyses = state::FutureNotifier<QList<RabAnalysis>>;
 extern const state::AutoDisposeProvider<AllAnalyses> addTaskAnalysesProvider;
@@ -59,6 +61,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // The search field's keys: Down goes into the list, Enter picks the
+    // highlighted (or first) analysis.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();
@@ -67,6 +72,7 @@ private:
 
     std::shared_ptr<ProjectDetailController> controller_;
     std::shared_ptr<AllAnalyses> analyses_;
+    std::shared_ptr<AppDatabase> db_;  // for the chosen analysis's current unit price
     ui::AsyncView* view_ = nullptr;
     QStackedWidget* faces_ = nullptr;  // the list, the empty state, the error
     ui::TextField* search_ = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/button.h"
 #include "ui/card.h"
 #include "ui/chip.h"
+#include "ui/clamped_label.h"
 #include "ui/dialog_frame.h"
 #include "ui/grouped_list.h"
 #include "ui/icons.h"
@@ -26,9 +27,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace venkora {
 
@@ -160,10 +168,21 @@ ProjectDetailPage::ProjectDetailPage(state::Scope& scope, qint64 id, QWidget* pa
     auto* tl = new QVBoxLayout(totalCard);
     tl->setContentsMargins(20, 16, 20, 16);
     tl->setSpacing(6);
-    name_ = plainLabel(QString(), QStringLiteral("projectName"), totalCard);
-    name_->setWordWrap(true);
+    // The whole name, broken anywhere a line is full; a very long one scrolls
+    // inside a box a few lines high instead of pushing the plan off the page.
+    name_ = new ui::ClampedLabel(QString(), std::numeric_limits<int>::max());
+    name_->setObjectName(QStringLiteral("projectName"));
+    name_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ui::theme::setTextStyle(name_, ui::theme::Type::TitleMedium, ui::theme::kOnSurface);
-    tl->addWidget(name_);
+    nameScroll_ = new QScrollArea(totalCard);
+    nameScroll_->setObjectName(QStringLiteral("projectNameScroll"));
+    nameScroll_->setWidgetResizable(true);
+    nameScroll_->setFrameShape(QFrame::NoFrame);
+    nameScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    nameScroll_->setFocusPolicy(Qt::NoFocus);
+    nameScroll_->viewport()->setAutoFillBackground(false);
+    nameScroll_->setWidget(name_);
+    tl->addWidget(nameScroll_);
     auto* labelRow = new QHBoxLayout;
     auto* totalLabel = plainLabel(QStringLiteral("Total Estimasi RAB"), QStringLiteral("projectTotalLabel"), totalCard);
     ui::theme::setTextStyle(totalLabel, ui::theme::Type::TitleSmall, ui::theme::kOnSurfaceVariant);
@@ -253,6 +272,18 @@ ProjectDetailPage::ProjectDetailPage(state::Scope& scope, qint64 id, QWidget* pa
 
 ProjectDetailPage::~ProjectDetailPage() = default;
 
+void ProjectDetailPage::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    fitName();
+}
+
+void ProjectDetailPage::fitName() {
+    // As high as the name's lines, at most five of them.
+    const int width = std::max(1, nameScroll_->width() - nameScroll_->verticalScrollBar()->sizeHint().width());
+    const int lines = QFontMetrics(name_->font()).lineSpacing();
+    nameScroll_->setFixedHeight(std::min(name_->heightForWidth(width), 5 * lines + 2));
+}
+
 void ProjectDetailPage::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!focused_) {
@@ -294,7 +325,8 @@ void ProjectDetailPage::fillPlan(const ProjectDetailState& plan) {
     rows_ = projectPlanRows(plan_);
     int taskCount = 0;
     for (const ProjectSectionView& s : plan_.sections) taskCount += int(s.tasks.size());
-    name_->setText(plan_.project.name);
+    name_->setFullText(plan_.project.name);
+    fitName();
     total_->setText(rupiahText(plan_.grandTotal));
     heading_->setText(QStringLiteral("Daftar Pekerjaan (%1)").arg(taskCount));
 
@@ -453,10 +485,18 @@ void ProjectDetailPage::_showEditTaskDialog(const ProjectTaskItemView& line) {
     update->setObjectName(QStringLiteral("editVolumeUpdate"));
     QPointer<ui::DialogFrame> dialog(d);
     const ProjectTask task = line.task;
-    connect(update, &QAbstractButton::clicked, d, [dialog, field, update, task, c = controller_] {
+    const double price = std::max(std::fabs(line.unitPrice), std::fabs(line.task.unitPriceSnapshot));
+    connect(field->lineEdit(), &QLineEdit::textChanged, field, [field] { field->setErrorText(QString()); });
+    connect(update, &QAbstractButton::clicked, d, [dialog, field, update, task, price, c = controller_] {
         // Any finite number is taken, zero and negative included; anything else is ignored.
         const std::optional<double> volume = parseVolume(field->text());
         if (!volume) return;
+        // A total (at the current or the stored price) that sums and reports
+        // cannot carry to the rupiah is refused with the field's error.
+        if (!taskTotalFits(*volume, price)) {
+            field->setErrorText(taskTotalTooLargeText());
+            return;
+        }
         update->setBusy(true);
         ProjectTask changed = task;  // every other column kept
         changed.volume = *volume;

@@ -15,6 +15,7 @@
 #include <optional>
 
 class QLabel;
+class QScrollArea;
 class QMenu;
 class QToolButton;
 
@@ -22,6 +23,7 @@ namespace state {
 class Scope;
 }
 namespace ui {
+class ClampedLabel;
 class AsyncView;
 class GroupedListView;
 class Scaffold;
@@ -59,6 +61,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void render();
@@ -84,7 +87,9 @@ private:
 
     ui::Scaffold* scaffold_ = nullptr;
     ui::AsyncView* view_ = nullptr;
-    QLabel* name_ = nullptr;
+    ui::ClampedLabel* name_ = nullptr;   // every line of the name
+    QScrollArea* nameScroll_ = nullptr;  // at most a few lines high; scrolls the rest
+    void fitName();
     QLabel* total_ = nullptr;
     QLabel* heading_ = nullptr;
     ui::GroupedListView* list_ = nullptr;

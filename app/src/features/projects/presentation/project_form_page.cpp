@@ -11,6 +11,7 @@
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/card.h"
+#include "ui/clamped_label.h"
 #include "ui/icons.h"
 #include "ui/keyboard.h"
 #include "ui/overlay_host.h"
@@ -66,11 +67,14 @@ QWidget* clientEntry(const Client& c, bool divider) {
     row->addWidget(avatar, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = plainLabel(c.name, QStringLiteral("clientEntryName"), w);
+    // Long names and addresses are cut to two lines, so one entry never fills the sheet.
+    auto* name = new ui::ClampedLabel(c.name, 2, w);
+    name->setObjectName(QStringLiteral("clientEntryName"));
     setTextStyle(name, Type::TitleSmall, kOnSurface, Bold);
     texts->addWidget(name);
     if (c.address && !c.address->isEmpty()) {
-        auto* address = plainLabel(*c.address, QStringLiteral("clientEntryAddress"), w);
+        auto* address = new ui::ClampedLabel(*c.address, 2, w);
+        address->setObjectName(QStringLiteral("clientEntryAddress"));
         setTextStyle(address, Type::BodyMedium, kOnSurfaceVariant);
         texts->addWidget(address);
     }
@@ -280,6 +284,11 @@ ProjectFormPage::ProjectFormPage(state::Scope& scope, std::optional<qint64> id, 
     connect(submit_, &QPushButton::clicked, this, &ProjectFormPage::submit);
     ui::setDefaultButton(this, submit_);
     connect(clientField_, &ClientField::activated, this, &ProjectFormPage::openClientPicker);
+    // An error shown by the last press goes as soon as its field is put right
+    // (nothing is checked while typing before that press).
+    connect(name_->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.isEmpty()) name_->setErrorText(QString());
+    });
 
     projects_ = scope_.read(projectListControllerProvider);
     clients_ = scope_.read(clientListControllerProvider);
@@ -381,7 +390,8 @@ void ProjectFormPage::openClientPicker() {
             const QVariant chosen = co_await std::move(shown);
             if (!self || !chosen.isValid()) co_return;
             self->clientId_ = chosen.toLongLong();
-            // An error already shown under the field stays until the next validation.
+            // A client is chosen: "Pilih Client" no longer applies.
+            self->clientField_->setErrorText(QString());
             self->renderClients();
             self->clientField_->lineEdit()->setFocus();
         },

@@ -6,6 +6,7 @@
 #include "state/task.h"
 #include "ui/async_view.h"
 #include "ui/button.h"
+#include "ui/clamped_label.h"
 #include "ui/icons.h"
 #include "ui/scaffold.h"
 #include "ui/theme.h"
@@ -34,14 +35,6 @@ const Gradient kGradients[] = {
     {"purple", QColor(0xAB, 0x47, 0xBC), QColor(0x6A, 0x1B, 0x9A)},
     {"teal", QColor(0x26, 0xA6, 0x9A), QColor(0x00, 0x69, 0x5C)},
 };
-
-QLabel* whiteText(const QString& text, const QString& objectName, ui::theme::Type type, int emphasis, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(objectName);
-    l->setTextFormat(Qt::PlainText);
-    ui::theme::setTextStyle(l, type, Qt::white, emphasis);
-    return l;
-}
 
 QLabel* iconLabel(const QString& name, int size, const QColor& color, QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -74,17 +67,20 @@ ProjectCard::ProjectCard(const ProjectWithClient& project, int position, QWidget
     top->addWidget(iconLabel(QStringLiteral("arrow_forward"), 22, Qt::white, this));
     col->addLayout(top);
 
-    auto* name = whiteText(project.project.name, QStringLiteral("projectCardName"), ui::theme::Type::TitleLarge,
-                           ui::theme::Bold, this);
-    name->setWordWrap(true);
+    // At most three lines: a very long name must not make the card taller
+    // than the window (the project's own page shows it whole).
+    auto* name = new ui::ClampedLabel(project.project.name, 3, this);
+    name->setObjectName(QStringLiteral("projectCardName"));
+    ui::theme::setTextStyle(name, ui::theme::Type::TitleLarge, Qt::white, ui::theme::Bold);
     col->addWidget(name);
 
     auto* clientRow = new QHBoxLayout;
     clientRow->setSpacing(6);
     clientRow->addWidget(iconLabel(QStringLiteral("person"), 16, QColor(255, 255, 255, 220), this));
-    clientRow->addWidget(whiteText(project.client.name, QStringLiteral("projectCardClient"),
-                                   ui::theme::Type::BodyMedium, ui::theme::Regular, this),
-                         1);
+    auto* client = new ui::ClampedLabel(project.client.name, 1, this);
+    client->setObjectName(QStringLiteral("projectCardClient"));
+    ui::theme::setTextStyle(client, ui::theme::Type::BodyMedium, Qt::white, ui::theme::Regular);
+    clientRow->addWidget(client, 1);
     col->addLayout(clientRow);
 }
 

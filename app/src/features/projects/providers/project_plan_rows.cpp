@@ -32,6 +32,17 @@ std::optional<double> parseVolume(const QString& text) {
     return v;
 }
 
+bool taskTotalFits(double volume, double unitPrice) {
+    if (!std::isfinite(volume) || !std::isfinite(unitPrice)) return false;
+    if (std::fabs(volume) > kMaxTaskTotal) return false;
+    const double total = volume * unitPrice;
+    return std::isfinite(total) && std::fabs(total) <= kMaxTaskTotal;
+}
+
+QString taskTotalTooLargeText() {
+    return QStringLiteral("Volume terlalu besar: total pekerjaan melebihi Rp 1.000.000.000.000.000");
+}
+
 QString volumeEditText(double volume) {
     QString s = QString::number(volume, 'g', QLocale::FloatingPointShortest);
     if (std::isfinite(volume) && !s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))

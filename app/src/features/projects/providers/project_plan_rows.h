@@ -31,6 +31,14 @@ std::optional<double> parseVolume(const QString& text);
 // number, always with a decimal point (10 -> "10.0", 2.5 -> "2.5").
 QString volumeEditText(double volume);
 
+// The largest task total (and volume) a plan takes: beyond it, or when it is
+// not a finite number, sums and reports can no longer be exact to the rupiah.
+inline constexpr double kMaxTaskTotal = 1e15;
+// Whether `volume` at `unitPrice` stays within kMaxTaskTotal.
+bool taskTotalFits(double volume, double unitPrice);
+// The volume field's error text when it does not.
+QString taskTotalTooLargeText();
+
 // "Vol: 10,00 x Rp 100.000,00" for a task line.
 QString taskLineSubtitle(const ProjectTaskItemView& line);
 

@@ -52,6 +52,28 @@ QFuture<qint64> RabRepositoryImpl::deleteClient(qint64 id) {
     return db_->deleteWhere(db_->clients(), db_->clients().id.equals(id));
 }
 
+namespace {
+int clientProjectCount(orm::Session& s, qint64 clientId) {
+    const auto rows =
+        s.query(QStringLiteral("SELECT COUNT(*) AS n FROM projects WHERE client_id = ?"), {orm::SqlValue(clientId)});
+    const orm::SqlValue n = rows.isEmpty() ? orm::SqlValue() : rows.first().value(QStringLiteral("n"));
+    return std::holds_alternative<qint64>(n) ? int(std::get<qint64>(n)) : 0;
+}
+}  // namespace
+
+QFuture<int> RabRepositoryImpl::countClientProjects(qint64 clientId) {
+    return db_->run([clientId](orm::Session& s) { return clientProjectCount(s, clientId); });
+}
+
+QFuture<int> RabRepositoryImpl::deleteClientWithoutProjects(qint64 clientId) {
+    AppDatabase* db = db_.get();
+    return db->transaction([db, clientId](orm::Session& s) {
+        const int projects = clientProjectCount(s, clientId);
+        if (projects == 0) s.deleteWhere(db->clients(), db->clients().id.equals(clientId));
+        return projects;
+    });
+}
+
 QFuture<std::optional<CompanyProfile>> RabRepositoryImpl::getCompanyProfile() {
     return db_->getSingleOrNull(db_->companies(), {});
 }

@@ -35,6 +35,12 @@ public:
     virtual QFuture<QList<Client>> getAllClients() = 0;
     virtual QFuture<qint64> addClient(const ClientsCompanion& client) = 0;
     virtual QFuture<qint64> deleteClient(qint64 id) = 0;
+    // How many stored projects belong to the client (the project list leaves
+    // a project out once its client is gone, so these would be lost to view).
+    virtual QFuture<int> countClientProjects(qint64 clientId) = 0;
+    // Deletes the client only while no project belongs to it; the check and
+    // the delete are one job. Gives the number of its projects (0: deleted).
+    virtual QFuture<int> deleteClientWithoutProjects(qint64 clientId) = 0;
     virtual QFuture<std::optional<CompanyProfile>> getCompanyProfile() = 0;
     virtual QFuture<void> saveCompanyProfile(const CompaniesCompanion& profile) = 0;
 
@@ -90,6 +96,8 @@ public:
     QFuture<QList<Client>> getAllClients() override;
     QFuture<qint64> addClient(const ClientsCompanion& client) override;
     QFuture<qint64> deleteClient(qint64 id) override;
+    QFuture<int> countClientProjects(qint64 clientId) override;
+    QFuture<int> deleteClientWithoutProjects(qint64 clientId) override;
     QFuture<std::optional<CompanyProfile>> getCompanyProfile() override;
     QFuture<void> saveCompanyProfile(const CompaniesCompanion& profile) override;
 

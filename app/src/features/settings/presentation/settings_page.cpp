@@ -1,5 +1,6 @@
 #include "features/settings/presentation/settings_page.h"
 
+#include "core/providers/app_unlocked.h"
 #include "core/router/route_paths.h"
 #include "core/services/app_reset_service.h"
 #include "core/services/auth_service.h"
@@ -78,6 +79,8 @@ ui::TextField* rateField(const QString& caption, const QString& hint, const QStr
     editor->setObjectName(name);
     editor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     editor->setValidator(new CurrencyInputFormatter(5, editor));
+    // "." is the decimal comma here: a user who types the hint's "11.0" gets 11,0, not 110.
+    CurrencyInputFormatter::typeCommaForPoint(editor);
     editor->setAccessibleName(caption);
     field->supportingLabel()->setObjectName(name + QStringLiteral("Error"));
     return field;
@@ -105,6 +108,7 @@ SettingsPage::SettingsPage(state::Scope& scope, QWidget* parent) : QWidget(paren
     company_ = scope.read(companyInfoControllerProvider);
     currentUser_ = scope.read(currentUserReaderProvider);
     resetOptions_ = scope.read(appResetOptionsProvider);
+    unlocked_ = scope.read(appUnlockedProvider);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -249,9 +253,17 @@ void SettingsPage::_loadData() {
 bool SettingsPage::validate() {
     bool ok = true;
     for (ui::TextField* field : {ppnField_, overheadField_}) {
-        const bool empty = field->text().isEmpty();
-        field->setErrorText(empty ? QStringLiteral("Wajib") : QString());
-        ok = ok && !empty;
+        // A percentage of the subtotal: a text that is no number, or one
+        // outside 0 to 100, is refused rather than stored as something else.
+        QString error;
+        if (field->text().isEmpty()) {
+            error = QStringLiteral("Wajib");
+        } else {
+            const std::optional<double> v = CurrencyInputFormatter::tryParse(field->text());
+            if (!v || *v < 0.0 || *v > 100.0) error = QStringLiteral("Masukkan angka 0 sampai 100");
+        }
+        field->setErrorText(error);
+        ok = ok && error.isEmpty();
     }
     return ok;
 }
@@ -300,19 +312,38 @@ void SettingsPage::_save() {
 
 void SettingsPage::_toggleAppLock(bool value) {
     state::spawn(
-        [page = QPointer<SettingsPage>(this), auth = _authService, value]() -> QCoro::Task<> {
+        [page = QPointer<SettingsPage>(this), auth = _authService, unlocked = unlocked_, value]() -> QCoro::Task<> {
             if (value) {
                 QCoro::Task<bool> hasPinTask = auth->hasPin();
                 const bool hasPin = co_await hasPinTask;
                 if (!page) co_return;
                 if (!hasPin) {
-                    // No PIN yet: the setup page takes one; the lock stays off
-                    // until the user switches it on again.
+                    // No PIN yet: the setup page takes one. Left without a
+                    // PIN (back), the lock stays off; once a PIN exists the
+                    // lock the user asked for is on, without a second flip,
+                    // and this session counts as unlocked (the user is in
+                    // and has just chosen the PIN).
                     page->showSwitches();
                     router::Router* r = router::Router::of(page);
                     if (!r) co_return;
                     QCoro::Task<QVariant> setup = r->push(routes::pinSetup);
                     co_await setup;
+                    QCoro::Task<bool> madeTask = auth->hasPin();
+                    const bool made = co_await madeTask;
+                    if (made) {
+                        QString failure;
+                        try {
+                            QCoro::Task<> write = auth->setAppLockEnabled(true);
+                            co_await write;
+                        } catch (...) {
+                            failure = state::exceptionMessage(std::current_exception());
+                        }
+                        if (!failure.isEmpty()) {
+                            if (page) ui::SnackBarHost::showMessage(page, failure, ui::SnackKind::Error);
+                        } else if (unlocked) {
+                            unlocked->unlock();
+                        }
+                    }
                     if (page) page->_loadData();
                     co_return;
                 }

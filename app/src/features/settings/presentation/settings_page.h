@@ -24,6 +24,7 @@ class TextField;
 
 namespace venkora {
 
+class AppUnlocked;
 class AuthService;
 class CompanyInfoController;
 struct AppResetOptions;
@@ -61,6 +62,7 @@ private:
     std::shared_ptr<CompanyInfoController> company_;
     std::shared_ptr<CurrentUserReader> currentUser_;
     std::shared_ptr<AppResetOptions> resetOptions_;
+    std::shared_ptr<AppUnlocked> unlocked_;
 
     bool lockFlag_ = false;
     bool biometricFlag_ = false;
