@@ -10,6 +10,7 @@
 #include "os/plugin_services.h"
 #include "engine/engine_api.h"
 #include "ui/theme.h"
+#include "ui/translations.h"
 #include "venkora_app.h"
 
 #include <QDebug>
@@ -30,6 +31,8 @@ extern "C" Q_DECL_EXPORT QWidget* venkora_app_main(const engine::EntryContext* c
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // One style, palette, font and style sheet for every page.
         ui::theme::install();
+        // Qt's own texts (the file dialog, button boxes) in Indonesian too.
+        ui::installQtTranslations(QStringLiteral("id"), QStringLiteral(":/translations/qtbase_id.json"));
         // The splash page and the seeder read the delivered assets from here.
         if (!context->assetFolder.isEmpty()) AppPaths::setAssetFolder(context->assetFolder);
 

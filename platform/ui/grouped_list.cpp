@@ -5,6 +5,7 @@
 #include "ui/theme.h"
 
 #include <QHelpEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -396,6 +397,12 @@ void GroupedListView::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     if (delegate_->bodyRect(r, rect).contains(e->position().toPoint())) activate(index.row());
+}
+
+void GroupedListView::focusInEvent(QFocusEvent* e) {
+    QListView::focusInEvent(e);
+    if (theme::keyboardFocus(e->reason()) && !currentIndex().isValid() && model() && model()->rowCount() > 0)
+        setCurrentIndex(model()->index(0, 0));
 }
 
 void GroupedListView::keyPressEvent(QKeyEvent* e) {

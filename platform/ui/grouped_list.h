@@ -130,6 +130,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    // Reached by Tab with no current row: the first row becomes current, so
+    // the focus shows on it.
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
     GroupedListModel* model_;

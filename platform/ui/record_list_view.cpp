@@ -11,6 +11,7 @@
 #include "ui/theme.h"
 
 #include <QAction>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -260,6 +261,12 @@ void RecordListView::runAction(int row, int action, const QRect& anchor) {
 }
 
 bool RecordListView::eventFilter(QObject* watched, QEvent* event) {
+    // Reached by Tab with no current card: the first becomes current, so the
+    // focus ring shows on it.
+    if (watched == list_ && event->type() == QEvent::FocusIn &&
+        theme::keyboardFocus(static_cast<QFocusEvent*>(event)->reason()) && !list_->currentIndex().isValid() &&
+        model_->rowCount() > 0)
+        list_->setCurrentIndex(model_->index(0, 0));
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
         const QModelIndex current = list_->currentIndex();

@@ -209,15 +209,34 @@ int Scaffold::floatingButtonRoom() const {
     return fab_->sizeHint().expandedTo(QSize(56, 56)).height() + 16 + 8;
 }
 
+namespace {
+bool isBackKey(const QKeyEvent* e) {
+    return (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) ||
+           (e->key() == Qt::Key_Left && e->modifiers() == Qt::AltModifier);
+}
+}  // namespace
+
 void Scaffold::keyPressEvent(QKeyEvent* e) {
-    const bool back = (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) ||
-                      (e->key() == Qt::Key_Left && e->modifiers() == Qt::AltModifier);
-    if (back && !back_->isHidden() && back_->isEnabled()) {
+    if (isBackKey(e) && !back_->isHidden() && back_->isEnabled()) {
         e->accept();
         goBack();
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+bool Scaffold::eventFilter(QObject* watched, QEvent* e) {
+    // The page this scaffold is the frame of may hold the focus itself (it
+    // carries the page's shortcuts): its back keys go back too.
+    if (watched == pageRoot_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (isBackKey(k) && !back_->isHidden() && back_->isEnabled() && isVisible()) {
+            k->accept();
+            goBack();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void Scaffold::setBackMode(Back mode) {
@@ -275,6 +294,18 @@ void Scaffold::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     updateBack();
     placeFab();
+    // The page on the navigator that holds this scaffold, when it is not the scaffold itself.
+    if (!pageRoot_) {
+        if (const router::Navigator* n = router::Navigator::of(this)) {
+            for (int i = 0; i < n->depth(); ++i) {
+                QWidget* page = n->pageAt(i);
+                if (page && page != this && page->isAncestorOf(this)) {
+                    pageRoot_ = page;
+                    page->installEventFilter(this);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace ui

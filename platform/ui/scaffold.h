@@ -65,6 +65,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void updateBack();
@@ -85,6 +86,7 @@ private:
     QPointer<QPushButton> fab_;
     Back backMode_ = Back::Automatic;
     std::function<void()> backHandler_;
+    QPointer<QWidget> pageRoot_;
 };
 
 }  // namespace ui

@@ -1,7 +1,9 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -187,7 +189,26 @@ QString styleSheet() {
     return s;
 }
 
+namespace {
+// A plain scroll area is no tab stop: it draws no focus ring, and Tab goes
+// straight to the fields and buttons inside it (they scroll into view).
+class PlainScrollAreas : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Polish && o->metaObject() == &QScrollArea::staticMetaObject)
+            static_cast<QScrollArea*>(o)->setFocusPolicy(Qt::NoFocus);
+        return false;
+    }
+};
+}  // namespace
+
 void install() {
+    static PlainScrollAreas* areas = nullptr;
+    if (!areas) {
+        areas = new PlainScrollAreas(qApp);
+        qApp->installEventFilter(areas);
+    }
     if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
     QApplication::setPalette(palette());
     QApplication::setFont(font(Type::BodyMedium));

@@ -7,6 +7,8 @@
 #include "ui/dialog_frame.h"
 #include "ui/icons.h"
 #include "ui/list_row.h"
+#include "ui/record_list_view.h"
+#include "ui/scaffold.h"
 #include "ui/switch.h"
 #include "ui/tab_bar.h"
 #include "ui/text_field.h"
@@ -272,6 +274,61 @@ QWidget* tableAndSnack() {
     return w;
 }
 
+// The frame of a page with what this round added: the app bar's round back
+// arrow, a tab bar whose label holds "&", a narrow progress field with its
+// value, suffix and error whole, a record list whose last card clears the
+// floating button and whose ribbon leaves the arrow visible.
+QWidget* pageFrame() {
+    auto* scaffold = new ui::Scaffold(QStringLiteral("Kalkulator Beton"));
+    scaffold->setObjectName(QStringLiteral("galleryScaffold"));
+    scaffold->setBackMode(ui::Scaffold::Back::Shown);
+    scaffold->addAction(ui::icon(QStringLiteral("more_vert"), kOnSurface), QStringLiteral("Menu"));
+    auto* body = new QWidget;
+    auto* v = new QVBoxLayout(body);
+    v->setContentsMargins(16, 0, 16, 0);
+    auto* tabs = new ui::TabBar;
+    tabs->addTab(QStringLiteral("Volume & Material"));
+    tabs->addTab(QStringLiteral("Konversi Mutu"));
+    v->addWidget(tabs);
+    auto* weeks = new QWidget;
+    auto* wl = new QHBoxLayout(weeks);
+    wl->setContentsMargins(0, 8, 0, 0);
+    wl->setSpacing(8);
+    const char* values[] = {"12,5", "45,5", "abc"};
+    for (int i = 0; i < 3; ++i) {
+        auto* f = new ui::TextField(QStringLiteral("Mg %1").arg(i + 1));
+        f->setObjectName(QStringLiteral("galleryWeek%1").arg(i + 1));
+        f->setSuffix(QStringLiteral("%"));
+        f->setFixedWidth(88);
+        f->setText(QString::fromLatin1(values[i]));
+        if (i == 2) f->setErrorText(QStringLiteral("Format tidak valid"));
+        wl->addWidget(f, 0, Qt::AlignTop);
+    }
+    wl->addStretch(1);
+    v->addWidget(weeks);
+    auto* list = new ui::RecordListView(QStringLiteral("galleryRecords"));
+    ui::RecordCardStyle style;
+    style.chevron = true;
+    list->setCardStyle(style);
+    QList<ui::Record> records;
+    for (int i = 0; i < 3; ++i) {
+        ui::Record r;
+        r.id = i + 1;
+        r.badgeText = QString(QChar('A' + i));
+        r.title = QStringLiteral("Analisa %1").arg(i + 1);
+        r.lines = {{QStringLiteral("Rp 1.250.000 / m³")}};
+        if (i == 0) r.ribbon = QStringLiteral("NEW UPDATE");
+        records << r;
+    }
+    list->showRecords(records);
+    list->setFixedHeight(3 * 88 + 96);
+    v->addWidget(list);
+    scaffold->setBody(body);
+    scaffold->setFloatingButton(ui::icon(QStringLiteral("add"), kOnPrimaryContainer), QStringLiteral("Tambah Analisa"));
+    scaffold->setFixedHeight(64 + 48 + 90 + 3 * 88 + 96);
+    return scaffold;
+}
+
 }  // namespace
 
 QWidget* buildGallery() {
@@ -300,6 +357,8 @@ QWidget* buildGallery() {
     v->addWidget(dialogs());
     v->addWidget(heading(QStringLiteral("Tabel dan pesan")));
     v->addWidget(tableAndSnack());
+    v->addWidget(heading(QStringLiteral("Halaman")));
+    v->addWidget(pageFrame());
     v->addStretch();
     scroll->setWidget(page);
     return scroll;

@@ -15,9 +15,14 @@
 #include "ui/tab_bar.h"
 #include "ui/text_field.h"
 #include "ui/theme.h"
+#include "ui/translations.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -47,6 +52,8 @@ private slots:
     void fieldFitsValueSuffixAndMessage();
     void recordListLeavesRoomForTheFloatingButton();
     void fontsScaleInTheirUnit();
+    void qtTextsFollowTheCatalogue();
+    void everyTabStopShowsItsFocus();
     void scaffoldBackFollowsNavigator();
     void splineIsNaturalAndInterpolates();
     void monotoneSplineStaysWithinThePoints_data();
@@ -187,17 +194,6 @@ void TestUi::snackBarsQueueAndColour() {
 }
 
 namespace {
-// How many pixels of `img` inside `r` are close to `c`.
-int inked(const QImage& img, const QRect& r, const QColor& c) {
-    int n = 0;
-    for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
-        for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x) {
-            const QColor p = img.pixelColor(x, y);
-            n += qAbs(p.red() - c.red()) + qAbs(p.green() - c.green()) + qAbs(p.blue() - c.blue()) < 60;
-        }
-    return n;
-}
-
 // Columns of `img` (within rows y0..y1) that hold ink darker than the background.
 QList<int> inkColumns(const QImage& img, int y0, int y1) {
     QList<int> cols;
@@ -539,6 +535,66 @@ void TestUi::fontsScaleInTheirUnit() {
     qInstallMessageHandler(previous);
     sink = nullptr;
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+void TestUi::everyTabStopShowsItsFocus() {
+    ui::theme::install();
+    // A form in a scroll area, then a list of cards: Tab goes from the
+    // field to the list (not to the scroll area, which draws no ring), and
+    // the list reached by Tab shows its focus on its first card.
+    QWidget root;
+    auto* l = new QVBoxLayout(&root);
+    auto* scroll = new QScrollArea(&root);
+    scroll->setWidgetResizable(true);
+    auto* form = new QWidget;
+    auto* fl = new QVBoxLayout(form);
+    auto* name = new ui::TextField("Nama");
+    fl->addWidget(name);
+    scroll->setWidget(form);
+    l->addWidget(scroll);
+    auto* list = new ui::RecordListView("things");
+    QList<ui::Record> records;
+    for (int i = 0; i < 3; ++i) {
+        ui::Record r;
+        r.id = i + 1;
+        r.title = QStringLiteral("Semen %1").arg(i + 1);
+        records << r;
+    }
+    list->showRecords(records);
+    l->addWidget(list);
+    root.resize(500, 600);
+    root.show();
+    root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&root));
+    QCOMPARE(scroll->focusPolicy(), Qt::NoFocus);
+    name->lineEdit()->setFocus();
+    QTest::keyClick(name->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list->listView());
+    QCOMPARE(list->listView()->currentIndex().row(), 0);
+    QVERIFY(list->listView()->selectionModel()->isSelected(list->listView()->currentIndex()));
+}
+
+void TestUi::qtTextsFollowTheCatalogue() {
+    // No catalogue anywhere: nothing is installed and Qt's texts stay.
+    QVERIFY(!ui::installQtTranslations(QStringLiteral("xx"), QStringLiteral("/nonexistent/catalogue.json")));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    // The application's catalogue of Qt's texts, as it starts: the file dialog's own labels follow it.
+    QFile f(QStringLiteral(":/translations/qtbase_id.json"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QJsonObject catalogue = QJsonDocument::fromJson(f.readAll()).object();
+    const QString lookIn = catalogue.value("QFileDialog").toObject().value("Look in:").toString();
+    const QString cancel = catalogue.value("QPlatformTheme").toObject().value("Cancel").toString();
+    QVERIFY(!lookIn.isEmpty() && lookIn != QStringLiteral("Look in:"));
+    QVERIFY(ui::installQtTranslations(QStringLiteral("id"), QStringLiteral(":/translations/qtbase_id.json")));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), lookIn);
+    auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(box && box->button(QDialogButtonBox::Cancel));
+    QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), cancel);
 }
 
 void TestUi::scaffoldBackFollowsNavigator() {

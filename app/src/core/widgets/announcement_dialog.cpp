@@ -131,7 +131,9 @@ QCoro::Task<> checkAnnouncement(QPointer<QWidget> page) {
     }
     if (!page) co_return;
     auto* dialog = new AnnouncementDialog(*announcement);
-    QCoro::Task<QVariant> shown = ui::OverlayHost::of(page)->showDialog(dialog);
+    // The dialog paints its own white card and the circle over its edge.
+    QCoro::Task<QVariant> shown =
+        ui::OverlayHost::of(page)->showDialog(dialog, /*dismissible=*/true, ui::OverlayHost::Frame::None);
     state::fireAndForget(std::move(shown), "announcement dialog");
     service->markAsShown(announcement->id);
 }

@@ -136,7 +136,8 @@ void MaterialFormPage::renderPickers() {
 void MaterialFormPage::showForm() {
     loading_ = false;
     view_->showContent();
-    name_->lineEdit()->setFocus();
+    // Focused now when the page is shown, else as soon as it is.
+    ui::setFirstInput(this, name_->lineEdit());
 }
 
 void MaterialFormPage::_loadData() {

@@ -343,7 +343,8 @@ QCoro::Task<> ProjectFormPage::loadData() {
 
 void ProjectFormPage::showForm() {
     view_->showContent();
-    name_->lineEdit()->setFocus();
+    // Focused now when the page is shown, else as soon as it is.
+    ui::setFirstInput(this, name_->lineEdit());
 }
 
 bool ProjectFormPage::formShown() const { return view_->currentWidget() == view_->content(); }
