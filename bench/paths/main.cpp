@@ -6,7 +6,7 @@
 //   cost_plan_read   the tasks of a project with their analyses' prices (tasks)
 //   state_build      the cost plan state of the project detail page (tasks)
 //   project_page     the project detail page to its first painted frame of the plan (tasks)
-//   schedule_page    the schedule page to its first painted frame of the tiles, 20 weeks (tasks)
+//   schedule_page    the schedule page to the first painted frame of its curve and tiles, 20 weeks (tasks)
 //   s_curve          the S-curve of the project, 20 weeks, 5 records per task (tasks)
 //   rab_report       the cost plan report (tasks)
 //   material_needs   the material needs report (tasks)
@@ -21,6 +21,7 @@
 #include "features/analysis/analysis_list_controller.h"
 #include "features/analysis/presentation/analysis_list_page.h"
 #include "features/dashboard/dashboard_controller.h"
+#include "core/widgets/s_curve_chart_widget.h"
 #include "features/projects/presentation/progress_tile.h"
 #include "features/projects/presentation/project_detail_page.h"
 #include "features/projects/presentation/schedule_page.h"
@@ -300,7 +301,7 @@ int main(int argc, char** argv) {
         if (argc > 3 && QByteArray(argv[3]) == "schedule") {
             auto* p = b.schedulePage();
             page = p;
-            watcher = std::make_unique<PaintWatcher>(p, &loop, [p, size] {
+            watcher = std::make_unique<PaintWatcher>(p->chart(), &loop, [p, size] {
                 return p->chartFace() == QLatin1String("content") && p->tilesInOrder().size() == size;
             });
         } else {
@@ -358,7 +359,7 @@ int main(int argc, char** argv) {
     } else if (path == QLatin1String("schedule_page")) {
         once = [&] {
             return b.openPage<ProjectSchedulePage>(
-                [&] { return b.schedulePage(); }, [](ProjectSchedulePage* p) { return p; },
+                [&] { return b.schedulePage(); }, [](ProjectSchedulePage* p) -> QWidget* { return p->chart(); },
                 [&](ProjectSchedulePage* p) {
                     return p->chartFace() == QLatin1String("content") && p->tilesInOrder().size() == tasks;
                 });

@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <algorithm>
+
 namespace ui {
 
 using namespace theme;
@@ -95,7 +97,7 @@ int ExpandableCard::titleHeight(int width) const {
     const int w = textWidth(width);
     if (measuredWidth_ != w) {
         measuredWidth_ = w;
-        const QFontMetrics fm(font(Type::TitleSmall));
+        const QFontMetrics fm(theme::font(Type::TitleSmall));
         measuredHeight_ = title_.isEmpty()
                               ? fm.height()
                               : fm.boundingRect(QRect(0, 0, w, 1 << 20), Qt::TextWordWrap, title_).height();
@@ -105,7 +107,7 @@ int ExpandableCard::titleHeight(int width) const {
 
 int ExpandableCard::headerHeight(int width) const {
     int h = kPadTop + titleHeight(width) + kPadBottom + kShadowDepth;
-    if (!subtitle_.isEmpty()) h += kLineGap + QFontMetrics(font(Type::BodyMedium)).height();
+    if (!subtitle_.isEmpty()) h += kLineGap + QFontMetrics(theme::font(Type::BodyMedium)).height();
     return std::max(kMinHeader, h);
 }
 
@@ -174,14 +176,14 @@ void ExpandableCard::paintEvent(QPaintEvent*) {
 
     const int tw = textWidth(width());
     int y = kPadTop;
-    p.setFont(font(Type::TitleSmall));
+    p.setFont(theme::font(Type::TitleSmall));
     p.setPen(kOnSurface);
     const int th = titleHeight(width());
     p.drawText(QRect(kPadLeft, y, tw, th), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, title_);
     y += th;
     if (!subtitle_.isEmpty()) {
         y += kLineGap;
-        p.setFont(font(Type::BodyMedium));
+        p.setFont(theme::font(Type::BodyMedium));
         p.setPen(kOnSurfaceVariant);
         const QFontMetrics fm(p.font());
         p.drawText(QRect(kPadLeft, y, tw, fm.height()), Qt::AlignLeft | Qt::AlignTop,
