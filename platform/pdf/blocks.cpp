@@ -68,6 +68,147 @@ double maxSize(const QList<Span>& spans) {
     return size;
 }
 
+// The width of the widest hard line of the spans, set on one line each.
+double naturalWidth(const QList<Span>& spans) {
+    const FontMetrics& m = FontMetrics::instance();
+    double widest = 0;
+    for (const QList<Span>& line : splitLines(spans)) {
+        double w = 0;
+        for (const Span& s : line) w += m.width(s.style.face(), toWinAnsi(s.text), s.style.size);
+        widest = std::max(widest, w);
+    }
+    return widest;
+}
+
+QList<Span> scaled(QList<Span> spans, double factor) {
+    for (Span& s : spans) s.style.size *= factor;
+    return spans;
+}
+
+// The factor below which a whole cell's text may not be set.
+double minFactor(const Cell& cell) {
+    const double size = maxSize(cell.spans);
+    return size > cell.minSize ? cell.minSize / size : 1.0;
+}
+
+// Slices, each split again (to maxHeight) while it is taller and can be split.
+QList<Slice> expandSlices(const QList<Slice>& slices, double maxHeight) {
+    QList<Slice> out;
+    for (const Slice& s : slices) {
+        if (s.height > maxHeight + 1e-6 && s.split) {
+            const QList<Slice> pieces = s.split(maxHeight);
+            if (pieces.size() > 1) {
+                out += expandSlices(pieces, maxHeight);
+                continue;
+            }
+        }
+        out.append(s);
+    }
+    return out;
+}
+
+struct LaidCell {
+    QList<Paragraph::Line> lines;
+    double textHeight = 0;
+    Cell cell;
+};
+
+// One row of a table, laid out once and shared by its slice and the pieces it splits into.
+struct LaidRow {
+    QList<LaidCell> cells;
+    QList<double> widths;
+    double height = 0;
+    std::optional<Color> fill;
+    double gridWidth = 0;
+    Color gridColor;
+    bool verticalCenter = true;
+    double offset = 0;
+
+    double totalWidth() const { return std::accumulate(widths.begin(), widths.end(), 0.0); }
+
+    void draw(Painter& p, double x, double y) const {
+        double cx = x + offset;
+        if (fill) p.fillRect(cx, y, totalWidth(), height, *fill);
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            const LaidCell& lc = cells[c];
+            if (lc.cell.fill) p.fillRect(cx, y, widths[c], height, *lc.cell.fill);
+            double ty = y + lc.cell.padding.top;
+            if (verticalCenter) ty = y + (height - lc.textHeight) / 2;
+            for (const auto& l : lc.lines) {
+                Paragraph::drawLine(p, l, cx + lc.cell.padding.left + lc.cell.indent, ty);
+                ty += l.height;
+            }
+            if (gridWidth > 0) p.strokeRect(cx, y, widths[c], height, gridWidth, gridColor);
+            cx += widths[c];
+        }
+    }
+
+    // Bands of the row, one per line of text (lines top-aligned; a cut never runs through a line
+    // of another cell), that the page packs like the lines of a paragraph: the grid's sides on
+    // every band, its top on the first and its bottom on the last. Fewer than two: no split.
+    static QList<Slice> split(const std::shared_ptr<const LaidRow>& row, const QString& tooTall) {
+        struct Extent {
+            double top, bottom;
+        };
+        QList<QList<Extent>> extents;
+        QList<double> cuts;
+        for (const LaidCell& lc : row->cells) {
+            QList<Extent> cell;
+            double y = lc.cell.padding.top;
+            for (const auto& l : lc.lines) {
+                cell.append(Extent{y, y + l.height});
+                cuts.append(y + l.height);
+                y += l.height;
+            }
+            extents.append(cell);
+        }
+        std::sort(cuts.begin(), cuts.end());
+        QList<double> bounds{0};
+        for (double c : cuts) {
+            if (c <= bounds.back() + 1e-6 || c >= row->height - 1e-6) continue;
+            bool straddles = false;
+            for (const auto& cell : extents)
+                for (const Extent& e : cell)
+                    if (e.top < c - 1e-9 && e.bottom > c + 1e-9) straddles = true;
+            if (!straddles) bounds.append(c);
+        }
+        bounds.append(row->height);
+        if (bounds.size() < 3) return {};
+        QList<Slice> out;
+        for (qsizetype b = 0; b + 1 < bounds.size(); ++b) {
+            const double from = bounds[b], to = bounds[b + 1];
+            const bool first = b == 0, last = b + 2 == bounds.size();
+            Slice s;
+            s.height = to - from;
+            s.tooTallMessage = tooTall;
+            s.draw = [row, extents, from, to, first, last](Painter& p, double x, double y) {
+                const double h = to - from;
+                double cx = x + row->offset;
+                if (row->fill) p.fillRect(cx, y, row->totalWidth(), h, *row->fill);
+                for (qsizetype c = 0; c < row->cells.size(); ++c) {
+                    const LaidCell& lc = row->cells[c];
+                    const double w = row->widths[c];
+                    if (lc.cell.fill) p.fillRect(cx, y, w, h, *lc.cell.fill);
+                    for (qsizetype i = 0; i < lc.lines.size(); ++i) {
+                        const double top = extents[c][i].top;
+                        if (top < from - 1e-9 || top >= to - 1e-9) continue;
+                        Paragraph::drawLine(p, lc.lines[i], cx + lc.cell.padding.left + lc.cell.indent, y + top - from);
+                    }
+                    if (row->gridWidth > 0) {
+                        p.line(cx, y, cx, y + h, row->gridWidth, row->gridColor);
+                        p.line(cx + w, y, cx + w, y + h, row->gridWidth, row->gridColor);
+                        if (first) p.line(cx, y, cx + w, y, row->gridWidth, row->gridColor);
+                        if (last) p.line(cx, y + h, cx + w, y + h, row->gridWidth, row->gridColor);
+                    }
+                    cx += w;
+                }
+            };
+            out.append(std::move(s));
+        }
+        return out;
+    }
+};
+
 }  // namespace
 
 QList<Paragraph::Line> Paragraph::lines(double maxWidth) const {
@@ -111,7 +252,7 @@ QList<Paragraph::Line> Paragraph::lines(double maxWidth) const {
                 pendingWidth += t.width;
                 continue;
             }
-            if (lineHasWord && line.width + pendingWidth + t.width > maxWidth + 1e-6) {
+            if (wrap && lineHasWord && line.width + pendingWidth + t.width > maxWidth + 1e-6) {
                 finish();
                 pendingSpaces.clear();
                 pendingWidth = 0;
@@ -121,7 +262,7 @@ QList<Paragraph::Line> Paragraph::lines(double maxWidth) const {
             pendingSpaces.clear();
             pendingWidth = 0;
             paragraphStart = false;
-            if (line.width + t.width <= maxWidth + 1e-6) {
+            if (!wrap || line.width + t.width <= maxWidth + 1e-6) {
                 for (const Fragment& f : t.fragments) append(f);
             } else {
                 // A word wider than the line: break it between characters.
@@ -166,8 +307,10 @@ QList<Slice> Paragraph::layout(double width) const {
     for (qsizetype i = 0; i < ls.size(); ++i) {
         const Line line = ls[i];
         const double extra = i + 1 < ls.size() ? lineSpacing : 0;
-        out.append(
-            Slice{line.height + extra, [line](Painter& p, double x, double y) { drawLine(p, line, x, y); }, false, {}});
+        Slice s;
+        s.height = line.height + extra;
+        s.draw = [line](Painter& p, double x, double y) { drawLine(p, line, x, y); };
+        out.append(std::move(s));
     }
     return out;
 }
@@ -184,21 +327,59 @@ QList<double> Table::columnWidths(double tableWidth) const {
     return widths;
 }
 
+QList<double> Table::fittedWidths(double tableWidth) const {
+    QList<double> widths = columnWidths(tableWidth);
+    QList<double> need(widths.size(), 0.0);
+    for (const Row& row : rows)
+        for (qsizetype c = 0; c < std::min(row.cells.size(), widths.size()); ++c) {
+            const Cell& cell = row.cells[c];
+            if (!cell.keepWhole || cell.spans.isEmpty()) continue;
+            const double atMin = naturalWidth(cell.spans) * minFactor(cell);
+            need[c] = std::max(need[c], atMin + cell.padding.left + cell.padding.right + cell.indent);
+        }
+    double deficit = 0;
+    QList<bool> widened(widths.size(), false);
+    QList<double> fitted = widths;
+    for (qsizetype c = 0; c < widths.size(); ++c)
+        if (need[c] > widths[c] + 1e-9) {
+            deficit += need[c] - widths[c];
+            fitted[c] = need[c];
+            widened[c] = true;
+        }
+    if (deficit <= 0) return widths;
+    // The flexible columns give first, then the fixed ones, each down to what its own cells need.
+    for (const bool flexible : {true, false}) {
+        double slack = 0;
+        for (qsizetype c = 0; c < widths.size(); ++c)
+            if (!widened[c] && (columns[c].flex > 0) == flexible) slack += std::max(0.0, fitted[c] - need[c]);
+        if (slack <= 1e-9) continue;
+        const double take = std::min(deficit, slack);
+        for (qsizetype c = 0; c < widths.size(); ++c)
+            if (!widened[c] && (columns[c].flex > 0) == flexible)
+                fitted[c] -= std::max(0.0, fitted[c] - need[c]) * take / slack;
+        deficit -= take;
+        if (deficit <= 1e-9) return fitted;
+    }
+    // Not even the whole width holds them: the widths stay, and such texts break.
+    return widths;
+}
+
 QList<Slice> Table::layout(double available) const {
     const double tableWidth = width > 0 ? std::min(width, available) : available;
     const double offset = align == Align::Left     ? 0
                           : align == Align::Center ? (available - tableWidth) / 2
                                                    : available - tableWidth;
-    const QList<double> widths = columnWidths(tableWidth);
+    const QList<double> widths = fittedWidths(tableWidth);
     QList<Slice> out;
     out.reserve(rows.size());
     for (const Row& row : rows) {
-        struct LaidCell {
-            QList<Paragraph::Line> lines;
-            double textHeight = 0;
-            Cell cell;
-        };
-        QList<LaidCell> cells;
+        auto laid = std::make_shared<LaidRow>();
+        laid->widths = widths;
+        laid->fill = row.fill;
+        laid->gridWidth = gridWidth;
+        laid->gridColor = gridColor;
+        laid->verticalCenter = verticalCenter;
+        laid->offset = offset;
         double rowHeight = 0;
         for (qsizetype c = 0; c < widths.size(); ++c) {
             LaidCell lc;
@@ -207,37 +388,29 @@ QList<Slice> Table::layout(double available) const {
             para.spans = lc.cell.spans;
             para.align = lc.cell.align;
             const double inner = widths[c] - lc.cell.padding.left - lc.cell.padding.right - lc.cell.indent;
-            if (!lc.cell.spans.isEmpty()) lc.lines = para.lines(std::max(1.0, inner));
+            if (lc.cell.keepWhole && !para.spans.isEmpty()) {
+                const double natural = naturalWidth(para.spans);
+                const double fit = natural > inner ? std::max(0.0, inner) / natural : 1.0;
+                const double least = minFactor(lc.cell);
+                if (fit < 1.0) para.spans = scaled(para.spans, std::max(fit, least));
+                // Set on one line unless even the smallest size is too wide.
+                para.wrap = fit >= least;
+            }
+            if (!para.spans.isEmpty()) lc.lines = para.lines(std::max(1.0, inner));
             for (const auto& l : lc.lines) lc.textHeight += l.height;
             rowHeight = std::max(rowHeight, lc.textHeight + lc.cell.padding.top + lc.cell.padding.bottom);
-            cells.append(std::move(lc));
+            laid->cells.append(std::move(lc));
         }
         // An empty row still has the height of one 9-pt line.
         if (rowHeight == 0) rowHeight = 9 * kLineHeightFactor + 12;
-        const auto rowFill = row.fill;
-        const double gw = gridWidth;
-        const Color gc = gridColor;
-        const bool vcenter = verticalCenter;
+        laid->height = rowHeight;
+        std::shared_ptr<const LaidRow> shared = laid;
         Slice s;
         s.height = rowHeight;
         s.tooTallMessage = tooTallMessage;
-        s.draw = [cells, widths, rowHeight, rowFill, gw, gc, vcenter, offset](Painter& p, double x, double y) {
-            double cx = x + offset;
-            const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
-            if (rowFill) p.fillRect(cx, y, total, rowHeight, *rowFill);
-            for (qsizetype c = 0; c < cells.size(); ++c) {
-                const LaidCell& lc = cells[c];
-                if (lc.cell.fill) p.fillRect(cx, y, widths[c], rowHeight, *lc.cell.fill);
-                double ty = y + lc.cell.padding.top;
-                if (vcenter) ty = y + (rowHeight - lc.textHeight) / 2;
-                for (const auto& l : lc.lines) {
-                    Paragraph::drawLine(p, l, cx + lc.cell.padding.left + lc.cell.indent, ty);
-                    ty += l.height;
-                }
-                if (gw > 0) p.strokeRect(cx, y, widths[c], rowHeight, gw, gc);
-                cx += widths[c];
-            }
-        };
+        s.keepWithNext = row.keepWithNext;
+        s.draw = [shared](Painter& p, double x, double y) { shared->draw(p, x, y); };
+        s.split = [shared, message = tooTallMessage](double) { return LaidRow::split(shared, message); };
         out.append(std::move(s));
     }
     if (keepTogether && !out.isEmpty()) {
@@ -253,10 +426,12 @@ Slice mergeSlices(const QList<Slice>& slices) {
     for (const Slice& s : slices) merged.height += s.height;
     merged.draw = [slices](Painter& p, double x, double y) {
         for (const Slice& s : slices) {
-            s.draw(p, x, y);
+            if (s.draw) s.draw(p, x, y);
             y += s.height;
         }
     };
+    if (slices.size() > 1 || (slices.size() == 1 && slices[0].split))
+        merged.split = [slices](double maxHeight) { return expandSlices(slices, maxHeight); };
     return merged;
 }
 
@@ -282,26 +457,64 @@ QList<Slice> Box::layout(double available) const {
         if (f || bw > 0) p.roundedRect(bx, y, boxWidth, height, r, bw, bc, f ? &*f : nullptr);
         if (merged.draw) merged.draw(p, bx + pad.left, y + pad.top);
     };
+    // Taller than a page: the box runs on between its lines, its frame open where the page
+    // breaks (sides on every piece, the top on the first and the bottom on the last).
+    const QString message = tooTallMessage;
+    s.split = [content, pad, bw, bc, f, boxWidth, offset, message](double maxHeight) {
+        const QList<Slice> pieces = expandSlices(content, maxHeight - pad.top - pad.bottom);
+        QList<Slice> out;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const bool first = i == 0, last = i + 1 == pieces.size();
+            const Slice piece = pieces[i];
+            Slice framed;
+            framed.height = piece.height + (first ? pad.top : 0) + (last ? pad.bottom : 0);
+            framed.tooTallMessage = piece.tooTallMessage.isEmpty() ? message : piece.tooTallMessage;
+            framed.draw = [piece, pad, bw, bc, f, boxWidth, offset, first, last, h = framed.height](
+                              Painter& p, double x, double y) {
+                const double bx = x + offset;
+                if (f) p.fillRect(bx, y, boxWidth, h, *f);
+                if (bw > 0) {
+                    p.line(bx, y, bx, y + h, bw, bc);
+                    p.line(bx + boxWidth, y, bx + boxWidth, y + h, bw, bc);
+                    if (first) p.line(bx, y, bx + boxWidth, y, bw, bc);
+                    if (last) p.line(bx, y + h, bx + boxWidth, y + h, bw, bc);
+                }
+                if (piece.draw) piece.draw(p, bx + pad.left, y + (first ? pad.top : 0));
+            };
+            out.append(std::move(framed));
+        }
+        return out;
+    };
     return {s};
 }
 
 QList<Slice> Gap::layout(double) const {
-    return {Slice{height, [](Painter&, double, double) {}, true, {}}};
+    Slice s;
+    s.height = height;
+    s.draw = [](Painter&, double, double) {};
+    s.isGap = true;
+    return {s};
 }
 
 QList<Slice> Rule::layout(double width) const {
     const double t = thickness;
     const Color c = color;
-    return {Slice{t,
-                  [t, c, width](Painter& p, double x, double y) { p.line(x, y + t / 2, x + width, y + t / 2, t, c); },
-                  false,
-                  {}}};
+    Slice s;
+    s.height = t;
+    s.draw = [t, c, width](Painter& p, double x, double y) { p.line(x, y + t / 2, x + width, y + t / 2, t, c); };
+    return {s};
 }
 
 QList<Slice> KeepTogether::layout(double width) const {
     Slice s = mergeSlices(inner->layout(width));
     s.tooTallMessage = tooTallMessage;
     return {s};
+}
+
+QList<Slice> KeepWithNext::layout(double width) const {
+    QList<Slice> slices = inner->layout(width);
+    for (Slice& s : slices) s.keepWithNext = true;
+    return slices;
 }
 
 BlockPtr text(const QString& t, const TextStyle& style, Align align) {

@@ -1,7 +1,7 @@
 // The blocks a document flows down its pages: paragraphs (break between lines), tables (break
-// between rows), boxes and kept-together blocks (never split; moved whole to the next page),
-// gaps and rules. A block is laid out for a width into slices: the pieces between which a page
-// may break.
+// between rows), boxes and kept-together blocks (moved whole to the next page; split between
+// their lines only when taller than a page), gaps and rules. A block is laid out for a width
+// into slices: the pieces between which a page may break.
 #pragma once
 
 #include "pdf/fonts.h"
@@ -58,8 +58,15 @@ struct Slice {
     std::function<void(Painter&, double x, double y)> draw;
     // A gap is dropped where a page begins.
     bool isGap = false;
-    // The error text when the piece is taller than a page; empty: a generic text.
+    // The error text when the piece is taller than a page and cannot be split; empty: the
+    // writer's own text.
     QString tooTallMessage;
+    // The piece stands on the same page as the next one whenever the two fit on one page (a
+    // heading with its table's header row and first row).
+    bool keepWithNext = false;
+    // A piece taller than a page is replaced by these smaller pieces (between its lines or
+    // rows, each at most maxHeight where the text allows); none: it cannot be split.
+    std::function<QList<Slice>(double maxHeight)> split;
 };
 
 class Block {
@@ -79,6 +86,7 @@ public:
     QList<Span> spans;
     Align align = Align::Left;
     double lineSpacing = 0;  // extra points between lines
+    bool wrap = true;        // false: only "\n" breaks a line
 
     QList<Slice> layout(double width) const override;
     // The laid-out lines; also used by table cells.
@@ -110,11 +118,18 @@ struct Cell {
     Padding padding{4, 6, 4, 6};
     // Points of the cell's text width left empty before the text.
     double indent = 0;
+    // A number or an amount: its text never breaks. When it is wider than the cell, the cell's
+    // text is set smaller, down to minSize; when it does not fit even then, its column is widened
+    // at the expense of the other columns' spare width.
+    bool keepWhole = false;
+    double minSize = 6;
 };
 
 struct Row {
     QList<Cell> cells;
     std::optional<Color> fill;
+    // The row stays on one page with the row after it (a header row with the first row).
+    bool keepWithNext = false;
 };
 
 class Table : public Block {
@@ -130,7 +145,10 @@ public:
     QString tooTallMessage;
 
     QList<Slice> layout(double width) const override;
+    // The columns' widths as given: fixed widths, and the rest shared by the flexible columns.
     QList<double> columnWidths(double tableWidth) const;
+    // The widths after the columns whose whole cells need more room took it from the others.
+    QList<double> fittedWidths(double tableWidth) const;
 };
 
 // Blocks stacked in a frame (border, rounded corners, fill, inner space); never split.
@@ -165,7 +183,7 @@ public:
     QList<Slice> layout(double width) const override;
 };
 
-// Any block laid out as one unbreakable slice.
+// Any block laid out as one slice, split between its own pieces only when taller than a page.
 class KeepTogether : public Block {
 public:
     KeepTogether(BlockPtr inner, QString tooTallMessage = {})
@@ -175,13 +193,22 @@ public:
     QList<Slice> layout(double width) const override;
 };
 
+// Any block whose last piece stays on one page with the piece that follows the block.
+class KeepWithNext : public Block {
+public:
+    explicit KeepWithNext(BlockPtr inner) : inner(std::move(inner)) {}
+    BlockPtr inner;
+    QList<Slice> layout(double width) const override;
+};
+
 // Builders.
 BlockPtr text(const QString& text, const TextStyle& style = {}, Align align = Align::Left);
 BlockPtr paragraph(QList<Span> spans, Align align = Align::Left, double lineSpacing = 0);
 BlockPtr gap(double height);
 BlockPtr rule(double thickness, Color color);
 
-// Stacks slices into one (used by boxes and kept-together blocks).
+// Stacks slices into one (used by boxes and kept-together blocks); the merged slice splits
+// back into the slices (each split further when it is itself taller than the height asked).
 Slice mergeSlices(const QList<Slice>& slices);
 
 }  // namespace pdf

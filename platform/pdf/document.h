@@ -34,8 +34,9 @@ public:
     void add(BlockPtr block);
     double contentWidth() const { return setup_.width - 2 * setup_.margin; }
 
-    // Lays the blocks out and serialises the document. Throws Error when libharu fails or a piece
-    // that may not be split is taller than a page's content height.
+    // Lays the blocks out and serialises the document. A block taller than a page's content height
+    // runs on between its lines; Error (with the texts of pdf/texts.h) when libharu fails or a
+    // single line or unsplittable piece is taller than a page.
     QByteArray toPdf() const;
     int pageCount() const { return pages_; }
 

@@ -1,6 +1,7 @@
 #include "pdf/fonts.h"
 
 #include "pdf/document.h"
+#include "pdf/texts.h"
 
 #include <hpdf.h>
 
@@ -30,7 +31,13 @@ QByteArray toWinAnsi(const QString& text) {
     QByteArray out;
     out.reserve(text.size());
     const auto codePoints = text.toUcs4();
-    for (char32_t cp : codePoints) out.append(winAnsiByte(cp));
+    for (char32_t cp : codePoints) {
+        // Format characters (zero-width spaces and joiners, direction marks and embeddings, the
+        // byte-order mark, the soft hyphen) have no glyph of their own: they are left out rather
+        // than printed as "?".
+        if (QChar::category(cp) == QChar::Other_Format) continue;
+        out.append(winAnsiByte(cp));
+    }
     return out;
 }
 
@@ -50,13 +57,12 @@ const char* faceName(Face face) {
 
 FontMetrics::FontMetrics() {
     HPDF_Doc doc = HPDF_New(&ignoreErrors, nullptr);
-    if (!doc) throw Error(QStringLiteral("PDF writer: out of memory"));
+    if (!doc) throw Error(texts().outOfMemory);
     for (int f = 0; f < 4; ++f) {
         HPDF_Font font = HPDF_GetFont(doc, faceName(static_cast<Face>(f)), "WinAnsiEncoding");
         if (!font) {
             HPDF_Free(doc);
-            throw Error(QStringLiteral("PDF writer: font %1 is not available")
-                            .arg(QLatin1String(faceName(static_cast<Face>(f)))));
+            throw Error(texts().fontMissing.arg(QLatin1String(faceName(static_cast<Face>(f)))));
         }
         for (int c = 0; c < 256; ++c) {
             const HPDF_BYTE b = static_cast<HPDF_BYTE>(c);

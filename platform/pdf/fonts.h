@@ -11,8 +11,8 @@ namespace pdf {
 
 enum class Face { Regular = 0, Bold = 1, Oblique = 2, BoldOblique = 3 };
 
-// QString to WinAnsi bytes; every character that WinAnsi cannot hold (and every control
-// character) becomes "?".
+// QString to WinAnsi bytes; format characters (zero-width, direction marks) are dropped, and
+// every other character that WinAnsi cannot hold (and every control character) becomes "?".
 QByteArray toWinAnsi(const QString& text);
 
 // Glyph widths in 1/1000 of the font size, per WinAnsi byte, read from the PDF library's own

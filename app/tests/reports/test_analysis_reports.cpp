@@ -89,14 +89,18 @@ private slots:
                      "Nama Perusahaan\nDAFTAR RINCIAN ANALISA SATUAN PEKERJAAN\n(Termasuk Overhead & Profit 12.5%)\n"));
     }
 
-    void tooTallAnalysisFails() {
+    // An analysis table taller than a page runs on between its rows instead of failing the report.
+    void tooTallAnalysisRunsOnBetweenRows() {
         AnalysisDetailWithItems big = details_[1];
         big.analysis.sniCode = QStringLiteral("Z.9");
         for (int i = 0; i < 40; ++i) big.items.append(big.items.first());
-        const QString error = failureOf([&] {
+        const QByteArray pdf =
             run(PdfReportService::generateDetailedAnalysisReport({details_[0], big}, std::nullopt, store_.repo, 10));
-        });
-        QCOMPARE(error, QStringLiteral("Tabel analisa Z.9 terlalu panjang untuk satu halaman"));
+        QVERIFY(pdfprobe::pages(pdf) >= 2);
+        const QString t = flat(pdf);
+        QCOMPARE(t.count(QLatin1String("Pekerja OH 1.250 Rp 120.000 Rp 150.000\n")), 41);
+        QVERIFY2(t.contains(QLatin1String("Z.9 UPAH SAJA\n")), qPrintable(t));
+        QCOMPARE(t.count(QLatin1String("Harga Satuan Pekerjaan Rp")), 2);
     }
 
     void listWithOverhead() {

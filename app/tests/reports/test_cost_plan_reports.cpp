@@ -89,8 +89,8 @@ private slots:
                       section(QStringLiteral("Kosong"), {}, 4), section(QStringLiteral("Beton"), {c}, 5)})
             << QStringList{"I Pekerjaan Lain-lain Rp 5.000", "1 Urugan Pasir A.1 1.00 - Rp 5.000 Rp 5.000",
                            "II Tanah Rp 250.000", "1 Galian Tanah A.1 2.50 m3 Rp 100.000 Rp 250.000", "III Kosong Rp 0",
-                           // 12-pt bold total wraps in its 80-pt column
-                           "Rp", "IV Beton", "3.000.000", "1 Beton K-225 A.4.1.1.5 3.00 m3 Rp 1.000.000 Rp 3.000.000"};
+                           // the 12-pt bold total is set smaller rather than broken in its 80-pt column
+                           "IV Beton Rp 3.000.000", "1 Beton K-225 A.4.1.1.5 3.00 m3 Rp 1.000.000 Rp 3.000.000"};
     }
     void sectionShapes() {
         QFETCH(ProjectDetailState, plan);

@@ -86,31 +86,64 @@ private slots:
         QCOMPARE(printed, expected);
     }
 
+    // The words state the ceiling of the amount, and the recap's the next hundred up; float noise
+    // is recognised in units of the last place, so real fractions of a rupiah count at every size.
     void ceilings_data() {
         QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("ceiling");
         QTest::addColumn<double>("hundreds");
         QTest::addColumn<QString>("words");
-        QTest::newRow("0") << 0.0 << 0.0 << " RUPIAH";
-        QTest::newRow("12.2") << 12.2 << 100.0 << "TIGA BELAS RUPIAH";
-        QTest::newRow("700") << 700.0 << 700.0 << "TUJUH RATUS  RUPIAH";
-        QTest::newRow("701") << 701.0 << 800.0 << "TUJUH RATUS SATU RUPIAH";
-        QTest::newRow("1.1 x 100000 (noise)") << 1.1 * 100000 << 110000.0 << "SERATUS SEPULUH RIBU  RUPIAH";
-        QTest::newRow("0.1 + 0.2 (noise)") << (0.1 + 0.2) * 1000 << 300.0 << "TIGA RATUS  RUPIAH";
-        QTest::newRow("1210000") << 1000000 + 0.11 * 1000000 + 0.10 * 1000000 << 1210000.0
+        QTest::newRow("0") << 0.0 << 0.0 << 0.0 << " RUPIAH";
+        QTest::newRow("12.2") << 12.2 << 13.0 << 100.0 << "TIGA BELAS RUPIAH";
+        QTest::newRow("700") << 700.0 << 700.0 << 700.0 << "TUJUH RATUS  RUPIAH";
+        QTest::newRow("701") << 701.0 << 701.0 << 800.0 << "TUJUH RATUS SATU RUPIAH";
+        QTest::newRow("1.1 x 100000 (noise)") << 1.1 * 100000 << 110000.0 << 110000.0 << "SERATUS SEPULUH RIBU  RUPIAH";
+        QTest::newRow("0.1 + 0.2 (noise)") << (0.1 + 0.2) * 1000 << 300.0 << 300.0 << "TIGA RATUS  RUPIAH";
+        QTest::newRow("1210000") << 1000000 + 0.11 * 1000000 + 0.10 * 1000000 << 1210000.0 << 1210000.0
                                  << "SATU JUTA DUA RATUS SEPULUH RIBU  RUPIAH";
-        QTest::newRow("negative") << -5.5 << 0.0 << "MINUS LIMA RUPIAH";
+        QTest::newRow("negative") << -5.5 << -5.0 << 0.0 << "MINUS LIMA RUPIAH";
+
+        QTest::newRow("5e8") << 5e8 << 5e8 << 5e8 << "LIMA RATUS  JUTA  RUPIAH";
+        QTest::newRow("5e8 + 0.4") << 500000000.4 << 500000001.0 << 500000100.0 << "LIMA RATUS  JUTA SATU RUPIAH";
+        QTest::newRow("3e9") << 3e9 << 3e9 << 3e9 << "TIGA MILYAR  RUPIAH";
+        QTest::newRow("3e9 + 1") << 3000000001.0 << 3000000001.0 << 3000000100.0 << "TIGA MILYAR SATU RUPIAH";
+        QTest::newRow("3e9 + 0.5") << 3000000000.5 << 3000000001.0 << 3000000100.0 << "TIGA MILYAR SATU RUPIAH";
+        // 3,000,000,100 plus the rounding error of a sum: one unit in the last place above it.
+        QTest::newRow("3000000100 + noise")
+            << std::nextafter(3000000100.0, INFINITY) << 3000000100.0 << 3000000100.0 << "TIGA MILYAR SERATUS  RUPIAH";
+        QTest::newRow("3000000100 - noise")
+            << std::nextafter(3000000100.0, 0.0) << 3000000100.0 << 3000000100.0 << "TIGA MILYAR SERATUS  RUPIAH";
+        QTest::newRow("5e10") << 5e10 << 5e10 << 5e10 << "LIMA PULUH  MILYAR  RUPIAH";
+        QTest::newRow("5e10 + 0.25") << 50000000000.25 << 50000000001.0 << 50000000100.0
+                                     << "LIMA PULUH  MILYAR SATU RUPIAH";
         QTest::newRow("just below 10^12")
-            << 999999999999.0 << 1e12
+            << 999999999999.0 << 999999999999.0 << 1e12
             << "SEMBILAN RATUS SEMBILAN PULUH SEMBILAN MILYAR SEMBILAN RATUS SEMBILAN PULUH "
                "SEMBILAN JUTA SEMBILAN RATUS SEMBILAN PULUH SEMBILAN RIBU SEMBILAN RATUS "
                "SEMBILAN PULUH SEMBILAN RUPIAH";
-        QTest::newRow("10^12") << 1e12 << 1e12 << " RUPIAH";
-        QTest::newRow("10^30 (beyond an integer)") << 1e30 << 1e30 << " RUPIAH";
+        QTest::newRow("10^12") << 1e12 << 1e12 << 1e12 << " RUPIAH";
+        QTest::newRow("10^12 + 0.5") << 1000000000000.5 << 1000000000001.0 << 1000000000100.0 << " RUPIAH";
+        QTest::newRow("9.99e14") << 9.99e14 << 9.99e14 << 9.99e14 << " RUPIAH";
+        QTest::newRow("9.99e14 + 0.5") << 999000000000000.5 << 999000000000001.0 << 999000000000100.0 << " RUPIAH";
+        QTest::newRow("9.99e14 + noise") << std::nextafter(9.99e14, INFINITY) << 9.99e14 << 9.99e14 << " RUPIAH";
+        // 600,000,000.4 and the same fraction on each larger size: always the next rupiah up (at 6e14
+        // the nearest double is .375, three units in the last place above the whole number).
+        double six = 6e8;
+        for (int e = 8; e <= 14; ++e, six *= 10)
+            QTest::addRow("6e%d + 0.4", e) << six + 0.4 << six + 1 << six + 100
+                                           << (e == 8    ? QStringLiteral("ENAM RATUS  JUTA SATU RUPIAH")
+                                               : e == 9  ? QStringLiteral("ENAM MILYAR SATU RUPIAH")
+                                               : e == 10 ? QStringLiteral("ENAM PULUH  MILYAR SATU RUPIAH")
+                                               : e == 11 ? QStringLiteral("ENAM RATUS  MILYAR SATU RUPIAH")
+                                                         : QStringLiteral(" RUPIAH"));
+        QTest::newRow("10^30 (beyond an integer)") << 1e30 << 1e30 << 1e30 << " RUPIAH";
     }
     void ceilings() {
         QFETCH(double, amount);
+        QFETCH(double, ceiling);
         QFETCH(double, hundreds);
         QFETCH(QString, words);
+        QCOMPARE(PdfReportService::ceilingRupiah(amount), ceiling);
         QCOMPARE(PdfReportService::roundUpToHundred(amount), hundreds);
         QCOMPARE(PdfReportService::amountInWords(amount), words);
     }

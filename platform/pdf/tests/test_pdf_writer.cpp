@@ -96,6 +96,9 @@ private slots:
         QTest::newRow("cjk") << QStringLiteral("漢字") << QByteArray("??");
         QTest::newRow("emoji (one code point)") << QString::fromUtf8("a\xF0\x9F\x98\x80z") << QByteArray("a?z");
         QTest::newRow("control") << QStringLiteral("a\tb\x01") << QByteArray("a?b?");
+        QTest::newRow("format characters dropped")
+            << QStringLiteral("a\u200Bb\u200C\u200Dc\u200E\u200Fd\u202A\u202Ee\u2066\u2069f\uFEFF\u00AD\u2060g")
+            << QByteArray("abcdefg");
     }
     void winAnsi() {
         QFETCH(QString, in);
@@ -189,24 +192,126 @@ private slots:
         QVERIFY(second.contains(QLatin1String("utuh-awal")));
     }
 
-    void tooTallPiecesFailWithTheirMessage() {
-        {
+    // Kept blocks and rows taller than a page run on between their lines, in order, each line on
+    // one page; only a single line taller than a page fails, with the writer's text.
+    void tallBlocksBreakBetweenLines() {
+        Document doc;
+        doc.add(text(QStringLiteral("judul")));
+        auto kept = numberedTable(200);
+        kept->keepTogether = true;
+        doc.add(kept);
+        auto box = std::make_shared<Box>();
+        box->borderWidth = 1;
+        box->padding = {12, 12, 12, 12};
+        for (int i = 1; i <= 60; ++i) box->children.append(text(QStringLiteral("kotak-%1").arg(i), TextStyle{14}));
+        doc.add(box);
+        auto tallRow = numberedTable(2);
+        QString tall;
+        for (int i = 1; i <= 90; ++i) tall += QStringLiteral("sel-%1\n").arg(i);
+        tallRow->rows[1].cells[1].spans[0].text = tall;
+        doc.add(tallRow);
+        const QByteArray pdf = doc.toPdf();
+        const int pages = pdfprobe::pages(pdf);
+        QVERIFY2(pages >= 8, qPrintable(QString::number(pages)));
+        QString all;
+        for (int page = 1; page <= pages; ++page) all += pdfprobe::pageText(pdf, page);
+        // The first rows share the first page with the title: the table did not move whole.
+        QVERIFY(pdfprobe::pageText(pdf, 1).contains(QLatin1String("baris-1\n")));
+        qsizetype at = 0;
+        auto inOrder = [&](const QString& word) {
+            const qsizetype next = all.indexOf(word, at);
+            if (next < 0) return false;
+            at = next + word.size();
+            return true;
+        };
+        for (int i = 1; i <= 200; ++i)
+            QVERIFY2(inOrder(QStringLiteral("baris-%1\n").arg(i)), qPrintable(QString::number(i)));
+        for (int i = 1; i <= 60; ++i) QVERIFY(inOrder(QStringLiteral("kotak-%1\n").arg(i)));
+        for (int i = 1; i <= 90; ++i) QVERIFY(inOrder(QStringLiteral("sel-%1\n").arg(i)));
+        QCOMPARE(doc.toPdf(), pdf);
+
+        Document huge;
+        huge.add(text(QStringLiteral("X"), TextStyle{700}));
+        QCOMPARE(failureOf([&] { huge.toPdf(); }), pdf::texts().tooTall);
+        pdf::Texts own;
+        own.tooTall = QStringLiteral("Terlalu tinggi");
+        pdf::setTexts(own);
+        const QString message = failureOf([&] { huge.toPdf(); });
+        pdf::setTexts(pdf::Texts{});
+        QCOMPARE(message, QStringLiteral("Terlalu tinggi"));
+    }
+
+    // A whole cell's text stays on one line: set smaller (not below 6 pt) when its column is too
+    // narrow, and its column widened from the flexible one when even 6 pt is too wide.
+    void wholeCellsNeverBreak_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<double>("column");
+        QTest::addColumn<double>("printedSize");  // 0: smaller than given, at least 6
+        QTest::addColumn<bool>("widened");
+        QTest::newRow("fits") << QStringLiteral("Rp 1.000") << 9.0 << 80.0 << 9.0 << false;
+        QTest::newRow("10^15 at 9 pt in 80")
+            << QStringLiteral("Rp 1.000.000.000.000.000") << 9.0 << 80.0 << 0.0 << false;
+        QTest::newRow("volume in 50") << QStringLiteral("152340.50") << 9.0 << 50.0 << 0.0 << false;
+        QTest::newRow("VIII bold 12 in 25") << QStringLiteral("VIII") << 12.0 << 25.0 << 0.0 << false;
+        QTest::newRow("XXXXVIII bold 12 in 25") << QStringLiteral("XXXXVIII") << 12.0 << 25.0 << 6.0 << true;
+    }
+    void wholeCellsNeverBreak() {
+        QFETCH(QString, text);
+        QFETCH(double, size);
+        QFETCH(double, column);
+        QFETCH(double, printedSize);
+        QFETCH(bool, widened);
+        Table t;
+        t.columns = {Column{column, 0}, Column{0, 1}};
+        Cell whole = cell(text, size);
+        whole.spans[0].style.bold = true;
+        whole.keepWhole = true;
+        t.rows = {Row{{whole, cell(QStringLiteral("uraian"), 9)}, {}}};
+        const QList<double> widths = t.fittedWidths(400);
+        QCOMPARE(widths[0] + widths[1], 400.0);
+        QCOMPARE(widths[0] > column + 1e-6, widened);
+        Document doc;
+        doc.add(std::make_shared<Table>(t));
+        const QByteArray pdf = doc.toPdf();
+        const QString back = pdfprobe::text(pdf, false);
+        QVERIFY2(back.contains(text), qPrintable(back));
+        // The printed size, from the height of the word's box against the 9-pt word beside it.
+        const QString html = pdfprobe::run(
+            QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("%PDF%"), QStringLiteral("-")}, pdf);
+        auto height = [&](const QString& w) {
+            const QRegularExpression re(QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">%1<")
+                                            .arg(QRegularExpression::escape(w)));
+            const auto m = re.match(html);
+            return m.hasMatch() ? m.captured(2).toDouble() - m.captured(1).toDouble() : -1.0;
+        };
+        const double reference = height(QStringLiteral("uraian"));
+        QVERIFY2(reference > 0, qPrintable(html));
+        const double printed = 9 * height(text.split(QLatin1Char(' ')).last()) / reference;
+        if (printedSize > 0)
+            QVERIFY2(std::abs(printed - printedSize) < 0.01, qPrintable(QString::number(printed)));
+        else
+            QVERIFY2(printed < size - 0.05 && printed > 5.99, qPrintable(QString::number(printed)));
+    }
+
+    // A heading that keeps with the next block moves to the next page with the table's header row
+    // and first row rather than standing alone at the foot of a page.
+    void headingsKeepWithTheirFirstRow() {
+        for (const bool keep : {false, true}) {
             Document doc;
-            auto t = numberedTable(200);
-            t->keepTogether = true;
-            t->tooTallMessage = QStringLiteral("Tabel X terlalu panjang");
+            doc.add(numberedTable(31));  // 31 rows of 22.8 pt leave less than a heading and two rows
+            BlockPtr heading = text(QStringLiteral("KATEGORI"), TextStyle{12, true});
+            doc.add(keep ? std::make_shared<KeepWithNext>(heading) : heading);
+            auto t = numberedTable(3);
+            t->rows[0].keepWithNext = true;
+            t->rows[0].cells[1].spans[0].text = QStringLiteral("kepala");
             doc.add(t);
-            QCOMPARE(failureOf([&] { doc.toPdf(); }), QStringLiteral("Tabel X terlalu panjang"));
-        }
-        {
-            Document doc;
-            auto t = numberedTable(2);
-            t->tooTallMessage = QStringLiteral("Baris terlalu tinggi");
-            QString tall;
-            for (int i = 0; i < 80; ++i) tall += QStringLiteral("baris\n");
-            t->rows[1].cells[1].spans[0].text = tall;
-            doc.add(t);
-            QCOMPARE(failureOf([&] { doc.toPdf(); }), QStringLiteral("Baris terlalu tinggi"));
+            const QByteArray pdf = doc.toPdf();
+            QCOMPARE(pdfprobe::pages(pdf), 2);
+            const QString first = pdfprobe::pageText(pdf, 1), second = pdfprobe::pageText(pdf, 2);
+            QCOMPARE(first.contains(QLatin1String("KATEGORI")), !keep);
+            QVERIFY(second.contains(QLatin1String("kepala")));
+            QVERIFY(second.contains(QLatin1String("baris-2")));
         }
     }
 };

@@ -129,6 +129,15 @@ inline xlsx::Texts xlsxTexts() {
 inline pdf::Texts pdfTexts() {
     pdf::Texts t;
     t.producer = QStringLiteral("Venkora");
+    t.tooTall = QStringLiteral("Sebagian dokumen terlalu tinggi untuk satu halaman");
+    t.writerFailed = QStringLiteral("Penulis PDF gagal saat %1 (kode 0x%2, rincian %3)");
+    t.stepFonts = QStringLiteral("memuat huruf");
+    t.stepPage = QStringLiteral("menambah halaman");
+    t.stepDrawing = QStringLiteral("menggambar");
+    t.stepWriting = QStringLiteral("menulis dokumen");
+    t.outOfMemory = QStringLiteral("Penulis PDF kehabisan memori");
+    t.fontMissing = QStringLiteral("Huruf %1 tidak tersedia untuk PDF");
+    t.notReadBack = QStringLiteral("Dokumen PDF tidak dapat dibaca kembali");
     return t;
 }
 

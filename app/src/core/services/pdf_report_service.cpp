@@ -1,5 +1,6 @@
 #include "core/services/pdf_report_service.h"
 
+#include "core/utils/app_exception.h"
 #include "pdf/document.h"
 
 #include <QCoro/QCoroFuture>
@@ -33,6 +34,9 @@ constexpr Color kMidGrey = Color::hex(0x616161);
 
 constexpr double kBlockGap = 20;
 constexpr double kWordsLimit = 1e12;
+// How far from a whole number, in units of the last place, a sum still counts as that number.
+constexpr double kNoiseUlps = 2;
+constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
 
 TextStyle style(double size, bool bold = false, Color color = pdf::kBlack) {
     TextStyle t;
@@ -71,6 +75,28 @@ const CurrencyFormat& _currencyFormat() {
 
 QString money(double v) { return _currencyFormat().format(v); }
 
+// A total that is not a number (a volume or price beyond what a double holds) is refused rather
+// than printed as "Rp 0".
+void requireFinite(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v))
+            throw AppException(QStringLiteral(
+                "Laporan tidak dapat dibuat: ada jumlah yang terlalu besar atau bukan angka. Periksa volume dan "
+                "harga pekerjaan."));
+}
+
+void requireFinite(const QList<ProjectTaskItemView>& tasks) {
+    for (const ProjectTaskItemView& t : tasks) requireFinite({t.task.volume, t.unitPrice, t.total});
+}
+
+void requireFinite(const QList<AnalysisDetailWithItems>& details, double overheadRate) {
+    for (const AnalysisDetailWithItems& d : details) {
+        requireFinite({d.total, d.total * (overheadRate / 100 + 1)});
+        for (const AnalysisItemWithMaterial& it : d.items)
+            requireFinite({it.item.coefficient, it.item.materialPriceSnapshot, it.subtotal});
+    }
+}
+
 // ---- shared blocks ----
 
 Cell _buildTableCell(const QString& text, Align align = Align::Left, bool isHeader = false,
@@ -83,6 +109,14 @@ Cell _buildTableCell(const QString& text, Align align = Align::Left, bool isHead
 }
 
 Cell emptyCell() { return _buildTableCell(QString()); }
+
+// A number or an amount: never broken between its characters; set smaller when the column is
+// too narrow for it.
+Cell numberCell(const QString& text, Align align, std::optional<TextStyle> cellStyle = std::nullopt) {
+    Cell c = _buildTableCell(text, align, false, cellStyle);
+    c.keepWhole = true;
+    return c;
+}
 
 BlockPtr _buildHeader(const std::optional<CompanyProfile>& profile) {
     auto box = std::make_shared<pdf::Box>();
@@ -132,7 +166,7 @@ BlockPtr _buildProjectInfo(const Project& project, const Client& client) {
 }
 
 Row _buildSummaryRow(const QString& label, const QString& amount) {
-    return Row{{_buildTableCell(label, Align::Right), _buildTableCell(amount, Align::Right)}, {}};
+    return Row{{_buildTableCell(label, Align::Right), numberCell(amount, Align::Right)}, {}};
 }
 
 BlockPtr _buildSummaryTable(double grandTotal, double overhead, double overheadRate, double ppn, double ppnRate,
@@ -154,7 +188,7 @@ BlockPtr _buildSummaryTable(double grandTotal, double overhead, double overheadR
     };
     const TextStyle total = style(10, true, pdf::kWhite);
     t->rows.append(Row{{_buildTableCell(QStringLiteral("GRAND TOTAL"), Align::Right, false, total),
-                        _buildTableCell(money(grandTotal), Align::Right, false, total)},
+                        numberCell(money(grandTotal), Align::Right, total)},
                        kDarkBlue});
     return t;
 }
@@ -183,6 +217,7 @@ std::shared_ptr<pdf::Table> bandTable(QList<Column> columns, const QStringList& 
     t->tooTallMessage = QStringLiteral("Tabel terlalu panjang untuk satu halaman");
     Row header;
     header.fill = band;
+    header.keepWithNext = true;  // never alone at a page foot
     for (qsizetype i = 0; i < headers.size(); ++i)
         header.cells.append(_buildTableCell(headers[i], headerAligns[i], true, headerStyle));
     t->rows.append(header);
@@ -205,12 +240,12 @@ BlockPtr _buildRabTable(const ProjectDetailState& state, const QHash<qint64, QSt
             const auto it = unitNames.constFind(*item.analysis.unitId);
             if (it != unitNames.constEnd()) unit = *it;
         }
-        return Row{{_buildTableCell(QString::number(number), Align::Center),
+        return Row{{numberCell(QString::number(number), Align::Center),
                     _buildTableCell((sectioned ? QStringLiteral("   ") : QString()) + item.analysis.name),
                     _buildTableCell(item.analysis.sniCode, Align::Center),
-                    _buildTableCell(PdfReportService::formatFixed(item.task.volume, 2), Align::Center),
-                    _buildTableCell(unit, Align::Center), _buildTableCell(money(item.unitPrice), Align::Right),
-                    _buildTableCell(money(item.total), Align::Right)},
+                    numberCell(PdfReportService::formatFixed(item.task.volume, 2), Align::Center),
+                    _buildTableCell(unit, Align::Center), numberCell(money(item.unitPrice), Align::Right),
+                    numberCell(money(item.total), Align::Right)},
                    {}};
     };
 
@@ -226,14 +261,14 @@ BlockPtr _buildRabTable(const ProjectDetailState& state, const QHash<qint64, QSt
         ++sectionNumber;
         Row row;
         row.fill = kLightBlue;
-        row.cells = {_buildTableCell(PdfReportService::_toRoman(sectionNumber), Align::Center, false, sectionStyle),
+        row.cells = {numberCell(PdfReportService::_toRoman(sectionNumber), Align::Center, sectionStyle),
                      _buildTableCell(s.group ? s.group->name : QStringLiteral("Pekerjaan Lain-lain"), Align::Left,
                                      false, sectionStyle),
                      emptyCell(),
                      emptyCell(),
                      emptyCell(),
                      emptyCell(),
-                     _buildTableCell(money(s.totalCost()), Align::Right, false, sectionStyle)};
+                     numberCell(money(s.totalCost()), Align::Right, sectionStyle)};
         t->rows.append(row);
         int n = 0;
         for (const ProjectTaskItemView& item : s.tasks) t->rows.append(taskRow(item, ++n));
@@ -247,8 +282,8 @@ BlockPtr _buildRecapTable(const ProjectDetailState& state) {
                        {Align::Center, Align::Left, Align::Right}, kDarkBlue, kHeaderBand, 1, kBorderGrey);
     int n = 0;
     for (const ProjectTaskItemView& item : state.tasks())
-        t->rows.append(Row{{_buildTableCell(QString::number(++n), Align::Center), _buildTableCell(item.analysis.name),
-                            _buildTableCell(money(item.total), Align::Right)},
+        t->rows.append(Row{{numberCell(QString::number(++n), Align::Center), _buildTableCell(item.analysis.name),
+                            numberCell(money(item.total), Align::Right)},
                            {}});
     return t;
 }
@@ -352,24 +387,24 @@ BlockPtr analysisTable(const AnalysisDetailWithItems& detail, const QHash<qint64
             Cell name = _buildTableCell(it.material.name);
             name.indent = 12;
             t->rows.append(Row{{emptyCell(), name, _buildTableCell(unitName(units, it.material.unitId), Align::Center),
-                                _buildTableCell(PdfReportService::formatFixed(it.item.coefficient, 3), Align::Center),
-                                _buildTableCell(money(it.item.materialPriceSnapshot), Align::Right),
-                                _buildTableCell(money(it.subtotal), Align::Right)},
+                                numberCell(PdfReportService::formatFixed(it.item.coefficient, 3), Align::Center),
+                                numberCell(money(it.item.materialPriceSnapshot), Align::Right),
+                                numberCell(money(it.subtotal), Align::Right)},
                                {}});
         }
     }
     const double base = detail.total;
     t->rows.append(Row{{emptyCell(), _buildTableCell(QStringLiteral("Jumlah Harga per Satuan Pekerjaan")), emptyCell(),
-                        emptyCell(), emptyCell(), styledCell(money(base), Align::Right, style(9, true))},
+                        emptyCell(), emptyCell(), numberCell(money(base), Align::Right, style(9, true))},
                        {}});
     t->rows.append(
         Row{{emptyCell(), _buildTableCell(QStringLiteral("Overhead & Profit")), emptyCell(),
-             _buildTableCell(QString::number(overheadRate, 'f', 0) + QLatin1Char('%'), Align::Center), emptyCell(),
-             styledCell(money(overheadRate * base / 100), Align::Right, style(9, false, kMidGrey))},
+             numberCell(QString::number(overheadRate, 'f', 0) + QLatin1Char('%'), Align::Center), emptyCell(),
+             numberCell(money(overheadRate * base / 100), Align::Right, style(9, false, kMidGrey))},
             {}});
     t->rows.append(Row{
         {emptyCell(), styledCell(QStringLiteral("Harga Satuan Pekerjaan"), Align::Left, style(9, true)), emptyCell(),
-         emptyCell(), emptyCell(), styledCell(money(base * (overheadRate / 100 + 1)), Align::Right, style(10, true))},
+         emptyCell(), emptyCell(), numberCell(money(base * (overheadRate / 100 + 1)), Align::Right, style(10, true))},
         {}});
     return t;
 }
@@ -383,8 +418,8 @@ struct _MaterialSummary {
 
 Row _buildResourceRow(const QString& label, double sum, double subtotal) {
     const double share = subtotal == 0 ? 0.0 : sum / subtotal * 100;
-    return Row{{_buildTableCell(label), _buildTableCell(money(sum), Align::Right),
-                _buildTableCell(PdfReportService::formatFixed(share, 1) + QLatin1Char('%'), Align::Center)},
+    return Row{{_buildTableCell(label), numberCell(money(sum), Align::Right),
+                numberCell(PdfReportService::formatFixed(share, 1) + QLatin1Char('%'), Align::Center)},
                {}};
 }
 
@@ -454,18 +489,33 @@ QString PdfReportService::_toRoman(qint64 n) {
 double PdfReportService::snapNoise(double x) {
     if (!std::isfinite(x)) return x;
     const double r = std::round(x);
-    return std::fabs(x - r) <= 1e-9 * std::max(1.0, std::fabs(x)) ? r : x;
+    // Noise of a sum or a product of rupiah amounts is a few units in the last place of the
+    // result, whatever its size; a real fraction of a rupiah is many of them up to 10^15, where one
+    // unit is 1/8 rupiah. A tolerance proportional to x would swallow whole rupiah from 10^8 on.
+    const double ulp = std::nextafter(std::fabs(x), INFINITY) - std::fabs(x);
+    return std::fabs(x - r) <= kNoiseUlps * ulp ? r : x;
+}
+
+double PdfReportService::ceilingRupiah(double amount) {
+    if (!std::isfinite(amount)) return amount;
+    return std::ceil(snapNoise(amount));
 }
 
 double PdfReportService::roundUpToHundred(double x) {
     if (!std::isfinite(x)) return x;
-    return std::ceil(snapNoise(x / 100.0)) * 100.0;
+    const double whole = ceilingRupiah(x);
+    // Whole numbers up to 2^53 are exact in a double and in qint64: the multiple of 100 is found
+    // without dividing a double, which could land a hair below the next hundred.
+    if (std::fabs(whole) >= kExactIntegers) return std::ceil(whole / 100.0) * 100.0;
+    const qint64 w = static_cast<qint64>(whole);
+    const qint64 hundreds = w >= 0 ? (w + 99) / 100 : w / 100;
+    return static_cast<double>(hundreds * 100);
 }
 
 QString PdfReportService::amountInWords(double amount) {
     QString words;
     if (std::isfinite(amount)) {
-        const double whole = std::ceil(snapNoise(amount));
+        const double whole = ceilingRupiah(amount);
         if (whole >= kWordsLimit)
             words = QString();
         else if (whole <= -kWordsLimit)
@@ -489,6 +539,8 @@ QCoro::Task<QByteArray> PdfReportService::generateRabReport(Client client, std::
     const double ppn = ppnRate / 100 * subtotal;
     const double overhead = overheadRate / 100 * subtotal;
     const double grandTotal = subtotal + ppn + overhead;
+    requireFinite(state.tasks());
+    requireFinite({ppn, overhead, grandTotal});
 
     Flow flow(40);
     flow.add(_buildHeader(profile))
@@ -506,6 +558,8 @@ QCoro::Task<QByteArray> PdfReportService::generateRecapReport(Client client, std
     const double ppn = ppnRate / 100 * subtotal;
     const double overhead = overheadRate / 100 * subtotal;
     const double grandTotal = subtotal + ppn + overhead;
+    requireFinite(state.tasks());
+    requireFinite({ppn, overhead, grandTotal});
     const double roundedTotal = roundUpToHundred(grandTotal);
 
     Flow flow(40);
@@ -524,6 +578,7 @@ QCoro::Task<QByteArray> PdfReportService::generateDetailedAnalysisReport(QList<A
                                                                          std::optional<CompanyProfile> profile,
                                                                          std::shared_ptr<RabRepository> repository,
                                                                          double overheadRate) {
+    requireFinite(details, overheadRate);
     auto categoriesFuture = repository->getAllCategories();
     const QHash<qint64, QString> categories = namesById(co_await categoriesFuture);
     auto unitsFuture = repository->getAllUnits();
@@ -542,6 +597,7 @@ QCoro::Task<QByteArray> PdfReportService::generateDetailedAnalysisReport(QList<A
 QCoro::Task<QByteArray> PdfReportService::generateAnalysisListWithOverheadReport(QList<AnalysisDetailWithItems> details,
                                                                                  std::optional<CompanyProfile> profile,
                                                                                  double overheadRate) {
+    requireFinite(details, overheadRate);
     Flow flow(40);
     flow.add(_buildHeader(profile))
         .add(titleBlock(QStringLiteral("DAFTAR ANALISA HARGA SATUAN"), 16, overheadSubtitle(overheadRate)));
@@ -556,10 +612,10 @@ QCoro::Task<QByteArray> PdfReportService::generateAnalysisListWithOverheadReport
         const double base = d.total;
         const double overhead = overheadRate / 100 * base;
         t->rows.append(
-            Row{{_buildTableCell(QString::number(n), Align::Center), _buildTableCell(d.analysis.sniCode, Align::Center),
-                 _buildTableCell(d.analysis.name), _buildTableCell(money(base), Align::Right),
-                 styledCell(money(overhead), Align::Right, style(9, false, kMidGrey)),
-                 styledCell(money(base + overhead), Align::Right, style(10, true))},
+            Row{{numberCell(QString::number(n), Align::Center), _buildTableCell(d.analysis.sniCode, Align::Center),
+                 _buildTableCell(d.analysis.name), numberCell(money(base), Align::Right),
+                 numberCell(money(overhead), Align::Right, style(9, false, kMidGrey)),
+                 numberCell(money(base + overhead), Align::Right, style(10, true))},
                 n % 2 == 1 ? kCyan : pdf::kWhite});
     }
     flow.add(t);
@@ -568,6 +624,7 @@ QCoro::Task<QByteArray> PdfReportService::generateAnalysisListWithOverheadReport
 
 QCoro::Task<QByteArray> PdfReportService::generateAnalysisPriceRecapReport(QList<AnalysisDetailWithItems> details,
                                                                            std::optional<CompanyProfile> profile) {
+    requireFinite(details, 0);
     Flow flow(40);
     flow.add(_buildHeader(profile)).add(title(QStringLiteral("DAFTAR REKAPITULASI HARGA ANALISA"), 16));
     auto t = bandTable({Column{70, 0}, Column{0, 1}, Column{100, 0}},
@@ -577,7 +634,7 @@ QCoro::Task<QByteArray> PdfReportService::generateAnalysisPriceRecapReport(QList
     for (const AnalysisDetailWithItems& d : details) {
         ++n;
         t->rows.append(Row{{_buildTableCell(d.analysis.sniCode), _buildTableCell(d.analysis.name),
-                            _buildTableCell(money(d.total), Align::Right)},
+                            numberCell(money(d.total), Align::Right)},
                            n % 2 == 0 ? kCyan : pdf::kWhite});
     }
     flow.add(t);
@@ -640,7 +697,8 @@ QCoro::Task<QByteArray> PdfReportService::generateMaterialNeedsReport(Client cli
     TextStyle heading = style(12, true, kDarkBlue);
     heading.underline = true;
     for (const auto& [category, materials] : needs) {
-        flow.add(pdf::text(category.toUpper(), heading), 15);
+        // The heading stays on the page of its table's header and first row.
+        flow.add(std::make_shared<pdf::KeepWithNext>(pdf::text(category.toUpper(), heading)), 15);
         auto t = bandTable({Column{30, 0}, Column{0, 1}, Column{60, 0}, Column{50, 0}, Column{80, 0}, Column{90, 0}},
                            {QStringLiteral("No"), QStringLiteral("Nama Bahan"), QStringLiteral("Volume"),
                             QStringLiteral("Satuan"), QStringLiteral("Harga Satuan"), QStringLiteral("Jumlah Harga")},
@@ -650,22 +708,24 @@ QCoro::Task<QByteArray> PdfReportService::generateMaterialNeedsReport(Client cli
         int n = 0;
         for (const auto& [name, summary] : materials) {
             const double amount = summary.quantity * summary.price;
+            requireFinite({summary.quantity, summary.price, amount});
             subtotal += amount;
             t->rows.append(
-                Row{{_buildTableCell(QString::number(++n), Align::Center), _buildTableCell(name),
-                     _buildTableCell(formatFixed(summary.quantity, 2), Align::Center),
+                Row{{numberCell(QString::number(++n), Align::Center), _buildTableCell(name),
+                     numberCell(formatFixed(summary.quantity, 2), Align::Center),
                      _buildTableCell(unitName(units, summary.unitId), Align::Center),
-                     _buildTableCell(money(summary.price), Align::Right), _buildTableCell(money(amount), Align::Right)},
+                     numberCell(money(summary.price), Align::Right), numberCell(money(amount), Align::Right)},
                     {}});
         }
         t->rows.append(
             Row{{emptyCell(), emptyCell(), emptyCell(), emptyCell(),
                  styledCell(QStringLiteral("Subtotal ") + category + QLatin1Char(':'), Align::Right, style(10, true)),
-                 styledCell(money(subtotal), Align::Right, style(9, true))},
+                 numberCell(money(subtotal), Align::Right, style(9, true))},
                 {}});
         flow.add(t, 5);
         grandTotal += subtotal;
     }
+    requireFinite({grandTotal});
     flow.add(pdf::rule(1, pdf::kBlack));
     flow.add(pdf::text(QStringLiteral("GRAND TOTAL: ") + money(grandTotal), style(14, true), Align::Right), 6);
     co_return flow.bytes();
@@ -689,6 +749,7 @@ QCoro::Task<QByteArray> PdfReportService::generateResourceRecapReport(
     const double subtotal = sums[0] + sums[1] + sums[2];
     const double overhead = overheadRate / 100 * subtotal;
     const double grandTotal = subtotal + overhead;
+    requireFinite({sums[0], sums[1], sums[2], overhead, grandTotal});
 
     auto t = std::make_shared<pdf::Table>();
     t->columns = {Column{0, 3}, Column{0, 2}, Column{0, 1}};
@@ -706,15 +767,14 @@ QCoro::Task<QByteArray> PdfReportService::generateResourceRecapReport(
     const TextStyle bold12 = style(12, true);
     t->rows.append(Row{
         {styledCell(QStringLiteral("SUBTOTAL REAL COST"), Align::Left, bold12),
-         styledCell(money(subtotal), Align::Right, bold12), styledCell(QStringLiteral("100%"), Align::Center, bold12)},
+         numberCell(money(subtotal), Align::Right, bold12), numberCell(QStringLiteral("100%"), Align::Center, bold12)},
         kLightGrey});
-    t->rows.append(
-        Row{{_buildTableCell(QStringLiteral("OVERHEAD & PROFIT (") + QString::number(overheadRate, 'f', 0) +
-                             QStringLiteral("%)")),
-             _buildTableCell(money(overhead), Align::Right), _buildTableCell(QStringLiteral("-"), Align::Center)},
-            {}});
+    t->rows.append(Row{{_buildTableCell(QStringLiteral("OVERHEAD & PROFIT (") + QString::number(overheadRate, 'f', 0) +
+                                        QStringLiteral("%)")),
+                        numberCell(money(overhead), Align::Right), _buildTableCell(QStringLiteral("-"), Align::Center)},
+                       {}});
     t->rows.append(Row{{styledCell(QStringLiteral("GRAND TOTAL PENAWARAN"), Align::Left, bold12),
-                        styledCell(money(grandTotal), Align::Right, bold12), emptyCell()},
+                        numberCell(money(grandTotal), Align::Right, bold12), emptyCell()},
                        kLightBlue});
 
     Flow flow(40);
@@ -729,29 +789,32 @@ QCoro::Task<QByteArray> PdfReportService::generateResourceRecapReport(
 QCoro::Task<QByteArray> PdfReportService::generateOfferLetter(Client client, std::optional<CompanyProfile> profile,
                                                               OfferLetterData offerData, Project project,
                                                               double offeredTotal) {
+    requireFinite({offeredTotal});
     Flow flow(40);
     const TextStyle regular = style(12);
     const TextStyle bold = style(12, true);
     flow.add(_buildHeader(profile));
     flow.add(pdf::text(offerData.city + QStringLiteral(", ") + offerData.letterDate, regular, Align::Right), 10);
 
+    // Label, colon and value in columns of their own, so that a value that wraps (a long subject)
+    // runs on under its own first word.
     auto refs = std::make_shared<pdf::Table>();
-    refs->columns = {Column{80, 0}, Column{0, 1}};
+    const double colon = pdf::FontMetrics::instance().width(pdf::Face::Regular, ": ", 12);
+    refs->columns = {Column{80, 0}, Column{colon, 0}, Column{0, 1}};
     refs->gridWidth = 0;
     refs->verticalCenter = false;
-    auto refRow = [](const QString& label, QList<Span> value) {
-        Cell l;
-        l.spans = {Span{label, style(12)}};
-        l.padding = {0, 1, 0, 1};
-        Cell v;
-        v.spans = std::move(value);
-        v.padding = {0, 1, 0, 1};
-        return Row{{l, v}, {}};
+    auto refRow = [](const QString& label, const Span& value) {
+        auto cell = [](QList<Span> spans) {
+            Cell c;
+            c.spans = std::move(spans);
+            c.padding = {0, 1, 0, 1};
+            return c;
+        };
+        return Row{{cell({Span{label, style(12)}}), cell({Span{QStringLiteral(":"), style(12)}}), cell({value})}, {}};
     };
-    refs->rows = {
-        refRow(QStringLiteral("Nomor"), {Span{QStringLiteral(": ") + offerData.letterNumber, regular}}),
-        refRow(QStringLiteral("Lampiran"), {Span{QStringLiteral(": ") + offerData.attachment, regular}}),
-        refRow(QStringLiteral("Perihal"), {Span{QStringLiteral(": "), regular}, Span{offerData.subject, bold}})};
+    refs->rows = {refRow(QStringLiteral("Nomor"), Span{offerData.letterNumber, regular}),
+                  refRow(QStringLiteral("Lampiran"), Span{offerData.attachment, regular}),
+                  refRow(QStringLiteral("Perihal"), Span{offerData.subject, bold})};
     flow.add(refs);
 
     flow.add(pdf::text(QStringLiteral("Kepada Yth,"), regular));

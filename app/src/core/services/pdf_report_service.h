@@ -74,9 +74,12 @@ public:
     // The words box's text: ceiling of the amount (noise snapped), worded, upper-cased, + " RUPIAH";
     // amounts of 10^12 and above and non-finite amounts give " RUPIAH" alone.
     static QString amountInWords(double amount);
-    // x snapped to the nearest integer when it lies within floating-point noise of it.
+    // x snapped to the nearest integer when it lies within two units in its last place of it
+    // (the noise of summing rupiah amounts); a real fraction of a rupiah is kept up to 10^15.
     static double snapNoise(double x);
-    // The smallest multiple of 100 not below x (x/100 snapped first).
+    // The whole rupiah the words state: the ceiling of the amount with its noise snapped first.
+    static double ceilingRupiah(double amount);
+    // The smallest multiple of 100 not below ceilingRupiah(x).
     static double roundUpToHundred(double x);
 };
 
