@@ -89,7 +89,9 @@ protected:
         if (!point && !comma) return false;
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
         const QString text = watched->property("text").toString();
-        if (text.contains(QLatin1Char(','))) return true;  // one decimal separator only
+        // One decimal separator only (unless the typing replaces the selected one).
+        if (text.contains(QLatin1Char(',')) && !watched->property("selectedText").toString().contains(QLatin1Char(',')))
+            return true;
         if (comma) return false;
         QKeyEvent typed(QEvent::KeyPress, Qt::Key_Comma, key->modifiers() & Qt::KeypadModifier, QStringLiteral(","),
                         key->isAutoRepeat(), ushort(key->count()));
