@@ -6,6 +6,7 @@
 #include "core/providers/service_registry_provider.h"
 #include "core/services/app_paths.h"
 #include "core/services/backend_auth_service.h"
+#include "core/services/backup_service.h"
 #include "os/plugin_names.h"
 #include "os/plugin_services.h"
 #include "engine/engine_api.h"
@@ -30,6 +31,12 @@ extern "C" Q_DECL_EXPORT QWidget* venkora_app_main(const engine::EntryContext* c
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // One style, palette, font and style sheet for every page.
         ui::theme::install();
+        // A restore that was killed mid-copy left its staging file beside the database.
+        try {
+            BackupService::removeRestoreLeftovers(AppDatabase::defaultPath());
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "venkora: no database folder yet:" << e.what();
+        }
         // The splash page and the seeder read the delivered assets from here.
         if (!context->assetFolder.isEmpty()) AppPaths::setAssetFolder(context->assetFolder);
 
