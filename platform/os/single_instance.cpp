@@ -1,5 +1,6 @@
 #include "os/single_instance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -23,7 +24,7 @@ constexpr char kAnswer[] = "ok\n";
 QString baseName(const QString& profile) {
     const QByteArray hash =
         QCryptographicHash::hash(QDir::cleanPath(profile).toUtf8(), QCryptographicHash::Sha256).toHex().left(20);
-    return QStringLiteral("venkora-") + QString::fromLatin1(hash);
+    return QCoreApplication::applicationName() + QLatin1Char('-') + QString::fromLatin1(hash);
 }
 
 }  // namespace
