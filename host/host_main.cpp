@@ -7,7 +7,12 @@
 #include "engine/texts.h"
 #include "os/texts.h"
 
+#include "os/single_instance.h"
+
 #include <QApplication>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTimer>
 #include <cstdio>
 
 namespace host {
@@ -23,6 +28,26 @@ int run(const char* programName, const QStringList& arguments, const RunOptions&
     // The engine and the services of the program itself speak the application's texts.
     engine::setTexts(venkora::engineTexts());
     os::setTexts(venkora::osTexts());
+
+    // One program per user profile: two would each rewrite the preferences
+    // from the copy they read at start. A later start brings the first one's
+    // window to the front and ends with 0.
+    os::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    switch (instance.claim()) {
+        case os::SingleInstance::Outcome::Primary:
+            break;
+        case os::SingleInstance::Outcome::HandedOver:
+            return 0;
+        case os::SingleInstance::Outcome::NoAnswer: {
+            const QString text = os::texts().otherInstanceNotAnswering;
+            std::fprintf(stderr, "Venkora: %s\n", text.toLocal8Bit().constData());
+            std::fflush(stderr);
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Venkora"), text, QMessageBox::Ok);
+            QTimer::singleShot(60000, &box, &QMessageBox::accept);  // never left open unattended
+            box.exec();
+            return 1;
+        }
+    }
 
     engine::EngineProject project = engine::EngineProject::fromFolder(QStringLiteral("data"));
     project.entrypointName = QByteArray(venkora::kEntryRoutineName);
@@ -42,6 +67,11 @@ int run(const char* programName, const QStringList& arguments, const RunOptions&
         return 1;
     }
     window->setQuitWhenClosed(true);
+    QObject::connect(&instance, &os::SingleInstance::activationRequested, window.get(), [raw = window.get()] {
+        raw->showNormal();
+        raw->raise();
+        raw->activateWindow();
+    });
     QApplication::exec();
     window.reset();
     return 0;

@@ -6,6 +6,7 @@
 #include "core/providers/service_registry_provider.h"
 #include "core/services/app_paths.h"
 #include "core/services/backend_auth_service.h"
+#include "core/services/backup_service.h"
 #include "os/plugin_names.h"
 #include "os/plugin_services.h"
 #include "engine/engine_api.h"
@@ -33,6 +34,12 @@ extern "C" Q_DECL_EXPORT QWidget* venkora_app_main(const engine::EntryContext* c
         ui::theme::install();
         // Qt's own texts (the file dialog, button boxes) in Indonesian too.
         ui::installQtTranslations(QStringLiteral("id"), QStringLiteral(":/translations/qtbase_id.json"));
+        // A restore that was killed mid-copy left its staging file beside the database.
+        try {
+            BackupService::removeRestoreLeftovers(AppDatabase::defaultPath());
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "venkora: no database folder yet:" << e.what();
+        }
         // The splash page and the seeder read the delivered assets from here.
         if (!context->assetFolder.isEmpty()) AppPaths::setAssetFolder(context->assetFolder);
 

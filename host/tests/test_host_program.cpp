@@ -32,6 +32,8 @@ public:
         cwd_ = dir_.filePath("cwd");
         QDir().mkpath(bin_);
         QDir().mkpath(cwd_);
+        QDir().mkpath(dir_.filePath("runtime"));
+        QFile::setPermissions(dir_.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         copy(QStringLiteral(VENKORA_BUNDLE) + "/venkora", bin_ + "/venkora");
         for (const QString& lib : kPluginLibraries) copy(QStringLiteral(VENKORA_BUNDLE) + "/" + lib, bin_ + "/" + lib);
     }
@@ -50,6 +52,11 @@ public:
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // A profile of its own: the program runs once per profile.
+        env.insert("HOME", dir_.filePath("home"));
+        env.insert("XDG_DATA_HOME", dir_.filePath("home/.local/share"));
+        env.insert("XDG_CONFIG_HOME", dir_.filePath("home/.config"));
+        env.insert("XDG_RUNTIME_DIR", dir_.filePath("runtime"));
         env.insert("VENKORA_PROBE_REPORT", reportPath());
         env.insert("VENKORA_PROBE_MODE", mode);
         if (!scale.isEmpty()) env.insert("QT_SCALE_FACTOR", scale);

@@ -62,10 +62,11 @@ const QByteArray kNotFound = httpAnswer(404, "Not Found", "<!doctype html><title
 class LoopbackReceiver : public QObject {
     Q_OBJECT
 public:
-    LoopbackReceiver(QTcpServer* server, QByteArray state) : server_(server), state_(std::move(state)) {
-        connect(server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server_->nextPendingConnection()) accept(s);
-        });
+    LoopbackReceiver(const QList<QTcpServer*>& servers, QByteArray state) : state_(std::move(state)) {
+        for (QTcpServer* server : servers)
+            connect(server, &QTcpServer::newConnection, this, [this, server] {
+                while (QTcpSocket* s = server->nextPendingConnection()) accept(s);
+            });
     }
 
     QPointer<QTcpSocket> socket;  // the accepted callback's connection
@@ -129,11 +130,62 @@ private:
         emit received();
     }
 
-    QTcpServer* server_;
     QByteArray state_;
     bool done_ = false;
     int open_ = 0;
 };
+
+// The two loopback listeners of one port. "localhost" in the redirect address
+// may resolve to either address, so the flow holds both: a program holding
+// the other one would receive the browser's code and state.
+struct Listeners {
+    std::unique_ptr<QTcpServer> v4;
+    std::unique_ptr<QTcpServer> v6;  // none on a machine without an IPv6 loopback
+    quint16 port = 0;
+
+    QList<QTcpServer*> servers() const {
+        QList<QTcpServer*> out{v4.get()};
+        if (v6) out << v6.get();
+        return out;
+    }
+    void close() {
+        for (QTcpServer* s : servers()) s->close();
+    }
+};
+
+// Another program has the address (or the system does not let us have it),
+// as opposed to an address this machine does not have at all.
+bool taken(const QTcpServer& server) {
+    const auto e = server.serverError();
+    return e != QAbstractSocket::SocketAddressNotAvailableError &&
+           e != QAbstractSocket::UnsupportedSocketOperationError;
+}
+
+// Listens on 127.0.0.1 and [::1] on `port` (0: any port free on both).
+// Throws OAuthFlowError when either address of the port is taken.
+Listeners listenOnBoth(quint16 port) {
+    const int attempts = port == 0 ? 20 : 1;
+    QString why;
+    quint16 tried = port;
+    for (int i = 0; i < attempts; ++i) {
+        Listeners l;
+        l.v4 = std::make_unique<QTcpServer>();
+        if (!l.v4->listen(QHostAddress::LocalHost, port)) {
+            why = l.v4->errorString();
+            break;
+        }
+        l.port = tried = l.v4->serverPort();
+        l.v6 = std::make_unique<QTcpServer>();
+        if (l.v6->listen(QHostAddress::LocalHostIPv6, l.port)) return l;
+        if (!taken(*l.v6)) {
+            l.v6.reset();
+            return l;
+        }
+        why = l.v6->errorString();
+        // A port of our own choosing that is taken on [::1]: choose another.
+    }
+    throw OAuthFlowError(texts().portUnavailable.arg(tried).arg(why).toStdString());
+}
 
 }  // namespace
 
@@ -152,16 +204,14 @@ QByteArray LoopbackOAuthFlow::codeChallengeS256(const QByteArray& verifier) {
 }
 
 QCoro::Task<std::optional<QJsonObject>> LoopbackOAuthFlow::authorize(UrlOpener open) {
-    const OAuthClientConfig cfg = config_;
+    OAuthClientConfig cfg = config_;
     QUrl authUrl = cfg.authorizationEndpoint;
     const QString scheme = authUrl.scheme().toLower();
     if (!authUrl.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         throw OAuthFlowError(texts().invalidAuthorizationUrl.toStdString());
 
-    auto server = std::make_unique<QTcpServer>();
-    if (!server->listen(QHostAddress::LocalHost, cfg.port)) {
-        throw OAuthFlowError(texts().portUnavailable.arg(cfg.port).arg(server->errorString()).toStdString());
-    }
+    Listeners listeners = listenOnBoth(cfg.port);
+    cfg.port = listeners.port;  // the redirect address names the port really held
 
     const QByteArray state = makeState();
     const QByteArray verifier = makeCodeVerifier();
@@ -183,14 +233,14 @@ QCoro::Task<std::optional<QJsonObject>> LoopbackOAuthFlow::authorize(UrlOpener o
     }
     authUrl.setQuery(encoded, QUrl::StrictMode);
 
-    LoopbackReceiver receiver(server.get(), state);
+    LoopbackReceiver receiver(listeners.servers(), state);
     if (!open || !open(authUrl)) {
         throw OAuthFlowError(texts().browserNotOpened.toStdString());
     }
 
     auto arrival = qCoro(&receiver, &LoopbackReceiver::received, cfg.timeout);
     const auto got = co_await arrival;
-    server->close();
+    listeners.close();
     if (!got) {
         qDebug("OAuth loopback: no sign-in within %lld s", static_cast<long long>(cfg.timeout.count() / 1000));
         co_return std::nullopt;

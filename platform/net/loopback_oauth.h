@@ -7,8 +7,11 @@
 //   std::optional<QJsonObject> tokens = co_await flow.authorize(openInBrowser);
 //
 // authorize():
-// - listens on 127.0.0.1:<port> only (throws OAuthFlowError when it cannot,
-//   e.g. the port is in use), then hands the authorisation URL to the opener
+// - listens on both loopback addresses, 127.0.0.1 and [::1], of <port>
+//   (the redirect address says "localhost", which may be either); throws
+//   OAuthFlowError when either is taken, so another local program can never
+//   receive the browser's code. Port 0 takes a port free on both (tests).
+//   Then it hands the authorisation URL to the opener
 //   (throws when the opener refuses it; only http and https addresses are
 //   ever handed over);
 // - answers 404 to every request except one GET of "/" that carries the
@@ -51,7 +54,7 @@ struct OAuthClientConfig {
     QString clientSecret;
     QStringList scopes;                                  // joined by one blank
     QString redirectHost = QStringLiteral("localhost");  // as named in redirect_uri
-    quint16 port = 8000;
+    quint16 port = 8000;                                 // 0: any port free on both loopback addresses
     std::chrono::milliseconds timeout{60000};
     // Further query fields of the authorisation URL (e.g. access_type=offline).
     QList<QPair<QString, QString>> extraAuthorizationFields;
@@ -59,7 +62,7 @@ struct OAuthClientConfig {
     QByteArray successPage;
     QByteArray failurePage;
 
-    // "http://<redirectHost>:<port>" (no path).
+    // "http://<redirectHost>:<port>" (no path); with port 0 the flow names the port it took.
     QString redirectUri() const;
 };
 

@@ -19,10 +19,12 @@ private:
     QString message_;
 };
 
-// SQLite refused a statement or could not open the file; the text is SQLite's own.
+// SQLite refused a statement or could not open the file. The text is the
+// application's for the failures a user meets (a locked, full, unreadable or
+// foreign file, see Texts), SQLite's own otherwise.
 class SqliteError : public DatabaseError {
 public:
-    SqliteError(int code, const QString& message) : DatabaseError(message), code_(code) {}
+    SqliteError(int code, const QString& message) : DatabaseError(sqliteMessage(code, message)), code_(code) {}
     int code() const { return code_; }
 
 private:

@@ -14,7 +14,21 @@ struct Texts {
     QString severalRows = QStringLiteral("Found %1 rows in table %2 where one was expected");
     // A request to a closed database.
     QString closed = QStringLiteral("The database connection is closed");
+
+    // SQLite's own failures that reach the user, by primary result code. An
+    // empty text keeps SQLite's own (English) message.
+    QString busy;          // SQLITE_BUSY, SQLITE_LOCKED: "database is locked"
+    QString notADatabase;  // SQLITE_NOTADB: "file is not a database"
+    QString cantOpen;      // SQLITE_CANTOPEN: "unable to open database file"
+    QString full;          // SQLITE_FULL: "database or disk is full"
+    QString readOnly;      // SQLITE_READONLY: "attempt to write a readonly database"
+    QString corrupt;       // SQLITE_CORRUPT: "database disk image is malformed"
+    QString ioError;       // SQLITE_IOERR: "disk I/O error"
 };
+
+// The message a SqliteError carries for result code `code` (primary or
+// extended): the text of the table above for its primary code, else `sqliteText`.
+QString sqliteMessage(int code, const QString& sqliteText);
 
 // A copy of the texts in force.
 Texts texts();

@@ -21,6 +21,10 @@ struct Texts {
     QString pdfNotWritten = QStringLiteral("The PDF file cannot be written (%1): %2");  // %1: path, %2: reason
     QString noPdfViewer = QStringLiteral("No application opens the PDF file: %1");      // %1: path
 
+    // A second start of the program found the first, which did not answer.
+    QString otherInstanceNotAnswering =
+        QStringLiteral("The program is already running but does not answer. Close it, then start it again.");
+
     // The protected file store.
     QString invalidStoreName = QStringLiteral("The storage name is not valid.");
     QString storeFolderNotCreated = QStringLiteral("Folder %1 cannot be created.");  // %1: folder

@@ -12,8 +12,12 @@
 
 #include <QCoro/QCoroTask>
 #include <QByteArray>
+#include <QString>
 
 #include <exception>
+#include <functional>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace state {
@@ -40,6 +44,44 @@ QCoro::Task<> runOwned(F fn, QByteArray what) {
     }
 }
 }  // namespace detail
+
+namespace detail {
+template <class T>
+struct Caught {
+    std::optional<T> value;
+    std::exception_ptr error;
+};
+template <>
+struct Caught<void> {
+    std::exception_ptr error;
+};
+template <class T>
+QCoro::Task<> catchInto(QCoro::Task<T> task, Caught<T>* into) {
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await task;
+        else
+            into->value.emplace(co_await task);
+    } catch (...) {
+        into->error = std::current_exception();
+    }
+}
+}  // namespace detail
+
+// Waits for `task` on a local event loop (command-line programs, drivers)
+// and returns its result; what it throws is rethrown here. Use this instead
+// of QCoro::waitFor, which in QCoro 0.8 never returns for a task that throws.
+template <class T>
+T waitFor(QCoro::Task<T>&& task) {
+    detail::Caught<T> caught;
+    QCoro::waitFor(detail::catchInto(std::move(task), &caught));
+    if (caught.error) std::rethrow_exception(caught.error);
+    if constexpr (!std::is_void_v<T>) return std::move(*caught.value);
+}
+
+// The body of a command: its exit code; a throw prints its message on
+// standard error (one line) and gives 1, so every command ends.
+int exitCodeOf(const std::function<int()>& body);
 
 template <class T>
 void fireAndForget(QCoro::Task<T>&& task, const char* what = "task") {

@@ -87,10 +87,16 @@ void TestAppConfig::fileProblemsAreReported() {
     QVERIFY(c.fileProblem().contains("JSON"));
     QVERIFY(!c.googleOAuth());
     const QByteArray secret = R"({"google_client_id":"a","google_client_secret":"TOPSECRET"})";
-    c = AppConfig::load(QProcessEnvironment(),
-                        writeFile(dir, secret, kOwnerOnly | QFile::ReadOther | QFile::ReadGroup));
-    QVERIFY(c.fileProblem().contains("chmod 600"));
-    QVERIFY(!c.fileProblem().contains("TOPSECRET"));
+    c = AppConfig::load(QProcessEnvironment(), writeFile(dir, secret, kOwnerOnly));
+    QVERIFY(c.googleOAuth());
+    // Readable or writable by others: refused outright, its secrets unused.
+    for (const QFile::Permissions loose : {QFile::ReadOther, QFile::ReadGroup, QFile::WriteGroup, QFile::WriteOther}) {
+        c = AppConfig::load(QProcessEnvironment(), writeFile(dir, secret, kOwnerOnly | loose));
+        QVERIFY(c.fileProblem().contains("chmod 600"));
+        QVERIFY(!c.fileProblem().contains("TOPSECRET"));
+        QVERIFY(!c.googleOAuth());
+        QVERIFY(c.googleOAuthUnavailable().contains("pengguna lain"));
+    }
 }
 
 void TestAppConfig::buildSettings() {

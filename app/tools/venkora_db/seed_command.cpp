@@ -10,6 +10,7 @@
 #include "core/services/data_seeder_service.h"
 #include "core/services/json_import_service.h"
 #include "prefs/preferences.h"
+#include "state/task.h"
 
 #include <QCoro/QCoroTask>
 #include <QTextStream>
@@ -65,10 +66,14 @@ int seedCommand(const QStringList& args) {
     }
     qInstallMessageHandler(&printDebugLines);
     AppDatabase db(a->file);
-    DataSeederService seeder(JsonImportService(db), prefs::Preferences::open(a->prefs), a->asset);
-    const QString error = QCoro::waitFor(seeder.seed());
+    // The seeder throws when the preference file cannot be read; that ends the command too.
+    const int code = state::exitCodeOf([&] {
+        DataSeederService seeder(JsonImportService(db), prefs::Preferences::open(a->prefs), a->asset);
+        const QString error = state::waitFor(seeder.seed());
+        return error.isEmpty() ? 0 : 1;
+    });
     db.close().waitForFinished();
-    return error.isEmpty() ? 0 : 1;
+    return code;
 }
 
 int resetCommand(const QStringList& args) {
@@ -83,7 +88,7 @@ int resetCommand(const QStringList& args) {
     options.databasePath = a->file;
     options.preferences = prefs::Preferences::open(a->prefs);
     options.assetFile = a->asset;
-    const QString error = QCoro::waitFor(resetCatching(options));
+    const QString error = state::waitFor(resetCatching(options));
     if (!error.isEmpty()) {
         err << error << "\n";
         return 1;

@@ -22,10 +22,17 @@ struct Browser {
     QNetworkAccessManager nam;
     QList<int> statuses;
     QList<QByteArray> pages;
+    QString host = "127.0.0.1";  // or "[::1]": the flow listens on both
+    int port = 0;
 
+    // Takes the port from the authorisation URL's redirect address, as a browser is sent there.
+    void follow(const QUrl& authorization) {
+        port = QUrl(QUrlQuery(authorization).queryItemValue("redirect_uri", QUrl::FullyDecoded)).port();
+    }
     void visit(const QString& target, int delayMs = 0) {
         QTimer::singleShot(delayMs, &nam, [this, target] {
-            QNetworkReply* r = nam.get(QNetworkRequest(QUrl("http://127.0.0.1:8000" + target)));
+            const QUrl url(QStringLiteral("http://%1:%2%3").arg(host).arg(port).arg(target));
+            QNetworkReply* r = nam.get(QNetworkRequest(url));
             QObject::connect(r, &QNetworkReply::finished, r, [this, r] {
                 statuses << r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
                 pages << r->readAll();
@@ -38,9 +45,16 @@ struct Browser {
     }
 };
 
-bool portIsFree() {
+bool hasIPv6Loopback() {
     QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 8000);
+    return probe.listen(QHostAddress::LocalHostIPv6, 0);
+}
+
+// Nobody listens on `port` of either loopback address any more.
+bool portIsFree(int port) {
+    QTcpServer v4, v6;
+    return port > 0 && v4.listen(QHostAddress::LocalHost, quint16(port)) &&
+           (!hasIPv6Loopback() || v6.listen(QHostAddress::LocalHostIPv6, quint16(port)));
 }
 
 }  // namespace
@@ -56,6 +70,9 @@ private slots:
     void refusalsEndAtOnce();
     void timeOutGivesNoneAndFreesThePort();
     void flowThatCannotStartThrows();
+    void eitherLoopbackAddressTakenRefusesToStart_data();
+    void eitherLoopbackAddressTakenRefusesToStart();
+    void defaultPortIs8000();
     void refreshUsesTheRefreshToken();
 
 private:
@@ -69,6 +86,7 @@ private:
         c.extraAuthorizationFields = {{"access_type", "offline"}};
         c.successPage = "<p>Login berhasil.</p>";
         c.failurePage = "<p>Login gagal.</p>";
+        c.port = 0;  // any free port, so a busy 8000 on the machine never matters
         return c;
     }
     std::unique_ptr<FakeHttpServer> google_;
@@ -84,7 +102,6 @@ void TestLoopbackOAuth::init() {
                                             {"expires_in", 3599}});
     google_ = std::make_unique<FakeHttpServer>([this](const FakeRequest&) { return tokenAnswer_; });
     QVERIFY(google_->start());
-    QVERIFY(portIsFree());
 }
 
 void TestLoopbackOAuth::pkceMatchesTheStandardsExample() {
@@ -103,8 +120,10 @@ void TestLoopbackOAuth::signInExchangesTheCode() {
     LoopbackOAuthFlow flow(config(), http);
     Browser browser;
     QUrl opened;
+    if (hasIPv6Loopback()) browser.host = "[::1]";  // "localhost" may be either address
     auto result = net::testing::waitFor(flow.authorize([&](const QUrl& url) {
         opened = url;
+        browser.follow(url);
         const QUrlQuery q(url);
         browser.visit("/?state=" + q.queryItemValue("state", QUrl::FullyEncoded) + "&code=4%2F0Ab%2Bc&scope=email");
         return true;
@@ -118,7 +137,9 @@ void TestLoopbackOAuth::signInExchangesTheCode() {
     const QUrlQuery q(opened);
     QCOMPARE(q.queryItemValue("client_id", QUrl::FullyDecoded), QString("client-123.apps.example"));
     QCOMPARE(q.queryItemValue("response_type"), QString("code"));
-    QCOMPARE(q.queryItemValue("redirect_uri", QUrl::FullyDecoded), QString("http://localhost:8000"));
+    QVERIFY(browser.port > 0 && browser.port != 8000);
+    const QString redirect = QStringLiteral("http://localhost:%1").arg(browser.port);
+    QCOMPARE(q.queryItemValue("redirect_uri", QUrl::FullyDecoded), redirect);
     QCOMPARE(q.queryItemValue("scope", QUrl::FullyDecoded),
              QString("email https://www.googleapis.com/auth/drive.file"));
     QCOMPARE(q.queryItemValue("access_type"), QString("offline"));
@@ -137,7 +158,7 @@ void TestLoopbackOAuth::signInExchangesTheCode() {
     QCOMPARE(form.queryItemValue("code", QUrl::FullyDecoded), QString("4/0Ab+c"));
     QCOMPARE(form.queryItemValue("client_id", QUrl::FullyDecoded), QString("client-123.apps.example"));
     QCOMPARE(form.queryItemValue("client_secret", QUrl::FullyDecoded), QString("secret+with/odd=chars"));
-    QCOMPARE(form.queryItemValue("redirect_uri", QUrl::FullyDecoded), QString("http://localhost:8000"));
+    QCOMPARE(form.queryItemValue("redirect_uri", QUrl::FullyDecoded), redirect);
     const QByteArray verifier = form.queryItemValue("code_verifier", QUrl::FullyDecoded).toLatin1();
     QCOMPARE(LoopbackOAuthFlow::codeChallengeS256(verifier), challenge);
 
@@ -145,7 +166,7 @@ void TestLoopbackOAuth::signInExchangesTheCode() {
     QVERIFY(browser.waitForPages(1));
     QCOMPARE(browser.statuses[0], 200);
     QCOMPARE(browser.pages[0], QByteArray("<p>Login berhasil.</p>"));
-    QVERIFY(portIsFree());
+    QVERIFY(portIsFree(browser.port));
 }
 
 void TestLoopbackOAuth::otherRequestsAreAnswered404AndIgnored() {
@@ -155,6 +176,7 @@ void TestLoopbackOAuth::otherRequestsAreAnswered404AndIgnored() {
     QElapsedTimer t;
     t.start();
     auto result = net::testing::waitFor(flow.authorize([&](const QUrl& url) {
+        browser.follow(url);
         const QString state = QUrlQuery(url).queryItemValue("state", QUrl::FullyEncoded);
         browser.visit("/favicon.ico?state=" + state + "&code=x", 0);
         browser.visit("/?state=forged&code=evil", 50);
@@ -194,6 +216,7 @@ void TestLoopbackOAuth::refusalsEndAtOnce() {
     QElapsedTimer t;
     t.start();
     auto result = net::testing::waitFor(flow.authorize([&](const QUrl& url) {
+        browser.follow(url);
         browser.visit("/?state=" + QUrlQuery(url).queryItemValue("state", QUrl::FullyEncoded) + callback);
         return true;
     }));
@@ -202,7 +225,7 @@ void TestLoopbackOAuth::refusalsEndAtOnce() {
     QCOMPARE(google_->requests.size(), exchanges);
     QVERIFY(browser.waitForPages(1));
     QCOMPARE(browser.pages[0], QByteArray("<p>Login gagal.</p>"));
-    QVERIFY(portIsFree());
+    QVERIFY(portIsFree(browser.port));
 }
 
 void TestLoopbackOAuth::timeOutGivesNoneAndFreesThePort() {
@@ -213,35 +236,28 @@ void TestLoopbackOAuth::timeOutGivesNoneAndFreesThePort() {
     bool opened = false;
     QElapsedTimer t;
     t.start();
-    auto result = net::testing::waitFor(flow.authorize([&](const QUrl&) { return opened = true; }));
+    Browser browser;
+    auto result = net::testing::waitFor(flow.authorize([&](const QUrl& url) {
+        browser.follow(url);
+        return opened = true;
+    }));
     QVERIFY(opened);
     QVERIFY(!result.has_value());
     QVERIFY(t.elapsed() >= 280);
     QVERIFY(google_->requests.isEmpty());
-    QVERIFY(portIsFree());
+    QVERIFY(portIsFree(browser.port));
 }
 
 void TestLoopbackOAuth::flowThatCannotStartThrows() {
     HttpClient http;
     {
-        QTcpServer holder;
-        QVERIFY(holder.listen(QHostAddress::LocalHost, 8000));
         LoopbackOAuthFlow flow(config(), http);
-        bool opened = false;
-        QString message;
-        try {
-            net::testing::waitFor(flow.authorize([&](const QUrl&) { return opened = true; }));
-        } catch (const OAuthFlowError& e) {
-            message = QString::fromUtf8(e.what());
-        }
-        QVERIFY2(message.startsWith("Port 8000"), qPrintable(message));
-        QVERIFY(!opened);
-    }
-    {
-        LoopbackOAuthFlow flow(config(), http);
-        QVERIFY_THROWS_EXCEPTION(OAuthFlowError,
-                                 net::testing::waitFor(flow.authorize([](const QUrl&) { return false; })));
-        QVERIFY(portIsFree());
+        Browser browser;
+        QVERIFY_THROWS_EXCEPTION(OAuthFlowError, net::testing::waitFor(flow.authorize([&](const QUrl& url) {
+                                     browser.follow(url);
+                                     return false;
+                                 })));
+        QVERIFY(portIsFree(browser.port));
     }
     {
         OAuthClientConfig c = config();
@@ -269,6 +285,43 @@ void TestLoopbackOAuth::refreshUsesTheRefreshToken() {
     tokenAnswer_ = FakeResponse::json(400, {{"error", "invalid_grant"}});
     QVERIFY(!net::testing::waitFor(flow.refresh("1//R")).has_value());
     QVERIFY(!net::testing::waitFor(flow.refresh(QString())).has_value());
+}
+
+void TestLoopbackOAuth::eitherLoopbackAddressTakenRefusesToStart_data() {
+    QTest::addColumn<bool>("ipv6");
+    QTest::newRow("127.0.0.1 taken") << false;
+    QTest::newRow("[::1] taken") << true;
+}
+
+// Another program on either address of the port would receive the browser's
+// code and state: the sign-in does not start at all.
+void TestLoopbackOAuth::eitherLoopbackAddressTakenRefusesToStart() {
+    QFETCH(bool, ipv6);
+    if (ipv6 && !hasIPv6Loopback()) QSKIP("this machine has no IPv6 loopback");
+    QTcpServer holder;
+    QVERIFY(holder.listen(ipv6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost, 0));
+    OAuthClientConfig c = config();
+    c.port = holder.serverPort();
+    HttpClient http;
+    LoopbackOAuthFlow flow(c, http);
+    bool opened = false;
+    QString message;
+    try {
+        net::testing::waitFor(flow.authorize([&](const QUrl&) { return opened = true; }));
+    } catch (const OAuthFlowError& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("Port %1").arg(c.port)), qPrintable(message));
+    QVERIFY(!opened);
+    // The other address was let go again.
+    QTcpServer other;
+    QVERIFY(other.listen(ipv6 ? QHostAddress::LocalHost : QHostAddress::LocalHostIPv6, c.port) || !hasIPv6Loopback());
+}
+
+void TestLoopbackOAuth::defaultPortIs8000() {
+    const OAuthClientConfig c;
+    QCOMPARE(c.port, quint16(8000));
+    QCOMPARE(c.redirectUri(), QStringLiteral("http://localhost:8000"));
 }
 
 QTEST_GUILESS_MAIN(TestLoopbackOAuth)

@@ -57,6 +57,8 @@ private slots:
     void messagesUseTheTextsInForce();
     void openStatementsRunAtEveryOpening();
     void rowsMapByTheirOwnResult();
+    void sqliteFailuresUseTheTextsInForce_data();
+    void sqliteFailuresUseTheTextsInForce();
 };
 
 void TestOrm::openerFailureIsSticky() {
@@ -314,6 +316,55 @@ void TestOrm::rowsMapByTheirOwnResult() {
     const auto onlyOwners = await(db.run([](orm::Session& s) { return s.selectRows(OwnersTable::info(), {}); }));
     QVERIFY(!it.mapOrNull(onlyOwners.first(), "items").has_value());
     QVERIFY_THROWS_EXCEPTION(orm::MappingError, it.map(onlyOwners.first(), "items"));
+}
+
+void TestOrm::sqliteFailuresUseTheTextsInForce_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("sqlite");
+    QTest::addColumn<QString>("own");
+    QTest::newRow("not a database") << "junk"
+                                    << "file is not a database"
+                                    << "bukan database";
+    QTest::newRow("cannot open") << "no-folder"
+                                 << "unable to open database file"
+                                 << "tidak dapat dibuka";
+}
+
+// A failure the user meets reads in the application's words once it gives
+// them, and in SQLite's own until then.
+void TestOrm::sqliteFailuresUseTheTextsInForce() {
+    QFETCH(QString, kind);
+    QFETCH(QString, sqlite);
+    QFETCH(QString, own);
+    const QString path = dir_.filePath(kind + "/x.db");
+    if (kind == "junk") {
+        QDir().mkpath(dir_.filePath(kind));
+        QFile junk(path);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+    }
+    auto failure = [&] {
+        TestDb db([&] { return path; });
+        return failureOf([&] { await(db.select(db.items)); });
+    };
+    QCOMPARE(failure(), sqlite);
+    orm::Texts texts;
+    texts.notADatabase = "bukan database";
+    texts.cantOpen = "tidak dapat dibuka";
+    orm::setTexts(texts);
+    const QString mapped = failure();
+    orm::setTexts(orm::Texts{});
+    QCOMPARE(mapped, own);
+    // The table by result code, extended codes included; others keep SQLite's text.
+    texts.busy = "dipakai";
+    texts.full = "penuh";
+    orm::setTexts(texts);
+    const QStringList byCode{orm::sqliteMessage(5, "database is locked"), orm::sqliteMessage(6, "table is locked"),
+                             orm::sqliteMessage(13, "database or disk is full"),
+                             orm::sqliteMessage(5 | (1 << 8), "database is locked"),
+                             orm::sqliteMessage(19, "UNIQUE constraint failed: items.name")};
+    orm::setTexts(orm::Texts{});
+    QCOMPARE(byCode, (QStringList{"dipakai", "dipakai", "penuh", "dipakai", "UNIQUE constraint failed: items.name"}));
 }
 
 QTEST_GUILESS_MAIN(TestOrm)

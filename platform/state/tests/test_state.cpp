@@ -108,6 +108,39 @@ using cycle::selfP;
 class TestState : public QObject {
     Q_OBJECT
 private slots:
+    // A command waits for its task and always ends: with the value, or with
+    // the task's error as exit code 1, whether it throws before or after its
+    // first suspension.
+    void waitForEndsWithTheTasksOutcome() {
+        auto late = []() -> QCoro::Task<int> {
+            co_await QCoro::sleepFor(5ms);
+            throw std::runtime_error("Berkas pengaturan tidak dapat dibaca");
+        };
+        auto early = []() -> QCoro::Task<void> {
+            throw std::runtime_error("gagal di awal");
+            co_return;
+        };
+        auto giving = []() -> QCoro::Task<int> {
+            co_await QCoro::sleepFor(1ms);
+            co_return 7;
+        };
+        QString message;
+        try {
+            state::waitFor(late());
+        } catch (const std::exception& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(message, QStringLiteral("Berkas pengaturan tidak dapat dibaca"));
+        QCOMPARE(state::waitFor(giving()), 7);
+        QCOMPARE(state::exitCodeOf([&] { return state::waitFor(late()); }), 1);
+        QCOMPARE(state::exitCodeOf([&] {
+                     state::waitFor(early());
+                     return 0;
+                 }),
+                 1);
+        QCOMPARE(state::exitCodeOf([&] { return state::waitFor(giving()); }), 7);
+    }
+
     void keepAliveAndInvalidation();
     void autoDisposeLifetime();
     void familiesKeyedByValue();

@@ -1,5 +1,9 @@
 #include "core/config/app_config.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,13 +62,41 @@ const AppConfig& AppConfig::instance() {
     return config;
 }
 
+namespace {
+
+// Why the secrets file must not be used ("" when it may).
+QString refusedSecretsFile(const QString& filePath) {
+#ifndef _WIN32
+    const QFileInfo info(filePath);
+    const QString shown = QDir::toNativeSeparators(filePath);
+    if (info.permissions() &
+        (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther))
+        return QStringLiteral(
+                   "Berkas rahasia %1 dapat dibaca atau diubah pengguna lain, jadi tidak dipakai; "
+                   "batasi aksesnya (chmod 600 %1).")
+            .arg(shown);
+    if (info.ownerId() != ::geteuid())
+        return QStringLiteral("Berkas rahasia %1 bukan milik pengguna ini, jadi tidak dipakai.").arg(shown);
+#else
+    Q_UNUSED(filePath);  // the profile folder's ACL guards it on Windows
+#endif
+    return {};
+}
+
+}  // namespace
+
 AppConfig AppConfig::load(const QProcessEnvironment& env, const QString& filePath) {
     AppConfig c;
     c.filePath_ = filePath;
     QJsonObject file;
     QFile f(filePath);
     if (!filePath.isEmpty() && f.exists()) {
-        if (!f.open(QIODevice::ReadOnly)) {
+        // Like ssh with a private key: a file that other users can read or
+        // change is not used at all, not merely warned about.
+        const QString refused = refusedSecretsFile(filePath);
+        if (!refused.isEmpty()) {
+            c.fileProblem_ = refused;
+        } else if (!f.open(QIODevice::ReadOnly)) {
             c.fileProblem_ = QStringLiteral("Berkas rahasia tidak dapat dibaca: ") + f.errorString();
         } else {
             QJsonParseError err{};
@@ -74,11 +106,6 @@ AppConfig AppConfig::load(const QProcessEnvironment& env, const QString& filePat
             else
                 file = doc.object();
         }
-#ifndef _WIN32
-        const auto perms = QFileInfo(filePath).permissions();
-        if (perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
-            c.fileProblem_ = QStringLiteral("Berkas rahasia dapat dibaca pengguna lain; batasi aksesnya (chmod 600).");
-#endif
     }
     auto pick = [&](const char* envName, const char* key) {
         const QString v = env.value(QString::fromLatin1(envName)).trimmed();
@@ -103,6 +130,7 @@ std::optional<AppConfig::GoogleOAuth> AppConfig::googleOAuth() const {
 
 QString AppConfig::googleOAuthUnavailable() const {
     if (googleOAuth()) return {};
+    if (!fileProblem_.isEmpty()) return QStringLiteral("Login Google tidak tersedia: ") + fileProblem_;
     return QStringLiteral(
                "Login Google tidak tersedia: client ID dan client secret OAuth belum diatur. "
                "Isi VENKORA_GOOGLE_CLIENT_ID dan VENKORA_GOOGLE_CLIENT_SECRET, atau berkas %1.")
@@ -119,6 +147,7 @@ std::optional<AppConfig::BackendOptions> AppConfig::backend() const {
 
 QString AppConfig::backendUnavailable() const {
     if (backend()) return {};
+    if (!fileProblem_.isEmpty()) return QStringLiteral("Layanan backend tidak tersedia: ") + fileProblem_;
     if (!backend_.apiKey.isEmpty() && backend_.apiKey.size() != 39)
         return QStringLiteral("Layanan backend tidak tersedia: kunci API harus 39 karakter.");
     return QStringLiteral(

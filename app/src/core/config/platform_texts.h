@@ -48,6 +48,13 @@ inline orm::Texts ormTexts() {
     t.noRow = QStringLiteral("Data tidak ditemukan di tabel %1");
     t.severalRows = QStringLiteral("Ditemukan %1 baris di tabel %2, padahal seharusnya satu");
     t.closed = QStringLiteral("Koneksi database sudah ditutup");
+    t.busy = QStringLiteral("Database sedang dipakai program lain; tutup program itu lalu coba lagi");
+    t.notADatabase = QStringLiteral("Berkas ini bukan database yang valid atau sudah rusak");
+    t.cantOpen = QStringLiteral("Berkas database tidak dapat dibuka; periksa folder dan hak aksesnya");
+    t.full = QStringLiteral("Disk penuh: kosongkan sebagian ruang disk lalu coba lagi");
+    t.readOnly = QStringLiteral("Database hanya dapat dibaca; periksa hak akses berkasnya");
+    t.corrupt = QStringLiteral("Berkas database rusak");
+    t.ioError = QStringLiteral("Kesalahan baca/tulis disk pada berkas database");
     return t;
 }
 
@@ -60,6 +67,8 @@ inline os::Texts osTexts() {
     t.tempFolderNotCreated = QStringLiteral("Folder sementara tidak dapat dibuat: %1");
     t.pdfNotWritten = QStringLiteral("Berkas PDF tidak dapat ditulis (%1): %2");
     t.noPdfViewer = QStringLiteral("Tidak ada aplikasi untuk membuka berkas PDF: %1");
+    t.otherInstanceNotAnswering = QStringLiteral(
+        "Venkora sudah berjalan tetapi tidak menjawab. Tutup jendela Venkora yang lain, lalu jalankan lagi.");
     t.invalidStoreName = QStringLiteral("Nama penyimpanan tidak valid.");
     t.storeFolderNotCreated = QStringLiteral("Folder %1 tidak dapat dibuat.");
     t.protectFailed = QStringLiteral("Data tidak dapat dilindungi (CryptProtectData gagal, kode %1).");

@@ -46,10 +46,10 @@ expect("repaired analysis" "${a}" "A.1|0")
 sql(${old} "SELECT count(*) FROM pragma_table_info('companies') WHERE name IN ('ppn_rate', 'overhead_rate')" rates)
 expect("repaired company rates" "${rates}" "2")
 
-# 4. A path that cannot be opened fails with SQLite's text.
+# 4. A path that cannot be opened fails with the application's text for it.
 tool(open ${WORK}/missing/dir/x.db)
 expect("open bad path: exit" "${rc}" "1")
-if(NOT err MATCHES "unable to open database file")
+if(NOT err MATCHES "Berkas database tidak dapat dibuka")
   message(FATAL_ERROR "open bad path: got [${err}]")
 endif()
 message(STATUS "venkora-db open: all checks passed")

@@ -58,4 +58,18 @@ expect("reset: preference keys" "${keys}|${flag}" "1|ON")
 if(EXISTS ${WORK}/tmp/venkora)
   message(FATAL_ERROR "reset: the application's temporary folder is still there")
 endif()
+
+# 4. A preference file that cannot be read: the seeder refuses, the command ends with 1 and says
+#    why on standard error, and the file is left as it was.
+set(broken ${WORK}/broken/preferences.json)
+file(WRITE ${broken} "{\"app_pin\": \"$argon2id$v=19\", \"sni_data_seeded_v6\": tr")
+file(SHA256 ${broken} broken_sha)
+execute_process(COMMAND ${TOOL} seed ${WORK}/broken.db --prefs ${broken} OUTPUT_VARIABLE out ERROR_VARIABLE err
+                RESULT_VARIABLE rc TIMEOUT 60)
+expect("seed with unreadable preferences: exit" "${rc}" "1")
+if(NOT err MATCHES "tidak dapat dibaca")
+  message(FATAL_ERROR "seed with unreadable preferences: expected the reason on standard error, got [${err}]")
+endif()
+file(SHA256 ${broken} now_sha)
+expect("unreadable preferences kept" "${now_sha}" "${broken_sha}")
 message(STATUS "venkora-db seed/reset: all checks passed")
