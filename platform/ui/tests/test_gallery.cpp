@@ -38,6 +38,7 @@ private slots:
         // Every field of a column ends at the same x.
         QMap<int, QList<int>> rightEdges;
         for (auto* f : gallery->findChildren<ui::FieldFrame*>()) {
+            if (!f->isVisible()) continue;  // a list's search field that is not in use
             const QPoint tl = f->box()->mapTo(gallery.get(), QPoint(0, 0));
             rightEdges[tl.x()] << tl.x() + f->box()->width();
         }
