@@ -224,7 +224,7 @@ struct Bench {
         ui::OverlayHost::install(&window);
         ui::SnackBarHost::install(&window);
         window.show();
-        const ProjectWithClient pwc = QCoro::waitFor(repo->getProjectWithClient(1));
+        const ProjectWithClient pwc = repo->getProjectWithClient(1).result();
         project = pwc.project;
         client = pwc.client;
     }
@@ -341,7 +341,7 @@ int main(int argc, char** argv) {
         return t.nsecsElapsed() / 1e6;
     };
     if (path == QLatin1String("cost_plan_read")) {
-        once = [&] { return timed([&] { QCoro::waitFor(b.repo->getProjectTasks(1)); }); };
+        once = [&] { return timed([&] { b.repo->getProjectTasks(1).waitForFinished(); }); };
     } else if (path == QLatin1String("state_build")) {
         once = [&] {
             const double ms = timed([&] { b.plan(); });
@@ -385,7 +385,7 @@ int main(int argc, char** argv) {
     } else if (path == QLatin1String("analysis_report")) {
         once = [&] {
             return timed([&] {
-                auto details = QCoro::waitFor(b.repo->getAllAnalysisDetails());
+                auto details = b.repo->getAllAnalysisDetails().result();
                 QCoro::waitFor(PdfReportService::generateDetailedAnalysisReport(details, profile, b.repo, 10));
             });
         };
