@@ -5,7 +5,9 @@
 #include "analysis_page_fixture.h"
 #include "pdf_probe.h"
 #include "seeding/seeding_util.h"
+#include "core/services/import_worker_provider.h"
 #include "ui/button.h"
+#include "ui/spinner.h"
 #include "ui/text_field.h"
 #include "xlsx_fixtures.h"
 
@@ -16,6 +18,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace venkora;
@@ -66,6 +70,7 @@ private slots:
     void reportSaveCancelledOrFailing();
     void workbookImportReloadsTheList();
     void workbookImportFailures();
+    void workbookImportKeepsTheWindowPainting();
 };
 
 void TestAnalysisPages::emptyStoreOffersTheFirstAnalysis() {
@@ -578,6 +583,53 @@ void TestAnalysisPages::workbookImportFailures() {
     QTRY_VERIFY(f.find(QStringLiteral("importFailedText")));
     QVERIFY(!f.text(QStringLiteral("importFailedText")).isEmpty());
     QCOMPARE(f.list()->face(), QStringLiteral("empty"));
+}
+
+void TestAnalysisPages::workbookImportKeepsTheWindowPainting() {
+    AnalysisFixture f;
+    const QString book = f.dir.filePath(QStringLiteral("sni.xlsx"));
+    const QString error =
+        xlsx_fixtures::makeWorkbook(QJsonDocument::fromJson(R"({"sheets": [{"name": "Analisa", "rows": [
+        ["A.1", "Pemasangan 1 m2 dinding bata"],
+        ["A.1", "Bahan", "Bata merah", "bh", "70", "800", "56000"]]}]})")
+                                        .object(),
+                                    book);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    f.open(QStringLiteral("/analysis"));
+    QTRY_COMPARE(f.list()->face(), QStringLiteral("empty"));
+
+    // The worker that decodes is held, so the import cannot get past its decoding until the
+    // test lets it: meanwhile the window must go on turning its event loop.
+    QSemaphore release;
+    auto held = f.scope.read(importWorkerProvider)->run([&release] { release.acquire(); });
+    QSignalSpy done(f.listPage(), &AnalysisListPage::importFinished);
+    f.dialog->answer = book;
+    auto* button = f.find<QToolButton>(QStringLiteral("importExcel"));
+    QVERIFY(button);
+    f.click(QStringLiteral("importExcel"));
+    QTRY_VERIFY(f.find<ui::Spinner>(QStringLiteral("importProgressSpinner")));
+    auto* spinner = f.find<ui::Spinner>(QStringLiteral("importProgressSpinner"));
+    const int angle = spinner->angle();
+    QTRY_VERIFY(spinner->angle() != angle);  // it turns: timers fire, the window repaints
+    QVERIFY(spinner->isSpinning());
+
+    // A second start is refused: the button is disabled and a direct call returns at once.
+    QVERIFY(!button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto second = f.listPage()->_importExcel();
+    QCoro::waitFor(second);
+    QCOMPARE(f.dialog->opened, 1);
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(wait(f.db->select(f.db->analyses())).size(), 0);
+
+    release.release();
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    QCOMPARE(f.dialog->opened, 1);
+    QTRY_COMPARE(f.snack(), QStringLiteral("Berhasil import data Analisa SNI"));
+    QTRY_COMPARE(f.titles(), QStringList{"Pemasangan 1 m2 dinding bata"});
+    QVERIFY(button->isEnabled());
+    QCOMPARE(f.overlays(), 0);
+    QVERIFY(held.isFinished());
 }
 
 QTEST_MAIN(TestAnalysisPages)

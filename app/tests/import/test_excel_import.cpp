@@ -5,6 +5,7 @@
 #include "core/services/excel_import_service.h"
 #include "seeding/seeding_util.h"
 #include "xlsx_fixtures.h"
+#include "xlsx_package.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -238,6 +239,69 @@ private slots:
         const QString got = f.run(file);
         QVERIFY2(got.startsWith(error), qPrintable(got));
         QCOMPARE(readFile(f.path), before);
+    }
+
+    // 60 analyses of one line each, written 25 to a transaction (50 rows); the store refuses the
+    // 56th. The two batches before it stay whole, the third is undone whole, and the same
+    // workbook once the store accepts it completes the rest without a second copy of anything.
+    void failureKeepsCommittedBatches() {
+        Fixture f;
+        f.prepare(
+            "CREATE TRIGGER refuse BEFORE INSERT ON analyses WHEN NEW.code = 'A.56' "
+            "BEGIN SELECT RAISE(ABORT, 'analisa ditolak'); END");
+        QJsonArray rows;
+        for (int i = 1; i <= 60; ++i) {
+            const QString code = QStringLiteral("A.%1").arg(i);
+            rows.append(QJsonArray{code, QStringLiteral("Pekerjaan ke-%1, 1 m2").arg(i)});
+            rows.append(QJsonArray{code, "Bahan", QStringLiteral("Bahan %1").arg(i % 7), "kg", "0,5", "1000"});
+        }
+        const QString file = f.book(QJsonArray{QJsonObject{{"name", "S"}, {"rows", rows}}});
+        const QString error = f.run(file);
+        QVERIFY2(error.contains(QStringLiteral("analisa ditolak")), qPrintable(error));
+        QCOMPARE(f.rows("SELECT COUNT(*), MIN(id), MAX(code = 'A.50') FROM analyses"), QStringList{"50|1|1"});
+        QCOMPARE(f.rows("SELECT COUNT(*) FROM analysis_items"), QStringList{"50"});
+        QCOMPARE(f.rows("SELECT COUNT(*) FROM materials"), QStringList{"7"});
+
+        QVERIFY(RawDb(f.path).exec("DROP TRIGGER refuse"));
+        QCOMPARE(f.run(file), QString());
+        QCOMPARE(f.counts(), QStringLiteral("3 1 7 60 60"));  // Ls, kg, m2; Material
+        QCOMPARE(f.rows("SELECT COUNT(DISTINCT analysis_id || '-' || material_id) FROM analysis_items"),
+                 QStringList{"60"});
+        QCOMPARE(f.run(file), QString());
+        QCOMPARE(f.counts(), QStringLiteral("3 1 7 60 60"));
+    }
+
+    // A workbook of sixteen sheets whose empty rows run to the last row imports the analyses
+    // it holds; one with a cell past the format's size is refused before anything is written.
+    void hostileWorkbooks() {
+        Fixture f;
+        f.prepare();
+        const QString rows = QStringLiteral("<row r=\"1\">%1%2</row><row r=\"2\">%3%4%5%6%7</row>")
+                                 .arg(QString::fromUtf8(xlsx_fixtures::textCell("A1", "A.1")),
+                                      QString::fromUtf8(xlsx_fixtures::textCell("B1", "Galian 1 m3")),
+                                      QString::fromUtf8(xlsx_fixtures::textCell("A2", "A.1")),
+                                      QString::fromUtf8(xlsx_fixtures::textCell("B2", "Upah")),
+                                      QString::fromUtf8(xlsx_fixtures::textCell("C2", "Pekerja")),
+                                      QString::fromUtf8(xlsx_fixtures::textCell("D2", "OH")),
+                                      QString::fromUtf8(xlsx_fixtures::textCell("E2", "0,75")));
+        const QString empty = f.dir.filePath("empty_rows.xlsx");
+        QVERIFY(writeFile(empty, xlsx_fixtures::emptyRowsWorkbook(rows.toUtf8())));
+        QCOMPARE(f.run(empty), QString());
+        QCOMPARE(f.rows("SELECT a.code, u.name FROM analyses a JOIN units u ON u.id = a.unit_id ORDER BY a.id"),
+                 (QStringList{"A.1|m3", "Z.9|m2"}));
+        QCOMPARE(f.rows("SELECT m.name, i.coefficient FROM analysis_items i JOIN materials m ON m.id = i.material_id"),
+                 QStringList{"Pekerja|0.75"});
+
+        Fixture g;
+        g.prepare();
+        const QString huge = g.dir.filePath("huge_cell.xlsx");
+        QVERIFY(writeFile(huge, xlsx_fixtures::package(
+                                    {{"S", "<row r=\"1\">" + xlsx_fixtures::textCell("A1", "A.1") +
+                                               xlsx_fixtures::textCell("B1", QByteArray(40000, 'x')) + "</row>"}})));
+        const QByteArray before = readFile(g.path);
+        QCOMPARE(g.run(huge),
+                 QStringLiteral("File workbook rusak: sel B1 di sheet \"S\" berisi lebih dari 32767 karakter"));
+        QCOMPARE(readFile(g.path), before);
     }
 
     void workbookWithoutSheets() {

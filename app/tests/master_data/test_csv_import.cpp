@@ -87,6 +87,8 @@ private slots:
     void badPriceStopsBeforeAnyWrite();
     void materialsFindOrCreateAndUpdate();
     void materialNamedTwiceInTheStoreStopsTheImport();
+    void failureKeepsCommittedBatches_data();
+    void failureKeepsCommittedBatches();
     void invalidUtf8IsAReadError();
 };
 
@@ -279,12 +281,49 @@ void TestCsvImport::materialNamedTwiceInTheStoreStopsTheImport() {
     const QString error = failure(t.service, Kind::Materials);
     QVERIFY2(error.startsWith(QStringLiteral("Exception: Material \"Besi\" (baris 3) tersimpan 2 kali")),
              qPrintable(error));
-    // The row before it stays; the two stored rows keep their prices.
+    // Found before any write: the row before it is not stored either, the two keep their prices.
     const auto rows = wait(t.f.db->select(t.f.db->materials()));
-    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].price, 1.0);
     QCOMPARE(rows[1].price, 2.0);
-    QCOMPARE(rows[2].name, QStringLiteral("Paku"));
+}
+
+void TestCsvImport::failureKeepsCommittedBatches_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("units") << Kind::Units << "units";
+    QTest::newRow("clients") << Kind::Clients << "clients";
+    QTest::newRow("materials") << Kind::Materials << "materials";
+}
+
+// 120 rows written 50 to a transaction; the store refuses row 111. The two batches before it
+// stay, the third is undone whole, and the same file once the store accepts it completes the
+// rest without writing anything twice.
+void TestCsvImport::failureKeepsCommittedBatches() {
+    QFETCH(Kind, kind);
+    QFETCH(QString, table);
+    Import t;
+    QByteArray file = kind == Kind::Units     ? "Name,Description\n"
+                      : kind == Kind::Clients ? "Name,Phone,Address\n"
+                                              : "Name,Unit,Category,Price\n";
+    for (int i = 0; i < 120; ++i)
+        file += QStringLiteral("n%1,kg,Material,100\n").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
+    t.dialog.answerWith(t.f.dir, file);
+    wait(t.f.db->customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.name = 'n110' "
+                                                "BEGIN SELECT RAISE(ABORT, 'baris ditolak'); END")
+                                     .arg(table)));
+    const QString error = failure(t.service, kind);
+    QVERIFY2(error.contains(QStringLiteral("baris ditolak")), qPrintable(error));
+    QCOMPARE(t.rowsOf(kind), 100);
+
+    wait(t.f.db->customStatement(QStringLiteral("DROP TRIGGER refuse")));
+    t.dialog.answerWith(t.f.dir, file);
+    QCOMPARE(run(t.service, kind), 20);
+    QCOMPARE(t.rowsOf(kind), 120);
+    if (kind == Kind::Materials) {
+        QCOMPARE(t.rowsOf(Kind::Units), 1);
+        QCOMPARE(t.rowsOf(Kind::Categories), 1);
+    }
 }
 
 void TestCsvImport::invalidUtf8IsAReadError() {

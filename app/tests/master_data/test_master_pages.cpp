@@ -2,12 +2,15 @@
 // files, used as a user would: dialogs, forms, searches, deletes and imports.
 #include "page_fixture.h"
 
+#include "core/services/import_worker_provider.h"
 #include "ui/button.h"
+#include "ui/spinner.h"
 #include "ui/text_field.h"
 
 #include <QComboBox>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSemaphore>
 #include <QtTest>
 
 using namespace venkora;
@@ -27,6 +30,7 @@ private slots:
     void clientWithProjectsIsKept_data();
     void clientWithProjectsIsKept();
     void importFlow();
+    void importKeepsTheWindowPainting();
 };
 
 void TestMasterPages::unitDialog() {
@@ -378,6 +382,39 @@ void TestMasterPages::importFlow() {
     QCOMPARE(f.find<QLabel>("importFailedText")->textFormat(), Qt::PlainText);
     f.click("importFailedOk");
     QTRY_COMPARE(f.overlays(), 0);
+}
+
+void TestMasterPages::importKeepsTheWindowPainting() {
+    PageFixture f;
+    f.open(QStringLiteral("/master/units"));
+    QTRY_VERIFY(f.find<QAbstractButton>("importCsv"));
+    auto* button = f.find<QAbstractButton>("importCsv");
+
+    // The worker that reads the file is held until the test lets it go: the window must keep
+    // turning meanwhile, with the spinner shown and the button refusing a second import.
+    QSemaphore release;
+    auto held = f.scope.read(importWorkerProvider)->run([&release] { release.acquire(); });
+    f.dialog->answerWith(f.dir, QByteArray("Name,Description\nm3,Meter Kubik\nls,Lump Sum\n"));
+    f.click("importCsv");
+    QVERIFY(!button->isEnabled());  // already while the guide is open
+    QTRY_VERIFY(f.find<QPushButton>("importGuidePick"));
+    f.click("importGuidePick");
+    QTRY_VERIFY(f.find<ui::Spinner>("importProgressSpinner"));
+    auto* spinner = f.find<ui::Spinner>("importProgressSpinner");
+    const int angle = spinner->angle();
+    QTRY_VERIFY(spinner->angle() != angle);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::qWait(20);
+    QCOMPARE(f.dialog->opened, 1);
+    QVERIFY(!f.find<QPushButton>("importGuidePick"));
+    QCOMPARE(wait(f.db->select(f.db->units())).size(), 0);
+
+    release.release();
+    QTRY_COMPARE(f.snack(), QStringLiteral("Berhasil import 2 satuan"));
+    QTRY_COMPARE(f.titles(), (QStringList{"m3", "ls"}));
+    QVERIFY(button->isEnabled());
+    QCOMPARE(f.overlays(), 0);
+    QVERIFY(held.isFinished());
 }
 
 QTEST_MAIN(TestMasterPages)

@@ -8,6 +8,8 @@
 
 #include <zip.h>
 
+#include <cstdio>
+
 namespace xlsx_fixtures {
 
 struct SheetXml {
@@ -90,7 +92,9 @@ inline QByteArray emptyRowsWorkbook(const QByteArray& firstRows = {}) {
         const int from = s == 0 ? 1000 : 16;
         const int step = s == 0 ? 1 : 16;
         rows.reserve(rows.size() + (1048576 / step) * 22);
-        for (int r = from; r < 1048576; r += step) rows += "<row r=\"" + QByteArray::number(r) + "\"/>";
+        char element[32];
+        for (int r = from; r < 1048576; r += step)  // no allocation per row: the test stays quick under ASan
+            rows.append(element, std::snprintf(element, sizeof element, "<row r=\"%d\"/>", r));
         if (s == 15)
             rows += "<row r=\"1048576\">" + textCell("A1048576", "Z.9") + textCell("B1048576", "Ujung 1 m2") + "</row>";
         else

@@ -132,6 +132,10 @@ inline xlsx::Texts xlsxTexts() {
     t.tooManyRows = QStringLiteral("sheet \"%1\" terlalu banyak baris");
     t.column = QStringLiteral("kolom %1");
     t.sharedStringMissing = QStringLiteral("indeks teks bersama %1 tidak ada");
+    t.cellTooLarge = QStringLiteral("sel %1 di sheet \"%2\" berisi lebih dari %3 karakter");
+    t.sharedStringTooLarge = QStringLiteral("teks bersama ke-%1 berisi lebih dari %2 karakter");
+    t.textTooLarge = QStringLiteral("teks di %1 lebih panjang dari isi sel yang diizinkan");
+    t.tooManyCells = QStringLiteral("workbook berisi lebih dari %1 sel");
     return t;
 }
 

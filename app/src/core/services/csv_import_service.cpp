@@ -2,9 +2,13 @@
 
 #include "core/database/app_database.h"
 #include "csv/csv_reader.h"
+#include "state/worker.h"
 
 #include <QCoro/QCoroFuture>
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 
 namespace venkora {
@@ -67,12 +71,67 @@ void CsvImportService::_validateHeader(const QStringList& header, const QStringL
     }
 }
 
+CsvImportService::CsvImportService(AppDatabase& db, os::FileDialog& dialog, state::Worker* reader)
+    : db_(&db), dialog_(&dialog), reader_(reader) {
+    if (!reader_) {
+        ownReader_ = std::make_unique<state::Worker>();
+        reader_ = ownReader_.get();
+    }
+}
+
+CsvImportService::~CsvImportService() = default;
+
 QCoro::Task<std::optional<QList<QStringList>>> CsvImportService::_pickAndReadCsv() {
     auto pick = dialog_->openFile(QStringLiteral("Pilih File CSV"), kFileFilter);
     const std::optional<QString> path = co_await std::move(pick);
     if (!path || path->isEmpty()) co_return std::nullopt;
-    co_return csv::readFile(*path);
+    auto reading = reader_->run([file = *path] { return csv::readFile(file); });
+    co_return co_await std::move(reading);
 }
+
+namespace {
+
+// Writes `rows` through write(session, row) in transactions of kBatchRows rows, one database
+// job each; the first failure stops it, with the batches before it committed.
+template <class R, class W>
+QCoro::Task<void> writeInBatches(AppDatabase* db, const QList<R>& rows, W write) {
+    constexpr qsizetype batch = CsvImportService::kBatchRows;
+    const QList<R>* all = &rows;
+    W* w = &write;
+    for (qsizetype from = 0; from < rows.size(); from += batch) {
+        const qsizetype to = std::min(rows.size(), from + batch);
+        auto job = db->transaction([all, w, from, to](orm::Session& s) {
+            for (qsizetype i = from; i < to; ++i) (*w)(s, (*all)[i]);
+        });
+        co_await std::move(job);
+    }
+}
+
+// Exact name to id of every row of a named table; the first in id order where names repeat.
+template <class Table>
+QHash<QString, qint64> exactNameIds(orm::Session& s, const Table& table) {
+    orm::Query q;
+    q.orderBy = {table.id.asc()};
+    QHash<QString, qint64> map;
+    for (const auto& row : s.select(table, q))
+        if (!map.contains(row.name)) map.insert(row.name, row.id);
+    return map;
+}
+
+// Every exact name of a named table.
+template <class Table>
+QSet<QString> exactNames(orm::Session& s, const Table& table) {
+    QSet<QString> names;
+    for (const auto& row : s.select(table)) names.insert(row.name);
+    return names;
+}
+
+struct NamedRow {
+    QString name;
+    QStringList more;  // the optional cells, trimmed
+};
+
+}  // namespace
 
 template <class Table>
 QCoro::Task<int> CsvImportService::importNamed(const Table& table) {
@@ -80,24 +139,32 @@ QCoro::Task<int> CsvImportService::importNamed(const Table& table) {
     const auto rows = co_await std::move(read);
     if (!rows || rows->isEmpty()) co_return 0;
     _validateHeader(rows->first(), {kName, QStringLiteral("Description")});
-    int count = 0;
+    QList<NamedRow> planned;
     for (qsizetype i = 1; i < rows->size(); ++i) {
         const QStringList& row = (*rows)[i];
         if (row.isEmpty()) continue;
         const QString name = cellAt(row, 0);
         if (name.isEmpty()) continue;
-        const QString description = cellAt(row, 1);
-        orm::Query q;
-        q.where = table.name.equals(name);
-        auto lookup = db_->select(table, q);
-        const auto existing = co_await std::move(lookup);
-        if (!existing.isEmpty()) continue;
-        const auto companion =
-            Table::Companion::insert({.name = name, .description = Value(std::optional<QString>(description))});
-        auto insert = db_->insert(table, companion);
-        co_await std::move(insert);
-        ++count;
+        planned.append({name, {cellAt(row, 1)}});
     }
+
+    // The stored names, exactly (case counts): a row bearing one is skipped.
+    QSet<QString> names;
+    QSet<QString>* known = &names;
+    const Table* t = &table;
+    auto reading = db_->run([known, t](orm::Session& s) { *known = exactNames(s, *t); });
+    co_await std::move(reading);
+    int count = 0;
+    int* counted = &count;
+    auto writing = writeInBatches(db_, planned, [known, t, counted](orm::Session& s, const NamedRow& row) {
+        if (known->contains(row.name)) return;
+        const auto companion = Table::Companion::insert(
+            {.name = row.name, .description = Value(std::optional<QString>(row.more.value(0)))});
+        s.insert(*t, companion);
+        known->insert(row.name);
+        ++*counted;
+    });
+    co_await std::move(writing);
     co_return count;
 }
 
@@ -116,45 +183,38 @@ QCoro::Task<int> CsvImportService::importClients() {
     const auto rows = co_await std::move(read);
     if (!rows || rows->isEmpty()) co_return 0;
     _validateHeader(rows->first(), {kName, QStringLiteral("Phone"), QStringLiteral("Address")});
-    const auto& table = db_->clients();
-    int count = 0;
+    QList<NamedRow> planned;
     for (qsizetype i = 1; i < rows->size(); ++i) {
         const QStringList& row = (*rows)[i];
         if (row.isEmpty()) continue;
         const QString name = cellAt(row, 0);
         if (name.isEmpty()) continue;
-        orm::Query q;
-        q.where = table.name.equals(name);
-        auto lookup = db_->select(table, q);
-        const auto existing = co_await std::move(lookup);
-        // Client names need not be unique: one stored client of that name is enough to skip.
-        if (!existing.isEmpty()) continue;
-        const ClientsCompanion companion = ClientsCompanion::insert({
-            .name = name,
-            .phone = Value(std::optional<QString>(cellAt(row, 1))),
-            .address = Value(std::optional<QString>(cellAt(row, 2))),
-        });
-        auto insert = db_->insert(table, companion);
-        co_await std::move(insert);
-        ++count;
+        planned.append({name, {cellAt(row, 1), cellAt(row, 2)}});
     }
+    // Client names need not be unique: one stored client of that name is enough to skip.
+    QSet<QString> names;
+    QSet<QString>* known = &names;
+    const ClientsTable* table = &db_->clients();
+    auto reading = db_->run([known, table](orm::Session& s) { *known = exactNames(s, *table); });
+    co_await std::move(reading);
+    int count = 0;
+    int* counted = &count;
+    auto writing = writeInBatches(db_, planned, [known, table, counted](orm::Session& s, const NamedRow& row) {
+        if (known->contains(row.name)) return;
+        const ClientsCompanion companion = ClientsCompanion::insert({
+            .name = row.name,
+            .phone = Value(std::optional<QString>(row.more.value(0))),
+            .address = Value(std::optional<QString>(row.more.value(1))),
+        });
+        s.insert(*table, companion);
+        known->insert(row.name);
+        ++*counted;
+    });
+    co_await std::move(writing);
     co_return count;
 }
 
 namespace {
-
-// The id of the row named exactly `name`, inserted (with no description) when there is none.
-template <class Table>
-QCoro::Task<qint64> findOrInsertNamed(AppDatabase* db, const Table& table, QString name) {
-    orm::Query q;
-    q.where = table.name.equals(name);
-    auto lookup = db->select(table, q);
-    const auto existing = co_await std::move(lookup);
-    if (!existing.isEmpty()) co_return existing.first().id;
-    const auto companion = Table::Companion::insert({.name = name});
-    auto insert = db->insert(table, companion);
-    co_return co_await std::move(insert);
-}
 
 struct MaterialRow {
     int line;  // the row's number in the file, the header being 1
@@ -162,6 +222,14 @@ struct MaterialRow {
     QString unit;
     QString category;
     double price;
+};
+
+// The look-up maps of one materials import, read once and kept up to date as it writes.
+struct MaterialMaps {
+    QHash<QString, qint64> units;       // exact name
+    QHash<QString, qint64> categories;  // exact name
+    QHash<QString, qint64> materials;   // exact name, for names stored once
+    QHash<QString, int> repeated;       // exact names stored more than once, with their count
 };
 
 }  // namespace
@@ -188,38 +256,64 @@ QCoro::Task<int> CsvImportService::importMaterials() {
         planned.append(m);
     }
 
-    const auto& materials = db_->materials();
-    int count = 0;
-    for (const MaterialRow& m : planned) {
-        auto unitLookup = findOrInsertNamed(db_, db_->units(), m.unit);
-        const qint64 unitId = co_await std::move(unitLookup);
-        auto categoryLookup = findOrInsertNamed(db_, db_->categories(), m.category);
-        const qint64 categoryId = co_await std::move(categoryLookup);
+    // The maps; a row naming a material stored twice is refused here, before any write, since
+    // it cannot say which of them to update.
+    MaterialMaps maps;
+    MaterialMaps* mp = &maps;
+    AppDatabase* db = db_;
+    const QList<MaterialRow>* plan = &planned;
+    auto reading = db_->run([mp, db, plan](orm::Session& s) {
+        mp->units = exactNameIds(s, db->units());
+        mp->categories = exactNameIds(s, db->categories());
+        orm::Query byId;
+        byId.orderBy = {db->materials().id.asc()};
+        for (const RabMaterial& m : s.select(db->materials(), byId)) {
+            if (auto it = mp->repeated.find(m.name); it != mp->repeated.end()) {
+                ++*it;
+            } else if (mp->materials.contains(m.name)) {
+                mp->materials.remove(m.name);
+                mp->repeated.insert(m.name, 2);
+            } else {
+                mp->materials.insert(m.name, m.id);
+            }
+        }
+        for (const MaterialRow& m : *plan) {
+            if (auto it = mp->repeated.constFind(m.name); it != mp->repeated.constEnd())
+                throw CsvImportError(QStringLiteral("Material \"%1\" (baris %2) tersimpan %3 kali, sehingga tidak "
+                                                    "jelas mana yang diupdate. Hapus atau ganti nama salah satunya, "
+                                                    "lalu import lagi.")
+                                         .arg(m.name)
+                                         .arg(m.line)
+                                         .arg(it.value()));
+        }
+    });
+    co_await std::move(reading);
 
-        orm::Query q;
-        q.where = materials.name.equals(m.name);
-        auto lookup = db_->select(materials, q);
-        const auto existing = co_await std::move(lookup);
-        if (existing.size() > 1)
-            throw CsvImportError(QStringLiteral("Material \"%1\" (baris %2) tersimpan %3 kali, sehingga tidak jelas "
-                                                "mana yang diupdate. Hapus atau ganti nama salah satunya, lalu "
-                                                "import lagi.")
-                                     .arg(m.name)
-                                     .arg(m.line)
-                                     .arg(existing.size()));
-        if (existing.isEmpty()) {
-            const MaterialsCompanion companion = MaterialsCompanion::insert(
-                {.name = m.name, .price = m.price, .unitId = unitId, .categoryId = categoryId});
-            auto insert = db_->insert(materials, companion);
-            co_await std::move(insert);
-            ++count;
-        } else {
+    int count = 0;
+    int* counted = &count;
+    auto findOrInsert = [](orm::Session& s, const auto& table, QHash<QString, qint64>& map, const QString& name) {
+        if (auto it = map.constFind(name); it != map.constEnd()) return it.value();
+        using Table = std::decay_t<decltype(table)>;
+        const qint64 id = s.insert(table, Table::Companion::insert({.name = name}));
+        map.insert(name, id);
+        return id;
+    };
+    auto writing = writeInBatches(db_, planned, [mp, db, counted, findOrInsert](orm::Session& s, const MaterialRow& m) {
+        const qint64 unitId = findOrInsert(s, db->units(), mp->units, m.unit);
+        const qint64 categoryId = findOrInsert(s, db->categories(), mp->categories, m.category);
+        const auto& materials = db->materials();
+        if (auto it = mp->materials.constFind(m.name); it != mp->materials.constEnd()) {
             const MaterialsCompanion changes{
                 .price = Value(m.price), .unitId = Value(unitId), .categoryId = Value(categoryId)};
-            auto update = db_->update(materials, changes, materials.id.equals(existing.first().id));
-            co_await std::move(update);
+            s.update(materials, changes, materials.id.equals(it.value()));
+            return;
         }
-    }
+        const MaterialsCompanion companion =
+            MaterialsCompanion::insert({.name = m.name, .price = m.price, .unitId = unitId, .categoryId = categoryId});
+        mp->materials.insert(m.name, s.insert(materials, companion));
+        ++*counted;
+    });
+    co_await std::move(writing);
     co_return count;
 }
 

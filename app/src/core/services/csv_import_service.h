@@ -1,9 +1,15 @@
 #pragma once
 // Imports of master data from CSV files, one file per table: units,
 // categories, clients and materials. Each operation asks the user for the
-// file, checks its header row, writes the rows one statement at a time and
-// answers the number of rows it inserted (0 also when the dialog was
-// cancelled or the file holds no row).
+// file, checks its header row, writes the rows and answers the number of rows
+// it inserted (0 also when the dialog was cancelled or the file holds no row).
+//
+// The file is read and split on a background worker. The stored names are
+// read once per import into maps, so no row costs a table scan, and the rows
+// are written on the database's worker in transactions of kBatchRows data
+// rows: a failure undoes the batch it happened in, the batches committed
+// before it stay, and importing the same file again completes the rest
+// without adding anything twice.
 //
 // Header check: the first row's cells, trimmed (blanks and U+FEFF) and in
 // lower case, must start with the expected names. Rows are skipped when their
@@ -15,8 +21,9 @@
 //
 // Failures are exceptions that reach the caller: CsvImportError (what() reads
 // "Exception: " followed by the message) for a refused file, csv::ReadError
-// for an unreadable one, and the store's own errors; rows written before a
-// store error stay.
+// for an unreadable one, and the store's own errors. A price that reads as no
+// number, and a material name stored twice, are found before anything is
+// written.
 
 #include "core/utils/app_exception.h"
 #include "os/file_dialog.h"
@@ -25,8 +32,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
+
+namespace state {
+class Worker;
+}
 
 namespace venkora {
 
@@ -39,8 +51,13 @@ public:
 
 class CsvImportService {
 public:
-    // Borrows both; they must outlive every running import.
-    CsvImportService(AppDatabase& db, os::FileDialog& dialog) : db_(&db), dialog_(&dialog) {}
+    // Data rows written per transaction.
+    static constexpr int kBatchRows = 50;
+
+    // Borrows them all; they must outlive every running import. Without a worker the service
+    // starts one of its own to read the files.
+    CsvImportService(AppDatabase& db, os::FileDialog& dialog, state::Worker* reader = nullptr);
+    ~CsvImportService();
 
     QCoro::Task<int> importUnits();
     QCoro::Task<int> importCategories();
@@ -64,6 +81,8 @@ private:
 
     AppDatabase* db_;
     os::FileDialog* dialog_;
+    state::Worker* reader_;
+    std::unique_ptr<state::Worker> ownReader_;
 };
 
 }  // namespace venkora

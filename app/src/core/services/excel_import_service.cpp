@@ -2,6 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/services/name_id_map.h"
+#include "state/worker.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFile>
@@ -73,127 +74,103 @@ double ExcelImportService::_parseDouble(const QString& text) {
     return readDecimal(t).value_or(0.0);
 }
 
-QCoro::Task<ExcelImportService::IdMap> ExcelImportService::_getUnitsMap() {
-    auto read = lowerNameIds(db_, db_->units());
-    co_return co_await std::move(read);
+ExcelImportService::ExcelImportService(AppDatabase& db, state::Worker* decoder) : db_(&db), decoder_(decoder) {
+    if (!decoder_) {
+        ownDecoder_ = std::make_unique<state::Worker>();
+        decoder_ = ownDecoder_.get();
+    }
 }
 
-QCoro::Task<ExcelImportService::IdMap> ExcelImportService::_getCategoriesMap() {
-    auto read = lowerNameIds(db_, db_->categories());
-    co_return co_await std::move(read);
+ExcelImportService::~ExcelImportService() = default;
+
+// What one import carries from batch to batch. It lives in the importing coroutine's frame and
+// is used by one database job at a time while that coroutine waits.
+struct ExcelImportService::Run {
+    IdMap units;
+    IdMap categories;
+    IdMap materials;
+    struct Stored {
+        qint64 id = 0;
+        bool hasUnit = false;
+    };
+    QHash<QString, Stored> analyses;    // by exact code
+    QSet<QPair<qint64, qint64>> items;  // (analysis id, material id) of every stored line
+};
+
+ExcelImportService::IdMap ExcelImportService::_getUnitsMap(orm::Session& s) const {
+    return lowerNameIds(s, db_->units());
 }
 
-QCoro::Task<ExcelImportService::IdMap> ExcelImportService::_getMaterialsMap() {
-    auto read = lowerNameIds(db_, db_->materials());
-    co_return co_await std::move(read);
+ExcelImportService::IdMap ExcelImportService::_getCategoriesMap(orm::Session& s) const {
+    return lowerNameIds(s, db_->categories());
 }
 
-QCoro::Task<qint64> ExcelImportService::_getOrCreateUnit(QString name, IdMap* units) {
+ExcelImportService::IdMap ExcelImportService::_getMaterialsMap(orm::Session& s) const {
+    return lowerNameIds(s, db_->materials());
+}
+
+qint64 ExcelImportService::_getOrCreateUnit(orm::Session& s, QString name, IdMap* units) const {
     if (name.trimmed().isEmpty()) name = QStringLiteral("ls");
     const QString key = name.toLower();
-    if (auto it = units->constFind(key); it != units->constEnd()) co_return it.value();
+    if (auto it = units->constFind(key); it != units->constEnd()) return it.value();
     UnitsCompanion c;
     c.name = name;
-    const qint64 id = co_await db_->insert(db_->units(), c);
+    const qint64 id = s.insert(db_->units(), c);
     units->insert(key, id);
-    co_return id;
+    return id;
 }
 
-QCoro::Task<qint64> ExcelImportService::_getOrCreateCategory(QString name, IdMap* categories) {
+qint64 ExcelImportService::_getOrCreateCategory(orm::Session& s, const QString& name, IdMap* categories) const {
     const QString key = name.toLower();
-    if (auto it = categories->constFind(key); it != categories->constEnd()) co_return it.value();
+    if (auto it = categories->constFind(key); it != categories->constEnd()) return it.value();
     orm::Query byName;
     byName.where = db_->categories().name.equals(name);
-    const std::optional<Category> stored = co_await db_->getSingleOrNull(db_->categories(), byName);
+    const std::optional<Category> stored = s.getSingleOrNull(db_->categories(), byName);
     if (stored) {
         categories->insert(key, stored->id);
-        co_return stored->id;
+        return stored->id;
     }
     CategoriesCompanion c;
     c.name = name;
-    const qint64 id = co_await db_->insert(db_->categories(), c);
+    const qint64 id = s.insert(db_->categories(), c);
     categories->insert(key, id);
-    co_return id;
+    return id;
 }
 
-QCoro::Task<std::optional<qint64>> ExcelImportService::_parseUnitFromName(QString name, IdMap* units) {
+std::optional<qint64> ExcelImportService::_parseUnitFromName(orm::Session& s, const QString& name, IdMap* units) const {
     // "1" at the start of a word, white space (a no-break space too: texts copied from Excel
     // carry them), then the unit: ASCII letters and digits, superscript two and three, prime.
     static const QRegularExpression re(QStringLiteral("\\b1[\\s\\x{00A0}]+([a-zA-Z0-9\\x{00B2}\\x{00B3}\\x{2032}]+)"));
     const auto m = re.match(name);
-    if (!m.hasMatch()) co_return std::nullopt;
+    if (!m.hasMatch()) return std::nullopt;
     QString unit = m.captured(1);
     unit.replace(QChar(0x00B2), QLatin1Char('2'));
     unit.replace(QChar(0x00B3), QLatin1Char('3'));
-    const qint64 id = co_await _getOrCreateUnit(unit, units);
-    co_return id;
+    return _getOrCreateUnit(s, unit, units);
 }
 
-QCoro::Task<void> ExcelImportService::importExcel(QString path) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || !info.isFile()) throw ExcelImportError(QStringLiteral("File not found"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ExcelImportError(QStringLiteral("File tidak dapat dibaca: ") + file.errorString());
-    const QByteArray bytes = file.readAll();
-    file.close();
-    co_await _processBytes(bytes);
-}
-
-QCoro::Task<void> ExcelImportService::_processBytes(QByteArray bytes) {
-    // 1. Decode every sheet before anything is written.
-    QList<xlsx::Sheet> sheets;
-    {
-        xlsx::Workbook workbook = xlsx::Workbook::fromBytes(std::move(bytes));
-        const int count = int(workbook.sheetNames().size());
-        for (int i = 0; i < count; ++i) sheets.append(workbook.readSheet(i, kColumns));
-    }
-
-    // 2.-3. The look-up maps, and the unit an empty unit cell stands for.
-    IdMap units = co_await _getUnitsMap();
-    IdMap categories = co_await _getCategoriesMap();
-    IdMap materials = co_await _getMaterialsMap();
-    if (!units.contains(QStringLiteral("ls"))) co_await _getOrCreateUnit(QStringLiteral("Ls"), &units);
-
-    // 4. Sheet by sheet, row by row; an analysis never carries over to the next sheet.
-    for (const xlsx::Sheet& sheet : sheets) {
-        std::optional<QString> currentCode;
-        std::optional<qint64> currentId;
-        for (const xlsx::Row& row : sheet.rows) {
+QList<ExcelImportService::Header> ExcelImportService::decode(const QByteArray& bytes, const xlsx::Limits& limits) {
+    QList<Header> headers;
+    xlsx::Workbook workbook = xlsx::Workbook::fromBytes(bytes, limits);
+    const int count = int(workbook.sheetNames().size());
+    for (int i = 0; i < count; ++i) {
+        // Each sheet starts without a current analysis.
+        bool current = false;
+        QString currentCode;
+        workbook.readSheet(i, kColumns, [&](const xlsx::Row& row) {
             const auto cells = cellTexts(row);
             const QString& a = cells[0];
             const QString& b = cells[1];
             const QString& c = cells[2];
-            if (a.isEmpty() && b.isEmpty()) continue;
-
+            if (a.isEmpty() && b.isEmpty()) return;
             if (!a.isEmpty() && !b.isEmpty() && c.isEmpty()) {
-                const std::optional<qint64> unitId = co_await _parseUnitFromName(b, &units);
-                orm::Query byCode;
-                byCode.where = db_->analyses().code.equals(a);
-                const std::optional<RabAnalysis> stored = co_await db_->getSingleOrNull(db_->analyses(), byCode);
-                if (!stored) {
-                    AnalysesCompanion row;
-                    row.code = a;
-                    row.sniCode = a;
-                    row.name = b;
-                    row.unitId = unitId;
-                    currentId = co_await db_->insert(db_->analyses(), row);
-                    currentCode = a;
-                } else {
-                    currentId = stored->id;
-                    currentCode = stored->code;
-                    if (!stored->unitId && unitId) {
-                        AnalysesCompanion changes;
-                        changes.unitId = unitId;
-                        co_await db_->update(db_->analyses(), changes, db_->analyses().id.equals(stored->id));
-                    }
-                }
-                continue;
+                // A stored analysis is found by this exact code, so the code stays the current one.
+                headers.append(Header{a, b, {}});
+                current = true;
+                currentCode = a;
+                return;
             }
-
-            if (!currentId || !currentCode || a != *currentCode || c.isEmpty()) continue;
-
-            // A component of the current analysis.
+            if (!current || a != currentCode || c.isEmpty()) return;
             const double price = _parseDouble(cells[5]);
             const double total = _parseDouble(cells[6]);
             // G / F when both are positive; a quotient beyond a double (a tiny F under a large G)
@@ -201,38 +178,119 @@ QCoro::Task<void> ExcelImportService::_processBytes(QByteArray bytes) {
             const double quotient = price > 0 && total > 0 ? total / price : 0.0;
             const double coefficient =
                 price > 0 && total > 0 && std::isfinite(quotient) ? quotient : coefficientOf(cells[4]);
-            const qint64 categoryId = co_await _getOrCreateCategory(categoryOf(b), &categories);
-            const qint64 unitId = co_await _getOrCreateUnit(cells[3], &units);
+            headers.last().lines.append(Line{categoryOf(b), c, cells[3], price, coefficient});
+        });
+    }
+    return headers;
+}
 
-            const QString key = c.toLower();
-            qint64 materialId = 0;
-            if (auto it = materials.constFind(key); it != materials.constEnd()) {
-                materialId = it.value();
-            } else {
-                MaterialsCompanion m;
-                m.name = c;
-                m.price = price;
-                m.unitId = unitId;
-                m.categoryId = categoryId;
-                materialId = co_await db_->insert(db_->materials(), m);
-                materials.insert(key, materialId);
-            }
+QCoro::Task<void> ExcelImportService::importExcel(QString path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isFile()) throw ExcelImportError(QStringLiteral("File not found"));
+    // Reading and decoding both happen on the worker: a large file never holds the window.
+    auto decoding = decoder_->run([path] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw ExcelImportError(QStringLiteral("File tidak dapat dibaca: ") + file.errorString());
+        return decode(file.readAll());
+    });
+    QList<Header> headers = co_await std::move(decoding);
+    auto writing = write(std::move(headers));
+    co_await std::move(writing);
+}
 
-            // An item already there (even a duplicate left by an older version) stays as it is.
-            orm::Query byPair;
-            byPair.where = db_->analysisItems().analysisId.equals(*currentId) &&
-                           db_->analysisItems().materialId.equals(materialId);
-            byPair.limit = 1;
-            const QList<AnalysisItem> existing = co_await db_->select(db_->analysisItems(), byPair);
-            if (existing.isEmpty()) {
-                AnalysisItemsCompanion item;
-                item.analysisId = *currentId;
-                item.materialId = materialId;
-                item.coefficient = coefficient;
-                item.materialPriceSnapshot = price;
-                co_await db_->insert(db_->analysisItems(), item);
-            }
+QCoro::Task<void> ExcelImportService::_processBytes(QByteArray bytes) {
+    auto decoding = decoder_->run([bytes = std::move(bytes)] { return decode(bytes); });
+    QList<Header> headers = co_await std::move(decoding);
+    auto writing = write(std::move(headers));
+    co_await std::move(writing);
+}
+
+void ExcelImportService::prepare(orm::Session& s, Run& run) const {
+    run.units = _getUnitsMap(s);
+    run.categories = _getCategoriesMap(s);
+    run.materials = _getMaterialsMap(s);
+    for (const RabAnalysis& a : s.select(db_->analyses())) run.analyses.insert(a.code, {a.id, a.unitId.has_value()});
+    const QList<orm::Row> pairs =
+        s.query(QStringLiteral("SELECT \"analysis_id\", \"material_id\" FROM \"analysis_items\""));
+    run.items.reserve(pairs.size());
+    for (const orm::Row& p : pairs) {
+        const auto& v = p.values();
+        run.items.insert(
+            {orm::FieldTraits<qint64>::fromSql(v[0]).value_or(0), orm::FieldTraits<qint64>::fromSql(v[1]).value_or(0)});
+    }
+    if (!run.units.contains(QStringLiteral("ls"))) _getOrCreateUnit(s, QStringLiteral("Ls"), &run.units);
+}
+
+void ExcelImportService::importHeader(orm::Session& s, Run& run, const Header& header) const {
+    const std::optional<qint64> unitId = _parseUnitFromName(s, header.name, &run.units);
+    qint64 analysisId = 0;
+    if (auto it = run.analyses.find(header.code); it == run.analyses.end()) {
+        AnalysesCompanion row;
+        row.code = header.code;
+        row.sniCode = header.code;
+        row.name = header.name;
+        row.unitId = unitId;
+        analysisId = s.insert(db_->analyses(), row);
+        run.analyses.insert(header.code, {analysisId, unitId.has_value()});
+    } else {
+        // Found: only a missing unit is filled in; name, codes and lines stay as stored.
+        analysisId = it->id;
+        if (!it->hasUnit && unitId) {
+            AnalysesCompanion changes;
+            changes.unitId = unitId;
+            s.update(db_->analyses(), changes, db_->analyses().id.equals(analysisId));
+            it->hasUnit = true;
         }
+    }
+
+    for (const Line& line : header.lines) {
+        const qint64 categoryId = _getOrCreateCategory(s, line.category, &run.categories);
+        const qint64 lineUnitId = _getOrCreateUnit(s, line.unit, &run.units);
+        const QString key = line.name.toLower();
+        qint64 materialId = 0;
+        if (auto it = run.materials.constFind(key); it != run.materials.constEnd()) {
+            materialId = it.value();
+        } else {
+            MaterialsCompanion m;
+            m.name = line.name;
+            m.price = line.price;
+            m.unitId = lineUnitId;
+            m.categoryId = categoryId;
+            materialId = s.insert(db_->materials(), m);
+            run.materials.insert(key, materialId);
+        }
+        // A line already there (even a duplicate left by an older version) stays as it is.
+        if (run.items.contains({analysisId, materialId})) continue;
+        AnalysisItemsCompanion item;
+        item.analysisId = analysisId;
+        item.materialId = materialId;
+        item.coefficient = line.coefficient;
+        item.materialPriceSnapshot = line.price;
+        s.insert(db_->analysisItems(), item);
+        run.items.insert({analysisId, materialId});
+    }
+}
+
+QCoro::Task<void> ExcelImportService::write(QList<Header> headers) {
+    Run run;
+    Run* r = &run;
+    const ExcelImportService* self = this;
+    // The look-up maps, and the unit an empty unit cell stands for.
+    auto preparing = db_->transaction([self, r](orm::Session& s) { self->prepare(s, *r); });
+    co_await std::move(preparing);
+
+    const QList<Header>* all = &headers;
+    qsizetype next = 0;
+    while (next < headers.size()) {
+        qsizetype end = next;
+        qsizetype rows = 0;
+        while (end < headers.size() && rows < kBatchRows) rows += 1 + headers[end++].lines.size();
+        auto batch = db_->transaction([self, r, all, next, end](orm::Session& s) {
+            for (qsizetype i = next; i < end; ++i) self->importHeader(s, *r, (*all)[i]);
+        });
+        co_await std::move(batch);
+        next = end;
     }
 }
 

@@ -5,19 +5,36 @@
 //
 // The import only adds: an analysis whose code exists keeps its name and items and gains the
 // lines it lacks (and a unit when it had none); materials are matched by lower-case name and
-// never updated. Each statement is its own request, without a transaction; a failure stops the
-// import and reaches the caller with what was written before it kept. The whole workbook is
-// decoded before the first write, so a file the reader refuses changes nothing.
+// never updated.
+//
+// The file is read and decoded on a background worker, sheet after sheet and row by row, into
+// the list of analyses with their lines; the rows that are neither are dropped as they are
+// read. A file the reader refuses therefore changes nothing. The writes then run on the
+// database's worker in transactions of whole analyses, each closed once it holds kBatchRows
+// rows or more (header and lines counted): a failure undoes the batch it happened in and stops
+// the import, the batches committed before it stay, and a later import of the same workbook
+// adds what is still missing. Units, categories, materials, analyses and their lines are
+// looked up in maps read once per import, so no row costs a table scan.
 
 #include "xlsx/workbook.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
+
+namespace orm {
+class Session;
+}
+namespace state {
+class Worker;
+}
 
 namespace venkora {
 
@@ -34,8 +51,14 @@ private:
 
 class ExcelImportService {
 public:
-    // Borrows the database; the caller keeps it open while an import runs.
-    explicit ExcelImportService(AppDatabase& db) : db_(&db) {}
+    // Rows (an analysis header and its lines) after which a write transaction is closed; an
+    // analysis is never split between two.
+    static constexpr int kBatchRows = 50;
+
+    // Borrows the database (and the worker that decodes, when given; otherwise the service
+    // starts one of its own); the caller keeps them while an import runs.
+    explicit ExcelImportService(AppDatabase& db, state::Worker* decoder = nullptr);
+    ~ExcelImportService();
 
     // Imports the workbook at `path`. Fails with "File not found" when no file is there, with
     // the reader's xlsx::Error for a file it cannot decode, and with the store's error.
@@ -45,18 +68,42 @@ public:
     // as a thousands separator, the rest read with "." as the decimal point; 0 when unreadable.
     static double _parseDouble(const QString& text);
 
+    // One component line as decoded: its category, the material name and unit as written,
+    // the unit price and the coefficient.
+    struct Line {
+        QString category;
+        QString name;
+        QString unit;
+        double price = 0;
+        double coefficient = 0;
+    };
+    // One analysis header with the lines that follow it on its sheet.
+    struct Header {
+        QString code;
+        QString name;
+        QList<Line> lines;
+    };
+    // The headers of every sheet in workbook order. Runs on any thread. Throws xlsx::Error.
+    static QList<Header> decode(const QByteArray& bytes, const xlsx::Limits& limits = {});
+
 private:
     using IdMap = QHash<QString, qint64>;
+    struct Run;
 
     QCoro::Task<void> _processBytes(QByteArray bytes);
-    QCoro::Task<std::optional<qint64>> _parseUnitFromName(QString name, IdMap* units);
-    QCoro::Task<qint64> _getOrCreateUnit(QString name, IdMap* units);
-    QCoro::Task<qint64> _getOrCreateCategory(QString name, IdMap* categories);
-    QCoro::Task<IdMap> _getUnitsMap();
-    QCoro::Task<IdMap> _getCategoriesMap();
-    QCoro::Task<IdMap> _getMaterialsMap();
+    QCoro::Task<void> write(QList<Header> headers);
+    void prepare(orm::Session& s, Run& run) const;
+    void importHeader(orm::Session& s, Run& run, const Header& header) const;
+    std::optional<qint64> _parseUnitFromName(orm::Session& s, const QString& name, IdMap* units) const;
+    qint64 _getOrCreateUnit(orm::Session& s, QString name, IdMap* units) const;
+    qint64 _getOrCreateCategory(orm::Session& s, const QString& name, IdMap* categories) const;
+    IdMap _getUnitsMap(orm::Session& s) const;
+    IdMap _getCategoriesMap(orm::Session& s) const;
+    IdMap _getMaterialsMap(orm::Session& s) const;
 
     AppDatabase* db_;
+    state::Worker* decoder_;
+    std::unique_ptr<state::Worker> ownDecoder_;
 };
 
 }  // namespace venkora

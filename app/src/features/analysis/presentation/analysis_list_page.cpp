@@ -2,6 +2,7 @@
 
 #include "core/database/database_provider.h"
 #include "core/services/excel_import_service.h"
+#include "core/services/import_worker_provider.h"
 #include "core/services/pdf_report_service.h"
 #include "features/analysis/presentation/analysis_detail_dialog.h"
 #include "features/analysis/presentation/analysis_widgets.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -93,10 +95,9 @@ AnalysisListPage::AnalysisListPage(state::Scope& scope, QWidget* parent)
             },
             "analysis report sheet");
     });
-    QToolButton* import =
-        scaffold_->addAction(ui::icon(QStringLiteral("upload"), analysis::kGreen),
-                             QStringLiteral("Import Analisa Excel (SNI)"), QStringLiteral("importExcel"));
-    connect(import, &QToolButton::clicked, this, [this] {
+    importButton_ = scaffold_->addAction(ui::icon(QStringLiteral("upload"), analysis::kGreen),
+                                         QStringLiteral("Import Analisa Excel (SNI)"), QStringLiteral("importExcel"));
+    connect(importButton_, &QToolButton::clicked, this, [this] {
         state::spawn(
             [page = QPointer<AnalysisListPage>(this)]() -> QCoro::Task<> {
                 if (!page) co_return;
@@ -193,28 +194,35 @@ void AnalysisListPage::showMessage(const QString& text, bool success) {
 }
 
 QCoro::Task<> AnalysisListPage::_importExcel() {
+    // One import at a time: a start while one runs is refused, and the button stays disabled
+    // from the click until the import has ended.
+    if (importing_) co_return;
+    importing_ = true;
+    importButton_->setEnabled(false);
     QPointer<AnalysisListPage> page(this);
     QPointer<QWidget> progress;
+    const auto done = qScopeGuard([&] {
+        if (progress) ui::OverlayHost::closeFor(progress);
+        if (!page) return;
+        page->importing_ = false;
+        page->importButton_->setEnabled(true);
+        emit page->importFinished();
+    });
     try {
         auto dialog = scope_.read(fileDialogProvider);
         auto picking = dialog->openFile(QStringLiteral("Pilih File Excel"), QStringLiteral("Excel (*.xlsx)"));
         const std::optional<QString> path = co_await std::move(picking);
-        if (!page) co_return;
-        if (!path) {
-            emit importFinished();
-            co_return;
-        }
-        progress = analysis::showProgress(this, QStringLiteral("importProgress"));
+        if (!page || !path) co_return;
+        progress = master::showBusy(this, QStringLiteral("importProgress"));
         auto db = scope_.read(databaseProvider);
-        ExcelImportService importer(*db);
+        auto worker = scope_.read(importWorkerProvider);
+        ExcelImportService importer(*db, worker.get());
         auto importing = importer.importExcel(*path);
         co_await std::move(importing);
         if (!page) co_return;
         if (progress) ui::OverlayHost::closeFor(progress);
         showMessage(QStringLiteral("Berhasil import data Analisa SNI"));
         scope_.invalidate(analysisListControllerProvider);
-        emit importFinished();
-        co_return;
     } catch (...) {
         if (!page) co_return;
         const QString text = state::exceptionMessage(std::current_exception());
@@ -228,7 +236,6 @@ QCoro::Task<> AnalysisListPage::_importExcel() {
             },
             "import failure");
     }
-    emit importFinished();
 }
 
 QCoro::Task<> AnalysisListPage::_exportPdf() {

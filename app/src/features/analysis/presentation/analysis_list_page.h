@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class QToolButton;
+
 namespace state {
 class Scope;
 }
@@ -45,7 +47,8 @@ public:
     // The save, open and share steps of the reports (the desktop's own by default).
     void setReportDesktop(ReportSaveDesktop desktop) { desktop_ = std::move(desktop); }
 
-    // The workbook import: file dialog, progress, import, message, reload.
+    // The workbook import: file dialog, spinner, import, message, reload. While one runs, the
+    // import button is disabled and a second call returns at once.
     QCoro::Task<> _importExcel();
     // The report sheet; a tile closes it and starts that report (not awaited).
     QCoro::Task<> _exportPdf();
@@ -69,6 +72,8 @@ private:
     ReportSaveDesktop desktop_;
     ui::Scaffold* scaffold_ = nullptr;
     ui::RecordListView* list_ = nullptr;
+    QToolButton* importButton_ = nullptr;
+    bool importing_ = false;
 };
 
 // The warning before an analysis is added: true only on "Lanjutkan".

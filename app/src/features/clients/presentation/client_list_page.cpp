@@ -32,6 +32,7 @@ ClientListPage::ClientListPage(state::Scope& scope, QWidget* parent) : QWidget(p
     col->addWidget(scaffold_);
     QToolButton* import = scaffold_->addAction(ui::icon(QStringLiteral("upload"), ui::theme::kOnSurface),
                                                QStringLiteral("Import CSV"), QStringLiteral("importCsv"));
+    importButton_ = import;
     connect(import, &QToolButton::clicked, this, &ClientListPage::_showImportGuide);
 
     list_ = new ui::RecordListView(QStringLiteral("clients"));
@@ -132,7 +133,7 @@ void ClientListPage::_confirmDelete(qint64 id) {
 
 void ClientListPage::_showImportGuide() {
     master::runCsvImport(
-        this, scope_,
+        this, importButton_, scope_,
         master::CsvGuide{
             QStringLiteral("Import Klien dari CSV"),
             {QStringLiteral("Name, Phone, Address"), QStringLiteral("CV. Sinar Contoh, 080000000001, Jl. Contoh 1"),

@@ -27,6 +27,7 @@ CategoriesPage::CategoriesPage(state::Scope& scope, QWidget* parent) : QWidget(p
     col->addWidget(scaffold_);
     QToolButton* import = scaffold_->addAction(ui::icon(QStringLiteral("upload"), ui::theme::kOnSurface),
                                                QStringLiteral("Import CSV"), QStringLiteral("importCsv"));
+    importButton_ = import;
     connect(import, &QToolButton::clicked, this, &CategoriesPage::_showImportGuide);
 
     list_ = new ui::RecordListView(QStringLiteral("categories"));
@@ -148,7 +149,7 @@ void CategoriesPage::_confirmDelete(const Category& category) {
 
 void CategoriesPage::_showImportGuide() {
     master::runCsvImport(
-        this, scope_,
+        this, importButton_, scope_,
         master::CsvGuide{QStringLiteral("Import Kategori dari CSV"),
                          {QStringLiteral("Name, Description"), QStringLiteral("Material, Bahan Bangunan"),
                           QStringLiteral("Upah, Biaya Tenaga Kerja")},

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
+
 namespace state {
 class Scope;
 }
@@ -34,6 +36,7 @@ private:
     state::Scope& scope_;
     std::shared_ptr<CategoriesController> controller_;
     ui::Scaffold* scaffold_ = nullptr;
+    QAbstractButton* importButton_ = nullptr;
     ui::RecordListView* list_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/database/database_provider.h"
 #include "core/services/csv_import_service.h"
+#include "core/services/import_worker_provider.h"
 #include "features/master_data/presentation/native_file_dialog.h"
 #include "state/async_value.h"
 #include "state/task.h"
@@ -10,8 +11,10 @@
 #include "ui/icons.h"
 #include "ui/overlay_host.h"
 #include "ui/snack_bar.h"
+#include "ui/spinner.h"
 #include "ui/theme.h"
 
+#include <QAbstractButton>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace venkora::master {
@@ -37,17 +41,20 @@ QLabel* plainLabel(const QString& text, const QString& objectName, QWidget* pare
 // Counts whether the dialog it wraps answered a file.
 class PickRecorder : public os::FileDialog {
 public:
-    explicit PickRecorder(std::shared_ptr<os::FileDialog> inner) : inner_(std::move(inner)) {}
+    PickRecorder(std::shared_ptr<os::FileDialog> inner, std::function<void()> onPicked)
+        : inner_(std::move(inner)), onPicked_(std::move(onPicked)) {}
     QCoro::Task<std::optional<QString>> openFile(QString caption, QString filter) override {
         auto pick = inner_->openFile(caption, filter);
         std::optional<QString> path = co_await std::move(pick);
         picked = path.has_value() && !path->isEmpty();
+        if (picked && onPicked_) onPicked_();
         co_return path;
     }
     bool picked = false;
 
 private:
     std::shared_ptr<os::FileDialog> inner_;
+    std::function<void()> onPicked_;
 };
 
 }  // namespace
@@ -145,28 +152,55 @@ QCoro::Task<bool> showGuide(QWidget* page, const CsvGuide& guide) {
 
 }  // namespace
 
-void runCsvImport(QWidget* page, state::Scope& scope, CsvGuide guide,
+QWidget* showBusy(QWidget* from, const QString& objectName) {
+    auto* card = new QFrame;
+    card->setObjectName(objectName);
+    card->setFixedSize(120, 120);
+    auto* col = new QVBoxLayout(card);
+    auto* spinner = new ui::Spinner(48, ui::theme::kPrimary);
+    spinner->setObjectName(objectName + QStringLiteral("Spinner"));
+    col->addWidget(spinner, 0, Qt::AlignCenter);
+    // Not awaited: the caller closes it when its work ends (or the page closes it).
+    state::fireAndForget(ui::OverlayHost::of(from)->showDialog(card, false), "busy dialog");
+    return card;
+}
+
+void runCsvImport(QWidget* page, QAbstractButton* trigger, state::Scope& scope, CsvGuide guide,
                   std::function<QCoro::Task<int>(CsvImportService&)> run, std::function<void()> reload) {
+    if (!trigger->isEnabled()) return;  // an import of this page is under way
+    trigger->setEnabled(false);
     state::spawn(
-        [page = QPointer<QWidget>(page), scope = QPointer<state::Scope>(&scope), guide = std::move(guide),
-         run = std::move(run), reload = std::move(reload)]() -> QCoro::Task<> {
+        [page = QPointer<QWidget>(page), trigger = QPointer<QAbstractButton>(trigger),
+         scope = QPointer<state::Scope>(&scope), guide = std::move(guide), run = std::move(run),
+         reload = std::move(reload)]() -> QCoro::Task<> {
+            QPointer<QWidget> busy;
+            // Whatever way the flow ends, the spinner closes and the button comes back.
+            const auto done = qScopeGuard([&] {
+                if (busy) ui::OverlayHost::closeFor(busy);
+                if (trigger) trigger->setEnabled(true);
+            });
             auto asked = showGuide(page, guide);
             const bool go = co_await std::move(asked);
             if (!go || !page || !scope) co_return;
             std::shared_ptr<AppDatabase> db;
+            std::shared_ptr<state::Worker> reader;
             std::shared_ptr<PickRecorder> dialog;
             int count = 0;
             QString failure;
             try {
                 db = scope->read(databaseProvider);
-                dialog = std::make_shared<PickRecorder>(scope->read(fileDialogProvider));
-                CsvImportService service(*db, *dialog);
+                reader = scope->read(importWorkerProvider);
+                dialog = std::make_shared<PickRecorder>(scope->read(fileDialogProvider), [&busy, page] {
+                    if (page) busy = showBusy(page, QStringLiteral("importProgress"));
+                });
+                CsvImportService service(*db, *dialog, reader.get());
                 auto task = run(service);
                 count = co_await std::move(task);
             } catch (...) {
                 failure = state::exceptionMessage(std::current_exception());
                 if (failure.isEmpty()) failure = QStringLiteral("Kesalahan tidak dikenal");
             }
+            if (busy) ui::OverlayHost::closeFor(busy);
             if (!page) co_return;
             if (dialog && dialog->picked) reload();
             if (!failure.isEmpty()) {

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace venkora {
@@ -51,11 +52,19 @@ struct CsvGuide {
 };
 
 // The import flow of a list page: the guide; on "Pilih File CSV" the import
-// through `run`; a snack bar when rows were inserted, or the "Gagal Import"
-// dialog with the error's text. `reload` runs once a file was chosen, whatever
-// the outcome, so the list never keeps values the import changed.
-void runCsvImport(QWidget* page, state::Scope& scope, CsvGuide guide,
+// through `run`, under a turning spinner once the file is chosen; a snack bar
+// when rows were inserted, or the "Gagal Import" dialog with the error's text.
+// `reload` runs once a file was chosen, whatever the outcome, so the list
+// never keeps values the import changed. `trigger` (the page's import button)
+// stays disabled from the start until the flow ends, and a start while it is
+// disabled is refused, so one page never runs two imports at once.
+void runCsvImport(QWidget* page, QAbstractButton* trigger, state::Scope& scope, CsvGuide guide,
                   std::function<QCoro::Task<int>(CsvImportService&)> run, std::function<void()> reload);
+
+// A non-dismissible overlay with a turning spinner (named `objectName`, its
+// spinner `objectName` + "Spinner"), open until the caller closes it with
+// ui::OverlayHost::closeFor.
+QWidget* showBusy(QWidget* from, const QString& objectName);
 
 }  // namespace master
 }  // namespace venkora

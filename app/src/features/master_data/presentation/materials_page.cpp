@@ -27,6 +27,7 @@ MaterialsPage::MaterialsPage(state::Scope& scope, QWidget* parent) : QWidget(par
     col->addWidget(scaffold_);
     QToolButton* import = scaffold_->addAction(ui::icon(QStringLiteral("upload"), master::kGreen),
                                                QStringLiteral("Import CSV"), QStringLiteral("importCsv"));
+    importButton_ = import;
     connect(import, &QToolButton::clicked, this, &MaterialsPage::_showImportGuide);
 
     list_ = new ui::RecordListView(QStringLiteral("materials"));
@@ -114,7 +115,7 @@ void MaterialsPage::_confirmDelete(qint64 id) {
 
 void MaterialsPage::_showImportGuide() {
     master::runCsvImport(
-        this, scope_,
+        this, importButton_, scope_,
         master::CsvGuide{
             QStringLiteral("Import Material dari CSV"),
             {QStringLiteral("Name, Unit, Category, Price"), QStringLiteral("Semen Gresik, zak, Material, 55000"),

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QAbstractButton;
+
 namespace state {
 class Scope;
 }
@@ -33,6 +35,7 @@ private:
     state::Scope& scope_;
     std::shared_ptr<MaterialsController> controller_;
     ui::Scaffold* scaffold_ = nullptr;
+    QAbstractButton* importButton_ = nullptr;
     ui::RecordListView* list_ = nullptr;
 };
 

@@ -32,6 +32,7 @@ UnitsPage::UnitsPage(state::Scope& scope, QWidget* parent) : QWidget(parent), sc
     col->addWidget(scaffold_);
     QToolButton* import = scaffold_->addAction(ui::icon(QStringLiteral("upload"), ui::theme::kOnSurface),
                                                QStringLiteral("Import CSV"), QStringLiteral("importCsv"));
+    importButton_ = import;
     connect(import, &QToolButton::clicked, this, &UnitsPage::_showImportGuide);
 
     list_ = new ui::RecordListView(QStringLiteral("units"));
@@ -93,7 +94,7 @@ void UnitsPage::_showAddUnitDialog() {
 
 void UnitsPage::_showImportGuide() {
     master::runCsvImport(
-        this, scope_,
+        this, importButton_, scope_,
         master::CsvGuide{
             QStringLiteral("Import Satuan dari CSV"),
             {QStringLiteral("Name, Description"), QStringLiteral("m3, Meter Kubik"), QStringLiteral("ls, Lump Sum")},

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QAbstractButton;
+
 namespace state {
 class Scope;
 }
@@ -30,6 +32,7 @@ private:
     state::Scope& scope_;
     std::shared_ptr<UnitsController> controller_;
     ui::Scaffold* scaffold_ = nullptr;
+    QAbstractButton* importButton_ = nullptr;
     ui::RecordListView* list_ = nullptr;
 };
 
