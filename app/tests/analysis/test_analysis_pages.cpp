@@ -521,6 +521,16 @@ void TestAnalysisPages::reportSaveCancelledOrFailing() {
     QVERIFY(QFile::exists(*f.desk.savePath));
     QCOMPARE(f.snack(), QString());
 
+    // Saved, but neither the viewer nor the share service shows it: the page says where it is.
+    f.desk.calls.clear();
+    f.desk.shareFails = true;
+    run(QStringLiteral("detailed"));
+    QTRY_COMPARE(f.snack(), QStringLiteral("PDF tersimpan di %1, tetapi tidak dapat dibuka: tidak ada aplikasi untuk "
+                                           "membuka berkas PDF.")
+                                .arg(QDir::toNativeSeparators(*f.desk.savePath)));
+    ui::SnackBarHost::of(&f.window)->dismissCurrent();
+    f.desk.shareFails = false;
+
     // The share fails too: its error is shown.
     f.desk.openFails = false;
     f.desk.savePath = f.dir.filePath(QStringLiteral("no/such/folder/x.pdf"));

@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -174,7 +175,10 @@ private slots:
         w.desk.openWorks = false;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not open")));
         w.exportKind(QStringLiteral("recap"));
-        QCOMPARE(w.snack(), QStringLiteral("PDF Berhasil Disimpan"));
+        // The file is there: the page says where, and that it could not be opened.
+        QCOMPARE(w.snack(), QStringLiteral("PDF tersimpan di %1, tetapi tidak dapat dibuka: tidak ada aplikasi untuk "
+                                           "membuka berkas PDF.")
+                                .arg(QDir::toNativeSeparators(*w.desk.chosenPath)));
         QVERIFY(!w.desk.calls.join(' ').contains(QLatin1String("share")));
         QCOMPARE(w.overlays()->count(), 0);  // answered: no rating question
     }

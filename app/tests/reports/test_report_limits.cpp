@@ -201,6 +201,24 @@ private slots:
         QVERIFY2(t.contains(QStringLiteral("Klien : PT Maju Jaya ?\n")), qPrintable(t));
     }
 
+    // The offer letter and the resource recap word the ceiling of billions as the recap does.
+    void lettersWordTheCeilingOfBillions() {
+        const QString letter =
+            flat(run(PdfReportService::generateOfferLetter(client(), {}, OfferLetterData{}, project(), 3000000000.4)));
+        QVERIFY2(letter.contains(QLatin1String("Rp 3.000.000.000\nTERBILANG:\nTIGA MILYAR SATU RUPIAH\n")),
+                 qPrintable(letter));
+        Store s;
+        const qint64 oh = s.unit("OH");
+        const qint64 beton = s.material(QStringLiteral("Beton"), 600000000.5, oh, 0);
+        const qint64 a = s.analysis(QStringLiteral("A.1"), QStringLiteral("Cor"), {{beton, 1}});
+        const QString recap = flat(run(PdfReportService::generateResourceRecapReport(
+            client(), {}, project(), s.repo, {item(QStringLiteral("Cor"), 1, 0, {}, a)}, 0)));
+        // 600,000,000.5 with no overhead: printed Rp 600.000.001, worded 600,000,001.
+        QVERIFY2(recap.contains(QLatin1String("GRAND TOTAL PENAWARAN Rp 600.000.001\nTERBILANG:\n"
+                                              "ENAM RATUS JUTA SATU RUPIAH\n")),
+                 qPrintable(recap));
+    }
+
     // A total that is not a number is refused with a message, not printed as "Rp 0".
     void totalsThatAreNotNumbersAreRefused() {
         const auto huge = state({section(std::nullopt, {item(QStringLiteral("Urugan"), 1e308, 1e10)})});

@@ -89,6 +89,12 @@ QWidget* buildReportSheet(const QString& title, const QString& objectName, const
     return frame;
 }
 
+QString savedButNotOpenedMessage(const QString& path) {
+    return QStringLiteral(
+               "PDF tersimpan di %1, tetapi tidak dapat dibuka: tidak ada aplikasi untuk membuka berkas PDF.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QCoro::Task<ReportSaveOutcome> saveAndOpenReport(QPointer<QWidget> page, ReportSaveDesktop desktop,
                                                  ReportSaveRequest request) {
     ReportSaveOutcome out;
@@ -104,14 +110,15 @@ QCoro::Task<ReportSaveOutcome> saveAndOpenReport(QPointer<QWidget> page, ReportS
         }
         const QString writeError = desktop.writeFile(*path, request.bytes);
         if (!writeError.isEmpty()) throw std::runtime_error(writeError.toStdString());
-        if (!desktop.openFile(*path)) {
+        out.path = *path;
+        out.opened = desktop.openFile(*path);
+        if (!out.opened) {
             if (request.openFailureShares)
                 throw std::runtime_error(QStringLiteral("Gagal membuka %1").arg(*path).toStdString());
             // The file is saved; a viewer that does not start is no failure of the save.
             qWarning().noquote() << "report: could not open" << *path;
         }
         out.kind = ReportSaveOutcome::Saved;
-        out.path = *path;
         co_return out;
     } catch (...) {
         failure = state::exceptionMessage(std::current_exception());

@@ -63,17 +63,21 @@ struct ReportSaveRequest {
 
 struct ReportSaveOutcome {
     enum Kind {
-        Saved,      // written (and opened, or the viewer's failure was let pass)
+        Saved,      // written (and opened, or the viewer's failure was let pass: see opened)
         Cancelled,  // the user closed the save dialog: nothing written, nothing shared
         Shared,     // saving failed and the bytes went to the share service
         Failed,     // saving failed and so did the share
         Abandoned,  // the page closed meanwhile: nothing more was done
     };
     Kind kind = Abandoned;
-    QString path;        // Saved: where
-    QString saveError;   // Shared, Failed: why saving failed
-    QString shareError;  // Failed: why sharing failed
+    QString path;         // where the file was written (also when opening it failed afterwards)
+    bool opened = false;  // the viewer started on the written file
+    QString saveError;    // Shared, Failed: why saving failed
+    QString shareError;   // Failed: why sharing failed
 };
+
+// The page's message for a file that was written to `path` but that no viewer opened.
+QString savedButNotOpenedMessage(const QString& path);
 
 // Never throws. Checks after the dialog that `page` is still shown before it
 // writes anything.

@@ -297,7 +297,12 @@ QCoro::Task<> AnalysisListPage::_generatePdf(QString kind) {
     const ReportSaveOutcome saved = co_await std::move(saving);
     if (!page) co_return;
     if (saved.kind == ReportSaveOutcome::Saved) showMessage(QStringLiteral("Laporan Berhasil Disimpan"), true);
-    if (saved.kind == ReportSaveOutcome::Failed) showMessage(QStringLiteral("Gagal export PDF: ") + saved.shareError);
+    // The file was written but neither the viewer nor the share service could show it: it is
+    // there all the same, so the page says where rather than reporting a failed export.
+    const bool savedUnopened = saved.kind == ReportSaveOutcome::Failed && !saved.path.isEmpty() && !saved.opened;
+    if (savedUnopened) showMessage(savedButNotOpenedMessage(saved.path));
+    if (saved.kind == ReportSaveOutcome::Failed && !savedUnopened)
+        showMessage(QStringLiteral("Gagal export PDF: ") + saved.shareError);
     emit reportFinished();
 }
 

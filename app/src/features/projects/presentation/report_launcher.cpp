@@ -337,7 +337,11 @@ QCoro::Task<> ReportLauncher::_generateAndShowPdf(QString kind, std::optional<Of
             auto saving = saveAndOpenReport(page_, desktop_, std::move(request));
             const ReportSaveOutcome saved = co_await saving;
             if (!self) co_return;
-            if (saved.kind == ReportSaveOutcome::Saved) showMessage(QStringLiteral("PDF Berhasil Disimpan"), true);
+            if (saved.kind == ReportSaveOutcome::Saved && saved.opened)
+                showMessage(QStringLiteral("PDF Berhasil Disimpan"), true);
+            // Saved where the user chose, but no program opened it: say where it is.
+            if (saved.kind == ReportSaveOutcome::Saved && !saved.opened)
+                showMessage(savedButNotOpenedMessage(saved.path));
             // A failed save was shared instead; only a failed share too is reported, with the first failure.
             if (saved.kind == ReportSaveOutcome::Failed)
                 showMessage(QStringLiteral("Gagal export PDF: ") + saved.saveError);
