@@ -215,6 +215,16 @@ bool Preferences::write(const std::function<void(QJsonObject&)>& change, const Q
         return false;
     }
     const QFileInfo info(path_);
+    if (!QFileInfo(info.absolutePath()).isDir()) {
+        // No folder, so no file: removing a key that nobody stored is done.
+        QJsonObject next;
+        change(next);
+        if (next.isEmpty() && !changedKey.isEmpty()) {
+            values_ = next;
+            error_.clear();
+            return true;
+        }
+    }
     if (!QDir().mkpath(info.absolutePath())) {
         error_ = QStringLiteral("cannot create folder %1").arg(info.absolutePath());
         return false;
@@ -235,7 +245,8 @@ bool Preferences::write(const std::function<void(QJsonObject&)>& change, const Q
     }
     QJsonObject next = current;
     change(next);
-    if (next != current && !writeFile(next)) return false;
+    // A change that changes nothing is not written; clear() always writes the empty store.
+    if ((next != current || changedKey.isEmpty()) && !writeFile(next)) return false;
     const bool othersChanged = [&] {
         QJsonObject mine = values_, theirs = current;
         if (!changedKey.isEmpty()) {

@@ -37,7 +37,8 @@ void TestOpening::unusableFileIsTriedAgain() {
         junk.write(QByteArray(4096, 'x'));
     }
     AppDatabase db(path);
-    QCOMPARE(failureOf([&] { db.select(db.units()).waitForFinished(); }), QString("file is not a database"));
+    QCOMPARE(failureOf([&] { db.select(db.units()).waitForFinished(); }),
+             QString("Berkas ini bukan database yang valid atau sudah rusak"));
 
     // The user puts a sound file in its place (here: none, so a new one is made).
     QVERIFY(QFile::remove(path));
