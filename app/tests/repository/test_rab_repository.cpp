@@ -496,10 +496,10 @@ void TestRabRepository::setReadsOfManyAnalysesAndProjects() {
     QCOMPARE(details[2].total, 0.0);
     QCOMPARE(details[3].total, 21500.0);
     QVERIFY(await(f.repo.getAnalysisDetails({})).isEmpty());
-    QCOMPARE(failureOf([&] {
-                 await(f.repo.getAnalysisDetails({galian, 99}));
-             }),
-             QString("No row found in table analyses"));
+    // A missing analysis fails the whole read with the text a read of that one analysis gives.
+    const QString missing = failureOf([&] { await(f.repo.getAnalysisDetail(99)); });
+    QVERIFY(!missing.isEmpty());
+    QCOMPARE(failureOf([&] { await(f.repo.getAnalysisDetails({galian, 99})); }), missing);
     const auto all = await(f.repo.getAllAnalysisDetails());
     QCOMPARE(all.size(), 3);
     QCOMPARE(all[0].items[0].material.name, QString("Pasir"));

@@ -628,6 +628,7 @@ void TestWidgets::expandableCardOpensFromItsTitleRow() {
         return body;
     });
     w.layout->addWidget(card);
+    w.layout->addStretch(1);  // as in a column of cards: the card takes the height it asks for
     QVERIFY(w.show());
     QSignalSpy toggles(card, &ui::ExpandableCard::toggled);
     const QImage closed = card->chevron().toImage();

@@ -248,10 +248,11 @@ QFuture<QList<ProjectWithClient>> RabRepositoryImpl::getAllProjects() {
     return db->run([db](orm::Session& s) {
         const auto& projects = db->projects();
         const auto& clients = db->clients();
-        QList<ProjectWithClient> out;
         const auto rows =
             s.selectJoined(ProjectsTable::info(),
                            {{orm::Join::Inner, &ClientsTable::info(), clients.id.equalsColumn(projects.clientId)}}, {});
+        QList<ProjectWithClient> out;
+        out.reserve(rows.size());
         for (const auto& row : rows)
             out.append({projects.map(row, projects.sqlName()), clients.map(row, clients.sqlName())});
         return out;
