@@ -1,8 +1,18 @@
-// 1,000 material rows through CsvImportService against the same rows through raw
-// per-statement SQLite inserts on a file with the same schema, in one run, with the ratio;
-// then the materials page over 5,000 stored materials: the time until its list shows, and
-// the time of each keystroke of a search.
-//   bench_csv_import [folder]
+// The materials CSV import against raw SQLite doing the same writes in the same transactions,
+// in one run, into an empty store and into one that holds 50,000 materials; then the
+// materials page over 5,000 stored materials: the time until its list shows, and the time of
+// each keystroke of a search.
+//
+// The raw side reads the same tables once into hashes (units, categories and materials by
+// exact name) and writes the same rows in transactions of CsvImportService::kBatchRows rows
+// through the SQLite C API. The two alternate several times and the best of each is
+// compared; both files must end with the same rows. Everything runs on a disk folder
+// (commits cost fsyncs) and again on a RAM folder (/dev/shm).
+//   bench_csv_import [size] [folder]
+//     size    CSV rows (default 1,000); with it, the page timings are left out
+//     folder  the disk folder (default: the current one)
+// Exit status: 0, or 1 when the import fails, 2 when the raw baseline fails, 3 when the two
+// files differ.
 #include "core/database/database_provider.h"
 #include "core/services/csv_import_service.h"
 #include "features/master_data/presentation/materials_page.h"
@@ -16,17 +26,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace venkora;
 
 namespace {
 
-constexpr int kRows = 1000;
+constexpr int kRounds = 3;
+constexpr int kStored = 50000;
 
 class FixedDialog : public os::FileDialog {
 public:
@@ -42,71 +56,183 @@ QString unitName(int i) { return QStringLiteral("u%1").arg(i % 10); }
 QString categoryName(int i) { return QStringLiteral("c%1").arg(i % 5); }
 double price(int i) { return 1000.0 + i; }
 
-QString writeCsv(const QString& folder) {
+QString writeCsv(const QString& folder, int rows) {
     const QString path = QDir(folder).filePath(QStringLiteral("materials.csv"));
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write("Name,Unit,Category,Price\n");
-    for (int i = 0; i < kRows; ++i)
+    for (int i = 0; i < rows; ++i)
         f.write(QStringLiteral("%1,%2,%3,%4\n").arg(rowName(i), unitName(i), categoryName(i)).arg(price(i)).toUtf8());
     return path;
 }
 
-double serviceImport(const QString& dbPath, const QString& csvPath) {
+// A store file with the schema and, when `materials` > 0, that many other materials.
+void createStore(const QString& path, int materials) {
+    QFile::remove(path);
+    AppDatabase db(path);
+    db.transaction([&db, materials](orm::Session& s) {
+          if (materials == 0) return;
+          const qint64 unit = s.insert(db.units(), UnitsCompanion::insert({.name = QStringLiteral("zak")}));
+          const qint64 cat = s.insert(db.categories(), CategoriesCompanion::insert({.name = QStringLiteral("Lain")}));
+          for (int i = 0; i < materials; ++i)
+              s.insert(db.materials(), MaterialsCompanion::insert({.name = QStringLiteral("Tersimpan %1").arg(i),
+                                                                   .price = 500.0 + i,
+                                                                   .unitId = unit,
+                                                                   .categoryId = cat}));
+      }).waitForFinished();
+    db.close().waitForFinished();
+}
+
+void copyStore(const QString& from, const QString& to) {
+    QFile::remove(to);
+    QFile::remove(to + "-journal");
+    QFile::copy(from, to);
+}
+
+// ms of the import through the service, or < 0 after printing its failure.
+double measured(const QString& dbPath, const QString& csvPath, int rows) {
     AppDatabase db(dbPath);
     db.customStatement(QStringLiteral("SELECT 1")).waitForFinished();
     FixedDialog dialog(csvPath);
     CsvImportService service(db, dialog);
     QElapsedTimer t;
     t.start();
-    const int count = QCoro::waitFor(service.importMaterials());
+    int count = -1;
+    try {
+        count = QCoro::waitFor(service.importMaterials());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "import failed: %s\n", e.what());
+    }
     const double ms = t.nsecsElapsed() / 1e6;
-    if (count != kRows) std::fprintf(stderr, "import inserted %d rows\n", count);
     db.close().waitForFinished();
+    if (count != rows) {
+        std::fprintf(stderr, "import inserted %d rows of %d\n", count, rows);
+        return -1;
+    }
     return ms;
 }
 
-double rawInserts(const QString& dbPath) {
-    {
-        AppDatabase db(dbPath);  // the same schema, created and not timed
-        db.customStatement(QStringLiteral("SELECT 1")).waitForFinished();
-        db.close().waitForFinished();
-    }
+// ms of the raw side, or < 0 after printing its failure.
+double raw(const QString& dbPath, int rows) {
     sqlite3* db = nullptr;
-    sqlite3_open(dbPath.toUtf8().constData(), &db);
+    bool ok = sqlite3_open(dbPath.toUtf8().constData(), &db) == SQLITE_OK;
     sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt* unit = nullptr;
-    sqlite3_stmt* category = nullptr;
-    sqlite3_stmt* material = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO units (name) VALUES (?)", -1, &unit, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO categories (name) VALUES (?)", -1, &category, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO materials (name, price, unit_id, category_id) VALUES (?, ?, ?, ?)", -1,
-                       &material, nullptr);
+    QList<sqlite3_stmt*> statements;
+    auto prepare = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) ok = false;
+        statements << st;
+        return st;
+    };
+    auto exec = [&](const char* sql) {
+        if (ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) ok = false;
+    };
+    auto bindText = [](sqlite3_stmt* st, int i, const QString& text) {
+        const QByteArray b = text.toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    };
+    auto step = [&](sqlite3_stmt* st) {
+        if (ok && sqlite3_step(st) != SQLITE_DONE) ok = false;
+        sqlite3_reset(st);
+        return sqlite3_last_insert_rowid(db);
+    };
     QElapsedTimer t;
     t.start();
-    auto insertName = [&](sqlite3_stmt* st, const QString& name) {
-        const QByteArray n = name.toUtf8();
-        sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) != SQLITE_DONE) std::fprintf(stderr, "raw insert failed: %s\n", sqlite3_errmsg(db));
+    auto read = [&](const char* sql) {
+        QHash<QString, qint64> map;
+        sqlite3_stmt* st = prepare(sql);
+        while (ok && sqlite3_step(st) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            if (!map.contains(name)) map.insert(name, sqlite3_column_int64(st, 0));
+        }
         sqlite3_reset(st);
+        return map;
     };
-    for (int i = 0; i < 10; ++i) insertName(unit, unitName(i));
-    for (int i = 0; i < 5; ++i) insertName(category, categoryName(i));
-    for (int i = 0; i < kRows; ++i) {
-        const QByteArray n = rowName(i).toUtf8();
-        sqlite3_bind_text(material, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(material, 2, price(i));
-        sqlite3_bind_int64(material, 3, i % 10 + 1);
-        sqlite3_bind_int64(material, 4, i % 5 + 1);
-        if (sqlite3_step(material) != SQLITE_DONE) std::fprintf(stderr, "raw insert failed: %s\n", sqlite3_errmsg(db));
-        sqlite3_reset(material);
+    QHash<QString, qint64> units = read("SELECT id, name FROM units ORDER BY id");
+    QHash<QString, qint64> categories = read("SELECT id, name FROM categories ORDER BY id");
+    QHash<QString, qint64> materials = read("SELECT id, name FROM materials ORDER BY id");
+    sqlite3_stmt* unit = prepare("INSERT INTO units (name) VALUES (?)");
+    sqlite3_stmt* category = prepare("INSERT INTO categories (name) VALUES (?)");
+    sqlite3_stmt* material = prepare("INSERT INTO materials (name, price, unit_id, category_id) VALUES (?, ?, ?, ?)");
+    auto idOf = [&](QHash<QString, qint64>& map, sqlite3_stmt* st, const QString& name) {
+        if (auto it = map.constFind(name); it != map.constEnd()) return it.value();
+        bindText(st, 1, name);
+        const qint64 id = step(st);
+        map.insert(name, id);
+        return id;
+    };
+    for (int from = 0; from < rows && ok; from += CsvImportService::kBatchRows) {
+        exec("BEGIN IMMEDIATE");
+        for (int i = from; i < std::min(rows, from + CsvImportService::kBatchRows); ++i) {
+            const qint64 unitId = idOf(units, unit, unitName(i));
+            const qint64 categoryId = idOf(categories, category, categoryName(i));
+            bindText(material, 1, rowName(i));
+            sqlite3_bind_double(material, 2, price(i));
+            sqlite3_bind_int64(material, 3, unitId);
+            sqlite3_bind_int64(material, 4, categoryId);
+            materials.insert(rowName(i), step(material));
+        }
+        exec("COMMIT");
     }
     const double ms = t.nsecsElapsed() / 1e6;
-    sqlite3_finalize(unit);
-    sqlite3_finalize(category);
-    sqlite3_finalize(material);
+    if (!ok) std::fprintf(stderr, "raw baseline failed: %s\n", sqlite3_errmsg(db));
+    for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
     sqlite3_close(db);
-    return ms;
+    return ok ? ms : -1;
+}
+
+QString contents(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT COUNT(*), TOTAL(m.price), GROUP_CONCAT(DISTINCT u.name), GROUP_CONCAT(DISTINCT c.name) "
+                       "FROM materials m JOIN units u ON u.id = m.unit_id JOIN categories c ON c.id = m.category_id",
+                       -1, &st, nullptr);
+    sqlite3_step(st);
+    const QString out = QStringLiteral("%1 rows, prices %2, units %3, categories %4")
+                            .arg(sqlite3_column_int64(st, 0))
+                            .arg(sqlite3_column_double(st, 1), 0, 'f', 0)
+                            .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))),
+                                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+struct Result {
+    double measured = 1e300;
+    double raw = 1e300;
+};
+
+// The best of kRounds alternating runs into a copy of `store`; exit status in *status on failure.
+Result runStore(const QString& folder, const QString& store, const QString& csv, int rows, int* status) {
+    Result best;
+    const QString rawDb = QDir(folder).filePath(QStringLiteral("raw.db"));
+    const QString serviceDb = QDir(folder).filePath(QStringLiteral("service.db"));
+    for (int round = 0; round < kRounds; ++round) {
+        copyStore(store, rawDb);
+        const double r = raw(rawDb, rows);
+        if (r < 0) {
+            *status = 2;
+            return {};
+        }
+        copyStore(store, serviceDb);
+        const double m = measured(serviceDb, csv, rows);
+        if (m < 0) {
+            *status = 1;
+            return {};
+        }
+        std::printf("  round %d: raw %8.1f ms   import %8.1f ms\n", round + 1, r, m);
+        best.raw = std::min(best.raw, r);
+        best.measured = std::min(best.measured, m);
+    }
+    if (contents(rawDb) != contents(serviceDb)) {
+        std::fprintf(stderr, "the two files differ: import %s; raw %s\n", qPrintable(contents(serviceDb)),
+                     qPrintable(contents(rawDb)));
+        *status = 3;
+    }
+    return best;
 }
 
 void pageTimings(const QString& folder) {
@@ -166,14 +292,30 @@ void pageTimings(const QString& folder) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir tmp(argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("csv-XXXXXX"))
-                               : QDir::current().filePath(QStringLiteral("csv-XXXXXX")));
-    const QString csv = writeCsv(tmp.path());
-    const double raw = rawInserts(tmp.filePath(QStringLiteral("raw.db")));
-    const double service = serviceImport(tmp.filePath(QStringLiteral("service.db")), csv);
-    std::printf(
-        "%d material rows: CsvImportService %.1f ms, raw per-statement inserts %.1f ms, ratio %.2f (goal <= 3)\n",
-        kRows, service, raw, service / raw);
-    pageTimings(tmp.path());
+    const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const QString disk = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::currentPath();
+    QStringList folders = {disk};
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) folders << QStringLiteral("/dev/shm");
+    for (const QString& folder : folders) {
+        QTemporaryDir tmp(QDir(folder).filePath(QStringLiteral("csv-bench-XXXXXX")));
+        const QString csv = writeCsv(tmp.path(), rows);
+        const QString empty = tmp.filePath(QStringLiteral("empty.db"));
+        const QString full = tmp.filePath(QStringLiteral("full.db"));
+        createStore(empty, 0);
+        createStore(full, kStored);
+        int status = 0;
+        std::printf("%s, %d rows into an empty store:\n", qPrintable(folder), rows);
+        const Result a = runStore(tmp.path(), empty, csv, rows, &status);
+        if (status) return status;
+        std::printf("%s, %d rows into a store of %d materials:\n", qPrintable(folder), rows, kStored);
+        const Result b = runStore(tmp.path(), full, csv, rows, &status);
+        if (status) return status;
+        std::printf(
+            "%s: empty store: raw %.1f ms, import %.1f ms, ratio %.2fx; %d materials: raw %.1f ms, "
+            "import %.1f ms, ratio %.2fx (goal <= 3x); per-row cost %.3f / %.3f ms, %.2fx (goal <= 1.3x)\n",
+            qPrintable(folder), a.raw, a.measured, a.measured / a.raw, kStored, b.raw, b.measured, b.measured / b.raw,
+            a.measured / rows, b.measured / rows, b.measured / a.measured);
+        if (argc <= 1 && folder == disk) pageTimings(tmp.path());
+    }
     return 0;
 }

@@ -265,16 +265,20 @@ QCoro::Task<int> CsvImportService::importMaterials() {
     auto reading = db_->run([mp, db, plan](orm::Session& s) {
         mp->units = exactNameIds(s, db->units());
         mp->categories = exactNameIds(s, db->categories());
-        orm::Query byId;
-        byId.orderBy = {db->materials().id.asc()};
-        for (const RabMaterial& m : s.select(db->materials(), byId)) {
-            if (auto it = mp->repeated.find(m.name); it != mp->repeated.end()) {
+        // Only the two columns, read by position: a store of 50,000 materials is read in a blink.
+        const QList<orm::Row> stored =
+            s.query(QStringLiteral("SELECT \"id\", \"name\" FROM \"materials\" ORDER BY \"id\""));
+        for (const orm::Row& row : stored) {
+            const qint64 id = orm::FieldTraits<qint64>::fromSql(row.values()[0]).value_or(0);
+            const auto* text = std::get_if<QString>(&row.values()[1]);
+            const QString name = text ? *text : QString();
+            if (auto it = mp->repeated.find(name); it != mp->repeated.end()) {
                 ++*it;
-            } else if (mp->materials.contains(m.name)) {
-                mp->materials.remove(m.name);
-                mp->repeated.insert(m.name, 2);
+            } else if (mp->materials.contains(name)) {
+                mp->materials.remove(name);
+                mp->repeated.insert(name, 2);
             } else {
-                mp->materials.insert(m.name, m.id);
+                mp->materials.insert(name, id);
             }
         }
         for (const MaterialRow& m : *plan) {
