@@ -172,6 +172,7 @@ ProjectDetailPage::ProjectDetailPage(state::Scope& scope, qint64 id, QWidget* pa
     // inside a box a few lines high instead of pushing the plan off the page.
     name_ = new ui::ClampedLabel(QString(), std::numeric_limits<int>::max());
     name_->setObjectName(QStringLiteral("projectName"));
+    name_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ui::theme::setTextStyle(name_, ui::theme::Type::TitleMedium, ui::theme::kOnSurface);
     nameScroll_ = new QScrollArea(totalCard);
     nameScroll_->setObjectName(QStringLiteral("projectNameScroll"));
@@ -280,9 +281,7 @@ void ProjectDetailPage::fitName() {
     // As high as the name's lines, at most five of them.
     const int width = std::max(1, nameScroll_->width() - nameScroll_->verticalScrollBar()->sizeHint().width());
     const int lines = QFontMetrics(name_->font()).lineSpacing();
-    const int whole = name_->heightForWidth(width);
-    name_->setMinimumHeight(whole);  // the scroll area keeps every line
-    nameScroll_->setFixedHeight(std::min(whole, 5 * lines + 2));
+    nameScroll_->setFixedHeight(std::min(name_->heightForWidth(width), 5 * lines + 2));
 }
 
 void ProjectDetailPage::showEvent(QShowEvent* e) {
