@@ -682,6 +682,8 @@ void TestWidgets::rowsWalkWithUpAndDown() {
     QFETCH(QString, keys);
     QFETCH(int, picked);
     Window w;
+    auto* before = new QLineEdit;  // holds the focus while the window opens
+    w.layout->addWidget(before);
     QList<ui::ListRow*> rows;
     int clicked = -1;
     for (int i = 0; i < 5; ++i) {
@@ -692,6 +694,8 @@ void TestWidgets::rowsWalkWithUpAndDown() {
         rows << r;
     }
     QVERIFY(w.show());
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
     const QImage rest = rows[0]->grab().toImage();
     rows[0]->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(rows[0]->hasFocus());

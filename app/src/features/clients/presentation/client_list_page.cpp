@@ -113,6 +113,8 @@ void ClientListPage::_confirmDelete(qint64 id) {
                 text->setObjectName(QStringLiteral("clientHasProjectsText"));
                 text->setTextFormat(Qt::PlainText);
                 text->setWordWrap(true);
+                text->setMinimumWidth(360);
+                ui::theme::setTextStyle(text, ui::theme::Type::BodyMedium, ui::theme::kOnSurfaceVariant);
                 d->setContent(text);
                 d->addAction(QStringLiteral("Batal"), ui::Button::Text, false, true)
                     ->setObjectName(QStringLiteral("clientHasProjectsCancel"));

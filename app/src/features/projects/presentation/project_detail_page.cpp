@@ -11,7 +11,6 @@
 #include "ui/button.h"
 #include "ui/card.h"
 #include "ui/chip.h"
-#include "ui/clamped_label.h"
 #include "ui/dialog_frame.h"
 #include "ui/grouped_list.h"
 #include "ui/icons.h"
@@ -27,16 +26,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QResizeEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace venkora {
 
@@ -168,21 +163,10 @@ ProjectDetailPage::ProjectDetailPage(state::Scope& scope, qint64 id, QWidget* pa
     auto* tl = new QVBoxLayout(totalCard);
     tl->setContentsMargins(20, 16, 20, 16);
     tl->setSpacing(6);
-    // The whole name, broken anywhere a line is full; a very long one scrolls
-    // inside a box a few lines high instead of pushing the plan off the page.
-    name_ = new ui::ClampedLabel(QString(), std::numeric_limits<int>::max());
-    name_->setObjectName(QStringLiteral("projectName"));
-    name_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    name_ = plainLabel(QString(), QStringLiteral("projectName"), totalCard);
+    name_->setWordWrap(true);
     ui::theme::setTextStyle(name_, ui::theme::Type::TitleMedium, ui::theme::kOnSurface);
-    nameScroll_ = new QScrollArea(totalCard);
-    nameScroll_->setObjectName(QStringLiteral("projectNameScroll"));
-    nameScroll_->setWidgetResizable(true);
-    nameScroll_->setFrameShape(QFrame::NoFrame);
-    nameScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    nameScroll_->setFocusPolicy(Qt::NoFocus);
-    nameScroll_->viewport()->setAutoFillBackground(false);
-    nameScroll_->setWidget(name_);
-    tl->addWidget(nameScroll_);
+    tl->addWidget(name_);
     auto* labelRow = new QHBoxLayout;
     auto* totalLabel = plainLabel(QStringLiteral("Total Estimasi RAB"), QStringLiteral("projectTotalLabel"), totalCard);
     ui::theme::setTextStyle(totalLabel, ui::theme::Type::TitleSmall, ui::theme::kOnSurfaceVariant);
@@ -272,18 +256,6 @@ ProjectDetailPage::ProjectDetailPage(state::Scope& scope, qint64 id, QWidget* pa
 
 ProjectDetailPage::~ProjectDetailPage() = default;
 
-void ProjectDetailPage::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    fitName();
-}
-
-void ProjectDetailPage::fitName() {
-    // As high as the name's lines, at most five of them.
-    const int width = std::max(1, nameScroll_->width() - nameScroll_->verticalScrollBar()->sizeHint().width());
-    const int lines = QFontMetrics(name_->font()).lineSpacing();
-    nameScroll_->setFixedHeight(std::min(name_->heightForWidth(width), 5 * lines + 2));
-}
-
 void ProjectDetailPage::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!focused_) {
@@ -325,8 +297,7 @@ void ProjectDetailPage::fillPlan(const ProjectDetailState& plan) {
     rows_ = projectPlanRows(plan_);
     int taskCount = 0;
     for (const ProjectSectionView& s : plan_.sections) taskCount += int(s.tasks.size());
-    name_->setFullText(plan_.project.name);
-    fitName();
+    name_->setText(plan_.project.name);
     total_->setText(rupiahText(plan_.grandTotal));
     heading_->setText(QStringLiteral("Daftar Pekerjaan (%1)").arg(taskCount));
 

@@ -15,7 +15,6 @@
 #include <optional>
 
 class QLabel;
-class QScrollArea;
 class QMenu;
 class QToolButton;
 
@@ -23,7 +22,6 @@ namespace state {
 class Scope;
 }
 namespace ui {
-class ClampedLabel;
 class AsyncView;
 class GroupedListView;
 class Scaffold;
@@ -61,7 +59,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void render();
@@ -87,9 +84,7 @@ private:
 
     ui::Scaffold* scaffold_ = nullptr;
     ui::AsyncView* view_ = nullptr;
-    ui::ClampedLabel* name_ = nullptr;   // every line of the name
-    QScrollArea* nameScroll_ = nullptr;  // at most a few lines high; scrolls the rest
-    void fitName();
+    QLabel* name_ = nullptr;
     QLabel* total_ = nullptr;
     QLabel* heading_ = nullptr;
     ui::GroupedListView* list_ = nullptr;
