@@ -24,8 +24,11 @@ function(venkora_library)
   endif()
 endfunction()
 
-# venkora_add_test(NAME n SOURCES ... LIBS ... [RESOURCE_LOCK r] [TIMEOUT s])
-# One QtTest executable registered with CTest, run offscreen. Every test
+# venkora_add_test(NAME n SOURCES ... LIBS ... [RESOURCE_LOCK r] [TIMEOUT s]
+#                  [PARTS part=function,function ...])
+# One QtTest executable registered with CTest, run offscreen. With PARTS it is
+# registered once per part instead, as n_part running only those test
+# functions, so that CTest runs the parts side by side, each with its own limit. Every test
 # executable also points its per-user folders at a temporary directory of its
 # own when it starts (app/tests/common/isolated_environment.cpp), so running
 # one directly cannot touch the real user's files either. Every test program
@@ -33,7 +36,7 @@ endfunction()
 # the platform libraries (app/tests/common/app_configuration.cpp), as the
 # application does; the platform's own tests see the libraries' defaults.
 function(venkora_add_test)
-  cmake_parse_arguments(ARG "" "NAME;RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS;PARTS" ${ARGN})
   if(NOT TARGET venkora_test_env)
     # Compiled once, linked into every test as an object so that its start-up code stays.
     add_library(venkora_test_env OBJECT ${PROJECT_SOURCE_DIR}/app/tests/common/isolated_environment.cpp)
@@ -55,17 +58,30 @@ function(venkora_add_test)
     VENKORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VENKORA_BINARY_DIR="${PROJECT_BINARY_DIR}"
     VENKORA_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  set(tests)
+  if(ARG_PARTS)
+    foreach(part IN LISTS ARG_PARTS)
+      string(REPLACE "=" ";" part_fields "${part}")
+      list(GET part_fields 0 part_name)
+      list(GET part_fields 1 part_functions)
+      string(REPLACE "," ";" part_functions "${part_functions}")
+      add_test(NAME ${ARG_NAME}_${part_name} COMMAND ${ARG_NAME} ${part_functions})
+      list(APPEND tests ${ARG_NAME}_${part_name})
+    endforeach()
+  else()
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+    set(tests ${ARG_NAME})
+  endif()
   set(home ${CMAKE_BINARY_DIR}/test-home/${ARG_NAME})
   file(MAKE_DIRECTORY ${home})
-  set_tests_properties(${ARG_NAME} PROPERTIES
+  set_tests_properties(${tests} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_DOCUMENTS_DIR=${home}/Documents;TMPDIR=${home}/tmp"
     TIMEOUT 300)
   file(MAKE_DIRECTORY ${home}/tmp)
   if(ARG_TIMEOUT)
-    set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    set_tests_properties(${tests} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   endif()
   if(ARG_RESOURCE_LOCK)
-    set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    set_tests_properties(${tests} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
 endfunction()
