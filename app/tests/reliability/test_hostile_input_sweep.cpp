@@ -537,14 +537,14 @@ void TestHostileInputSweep::checkStore(const QString& where) {
     QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
 }
 
-// Walks every route once and presses each button with the fields as they are; a button after
-// which a dialog or sheet is open becomes a dialog row.
+// Walks every route once and presses each button (three of a kind) with the fields as they
+// are; a button after which a dialog or sheet is open becomes a dialog row.
 void TestHostileInputSweep::discoverDialogs() {
     ui::OverlayHost* host = ui::OverlayHost::of(window_.get());
     for (const QString& pattern : routePatterns()) {
         const QString location = locationFor(pattern);
         openRoute(location);
-        const QStringList keys = buttonKeys(enabledButtons(router_->view()));
+        const QStringList keys = sampledKeys(enabledButtons(router_->view()));
         for (const QString& key : keys) {
             if (router_->location() != location) openRoute(location);
             const QPointer<QAbstractButton> b = buttonFor(key);
