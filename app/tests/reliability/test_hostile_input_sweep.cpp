@@ -1013,10 +1013,6 @@ void TestHostileInputSweep::printingHostileNames() {
         QStringLiteral("\\b(the|too|tall|wide|long|failed|cannot|can't|error|invalid|exceeds|does|not|page|line)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     const QString reason = snack.mid(18);
-    // The PDF writer still refuses a block taller than a page in English; its Indonesian text is
-    // on its way. Until it is merged that one refusal is expected to fail here.
-    if (reason.contains(QLatin1String("too tall")))
-        QEXPECT_FAIL("", "the PDF writer's refusal of a block taller than a page is still English", Continue);
     QVERIFY2(!english.match(reason).hasMatch(),
              qPrintable(QStringLiteral("refused in English: \"%1\"").arg(reason.left(200))));
 }
