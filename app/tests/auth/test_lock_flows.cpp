@@ -187,6 +187,7 @@ void TestLockFlows::settingsSwitchWithoutPinOpensSetup() {
     QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
     QVERIFY(!lockSwitch->isChecked());
     QVERIFY(a.app->grab().save(shotsFolder() + "/app_pin_setup_from_settings.png"));
+    const int generation = a.app->routerGeneration();
     a.type("564738");
     a.type("564738");
     // The PIN made from the lock switch turns the lock on without a second
@@ -195,6 +196,10 @@ void TestLockFlows::settingsSwitchWithoutPinOpensSetup() {
     QTRY_COMPARE(a.store->getBool("app_lock_enabled"), std::optional<bool>(true));
     QVERIFY(waitTask(a.auth().hasPin()));
     QTRY_VERIFY(a.unlocked());
+    // The unlock rebuilds the router once, and its first page is the
+    // dashboard; only then is the settings page opened again (before the
+    // rebuild a visit would be replaced by the new router's dashboard).
+    QTRY_COMPARE(a.app->routerGeneration(), generation + 1);
     QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));
     a.app->router()->go("/settings");
     QTRY_COMPARE(a.location(), QStringLiteral("/settings"));

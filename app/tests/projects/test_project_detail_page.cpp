@@ -293,7 +293,10 @@ void TestProjectDetailPage::keyboardWalk() {
     const Plan p = makePlan(h);
     h.open(p.project);
     QTRY_COMPARE(h.rows(), kPlanRows);
-    QTRY_VERIFY(h.page()->hasFocus());
+    // The page has no first input, so its scaffold holds the focus; it is inside the page,
+    // so the page's shortcuts answer.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(h.page()->scaffold()));
+    QVERIFY(h.page()->isAncestorOf(QApplication::focusWidget()));
     // Tab reaches the app bar's actions, the schedule card, the plan and the floating button.
     QStringList chain;
     for (int i = 0; i < 12; ++i) {
