@@ -4,6 +4,32 @@
 
 namespace ui {
 
+namespace {
+
+// The knots themselves and perSegment - 1 points between each pair of them; a segment of
+// zero width adds its end knot only.
+template <typename Spline>
+std::vector<QPointF> sampleKnots(const std::vector<QPointF>& knots, int perSegment, const Spline& spline) {
+    std::vector<QPointF> out;
+    if (knots.empty()) return out;
+    perSegment = std::max(1, perSegment);
+    out.push_back(knots.front());
+    for (size_t k = 1; k < knots.size(); ++k) {
+        const QPointF& p0 = knots[k - 1];
+        const QPointF& p1 = knots[k];
+        if (p1.x() > p0.x()) {
+            for (int s = 1; s < perSegment; ++s) {
+                const double x = p0.x() + (p1.x() - p0.x()) * s / perSegment;
+                out.emplace_back(x, spline.valueAt(x));
+            }
+        }
+        out.push_back(p1);
+    }
+    return out;
+}
+
+}  // namespace
+
 NaturalCubicSpline::NaturalCubicSpline(std::vector<QPointF> knots) : knots_(std::move(knots)) {
     const size_t n = knots_.size();
     m_.assign(n, 0.0);
@@ -58,24 +84,7 @@ double NaturalCubicSpline::valueAt(double x) const {
            (p1.y() / h - m_[k] * h / 6) * t1;
 }
 
-std::vector<QPointF> NaturalCubicSpline::sample(int perSegment) const {
-    std::vector<QPointF> out;
-    if (knots_.empty()) return out;
-    perSegment = std::max(1, perSegment);
-    out.push_back(knots_.front());
-    for (size_t k = 1; k < knots_.size(); ++k) {
-        const QPointF& p0 = knots_[k - 1];
-        const QPointF& p1 = knots_[k];
-        if (p1.x() > p0.x()) {
-            for (int s = 1; s < perSegment; ++s) {
-                const double x = p0.x() + (p1.x() - p0.x()) * s / perSegment;
-                out.emplace_back(x, valueAt(x));
-            }
-        }
-        out.push_back(p1);
-    }
-    return out;
-}
+std::vector<QPointF> NaturalCubicSpline::sample(int perSegment) const { return sampleKnots(knots_, perSegment, *this); }
 
 MonotoneCubicSpline::MonotoneCubicSpline(std::vector<QPointF> knots) : knots_(std::move(knots)) {
     const size_t n = knots_.size();
@@ -133,22 +142,7 @@ double MonotoneCubicSpline::valueAt(double x) const {
 }
 
 std::vector<QPointF> MonotoneCubicSpline::sample(int perSegment) const {
-    std::vector<QPointF> out;
-    if (knots_.empty()) return out;
-    perSegment = std::max(1, perSegment);
-    out.push_back(knots_.front());
-    for (size_t k = 1; k < knots_.size(); ++k) {
-        const QPointF& p0 = knots_[k - 1];
-        const QPointF& p1 = knots_[k];
-        if (p1.x() > p0.x()) {
-            for (int s = 1; s < perSegment; ++s) {
-                const double x = p0.x() + (p1.x() - p0.x()) * s / perSegment;
-                out.emplace_back(x, valueAt(x));
-            }
-        }
-        out.push_back(p1);
-    }
-    return out;
+    return sampleKnots(knots_, perSegment, *this);
 }
 
 }  // namespace ui
