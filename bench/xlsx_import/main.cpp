@@ -59,6 +59,28 @@ QByteArray numberCell(const QByteArray& ref, double v) {
     return "<c r=\"" + ref + "\"><v>" + QByteArray::number(v, 'g', 15) + "</v></c>";
 }
 
+// The parts, stored uncompressed, as the bytes of one zip archive.
+QByteArray zipParts(const QList<QPair<QByteArray, QByteArray>>& parts) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(out);
+    zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &error);
+    for (const auto& [name, data] : parts)
+        zip_file_add(z, name.constData(), zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0), 0);
+    zip_close(z);
+    zip_source_open(out);
+    zip_source_seek(out, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(out);
+    zip_source_seek(out, 0, SEEK_SET);
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    zip_source_read(out, bytes.data(), zip_uint64_t(size));
+    zip_source_close(out);
+    zip_source_free(out);
+    zip_error_fini(&error);
+    return bytes;
+}
+
 // A package of sixteen sheets, each `sheetRows` (the content of <sheetData>).
 QByteArray package16(const QByteArray& sheetRows) {
     const QByteArray ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -84,24 +106,7 @@ QByteArray package16(const QByteArray& sheetRows) {
         {"xl/_rels/workbook.xml.rels",
          "<?xml version=\"1.0\"?><Relationships xmlns=\"" + pns + "\">" + rels + "</Relationships>"}};
     for (int i = 1; i <= 16; ++i) parts.append({"xl/worksheets/sheet" + QByteArray::number(i) + ".xml", sheet});
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(out);
-    zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &error);
-    for (const auto& [name, data] : parts)
-        zip_file_add(z, name.constData(), zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0), 0);
-    zip_close(z);
-    zip_source_open(out);
-    zip_source_seek(out, 0, SEEK_END);
-    const zip_int64_t size = zip_source_tell(out);
-    zip_source_seek(out, 0, SEEK_SET);
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    zip_source_read(out, bytes.data(), zip_uint64_t(size));
-    zip_source_close(out);
-    zip_source_free(out);
-    zip_error_fini(&error);
-    return bytes;
+    return zipParts(parts);
 }
 
 // A field of /proc/self/status in kB (VmHWM: this process's peak resident memory).
@@ -130,24 +135,7 @@ QByteArray package(const QByteArray& sheetRows) {
                                            "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
         {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet xmlns=\"" + ns + "\"><sheetData>" + sheetRows +
                                          "</sheetData></worksheet>"}};
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(out);
-    zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &error);
-    for (const auto& [name, data] : parts)
-        zip_file_add(z, name.constData(), zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0), 0);
-    zip_close(z);
-    zip_source_open(out);
-    zip_source_seek(out, 0, SEEK_END);
-    const zip_int64_t size = zip_source_tell(out);
-    zip_source_seek(out, 0, SEEK_SET);
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    zip_source_read(out, bytes.data(), zip_uint64_t(size));
-    zip_source_close(out);
-    zip_source_free(out);
-    zip_error_fini(&error);
-    return bytes;
+    return zipParts(parts);
 }
 
 QByteArray workbook(int analyses) {
