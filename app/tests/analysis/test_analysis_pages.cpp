@@ -409,9 +409,14 @@ void TestAnalysisPages::editKeepsUntouchedCoefficientAndFlag() {
     f.open(QStringLiteral("/analysis/edit/%1").arg(id));
     QTRY_VERIFY(f.edit(QStringLiteral("analysisName")));
     QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 123,80"));
-    QStringList shown;
-    for (QLineEdit* e : f.window.findChildren<QLineEdit*>(QStringLiteral("itemCoefficient"))) shown << e->text();
-    QCOMPARE(shown, (QStringList{"0,123", "0,000"}));
+    // The rows the user sees: rows of an earlier build may still wait for their deletion.
+    const auto shown = [&] {
+        QStringList texts;
+        for (QLineEdit* e : f.window.findChildren<QLineEdit*>(QStringLiteral("itemCoefficient")))
+            if (e->isVisible()) texts << e->text();
+        return texts;
+    };
+    QTRY_COMPARE(shown(), (QStringList{"0,123", "0,000"}));
     f.type(f.edit(QStringLiteral("analysisName")), QStringLiteral("Baru"));
     f.click(QStringLiteral("analysisSave"));
     QTRY_COMPARE(f.router->location(), QStringLiteral("/home"));
