@@ -365,6 +365,20 @@ Result runSize(const QString& folder, int analyses, int* status) {
         best.raw = std::min(best.raw, r);
         best.measured = std::min(best.measured, m);
     }
+    // The decoding alone (no database), for the split of the import's time.
+    double decodeMs = 1e300;
+    {
+        QFile f(book);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        for (int round = 0; round < kRounds; ++round) {
+            QElapsedTimer t;
+            t.start();
+            ExcelImportService::decode(bytes);
+            decodeMs = std::min(decodeMs, t.nsecsElapsed() / 1e6);
+        }
+    }
+    std::printf("  decoding alone: %.1f ms\n", decodeMs);
     const QString a = counts(dir.filePath(QStringLiteral("imported.db")));
     const QString b = counts(dir.filePath(QStringLiteral("raw.db")));
     if (a != b) {
