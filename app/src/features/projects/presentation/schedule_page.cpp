@@ -4,6 +4,7 @@
 #include "features/projects/presentation/progress_tile.h"
 #include "state/scope.h"
 #include "state/task.h"
+#include "ui/block_column.h"
 #include "ui/button.h"
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
@@ -205,9 +206,10 @@ QWidget* ProjectSchedulePage::buildChartTab() {
     help->setWordWrap(true);
     setTextStyle(help, Type::BodySmall, ui::theme::kOnSurfaceVariant);
     col->addWidget(help);
-    tilesLayout_ = new QVBoxLayout;
-    tilesLayout_->setSpacing(8);
-    col->addLayout(tilesLayout_);
+    tilesColumn_ = new ui::BlockColumn(body);
+    tilesColumn_->setObjectName(QStringLiteral("progressTiles"));
+    tilesColumn_->setSpacing(8);
+    col->addWidget(tilesColumn_);
     col->addStretch(1);
     chartStack_->addWidget(scroll);
     return chartStack_;
@@ -245,11 +247,9 @@ QWidget* ProjectSchedulePage::buildScheduleTab() {
     auto* heading = plainLabel(QStringLiteral("Jadwal Tiap Pekerjaan"), body, QStringLiteral("scheduleHeading"));
     setTextStyle(heading, Type::TitleMedium);
     col->addWidget(heading);
-    cardsBox_ = new QWidget(body);
-    cardsLayout_ = new QVBoxLayout(cardsBox_);
-    cardsLayout_->setContentsMargins(0, 0, 0, 0);
-    cardsLayout_->setSpacing(8);
-    col->addWidget(cardsBox_);
+    cardsColumn_ = new ui::BlockColumn(body);
+    cardsColumn_->setSpacing(8);
+    col->addWidget(cardsColumn_);
     col->addStretch(1);
     scheduleStack_->addWidget(scroll);
     return scheduleStack_;
@@ -298,39 +298,30 @@ void ProjectSchedulePage::renderChartTab() {
     const qint64 weeks = std::clamp<qint64>(p.project.durationWeeks, 0, kMaxWeeks);
     const ProgressMap& map = progress.value();
     // One tile per task, kept per task id across rebuilds, in the plan's order. A tile whose
-    // inputs did not change does nothing; the layout is reordered only when the order changed.
+    // inputs did not change does nothing; the column moves only what changed places.
     QMap<qint64, TaskProgressTile*> kept;
     const QList<ProjectTaskItemView> items = p.tasks();
-    QList<qint64> order;
+    QList<QWidget*> order;
     order.reserve(items.size());
     for (const ProjectTaskItemView& item : items) {
         TaskProgressTile* tile = tiles_.take(item.task.id);
         if (!tile) {
-            tile = new TaskProgressTile(scope_, id_, tilesLayout_->parentWidget());
+            tile = new TaskProgressTile(scope_, id_, tilesColumn_);
             tile->setObjectName(QStringLiteral("progress-%1").arg(item.task.id));
         }
         tile->setInputs(item, weeks, map.value(item.task.id));
         kept.insert(item.task.id, tile);
-        order << item.task.id;
-    }
-    for (TaskProgressTile* gone : std::as_const(tiles_)) {
-        tilesLayout_->removeWidget(gone);
-        gone->deleteLater();
+        order << tile;
     }
     tiles_ = kept;
-    if (order != tileOrder_) {
-        // Taken out all at once, then added in order: linear in the number of tiles.
-        while (QLayoutItem* item = tilesLayout_->takeAt(0)) delete item;
-        for (qint64 task : std::as_const(order)) tilesLayout_->addWidget(tiles_.value(task));
-        tileOrder_ = order;
-    }
+    tilesColumn_->setWidgets(order);  // deletes the tiles of tasks that are gone
     chartStack_->setCurrentIndex(2);
 }
 
 QList<TaskProgressTile*> ProjectSchedulePage::tilesInOrder() const {
     QList<TaskProgressTile*> out;
-    for (int i = 0; i < tilesLayout_->count(); ++i)
-        if (auto* t = qobject_cast<TaskProgressTile*>(tilesLayout_->itemAt(i)->widget())) out << t;
+    for (QWidget* w : tilesColumn_->widgets())
+        if (auto* t = qobject_cast<TaskProgressTile*>(w)) out << t;
     return out;
 }
 
@@ -390,16 +381,12 @@ void ProjectSchedulePage::syncScheduleCards(const ProjectDetailState& plan) {
             kept.insert(task.id, c);
             continue;
         }
-        if (found != cards_.end()) {
-            cardsLayout_->removeWidget(found->card);
-            found->card->deleteLater();
-            cards_.erase(found);
-        }
+        if (found != cards_.end()) cards_.erase(found);  // its card goes with the column's next list
         ScheduleCard c;
         c.task = task;
         c.name = item.analysis.name;
         c.weeks = weeks;
-        c.card = ui::whiteCard(QStringLiteral("scheduleCard-%1").arg(task.id), cardsBox_, 12);
+        c.card = ui::whiteCard(QStringLiteral("scheduleCard-%1").arg(task.id), cardsColumn_, 12);
         auto* col = new QVBoxLayout(c.card);
         col->setContentsMargins(16, 12, 16, 12);
         auto* name = plainLabel(item.analysis.name, c.card);
@@ -427,16 +414,11 @@ void ProjectSchedulePage::syncScheduleCards(const ProjectDetailState& plan) {
                 [this, id, end](int index) { writeTaskWeeks(id, {}, end->itemData(index).toLongLong()); });
         kept.insert(task.id, c);
     }
-    for (const ScheduleCard& gone : std::as_const(cards_)) {
-        cardsLayout_->removeWidget(gone.card);
-        gone.card->deleteLater();
-    }
     cards_ = kept;
-    if (order != cardOrder_) {
-        while (QLayoutItem* item = cardsLayout_->takeAt(0)) delete item;
-        for (qint64 task : std::as_const(order)) cardsLayout_->addWidget(cards_.value(task).card);
-        cardOrder_ = order;
-    }
+    QList<QWidget*> column;
+    column.reserve(order.size());
+    for (qint64 task : std::as_const(order)) column << cards_.value(task).card;
+    cardsColumn_->setWidgets(column);  // deletes the cards of tasks that are gone or rebuilt
 }
 
 QComboBox* ProjectSchedulePage::startPicker(qint64 taskId) {

@@ -24,6 +24,7 @@ namespace state {
 class Scope;
 }
 namespace ui {
+class BlockColumn;
 class Scaffold;
 class TabBar;
 }  // namespace ui
@@ -106,14 +107,12 @@ private:
     QStackedWidget* chartStack_ = nullptr;
     _ScheduleErrorPanel* chartError_ = nullptr;
     SCurveChartWidget* chart_ = nullptr;
-    QVBoxLayout* tilesLayout_ = nullptr;
+    ui::BlockColumn* tilesColumn_ = nullptr;
     QMap<qint64, TaskProgressTile*> tiles_;
-    QList<qint64> tileOrder_;  // task ids in the layout's order
     QStackedWidget* scheduleStack_ = nullptr;
     _ScheduleErrorPanel* scheduleError_ = nullptr;
     QLabel* durationText_ = nullptr;
-    QWidget* cardsBox_ = nullptr;
-    QVBoxLayout* cardsLayout_ = nullptr;
+    ui::BlockColumn* cardsColumn_ = nullptr;
     struct ScheduleCard {
         QWidget* card = nullptr;
         QComboBox* start = nullptr;
@@ -123,7 +122,6 @@ private:
         qint64 weeks = 0;
     };
     QMap<qint64, ScheduleCard> cards_;
-    QList<qint64> cardOrder_;
     bool cardsWanted_ = false;
 };
 
