@@ -3,10 +3,10 @@
 // materials page over 5,000 stored materials: the time until its list shows, and the time of
 // each keystroke of a search.
 //
-// The raw side reads the same tables once into hashes (units, categories and materials by
-// exact name) and writes the same rows in transactions of CsvImportService::kBatchRows rows
-// through the SQLite C API. The two alternate several times and the best of each is
-// compared; both files must end with the same rows. Everything runs on a disk folder
+// The raw side reads the same tables once into hashes (units and categories by exact name),
+// looks up the stored materials bearing the file's names as the import does, and writes the
+// same rows in transactions of CsvImportService::kBatchRows rows through the SQLite C API. The two alternate several
+// times and the best of each is compared; both files must end with the same rows. Everything runs on a disk folder
 // (commits cost fsyncs) and again on a RAM folder (/dev/shm).
 //   bench_csv_import [size] [folder]
 //     size    CSV rows (default 1,000); with it, the page timings are left out
@@ -150,7 +150,27 @@ double raw(const QString& dbPath, int rows) {
     };
     QHash<QString, qint64> units = read("SELECT id, name FROM units ORDER BY id");
     QHash<QString, qint64> categories = read("SELECT id, name FROM categories ORDER BY id");
-    QHash<QString, qint64> materials = read("SELECT id, name FROM materials ORDER BY id");
+    // The stored materials bearing a name of the file, 200 names a statement, as the import
+    // looks them up.
+    QHash<QString, qint64> materials;
+    {
+        QByteArray sql = "SELECT id, name FROM materials WHERE name IN (?";
+        for (int i = 1; i < 200; ++i) sql += ", ?";
+        sql += ")";
+        sqlite3_stmt* st = prepare(sql.constData());
+        for (int from = 0; from < rows && ok; from += 200) {
+            for (int i = 0; i < 200; ++i) {
+                if (from + i < rows)
+                    bindText(st, i + 1, rowName(from + i));
+                else
+                    sqlite3_bind_null(st, i + 1);
+            }
+            while (ok && sqlite3_step(st) == SQLITE_ROW)
+                materials.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
+                                 sqlite3_column_int64(st, 0));
+            sqlite3_reset(st);
+        }
+    }
     sqlite3_stmt* unit = prepare("INSERT INTO units (name) VALUES (?)");
     sqlite3_stmt* category = prepare("INSERT INTO categories (name) VALUES (?)");
     sqlite3_stmt* material = prepare("INSERT INTO materials (name, price, unit_id, category_id) VALUES (?, ?, ?, ?)");

@@ -489,8 +489,9 @@ void TestAppDatabase::indexesAtEveryOpening() {
     QCOMPARE(
         raw.column("SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
                    "ORDER BY name"),
-        (QStringList{"idx_analysis_items_analysis_id analysis_items", "idx_project_groups_project_id project_groups",
-                     "idx_project_progress_task_id project_progress", "idx_project_tasks_project_id project_tasks"}));
+        (QStringList{"idx_analysis_items_analysis_id analysis_items", "idx_materials_name materials",
+                     "idx_project_groups_project_id project_groups", "idx_project_progress_task_id project_progress",
+                     "idx_project_tasks_project_id project_tasks"}));
     QCOMPARE(raw.column("SELECT name FROM pragma_index_info('idx_project_progress_task_id') ORDER BY seqno"),
              (QStringList{"task_id", "week"}));
     QCOMPARE(raw.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view')"), QString("0"));

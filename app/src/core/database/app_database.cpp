@@ -90,6 +90,7 @@ void createIndexes(orm::Session& s) {
         {"idx_project_tasks_project_id", ProjectTasksTable::info(), "\"project_id\""},
         {"idx_project_groups_project_id", ProjectGroupsTable::info(), "\"project_id\""},
         {"idx_project_progress_task_id", ProjectProgressTable::info(), "\"task_id\", \"week\""},
+        {"idx_materials_name", MaterialsTable::info(), "\"name\""},
     };
     for (const Index& i : indexes) {
         // A file of a later version may lack a table; it opens without that index.

@@ -224,6 +224,19 @@ struct MaterialRow {
     double price;
 };
 
+// Names looked up in one statement.
+constexpr qsizetype kNamesPerLookup = 200;
+
+// The stored materials whose exact name is one of kNamesPerLookup bound names.
+const QString& materialsNamed() {
+    static const QString sql = [] {
+        QStringList marks(kNamesPerLookup, QStringLiteral("?"));
+        return QStringLiteral("SELECT \"id\", \"name\" FROM \"materials\" WHERE \"name\" IN (") +
+               marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }();
+    return sql;
+}
+
 // The look-up maps of one materials import, read once and kept up to date as it writes.
 struct MaterialMaps {
     QHash<QString, qint64> units;       // exact name
@@ -265,20 +278,34 @@ QCoro::Task<int> CsvImportService::importMaterials() {
     auto reading = db_->run([mp, db, plan](orm::Session& s) {
         mp->units = exactNameIds(s, db->units());
         mp->categories = exactNameIds(s, db->categories());
-        // Only the two columns, read by position: a store of 50,000 materials is read in a blink.
-        const QList<orm::Row> stored =
-            s.query(QStringLiteral("SELECT \"id\", \"name\" FROM \"materials\" ORDER BY \"id\""));
-        for (const orm::Row& row : stored) {
-            const qint64 id = orm::FieldTraits<qint64>::fromSql(row.values()[0]).value_or(0);
-            const auto* text = std::get_if<QString>(&row.values()[1]);
-            const QString name = text ? *text : QString();
-            if (auto it = mp->repeated.find(name); it != mp->repeated.end()) {
-                ++*it;
-            } else if (mp->materials.contains(name)) {
-                mp->materials.remove(name);
-                mp->repeated.insert(name, 2);
-            } else {
-                mp->materials.insert(name, id);
+        // Only the stored materials that bear a name of the file, found through the index on
+        // the name a slice of names at a time: the cost follows the file, not the store.
+        QStringList names;
+        {
+            QSet<QString> seen;
+            for (const MaterialRow& m : *plan)
+                if (!seen.contains(m.name)) {
+                    seen.insert(m.name);
+                    names << m.name;
+                }
+        }
+        for (qsizetype from = 0; from < names.size(); from += kNamesPerLookup) {
+            QList<orm::SqlValue> params;
+            params.reserve(kNamesPerLookup);
+            for (qsizetype i = from; i < std::min(names.size(), from + kNamesPerLookup); ++i) params << names[i];
+            params.resize(kNamesPerLookup);  // the rest NULL, which no name equals: one statement for all slices
+            for (const orm::Row& row : s.query(materialsNamed(), params)) {
+                const qint64 id = orm::FieldTraits<qint64>::fromSql(row.values()[0]).value_or(0);
+                const auto* text = std::get_if<QString>(&row.values()[1]);
+                const QString name = text ? *text : QString();
+                if (auto it = mp->repeated.find(name); it != mp->repeated.end()) {
+                    ++*it;
+                } else if (mp->materials.contains(name)) {
+                    mp->materials.remove(name);
+                    mp->repeated.insert(name, 2);
+                } else {
+                    mp->materials.insert(name, id);
+                }
             }
         }
         for (const MaterialRow& m : *plan) {

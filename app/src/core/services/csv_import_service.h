@@ -5,7 +5,8 @@
 // it inserted (0 also when the dialog was cancelled or the file holds no row).
 //
 // The file is read and split on a background worker. The stored names are
-// read once per import into maps, so no row costs a table scan, and the rows
+// read once per import into maps (of the materials only those the file names,
+// through the index on the name), so no row costs a table scan, and the rows
 // are written on the database's worker in transactions of kBatchRows data
 // rows: a failure undoes the batch it happened in, the batches committed
 // before it stay, and importing the same file again completes the rest
