@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
     std::printf("S-curve: %d tasks, W = %d, %d records each, %d points (plain loop %d)\n", taskCount, weeks, perTask,
                 int(serviceSize), points);
     std::printf("plain loop over raw reads  %9.2f ms\n", plainMs);
-    std::printf("SCurveService              %9.2f ms  ratio %.2fx  (goal within 1.5x)\n", serviceMs, serviceMs / plainMs);
+    std::printf("SCurveService              %9.2f ms  ratio %.2fx  (goal within 1.5x)\n", serviceMs,
+                serviceMs / plainMs);
     db->close().waitForFinished();
     sqlite3_close(raw);
     return 0;

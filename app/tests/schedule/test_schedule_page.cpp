@@ -106,6 +106,10 @@ private slots:
 
         f.tile(0)->setExpanded(true);
         f.page->resize(900, 900);
+        // The open tile's body makes room for itself in the column, pushing the next tile down.
+        QTRY_VERIFY(f.tile(0)->height() > f.tile(1)->height() + 40);
+        QTRY_VERIFY(f.tile(1)->mapTo(f.page, QPoint()).y() >
+                    f.tile(0)->mapTo(f.page, QPoint()).y() + f.tile(0)->height());
         const QString shots = QStringLiteral(VENKORA_BINARY_DIR "/screenshots");
         QDir().mkpath(shots);
         QVERIFY(f.page->grab().save(shots + "/schedule_chart_tab.png"));
