@@ -60,9 +60,27 @@ QWidget* ExpandableCard::body() {
             body_->installEventFilter(this);
             body_->setVisible(open_);
             placeBody();
+            applyBodyTabOrder();
         }
     }
     return body_;
+}
+
+void ExpandableCard::setBodyTabOrder(const QList<QWidget*>& widgets) {
+    bodyTabOrder_.clear();
+    for (QWidget* w : widgets) bodyTabOrder_ << w;
+    applyBodyTabOrder();
+}
+
+void ExpandableCard::applyBodyTabOrder() {
+    // Only once the body is the card's: the tab order links widgets of one window.
+    if (!body_ || body_->parentWidget() != this) return;
+    QWidget* previous = this;
+    for (const QPointer<QWidget>& w : std::as_const(bodyTabOrder_)) {
+        if (!w || !body_->isAncestorOf(w)) continue;
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 void ExpandableCard::setOpen(bool open) {

@@ -11,7 +11,9 @@
 //   card->setBodyFactory([] { return makeFields(); });   // the card takes ownership
 //   connect(card, &ui::ExpandableCard::toggled, ...);     // the user opened or closed it
 
+#include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -35,6 +37,10 @@ public:
     // The body, made now when it was not yet.
     QWidget* body();
     bool hasBody() const { return body_ != nullptr; }
+    // The body's tab stops in the order Tab visits them, right after the title row (also for
+    // a body made later, and again after widgets of the body were made anew). Without it, a
+    // body made when the card is first opened comes after every card below it.
+    void setBodyTabOrder(const QList<QWidget*>& widgets);
 
     // The title row, in the card's coordinates.
     QRect titleRow() const { return QRect(0, 0, width(), headerHeight(width())); }
@@ -67,11 +73,13 @@ private:
     int titleHeight(int width) const;
     void placeBody();
     void toggleByUser();
+    void applyBodyTabOrder();
 
     QString title_;
     QString subtitle_;
     std::function<QWidget*()> factory_;
     QWidget* body_ = nullptr;
+    QList<QPointer<QWidget>> bodyTabOrder_;
     bool open_ = false;
     bool pressed_ = false;
     bool hover_ = false;

@@ -12,6 +12,7 @@
 #include "ui/button.h"
 #include "ui/text_field.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -385,9 +386,20 @@ private slots:
         QTest::mouseClick(t, Qt::LeftButton, {}, onTitle);
         QVERIFY(!t->isExpanded());
         QCOMPARE(t->chevron().toImage(), closedChevron);
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
         t->setFocus(Qt::TabFocusReason);
         QTest::keyClick(t, Qt::Key_Space);
         QVERIFY(t->isExpanded());
+        // Tab goes from the title row through the weeks and the save button to the next tile,
+        // although the fields were made after every tile; Shift+Tab goes back the same way.
+        const QList<QWidget*> walk = {t->field(1), t->field(2), t->field(3), t->saveButton(), f.tile(1)};
+        for (QWidget* want : walk) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), want);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), t->saveButton());
 
         f.type(t, 2, "40");
         QTest::keyClick(t->field(2), Qt::Key_Return);

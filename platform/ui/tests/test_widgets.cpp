@@ -76,6 +76,7 @@ private slots:
     void focusIsVisible_data();
     void focusIsVisible();
     void expandableCardOpensFromItsTitleRow();
+    void expandableCardBodyFollowsItsTitleOnTab();
     void blockColumnKeepsOrderFocusAndSpacing();
     void rowsWalkWithUpAndDown_data();
     void rowsWalkWithUpAndDown();
@@ -664,6 +665,53 @@ void TestWidgets::expandableCardOpensFromItsTitleRow() {
     QVERIFY(card->isOpen());
     QCOMPARE(made, 1);
     QCOMPARE(toggles.count(), 3);
+}
+
+void TestWidgets::expandableCardBodyFollowsItsTitleOnTab() {
+    Window w;
+    auto* first = new ui::ExpandableCard;
+    first->setTitle(QStringLiteral("Galian Tanah"));
+    auto* second = new ui::ExpandableCard;
+    second->setTitle(QStringLiteral("Urugan Pasir"));
+    QPointer<QLineEdit> a, b;
+    QPointer<ui::Button> save;
+    // As a page's body: the button made before the fields it stands below, all of it after
+    // the second card.
+    first->setBodyFactory([&] {
+        auto* body = new QWidget;
+        auto* l = new QVBoxLayout(body);
+        save = new ui::Button(QStringLiteral("Simpan"), ui::Button::Filled, body);
+        a = new QLineEdit(body);
+        b = new QLineEdit(body);
+        l->addWidget(a);
+        l->addWidget(b);
+        l->addWidget(save);
+        first->setBodyTabOrder({a, b, save});
+        return body;
+    });
+    w.layout->addWidget(first);
+    w.layout->addWidget(second);
+    w.layout->addStretch(1);
+    QVERIFY(w.show());
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Return);
+    QVERIFY(first->isOpen());
+    QTRY_VERIFY(a && a->isVisible());
+    const QList<QWidget*> forward = {a, b, save, second};
+    for (QWidget* want : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), want);
+    }
+    const QList<QWidget*> back = {save, b, a, first};
+    for (QWidget* want : back) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), want);
+    }
+    // Closed, the body's widgets are no tab stops: Tab goes from card to card.
+    QTest::keyClick(first, Qt::Key_Space);
+    QVERIFY(!first->isOpen());
+    QTest::keyClick(first, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), second);
 }
 
 void TestWidgets::blockColumnKeepsOrderFocusAndSpacing() {

@@ -153,6 +153,10 @@ void TaskProgressTile::_rebuildFieldState() {
     rl->addStretch(1);
     row_->setWidget(rowContent_);
     row_->setFixedHeight(rowContent_->sizeHint().height() + 16);
+    // Tab from the title row goes through the weeks, then to the save button.
+    QList<QWidget*> order(fields_.cbegin(), fields_.cend());
+    order << save_;
+    setBodyTabOrder(order);
 }
 
 void TaskProgressTile::setError(int index, const QString& text) {
