@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QImage>
 #include <QPointer>
@@ -294,13 +295,18 @@ private slots:
     }
 
     void progressErrorClearsOnTyping() {
-        PageFixture f(3, {"1-3"});
+        PageFixture f(20, {"1-3"});  // more weeks than the row shows: it scrolls
         TaskProgressTile* t = f.tile(0);
         t->setExpanded(true);
         f.type(t, 1, "abc");
         f.type(t, 2, "200");
         t->saveButton()->click();
         QCOMPARE(t->errorText(1), QStringLiteral("Format tidak valid"));
+        // The row of weeks grows with the error line below the field, which shows whole.
+        QWidget* box = t->findChild<QWidget*>(QStringLiteral("progressBox-1"));
+        auto* row = t->findChild<QScrollArea*>(QStringLiteral("progressRow"));
+        QTRY_VERIFY(box->height() >= box->sizeHint().height());
+        QTRY_VERIFY(box->mapTo(row->viewport(), QPoint(0, box->height())).y() <= row->viewport()->height());
         QTest::keyClick(t->field(1), Qt::Key_Backspace);
         QCOMPARE(t->errorText(1), QString());
         QCOMPARE(t->errorText(2), QString::fromUtf8("0–100%"));

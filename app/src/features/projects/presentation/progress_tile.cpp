@@ -14,8 +14,10 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace venkora {
@@ -152,7 +154,7 @@ void TaskProgressTile::_rebuildFieldState() {
     }
     rl->addStretch(1);
     row_->setWidget(rowContent_);
-    row_->setFixedHeight(rowContent_->sizeHint().height() + 16);
+    fitRow();
     // Tab from the title row goes through the weeks, then to the save button.
     QList<QWidget*> order(fields_.cbegin(), fields_.cend());
     order << save_;
@@ -162,6 +164,14 @@ void TaskProgressTile::_rebuildFieldState() {
 void TaskProgressTile::setError(int index, const QString& text) {
     if (index < 0 || index >= boxes_.size()) return;
     boxes_[index]->setErrorText(text);
+    fitRow();
+}
+
+void TaskProgressTile::fitRow() {
+    // As tall as the fields (an error line under one makes them taller) with the scrollbar
+    // below them, so that neither covers the other.
+    row_->setFixedHeight(rowContent_->sizeHint().height() +
+                         std::max(16, row_->horizontalScrollBar()->sizeHint().height()));
 }
 
 void TaskProgressTile::setSaving(bool on) {

@@ -73,6 +73,7 @@ private:
     void _rebuildFieldState();
     void setSaving(bool on);
     void setError(int index, const QString& text);
+    void fitRow();
 
     state::Scope& scope_;
     qint64 projectId_;
