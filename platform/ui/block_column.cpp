@@ -36,7 +36,7 @@ void BlockColumn::setWidgets(const QList<QWidget*>& widgets) {
         w->setParent(nullptr);
         w->deleteLater();
     }
-    // A widget that changes blocks is hidden on the way; the focus inside it comes back.
+    // A block being filled is hidden for a moment; the focus inside it comes back.
     QPointer<QWidget> focused = QApplication::focusWidget();
     if (focused && !isAncestorOf(focused)) focused = nullptr;
 
@@ -47,7 +47,6 @@ void BlockColumn::setWidgets(const QList<QWidget*>& widgets) {
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(column_->spacing());
         column_->addWidget(block);
-        block->show();
         blocks_ << block;
     }
     for (qsizetype b = 0; b < blocks; ++b) {
@@ -58,17 +57,20 @@ void BlockColumn::setWidgets(const QList<QWidget*>& widgets) {
         bool same = l->count() == to - from;
         for (qsizetype i = from; same && i < to; ++i) same = l->itemAt(int(i - from))->widget() == widgets[i];
         if (same) continue;
+        // The block is filled while hidden: every widget shown in a shown block would lay out
+        // the whole column again, so that filling all blocks would cost the square of their
+        // widgets. Shown once it is full, the block is laid out once.
+        block->hide();
         while (QLayoutItem* item = l->takeAt(0)) delete item;
         for (qsizetype i = from; i < to; ++i) {
             QWidget* w = widgets[i];
-            const bool moved = w->parentWidget() != block;
-            // A widget its owner hid stays hidden; any other one is shown at once rather
-            // than on the next turn of the event loop, so that the column's size and the
-            // focus below are right as soon as this returns.
-            const bool show = moved && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide));
+            // A widget its owner hid stays hidden.
+            const bool show =
+                w->parentWidget() != block && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide));
             l->addWidget(w);
             if (show) w->show();
         }
+        block->show();
     }
     while (blocks_.size() > blocks) delete blocks_.takeLast();
     widgets_ = widgets;
