@@ -7,6 +7,8 @@
 //   state_build      the cost plan state of the project detail page (tasks)
 //   project_page     the project detail page to its first painted frame of the plan (tasks)
 //   schedule_page    the schedule page to the first painted frame of its curve and tiles, 20 weeks (tasks)
+//   schedule_cards   the schedule page's second tab, from the click on it to its first painted frame
+//                    with a card of weeks for every task, 20 weeks (tasks)
 //   s_curve          the S-curve of the project, 20 weeks, 5 records per task (tasks)
 //   rab_report       the cost plan report (tasks)
 //   material_needs   the material needs report (tasks)
@@ -28,10 +30,12 @@
 #include "features/projects/providers/project_detail_controller.h"
 #include "features/rab/data/rab_repository.h"
 #include "state/scope.h"
+#include "ui/block_column.h"
 #include "ui/grouped_list.h"
 #include "ui/overlay_host.h"
 #include "ui/record_list_view.h"
 #include "ui/snack_bar.h"
+#include "ui/tab_bar.h"
 
 #include <sqlite3.h>
 
@@ -363,6 +367,26 @@ int main(int argc, char** argv) {
                 [&](ProjectSchedulePage* p) {
                     return p->chartFace() == QLatin1String("content") && p->tilesInOrder().size() == tasks;
                 });
+        };
+    } else if (path == QLatin1String("schedule_cards")) {
+        once = [&] {
+            ProjectSchedulePage* page = b.schedulePage();
+            page->setGeometry(b.window.rect());
+            page->show();
+            spinUntil([&] {
+                return page->chartFace() == QLatin1String("content") &&
+                       page->scheduleFace() == QLatin1String("content");
+            });
+            QEventLoop loop;
+            QElapsedTimer t;
+            t.start();
+            PaintWatcher watcher(page->scheduleCards(), &loop, [&] { return page->cardsMade() == tasks; });
+            page->tabs()->setCurrentIndex(1);
+            loop.exec();
+            const double ms = t.nsecsElapsed() / 1e6;
+            delete page;
+            QCoreApplication::processEvents();
+            return ms;
         };
     } else if (path == QLatin1String("s_curve")) {
         SCurveService* service = new SCurveService(b.db);

@@ -6,6 +6,7 @@
 #include "features/projects/presentation/schedule_page.h"
 #include "projects/projects_fixture.h"
 #include "seeding/seeding_util.h"
+#include "ui/block_column.h"
 #include "ui/overlay_host.h"
 #include "ui/snack_bar.h"
 #include "ui/tab_bar.h"
@@ -240,6 +241,34 @@ private slots:
         QCOMPARE(f.page->startPicker(f.tasks[2])->count(), 4);
         QCOMPARE(f.rows("SELECT start_week, end_week FROM project_tasks ORDER BY id"),
                  (QStringList{"5|5", "6|6", "7|9"}));
+    }
+
+    // Many cards are made a few at a time with the tab's spinner turning, and end in the plan's
+    // order; a later change that makes no card updates the column at once.
+    void manyScheduleCardsComeAFewATurn() {
+        QStringList ranges;
+        for (int i = 0; i < 150; ++i) ranges << QStringLiteral("%1-%1").arg(1 + i % 8);
+        PageFixture f(8, ranges);
+        f.page->tabs()->setCurrentIndex(1);
+        QCOMPARE(f.page->scheduleFace(), QStringLiteral("loading"));
+        QVERIFY(f.page->cardsMade() > 0);
+        QVERIFY(f.page->cardsMade() < 150);
+        QTRY_COMPARE(f.page->scheduleFace(), QStringLiteral("content"));
+        QCOMPARE(f.page->cardsMade(), 150);
+        ui::BlockColumn* column = f.page->scheduleCards();
+        QVERIFY(column);
+        QStringList names, want;
+        for (QWidget* card : column->widgets()) names << card->objectName();
+        for (qint64 task : std::as_const(f.tasks)) want << QStringLiteral("scheduleCard-%1").arg(task);
+        QCOMPARE(names, want);
+
+        QComboBox* end = f.page->endPicker(f.tasks[149]);
+        emit end->activated(7);  // Minggu 8
+        f.settle();
+        QCOMPARE(f.rows(QStringLiteral("SELECT end_week FROM project_tasks WHERE id = %1").arg(f.tasks[149])),
+                 QStringList{"8"});
+        QCOMPARE(f.page->scheduleFace(), QStringLiteral("content"));
+        QCOMPARE(f.page->endPicker(f.tasks[149]), end);  // the same card, brought in line
     }
 
     void progressInput_data() {

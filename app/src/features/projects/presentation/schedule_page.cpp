@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QStandardItemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -25,6 +26,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -335,7 +337,7 @@ void ProjectSchedulePage::renderScheduleTab() {
     const ProjectDetailState& p = plan.value();
     durationText_->setText(QStringLiteral("%1 Minggu").arg(p.project.durationWeeks));
     if (cardsWanted_) syncScheduleCards(p);
-    scheduleStack_->setCurrentIndex(2);
+    scheduleStack_->setCurrentIndex(cardPass_.running ? 0 : 2);
 }
 
 void ProjectSchedulePage::ensureScheduleCards() {
@@ -344,9 +346,23 @@ void ProjectSchedulePage::ensureScheduleCards() {
     if (const ProjectDetailState* p = detail_->state().valueOrNull()) syncScheduleCards(*p);
 }
 
+QAbstractItemModel* ProjectSchedulePage::weekList(qint64 weeks) {
+    if (QStandardItemModel* made = weekLists_.value(weeks)) return made;
+    auto* model = new QStandardItemModel(this);
+    for (qint64 w = 1; w <= weeks; ++w) {
+        auto* item = new QStandardItem(QStringLiteral("Minggu %1").arg(w));
+        item->setData(QVariant::fromValue(w), Qt::UserRole);
+        model->appendRow(item);
+    }
+    weekLists_.insert(weeks, model);
+    return model;
+}
+
 void ProjectSchedulePage::fillWeeks(QComboBox* combo, const QString& name, qint64 stored, qint64 weeks) {
     combo->setObjectName(name);
-    for (qint64 w = 1; w <= weeks; ++w) combo->addItem(QStringLiteral("Minggu %1").arg(w), QVariant::fromValue(w));
+    // Every picker shows the one list of weeks: filled item by item, each picker restarted a
+    // timer per item, and with thousands of pickers every restart walked all their timers.
+    combo->setModel(weekList(weeks));
     if (weeks >= 1) combo->setCurrentIndex(int(std::clamp<qint64>(stored, 1, weeks) - 1));
 }
 
@@ -360,77 +376,120 @@ void ProjectSchedulePage::writeTaskWeeks(qint64 taskId, std::optional<qint64> st
 }
 
 void ProjectSchedulePage::syncScheduleCards(const ProjectDetailState& plan) {
-    const qint64 weeks = std::clamp<qint64>(plan.project.durationWeeks, 0, kMaxWeeks);
-    QMap<qint64, ScheduleCard> kept;
-    QList<qint64> order;
-    const QList<ProjectTaskItemView> items = plan.tasks();
-    order.reserve(items.size());
-    for (const ProjectTaskItemView& item : items) {
-        const ProjectTask& task = item.task;
-        order << task.id;
-        auto found = cards_.find(task.id);
-        if (found != cards_.end() && found->weeks == weeks && found->name == item.analysis.name) {
-            ScheduleCard c = *found;
-            cards_.erase(found);
-            // The stored weeks, also over a choice the store did not take as it was.
-            if (weeks >= 1) {
-                c.start->setCurrentIndex(int(std::clamp<qint64>(task.startWeek, 1, weeks) - 1));
-                c.end->setCurrentIndex(int(std::clamp<qint64>(task.endWeek, 1, weeks) - 1));
-            }
-            c.task = task;
-            kept.insert(task.id, c);
-            continue;
-        }
-        if (found != cards_.end()) cards_.erase(found);  // its card goes with the column's next list
-        ScheduleCard c;
-        c.task = task;
-        c.name = item.analysis.name;
-        c.weeks = weeks;
-        c.card = ui::whiteCard(QStringLiteral("scheduleCard-%1").arg(task.id), cardsColumn_, 12);
-        auto* col = new QVBoxLayout(c.card);
-        col->setContentsMargins(16, 12, 16, 12);
-        auto* name = plainLabel(item.analysis.name, c.card);
-        name->setWordWrap(true);
-        setTextStyle(name, Type::TitleSmall);
-        col->addWidget(name);
-        auto* row = new QHBoxLayout;
-        row->setSpacing(16);
-        auto picker = [&](const QString& label, const QString& objectName, qint64 stored) {
-            auto* field = new ui::SelectField(label, c.card);
-            fillWeeks(field->comboBox(), objectName, stored, weeks);
-            row->addWidget(field, 1);
-            return field->comboBox();
-        };
-        c.start = picker(QStringLiteral("Mulai Minggu"), QStringLiteral("startWeek-%1").arg(task.id), task.startWeek);
-        c.end = picker(QStringLiteral("Selesai Minggu"), QStringLiteral("endWeek-%1").arg(task.id), task.endWeek);
-        col->addLayout(row);
-        // Only a user's choice writes; filling the lists on a reload does not.
-        const qint64 id = task.id;
-        QComboBox* start = c.start;
-        QComboBox* end = c.end;
-        connect(start, &QComboBox::activated, this,
-                [this, id, start](int index) { writeTaskWeeks(id, start->itemData(index).toLongLong(), {}); });
-        connect(end, &QComboBox::activated, this,
-                [this, id, end](int index) { writeTaskWeeks(id, {}, end->itemData(index).toLongLong()); });
-        kept.insert(task.id, c);
+    cardPass_.items = plan.tasks();
+    cardPass_.weeks = std::clamp<qint64>(plan.project.durationWeeks, 0, kMaxWeeks);
+    cardPass_.next = 0;
+    cardPass_.order.clear();
+    cardPass_.done.clear();
+    cardPass_.running = true;
+    ++cardPass_.generation;
+    buildScheduleCards(false);
+}
+
+void ProjectSchedulePage::buildScheduleCards(bool all) {
+    // A card costs its fields, and thousands of fields made in one go also make every timer
+    // and posted event of the window slower to find: at most kCardsPerTurn cards are made a
+    // turn, the window painting in between. A pass that makes more than that shows the tab's
+    // spinner until it ends, since a shown column would be laid out anew every turn.
+    CardPass& p = cardPass_;
+    qsizetype made = 0;
+    for (; p.next < p.items.size() && (all || made < kCardsPerTurn); ++p.next) {
+        const ProjectTaskItemView& item = p.items[p.next];
+        if (syncScheduleCard(item, p.weeks)) ++made;
+        p.order << item.task.id;
+        p.done.insert(item.task.id);
     }
-    cards_ = kept;
+    p.running = p.next < p.items.size();
+    if (p.running) scheduleStack_->setCurrentIndex(0);
+    QList<qint64> shown = p.order;
+    if (p.running) {
+        // The cards not reached yet stay where they were.
+        for (qint64 id : std::as_const(cardOrder_))
+            if (!p.done.contains(id) && cards_.contains(id)) shown << id;
+    } else {
+        // The cards of tasks that are gone are left out of the column, which deletes them.
+        for (auto it = cards_.begin(); it != cards_.end();)
+            it = p.done.contains(it.key()) ? std::next(it) : cards_.erase(it);
+    }
     QList<QWidget*> column;
-    column.reserve(order.size());
-    for (qint64 task : std::as_const(order)) column << cards_.value(task).card;
-    cardsColumn_->setWidgets(column);  // deletes the cards of tasks that are gone or rebuilt
+    column.reserve(shown.size());
+    for (qint64 id : std::as_const(shown)) column << cards_.value(id).card;
+    cardsColumn_->setWidgets(column);  // also deletes the cards that were made anew
+    cardOrder_ = shown;
+    if (p.running) {
+        QTimer::singleShot(0, this, [this, generation = p.generation] {
+            if (cardPass_.running && cardPass_.generation == generation) buildScheduleCards(false);
+        });
+    } else if (scheduleStack_->currentIndex() == 0) {
+        scheduleStack_->setCurrentIndex(2);
+    }
+}
+
+bool ProjectSchedulePage::syncScheduleCard(const ProjectTaskItemView& item, qint64 weeks) {
+    const ProjectTask& task = item.task;
+    const auto found = cards_.find(task.id);
+    if (found != cards_.end() && found->weeks == weeks && found->name == item.analysis.name) {
+        // The stored weeks, also over a choice the store did not take as it was.
+        if (weeks >= 1) {
+            found->start->setCurrentIndex(int(std::clamp<qint64>(task.startWeek, 1, weeks) - 1));
+            found->end->setCurrentIndex(int(std::clamp<qint64>(task.endWeek, 1, weeks) - 1));
+        }
+        found->task = task;
+        return false;
+    }
+    // A card of other weeks or another name is made anew; the old one goes with the column's
+    // next list.
+    ScheduleCard c;
+    c.task = task;
+    c.name = item.analysis.name;
+    c.weeks = weeks;
+    c.card = ui::whiteCard(QStringLiteral("scheduleCard-%1").arg(task.id), cardsColumn_, 12);
+    auto* col = new QVBoxLayout(c.card);
+    col->setContentsMargins(16, 12, 16, 12);
+    auto* name = plainLabel(item.analysis.name, c.card);
+    name->setWordWrap(true);
+    setTextStyle(name, Type::TitleSmall);
+    col->addWidget(name);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto picker = [&](const QString& label, const QString& objectName, qint64 stored) {
+        auto* field = new ui::SelectField(label, c.card);
+        fillWeeks(field->comboBox(), objectName, stored, weeks);
+        row->addWidget(field, 1);
+        return field->comboBox();
+    };
+    c.start = picker(QStringLiteral("Mulai Minggu"), QStringLiteral("startWeek-%1").arg(task.id), task.startWeek);
+    c.end = picker(QStringLiteral("Selesai Minggu"), QStringLiteral("endWeek-%1").arg(task.id), task.endWeek);
+    col->addLayout(row);
+    // Only a user's choice writes; filling the lists on a reload does not.
+    const qint64 id = task.id;
+    QComboBox* start = c.start;
+    QComboBox* end = c.end;
+    connect(start, &QComboBox::activated, this,
+            [this, id, start](int index) { writeTaskWeeks(id, start->itemData(index).toLongLong(), {}); });
+    connect(end, &QComboBox::activated, this,
+            [this, id, end](int index) { writeTaskWeeks(id, {}, end->itemData(index).toLongLong()); });
+    cards_.insert(task.id, c);
+    return true;
+}
+
+void ProjectSchedulePage::finishScheduleCards() {
+    ensureScheduleCards();
+    if (cardPass_.running) buildScheduleCards(true);
 }
 
 QComboBox* ProjectSchedulePage::startPicker(qint64 taskId) {
-    ensureScheduleCards();
+    finishScheduleCards();
     return cards_.value(taskId).start;
 }
 QComboBox* ProjectSchedulePage::endPicker(qint64 taskId) {
-    ensureScheduleCards();
+    finishScheduleCards();
     return cards_.value(taskId).end;
 }
+ui::BlockColumn* ProjectSchedulePage::scheduleCards() const { return cardsColumn_; }
+
 int ProjectSchedulePage::scheduleCardCount() {
-    ensureScheduleCards();
+    finishScheduleCards();
     return int(cards_.size());
 }
 

@@ -7,6 +7,7 @@
 #include "features/projects/providers/project_schedule_provider.h"
 
 #include <QMap>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -14,6 +15,8 @@
 #include <optional>
 
 class QAbstractButton;
+class QAbstractItemModel;
+class QStandardItemModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -75,6 +78,9 @@ public:
     QComboBox* startPicker(qint64 taskId);
     QComboBox* endPicker(qint64 taskId);
     int scheduleCardCount();
+    // The column of schedule cards and how many are made so far (for tests and benchmarks).
+    ui::BlockColumn* scheduleCards() const;
+    int cardsMade() const { return cardPass_.running ? int(cardPass_.order.size()) : int(cards_.size()); }
 
     // "Ubah": opens the duration dialog.
     void openDurationDialog();
@@ -88,9 +94,14 @@ private:
     // Brings the cards in line with the plan: a card is made for a new task, refilled when the
     // duration changes, its pickers moved when its weeks change, and left alone otherwise.
     void syncScheduleCards(const ProjectDetailState& plan);
+    void buildScheduleCards(bool all);
+    // Brings the task's card in line; true when it had to be made.
+    bool syncScheduleCard(const ProjectTaskItemView& item, qint64 weeks);
+    void finishScheduleCards();
     void ensureScheduleCards();
     void writeTaskWeeks(qint64 taskId, std::optional<qint64> start, std::optional<qint64> end);
-    static void fillWeeks(QComboBox* combo, const QString& name, qint64 stored, qint64 weeks);
+    void fillWeeks(QComboBox* combo, const QString& name, qint64 stored, qint64 weeks);
+    QAbstractItemModel* weekList(qint64 weeks);
     // Starts a write without waiting; a failure shows "Gagal menyimpan jadwal: ".
     void startWrite(QCoro::Task<> write);
     void invalidateDetail();
@@ -113,6 +124,7 @@ private:
     _ScheduleErrorPanel* scheduleError_ = nullptr;
     QLabel* durationText_ = nullptr;
     ui::BlockColumn* cardsColumn_ = nullptr;
+    QMap<qint64, QStandardItemModel*> weekLists_;  // by number of weeks
     struct ScheduleCard {
         QWidget* card = nullptr;
         QComboBox* start = nullptr;
@@ -123,6 +135,19 @@ private:
     };
     QMap<qint64, ScheduleCard> cards_;
     bool cardsWanted_ = false;
+    // The pass that brings the cards in line with the plan, a few cards per turn.
+    static constexpr qsizetype kCardsPerTurn = 64;
+    struct CardPass {
+        QList<ProjectTaskItemView> items;
+        qint64 weeks = 0;
+        qsizetype next = 0;   // the next item to bring in line
+        QList<qint64> order;  // the tasks brought in line, in the plan's order
+        QSet<qint64> done;
+        bool running = false;
+        quint64 generation = 0;
+    };
+    CardPass cardPass_;
+    QList<qint64> cardOrder_;  // the tasks of the column's cards, as last given to it
 };
 
 // The duration dialog's check of its text: the weeks, or the error text to show.
