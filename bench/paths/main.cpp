@@ -35,6 +35,7 @@
 #include "ui/overlay_host.h"
 #include "ui/record_list_view.h"
 #include "ui/snack_bar.h"
+#include "ui/theme.h"
 #include "ui/tab_bar.h"
 
 #include <sqlite3.h>
@@ -266,6 +267,7 @@ struct Bench {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::theme::install();  // pages as the user sees them: the application's style and style sheet
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_paths <size> <path> [rounds]\n");
         return 1;
