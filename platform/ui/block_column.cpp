@@ -26,6 +26,21 @@ void BlockColumn::setSpacing(int spacing) {
     for (QWidget* block : std::as_const(blocks_)) blockLayout(block)->setSpacing(spacing);
 }
 
+QWidget* BlockColumn::blockFor(qsizetype index) {
+    const qsizetype b = std::max<qsizetype>(0, index) / blockSize_;
+    while (blocks_.size() <= b) {
+        // Hidden until setWidgets() fills it.
+        auto* block = new QWidget(this);
+        block->hide();
+        auto* l = new QVBoxLayout(block);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(column_->spacing());
+        column_->addWidget(block);
+        blocks_ << block;
+    }
+    return blocks_[b];
+}
+
 void BlockColumn::setWidgets(const QList<QWidget*>& widgets) {
     if (widgets == widgets_) return;
     const QSet<QWidget*> kept(widgets.cbegin(), widgets.cend());
@@ -41,14 +56,7 @@ void BlockColumn::setWidgets(const QList<QWidget*>& widgets) {
     if (focused && !isAncestorOf(focused)) focused = nullptr;
 
     const qsizetype blocks = (widgets.size() + blockSize_ - 1) / blockSize_;
-    while (blocks_.size() < blocks) {
-        auto* block = new QWidget(this);
-        auto* l = new QVBoxLayout(block);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(column_->spacing());
-        column_->addWidget(block);
-        blocks_ << block;
-    }
+    if (blocks > 0) blockFor(blocks * blockSize_ - 1);
     for (qsizetype b = 0; b < blocks; ++b) {
         QWidget* block = blocks_[b];
         QVBoxLayout* l = blockLayout(block);
@@ -64,11 +72,9 @@ void BlockColumn::setWidgets(const QList<QWidget*>& widgets) {
         while (QLayoutItem* item = l->takeAt(0)) delete item;
         for (qsizetype i = from; i < to; ++i) {
             QWidget* w = widgets[i];
-            // A widget its owner hid stays hidden.
-            const bool show =
-                w->parentWidget() != block && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide));
             l->addWidget(w);
-            if (show) w->show();
+            // One made in a shown block waits to be shown; one its owner hid stays hidden.
+            if (w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
         }
         block->show();
     }

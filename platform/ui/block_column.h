@@ -33,6 +33,11 @@ public:
     int blockSize() const { return blockSize_; }
 
     void setWidgets(const QList<QWidget*>& widgets);
+    // The parent for a widget made to stand at `index` of the next list: made there, it need
+    // not move, and moving a widget costs a new polish of all of it under a style sheet. A
+    // widget made in a block belongs to the column (and goes with the block when it is left
+    // out of the next list).
+    QWidget* blockFor(qsizetype index);
     const QList<QWidget*>& widgets() const { return widgets_; }
     int count() const { return int(widgets_.size()); }
 

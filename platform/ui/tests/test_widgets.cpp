@@ -774,6 +774,16 @@ void TestWidgets::blockColumnKeepsOrderFocusAndSpacing() {
     column->setWidgets(want);
     QTRY_COMPARE(check(want), QString());
     QVERIFY(made[4]->hasFocus());
+    // A field made in the block of the place it is given stays in that block.
+    QWidget* block = column->blockFor(7);
+    auto* placed = new QLineEdit(block);
+    placed->setObjectName(QStringLiteral("placed"));
+    placed->setFixedHeight(20);
+    want << placed;
+    column->setWidgets(want);
+    QTRY_COMPARE(check(want), QString());
+    QCOMPARE(placed->parentWidget(), block);
+
     want = fields({8, 1});
     column->setWidgets(want);
     QTRY_COMPARE(check(want), QString());
