@@ -308,7 +308,7 @@ void ProjectSchedulePage::renderChartTab() {
     for (const ProjectTaskItemView& item : items) {
         TaskProgressTile* tile = tiles_.take(item.task.id);
         if (!tile) {
-            tile = new TaskProgressTile(scope_, id_, tilesColumn_);
+            tile = new TaskProgressTile(scope_, id_, tilesColumn_->blockFor(order.size()));
             tile->setObjectName(QStringLiteral("progress-%1").arg(item.task.id));
         }
         tile->setInputs(item, weeks, map.value(item.task.id));
@@ -395,7 +395,7 @@ void ProjectSchedulePage::buildScheduleCards(bool all) {
     qsizetype made = 0;
     for (; p.next < p.items.size() && (all || made < kCardsPerTurn); ++p.next) {
         const ProjectTaskItemView& item = p.items[p.next];
-        if (syncScheduleCard(item, p.weeks)) ++made;
+        if (syncScheduleCard(item, p.weeks, p.next)) ++made;
         p.order << item.task.id;
         p.done.insert(item.task.id);
     }
@@ -425,7 +425,7 @@ void ProjectSchedulePage::buildScheduleCards(bool all) {
     }
 }
 
-bool ProjectSchedulePage::syncScheduleCard(const ProjectTaskItemView& item, qint64 weeks) {
+bool ProjectSchedulePage::syncScheduleCard(const ProjectTaskItemView& item, qint64 weeks, qsizetype index) {
     const ProjectTask& task = item.task;
     const auto found = cards_.find(task.id);
     if (found != cards_.end() && found->weeks == weeks && found->name == item.analysis.name) {
@@ -443,7 +443,7 @@ bool ProjectSchedulePage::syncScheduleCard(const ProjectTaskItemView& item, qint
     c.task = task;
     c.name = item.analysis.name;
     c.weeks = weeks;
-    c.card = ui::whiteCard(QStringLiteral("scheduleCard-%1").arg(task.id), cardsColumn_, 12);
+    c.card = ui::whiteCard(QStringLiteral("scheduleCard-%1").arg(task.id), cardsColumn_->blockFor(index), 12);
     auto* col = new QVBoxLayout(c.card);
     col->setContentsMargins(16, 12, 16, 12);
     auto* name = plainLabel(item.analysis.name, c.card);

@@ -95,8 +95,8 @@ private:
     // duration changes, its pickers moved when its weeks change, and left alone otherwise.
     void syncScheduleCards(const ProjectDetailState& plan);
     void buildScheduleCards(bool all);
-    // Brings the task's card in line; true when it had to be made.
-    bool syncScheduleCard(const ProjectTaskItemView& item, qint64 weeks);
+    // Brings the task's card, at `index` of the column, in line; true when it had to be made.
+    bool syncScheduleCard(const ProjectTaskItemView& item, qint64 weeks, qsizetype index);
     void finishScheduleCards();
     void ensureScheduleCards();
     void writeTaskWeeks(qint64 taskId, std::optional<qint64> start, std::optional<qint64> end);
