@@ -586,6 +586,8 @@ void Workbook::readSheet(int index, int columns, const std::function<void(const 
 }
 
 QString plainDecimal(const QString& number) {
+    // Only a text with an exponent changes; the usual cell is returned without a look at it.
+    if (!number.contains(QLatin1Char('e')) && !number.contains(QLatin1Char('E'))) return number;
     static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?[eE]([+-]?\\d{1,6})$"));
     const auto m = re.match(number);
     if (!m.hasMatch()) return number;
