@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace venkora {
@@ -66,6 +67,22 @@ bool isDecimalText(QStringView t) {
 // (also for a value too large for a double).
 std::optional<double> readDecimal(const QString& text) {
     if (!isDecimalText(text)) return std::nullopt;
+    // The text is ASCII by now: a short one is read from a copy on the stack, rounded as
+    // QString::toDouble rounds (correctly), with the same refusal of values past a double's
+    // range either way.
+    constexpr qsizetype kShort = 64;
+    if (text.size() <= kShort) {
+        char ascii[kShort];
+        qsizetype n = 0;
+        for (const QChar c : text) {
+            if (n == 0 && c == QLatin1Char('+')) continue;  // from_chars takes no leading plus
+            ascii[n++] = char(c.unicode());
+        }
+        double v = 0;
+        const auto [end, error] = std::from_chars(ascii, ascii + n, v);
+        if (error != std::errc() || end != ascii + n || !std::isfinite(v)) return std::nullopt;
+        return v;
+    }
     bool ok = false;
     const double v = text.toDouble(&ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
