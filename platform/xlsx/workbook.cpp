@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -97,16 +98,20 @@ qsizetype emptyRowEnd(const QByteArray& b, qsizetype at) {
     return j + 6 <= b.size() && std::memcmp(b.constData() + j, "</row>", 6) == 0 ? j + 6 : -1;
 }
 
+// Where the next "<row" starts at or after `from`, or -1. A skipping search passes the many
+// other tags of a sheet far faster than one that stops at every "<".
+qsizetype findRow(const QByteArray& b, qsizetype from) {
+    static constexpr std::string_view needle = "<row";
+    static const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
+    if (from >= b.size()) return -1;
+    const char* end = b.constData() + b.size();
+    const char* hit = std::search(b.constData() + from, end, searcher);
+    return hit == end ? -1 : hit - b.constData();
+}
+
 // The block with every empty row element dropped that is followed directly (white space
 // aside) by another one: a run of them keeps only its last, so a following row without a
 // number still counts on from it, and nothing of a row with cells changes.
-// Where the next "<row" starts at or after `from`, or -1. memmem skips the many other tags of
-// a sheet far faster than a search that stops at every "<".
-qsizetype findRow(const QByteArray& b, qsizetype from) {
-    if (from >= b.size()) return -1;
-    const void* hit = memmem(b.constData() + from, std::size_t(b.size() - from), "<row", 4);
-    return hit ? static_cast<const char*>(hit) - b.constData() : -1;
-}
 
 QByteArray collapseEmptyRows(const QByteArray& b) {
     QByteArray out;

@@ -139,6 +139,9 @@ private slots:
         QTest::newRow("rupiah without space") << "Rp1.000" << 1.0;
         QTest::newRow("other digits") << QString::fromUtf8("\u0661\u0662") << 0.0;
         QTest::newRow("infinity") << "inf" << 0.0;
+        QTest::newRow("below a double") << "1e-400" << 0.0;
+        QTest::newRow("beyond a double") << "-2e308" << 0.0;
+        QTest::newRow("long digit run") << "0." + QString(70, '0') + "15" << 1.5e-71;
     }
     void priceTexts() {
         QFETCH(QString, text);
