@@ -66,6 +66,7 @@ QString tail(const Query& q, QList<SqlValue>& params) {
 Session::Session(sqlite3* handle) : db_(handle) {}
 
 Session::~Session() {
+    inserts_.clear();
     cache_.clear();
     sqlite3_close_v2(db_);
 }
@@ -88,21 +89,22 @@ Session::Cached& Session::prepare(const QString& sql) {
 }
 
 void Session::bind(sqlite3_stmt* stmt, const QList<SqlValue>& params) {
-    for (int i = 0; i < params.size(); ++i) {
-        const SqlValue& v = params[i];
-        int rc = SQLITE_OK;
-        if (auto p = std::get_if<qint64>(&v)) {
-            rc = sqlite3_bind_int64(stmt, i + 1, *p);
-        } else if (auto p = std::get_if<double>(&v)) {
-            rc = sqlite3_bind_double(stmt, i + 1, *p);
-        } else if (auto p = std::get_if<QString>(&v)) {
-            const QByteArray utf8 = p->toUtf8();
-            rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        } else {
-            rc = sqlite3_bind_null(stmt, i + 1);
-        }
-        if (rc != SQLITE_OK) fail(rc);
+    for (int i = 0; i < params.size(); ++i) bindAt(stmt, i + 1, params[i]);
+}
+
+void Session::bindAt(sqlite3_stmt* stmt, int position, const SqlValue& v) {
+    int rc = SQLITE_OK;
+    if (auto p = std::get_if<qint64>(&v)) {
+        rc = sqlite3_bind_int64(stmt, position, *p);
+    } else if (auto p = std::get_if<double>(&v)) {
+        rc = sqlite3_bind_double(stmt, position, *p);
+    } else if (auto p = std::get_if<QString>(&v)) {
+        const QByteArray utf8 = p->toUtf8();
+        rc = sqlite3_bind_text(stmt, position, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    } else {
+        rc = sqlite3_bind_null(stmt, position);
     }
+    if (rc != SQLITE_OK) fail(rc);
 }
 
 qint64 Session::execute(const QString& sql, const QList<SqlValue>& params) {
@@ -212,19 +214,51 @@ qint64 Session::insertColumns(const TableInfo& table, const ColumnList& columns)
         execute(QLatin1String("INSERT INTO ") + quoted(table.name()) + QLatin1String(" DEFAULT VALUES"));
         return lastInsertId();
     }
-    QStringList names, marks;
-    QList<SqlValue> params;
     for (const auto& [name, value] : columns) {
         if (!table.column(name)) throw std::logic_error("unknown column " + name.toStdString());
-        names << quoted(name);
-        marks << QStringLiteral("?");
-        params << value;
     }
-    execute(QLatin1String("INSERT INTO ") + quoted(table.name()) + QLatin1String(" (") +
-                names.join(QLatin1String(", ")) + QLatin1String(") VALUES (") + marks.join(QLatin1String(", ")) +
-                QLatin1Char(')'),
-            params);
+    Cached& c = insertStatement(table, columns);
+    ResetGuard guard{c.stmt};
+    for (int i = 0; i < columns.size(); ++i) bindAt(c.stmt, i + 1, columns[i].second);
+    int rc;
+    while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) fail(rc);
     return lastInsertId();
+}
+
+Session::Cached& Session::insertStatement(const TableInfo& table, const ColumnList& columns) {
+    // An import inserts thousands of rows with the same few column sets: the statement of each
+    // set is kept under the table's name, so a repeated insert compares a few short names and
+    // builds no SQL text.
+    QList<InsertShape>& shapes = inserts_[table.name()];
+    for (const InsertShape& shape : shapes) {
+        if (shape.columns.size() != columns.size()) continue;
+        bool same = true;
+        for (qsizetype i = 0; same && i < columns.size(); ++i) same = shape.columns[i] == columns[i].first;
+        if (same) return *shape.statement;
+    }
+    // Column sets come from the code, so there are few; still, a caller that varies them
+    // without end must not grow this without bound.
+    constexpr qsizetype kMaxShapes = 64;
+    if (shapes.size() >= kMaxShapes) shapes.clear();
+    InsertShape shape;
+    QStringList names, marks;
+    for (const auto& column : columns) {
+        shape.columns << column.first;
+        names << quoted(column.first);
+        marks << QStringLiteral("?");
+    }
+    const QByteArray sql =
+        (QLatin1String("INSERT INTO ") + quoted(table.name()) + QLatin1String(" (") + names.join(QLatin1String(", ")) +
+         QLatin1String(") VALUES (") + marks.join(QLatin1String(", ")) + QLatin1Char(')'))
+            .toUtf8();
+    shape.statement = std::make_shared<Cached>();
+    const int rc = sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &shape.statement->stmt, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+    shapes.append(std::move(shape));
+    return *shapes.last().statement;
 }
 
 qint64 Session::updateColumns(const TableInfo& table, const ColumnList& columns,

@@ -84,8 +84,10 @@ public:
     }
     template <class T>
     qint64 insert(const T&, const typename T::Companion& companion) {
-        T::validate(companion, true);
-        return insertColumns(T::info(), companion.toColumns());
+        // The columns are listed once, for the check and the write.
+        const ColumnList columns = companion.toColumns();
+        T::info().validate(columns, true, [&] { return companion.toString(); });
+        return insertColumns(T::info(), columns);
     }
     template <class T>
     qint64 update(const T&, const typename T::Companion& companion, const std::optional<Condition>& where) {
@@ -125,8 +127,15 @@ public:
 
 private:
     struct Cached;
+    // The prepared insert of these columns (names in this order) into the table.
+    struct InsertShape {
+        QStringList columns;
+        std::shared_ptr<Cached> statement;
+    };
     Cached& prepare(const QString& sql);
+    Cached& insertStatement(const TableInfo& table, const ColumnList& columns);
     void bind(sqlite3_stmt* stmt, const QList<SqlValue>& params);
+    void bindAt(sqlite3_stmt* stmt, int position, const SqlValue& value);
     [[noreturn]] void fail(int rc);
     void begin();
     void commit();
@@ -135,6 +144,7 @@ private:
 
     sqlite3* db_;
     QHash<QString, std::shared_ptr<Cached>> cache_;
+    QHash<QString, QList<InsertShape>> inserts_;  // by table name
     int depth_ = 0;
 };
 

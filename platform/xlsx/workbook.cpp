@@ -1,6 +1,7 @@
 #include "xlsx/workbook.h"
 
 #include "xlsx/texts.h"
+#include "xlsx/xml_scanner.h"
 
 #include <QFile>
 #include <QHash>
@@ -9,8 +10,12 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <string_view>
+#include <type_traits>
 
 namespace xlsx {
 
@@ -93,17 +98,29 @@ qsizetype emptyRowEnd(const QByteArray& b, qsizetype at) {
     return j + 6 <= b.size() && std::memcmp(b.constData() + j, "</row>", 6) == 0 ? j + 6 : -1;
 }
 
+// Where the next "<row" starts at or after `from`, or -1. A skipping search passes the many
+// other tags of a sheet far faster than one that stops at every "<".
+qsizetype findRow(const QByteArray& b, qsizetype from) {
+    static constexpr std::string_view needle = "<row";
+    static const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
+    if (from >= b.size()) return -1;
+    const char* end = b.constData() + b.size();
+    const char* hit = std::search(b.constData() + from, end, searcher);
+    return hit == end ? -1 : hit - b.constData();
+}
+
 // The block with every empty row element dropped that is followed directly (white space
 // aside) by another one: a run of them keeps only its last, so a following row without a
 // number still counts on from it, and nothing of a row with cells changes.
+
 QByteArray collapseEmptyRows(const QByteArray& b) {
     QByteArray out;
     qsizetype copied = 0;
-    qsizetype at = b.indexOf("<row", 0);
+    qsizetype at = findRow(b, 0);
     while (at >= 0) {
         const qsizetype end = emptyRowEnd(b, at);
         if (end < 0) {
-            at = b.indexOf("<row", at + 4);
+            at = findRow(b, at + 4);
             continue;
         }
         qsizetype next = end;
@@ -113,7 +130,7 @@ QByteArray collapseEmptyRows(const QByteArray& b) {
             out.append(b.constData() + copied, at - copied);
             copied = next;
         }
-        at = b.indexOf("<row", next);
+        at = findRow(b, next);
     }
     if (copied == 0) return b;
     out.append(b.constData() + copied, b.size() - copied);
@@ -212,44 +229,55 @@ public:
 
     QXmlStreamReader xml;
 
+    // The next bytes of the part, as they are to be parsed; false at its end. A worksheet's
+    // come in whole elements, runs of empty rows dropped, whatever follows the last ">" kept
+    // for the next block.
+    bool nextBlock(QByteArray* block) {
+        for (;;) {
+            if (eof_) return false;
+            QByteArray chunk(kChunk, Qt::Uninitialized);
+            const zip_int64_t n = zip_fread(file_, chunk.data(), zip_uint64_t(chunk.size()));
+            if (n < 0) fail(texts().partUnreadableBecause.arg(part_, QString::fromUtf8(zip_file_strerror(file_))));
+            if (n == 0) {
+                eof_ = true;
+                if (held_.isEmpty()) return false;
+                *block = std::move(held_);
+                held_.clear();
+                return true;
+            }
+            partRead_ += n;
+            d_.totalRead += n;
+            if (partRead_ > d_.limits.maxPartBytes || d_.totalRead > d_.limits.maxTotalBytes) tooLarge();
+            // An XML reader keeps a text node whole until its end: a run of bytes without any
+            // "<" is bounded here, before it is handed over, so one endless cell cannot fill
+            // the memory.
+            qsizetype lastTag = qsizetype(n) - 1;
+            while (lastTag >= 0 && chunk[lastTag] != '<') --lastTag;
+            if (lastTag < 0) {
+                textRun_ += n;
+                if (textRun_ > d_.limits.maxTextBytes) fail(texts().textTooLarge.arg(part_));
+            } else {
+                textRun_ = n - 1 - lastTag;
+            }
+            chunk.truncate(qsizetype(n));
+            if (!worksheet_) {
+                *block = std::move(chunk);
+                return true;
+            }
+            held_ += chunk;
+            const qsizetype cut = held_.lastIndexOf('>') + 1;
+            if (cut == 0) continue;
+            *block = collapseEmptyRows(held_.left(cut));
+            held_.remove(0, cut);
+            return true;
+        }
+    }
+
 private:
     bool feed() {
-        if (eof_) return false;
-        QByteArray chunk(kChunk, Qt::Uninitialized);
-        const zip_int64_t n = zip_fread(file_, chunk.data(), zip_uint64_t(chunk.size()));
-        if (n < 0) fail(texts().partUnreadableBecause.arg(part_, QString::fromUtf8(zip_file_strerror(file_))));
-        if (n == 0) {
-            eof_ = true;
-            if (held_.isEmpty()) return false;
-            xml.addData(held_);
-            held_.clear();
-            return true;
-        }
-        partRead_ += n;
-        d_.totalRead += n;
-        if (partRead_ > d_.limits.maxPartBytes || d_.totalRead > d_.limits.maxTotalBytes) tooLarge();
-        // The XML reader keeps a text node whole until its end: a run of bytes without any "<"
-        // is bounded here, before it is handed over, so one endless cell cannot fill the memory.
-        qsizetype lastTag = qsizetype(n) - 1;
-        while (lastTag >= 0 && chunk[lastTag] != '<') --lastTag;
-        if (lastTag < 0) {
-            textRun_ += n;
-            if (textRun_ > d_.limits.maxTextBytes) fail(texts().textTooLarge.arg(part_));
-        } else {
-            textRun_ = n - 1 - lastTag;
-        }
-        chunk.truncate(qsizetype(n));
-        if (!worksheet_) {
-            xml.addData(chunk);
-            return true;
-        }
-        // Whole elements only: what follows the last ">" waits for the next chunk.
-        held_ += chunk;
-        const qsizetype cut = held_.lastIndexOf('>') + 1;
-        if (cut == 0) return feed();
-        const QByteArray ready = collapseEmptyRows(held_.left(cut));
-        held_.remove(0, cut);
-        xml.addData(ready);
+        QByteArray block;
+        if (!nextBlock(&block)) return false;
+        xml.addData(block);
         return true;
     }
     [[noreturn]] void tooLarge() { fail(texts().partTooLarge.arg(part_)); }
@@ -420,16 +448,178 @@ Sheet Workbook::readSheet(int index, int columns) {
     return sheet;
 }
 
-void Workbook::readSheet(int index, int columns, const std::function<void(const Row&)>& onRow) {
-    if (index < 0 || index >= d_->sheets.size()) throw std::out_of_range("sheet index");
-    columns = qBound(0, columns, kMaxColumns);
-    const auto& ref = d_->sheets[index];
-    const auto entry = d_->locate(ref.part);
-    if (!entry) fail(texts().sheetMissing.arg(ref.name, ref.part));
-    PartReader r(*d_, *entry, ref.part, true);
-    const Limits& limits = d_->limits;
+namespace {
 
-    auto badReference = [&](const QString& text) { fail(texts().invalidCellReference.arg(text, ref.name)); };
+// A worksheet part as elements and text, read by QXmlStreamReader (a part in an encoding other
+// than UTF-8) or by XmlScanner (every other part). SheetRows reads either through the same few
+// calls: next(), is(name), attribute(name), text().
+enum class Item { Start, End, Text, Done };
+
+class StreamedPart {
+public:
+    explicit StreamedPart(PartReader& r) : r_(r) {}
+    Item next() {
+        for (;;) {
+            switch (r_.next()) {
+                case QXmlStreamReader::StartElement:
+                    return Item::Start;
+                case QXmlStreamReader::EndElement:
+                    return Item::End;
+                case QXmlStreamReader::Characters:
+                    return Item::Text;
+                case QXmlStreamReader::EndDocument:
+                    return Item::Done;
+                default:
+                    break;
+            }
+        }
+    }
+    bool is(std::string_view name) const { return r_.xml.name() == QLatin1String(name.data(), qsizetype(name.size())); }
+    QStringView attribute(std::string_view name) const {
+        return r_.xml.attributes().value(QLatin1String(name.data(), qsizetype(name.size())));
+    }
+    QStringView text() const { return r_.xml.text(); }
+
+private:
+    PartReader& r_;
+};
+
+class ScannedPart {
+public:
+    ScannedPart(PartReader& r, const Limits& limits, const QByteArray& first, bool any)
+        : r_(r), scanner_(limits.maxTextBytes) {
+        guarded([&] {
+            if (any)
+                scanner_.addData(std::string_view(first.constData(), std::size_t(first.size())));
+            else
+                scanner_.finish();
+        });
+    }
+    Item next() {
+        for (;;) {
+            XmlScanner::Token t = XmlScanner::NeedMore;
+            guarded([&] { t = scanner_.next(); });
+            switch (t) {
+                case XmlScanner::StartElement:
+                    return Item::Start;
+                case XmlScanner::EndElement:
+                    return Item::End;
+                case XmlScanner::Characters:
+                    return Item::Text;
+                case XmlScanner::EndDocument:
+                    return Item::Done;
+                case XmlScanner::NeedMore: {
+                    QByteArray block;
+                    const bool more = r_.nextBlock(&block);
+                    guarded([&] {
+                        if (more)
+                            scanner_.addData(std::string_view(block.constData(), std::size_t(block.size())));
+                        else
+                            scanner_.finish();
+                    });
+                    break;
+                }
+            }
+        }
+    }
+    bool is(std::string_view name) const { return scanner_.name() == name; }
+    std::string_view attribute(std::string_view name) const { return scanner_.attribute(name); }
+    QStringView text() { return scanner_.text(); }
+
+private:
+    // Runs f, turning the scanner's refusal into the reader's Error.
+    template <class F>
+    void guarded(F&& f) {
+        try {
+            f();
+        } catch (const XmlScanner::Failure& failure) {
+            switch (failure.kind) {
+                case XmlScanner::Failure::Dtd:
+                    fail(texts().dtdNotAllowed.arg(r_.part()));
+                case XmlScanner::Failure::TooLarge:
+                    fail(texts().textTooLarge.arg(r_.part()));
+                case XmlScanner::Failure::Malformed:
+                    fail(texts().invalidXml.arg(r_.part(), failure.reason));
+            }
+            throw;
+        }
+    }
+
+    PartReader& r_;
+    XmlScanner scanner_;
+};
+
+QString toText(QStringView v) { return v.toString(); }
+QString toText(std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); }
+
+bool equals(QStringView v, std::string_view literal) {
+    return v == QLatin1String(literal.data(), qsizetype(literal.size()));
+}
+bool equals(std::string_view v, std::string_view literal) { return v == literal; }
+
+int toInt(QStringView v, bool* ok) { return v.toInt(ok); }
+// As QString::toInt reads it; plain digits, the usual row number, without making a string.
+int toInt(std::string_view v, bool* ok) {
+    if (!v.empty() && v.size() <= 9 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int n = 0;
+        for (const char c : v) n = n * 10 + (c - '0');
+        *ok = true;
+        return n;
+    }
+    return toText(v).toInt(ok);
+}
+
+// Column index (0-based) and row number (1-based) of a reference in either text form.
+template <class View>
+bool referenceOf(View ref, int* column, int* row) {
+    auto code = [&](qsizetype i) -> char32_t {
+        if constexpr (std::is_same_v<View, QStringView>)
+            return ref[i].unicode();
+        else
+            return static_cast<unsigned char>(ref[i]);
+    };
+    const qsizetype size = qsizetype(ref.size());
+    qsizetype i = 0;
+    int col = 0;
+    auto isLetter = [](char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); };
+    while (i < size && isLetter(code(i))) {
+        const char32_t c = code(i) & ~char32_t(0x20);  // upper case
+        if (c < U'A' || c > U'Z' || i >= 3) return false;
+        col = col * 26 + int(c - U'A' + 1);
+        ++i;
+    }
+    if (i == 0 || col > kMaxColumns) return false;
+    const qsizetype digitsStart = i;
+    qint64 number = 0;
+    while (i < size && code(i) >= U'0' && code(i) <= U'9') {
+        number = number * 10 + (code(i) - U'0');
+        if (number > kMaxRow) return false;
+        ++i;
+    }
+    if (i != size || i == digitsStart || number < 1) return false;
+    *column = col - 1;
+    *row = int(number);
+    return true;
+}
+
+enum class CellKind { Number, Shared, Inline, Text, Boolean, ErrorValue };
+
+template <class View>
+CellKind kindOf(View t) {
+    if (equals(t, "s")) return CellKind::Shared;
+    if (equals(t, "inlineStr")) return CellKind::Inline;
+    if (equals(t, "str") || equals(t, "d")) return CellKind::Text;
+    if (equals(t, "b")) return CellKind::Boolean;
+    if (equals(t, "e")) return CellKind::ErrorValue;
+    return CellKind::Number;  // "n", none, and any type this reader does not know
+}
+
+// The rows of one worksheet part, handed to onRow as they complete.
+template <class Part>
+void readRows(Part& r, Workbook::Impl& d, const QString& sheetName, int columns,
+              const std::function<void(const Row&)>& onRow) {
+    const Limits& limits = d.limits;
+    auto badReference = [&](const QString& text) { fail(texts().invalidCellReference.arg(text, sheetName)); };
 
     bool inData = false;
     bool inRow = false;
@@ -443,7 +633,7 @@ void Workbook::readSheet(int index, int columns, const std::function<void(const 
     // The cell being read.
     bool inCell = false;
     int column = 0;
-    QString type;
+    CellKind kind = CellKind::Number;
     bool hasFormula = false;
     bool inValue = false;
     bool inInline = false;
@@ -454,40 +644,40 @@ void Workbook::readSheet(int index, int columns, const std::function<void(const 
 
     auto cellTooLarge = [&] {
         fail(texts()
-                 .cellTooLarge.arg(columnName(column) + QString::number(row.number), ref.name)
+                 .cellTooLarge.arg(columnName(column) + QString::number(row.number), sheetName)
                  .arg(limits.maxCellChars));
     };
 
-    while (!r.atEnd()) {
-        const auto t = r.next();
-        if (t == QXmlStreamReader::StartElement) {
-            const auto name = r.xml.name();
-            if (name == QLatin1String("sheetData")) {
+    for (;;) {
+        const Item t = r.next();
+        if (t == Item::Done) break;
+        if (t == Item::Start) {
+            if (r.is("sheetData")) {
                 inData = true;
             } else if (!inData) {
                 continue;
-            } else if (name == QLatin1String("row")) {
-                const QStringView rText = r.xml.attributes().value(QLatin1String("r"));
+            } else if (r.is("row")) {
+                const auto rText = r.attribute("r");
                 int number = lastRow + 1;
-                if (!rText.isEmpty()) {
+                if (!rText.empty()) {
                     bool ok = false;
-                    number = rText.toInt(&ok);
-                    if (!ok) badReference(rText.toString());
+                    number = toInt(rText, &ok);
+                    if (!ok) badReference(toText(rText));
                 }
                 if (number < 1 || number > kMaxRow)
-                    badReference(rText.isEmpty() ? QString::number(number) : rText.toString());
+                    badReference(rText.empty() ? QString::number(number) : toText(rText));
                 lastRow = number;
                 lastColumn = -1;
                 row.number = number;
                 inRow = true;
-            } else if (name == QLatin1String("c") && inRow) {
-                const QStringView cText = r.xml.attributes().value(QLatin1String("r"));
-                if (cText.isEmpty()) {
+            } else if (r.is("c") && inRow) {
+                const auto cText = r.attribute("r");
+                if (cText.empty()) {
                     column = lastColumn + 1;
                     if (column >= kMaxColumns) badReference(texts().column.arg(column + 1));
                 } else {
                     int refRow = 0;
-                    if (!parseReference(cText, &column, &refRow)) badReference(cText.toString());
+                    if (!referenceOf(cText, &column, &refRow)) badReference(toText(cText));
                 }
                 lastColumn = column;
                 inCell = true;
@@ -495,64 +685,73 @@ void Workbook::readSheet(int index, int columns, const std::function<void(const 
                 inValue = inInline = inInlineText = false;
                 phonetic = 0;
                 if (column < columns) {
-                    type = r.xml.attributes().value(QLatin1String("t")).toString();
-                    value.clear();
-                    inlineText.clear();
+                    kind = kindOf(r.attribute("t"));
+                    value.resize(0);
+                    inlineText.resize(0);
                 }
             } else if (inCell) {
-                if (name == QLatin1String("f"))
+                if (r.is("f"))
                     hasFormula = true;
-                else if (name == QLatin1String("v"))
+                else if (r.is("v"))
                     inValue = true;
-                else if (name == QLatin1String("is"))
+                else if (r.is("is"))
                     inInline = true;
-                else if (name == QLatin1String("rPh"))
+                else if (r.is("rPh"))
                     ++phonetic;
-                else if (name == QLatin1String("t") && inInline && phonetic == 0)
+                else if (r.is("t") && inInline && phonetic == 0)
                     inInlineText = true;
             }
-        } else if (t == QXmlStreamReader::EndElement) {
-            const auto name = r.xml.name();
-            if (name == QLatin1String("sheetData")) {
+        } else if (t == Item::End) {
+            if (r.is("sheetData")) {
                 inData = false;
             } else if (!inData) {
                 continue;
-            } else if (name == QLatin1String("row") && inRow) {
+            } else if (r.is("row") && inRow) {
                 inRow = false;
                 if (!rowHasValue) continue;
-                if (++rowsGiven > limits.maxRowsPerSheet) fail(texts().tooManyRows.arg(ref.name));
+                if (++rowsGiven > limits.maxRowsPerSheet) fail(texts().tooManyRows.arg(sheetName));
                 onRow(row);
                 for (Cell& c : row.cells) c = Cell{};
                 rowHasValue = false;
-            } else if (name == QLatin1String("c") && inCell) {
+            } else if (r.is("c") && inCell) {
                 inCell = false;
                 if (column >= columns) continue;
                 Cell cell;
                 cell.formula = hasFormula;
-                if (type == QLatin1String("s")) {
-                    bool ok = false;
-                    const qsizetype i = value.trimmed().toLongLong(&ok);
-                    if (!ok || i < 0 || i >= d_->sharedCount()) fail(texts().sharedStringMissing.arg(value.trimmed()));
-                    cell.type = Cell::String;
-                    cell.text = d_->sharedAt(i);
-                } else if (type == QLatin1String("inlineStr")) {
-                    cell.type = Cell::String;
-                    cell.text = inlineText;
-                } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
-                    cell.type = Cell::String;
-                    cell.text = value;
-                } else if (type == QLatin1String("b")) {
-                    cell.type = Cell::Boolean;
-                    cell.text =
-                        value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-                } else if (type == QLatin1String("e")) {
-                    cell.type = Cell::ErrorValue;
-                    cell.text = value;
-                } else {
-                    const QString v = value.trimmed();
-                    if (!v.isEmpty()) {
-                        cell.type = Cell::Number;
-                        cell.text = plainDecimal(v);
+                switch (kind) {
+                    case CellKind::Shared: {
+                        bool ok = false;
+                        const qsizetype i = value.trimmed().toLongLong(&ok);
+                        if (!ok || i < 0 || i >= d.sharedCount())
+                            fail(texts().sharedStringMissing.arg(value.trimmed()));
+                        cell.type = Cell::String;
+                        cell.text = d.sharedAt(i);
+                        break;
+                    }
+                    case CellKind::Inline:
+                        cell.type = Cell::String;
+                        cell.text = inlineText;
+                        break;
+                    case CellKind::Text:
+                        cell.type = Cell::String;
+                        cell.text = value;
+                        break;
+                    case CellKind::Boolean:
+                        cell.type = Cell::Boolean;
+                        cell.text =
+                            value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                        break;
+                    case CellKind::ErrorValue:
+                        cell.type = Cell::ErrorValue;
+                        cell.text = value;
+                        break;
+                    case CellKind::Number: {
+                        const QString v = value.trimmed();
+                        if (!v.isEmpty()) {
+                            cell.type = Cell::Number;
+                            cell.text = plainDecimal(v);
+                        }
+                        break;
                     }
                 }
                 if (cell.text.isEmpty() && cell.type != Cell::Boolean) cell.type = Cell::Empty;
@@ -560,32 +759,58 @@ void Workbook::readSheet(int index, int columns, const std::function<void(const 
                     row.cells[column] = Cell{};
                     continue;
                 }
-                if (++d_->cellsDecoded > limits.maxCells) fail(texts().tooManyCells.arg(limits.maxCells));
+                if (++d.cellsDecoded > limits.maxCells) fail(texts().tooManyCells.arg(limits.maxCells));
                 row.cells[column] = std::move(cell);
                 rowHasValue = true;
             } else if (inCell) {
-                if (name == QLatin1String("v"))
+                if (r.is("v"))
                     inValue = false;
-                else if (name == QLatin1String("is"))
+                else if (r.is("is"))
                     inInline = false;
-                else if (name == QLatin1String("rPh"))
+                else if (r.is("rPh"))
                     --phonetic;
-                else if (name == QLatin1String("t"))
+                else if (r.is("t"))
                     inInlineText = false;
             }
-        } else if (t == QXmlStreamReader::Characters && inCell && column < columns) {
+        } else if (inCell && column < columns && (inValue || inInlineText)) {
+            const QStringView text = r.text();
             if (inValue) {
-                if (value.size() + r.xml.text().size() > limits.maxCellChars) cellTooLarge();
-                value += r.xml.text();
-            } else if (inInlineText) {
-                if (inlineText.size() + r.xml.text().size() > limits.maxCellChars) cellTooLarge();
-                inlineText += r.xml.text();
+                if (value.size() + text.size() > limits.maxCellChars) cellTooLarge();
+                value += text;
+            } else {
+                if (inlineText.size() + text.size() > limits.maxCellChars) cellTooLarge();
+                inlineText += text;
             }
         }
     }
 }
 
+}  // namespace
+
+void Workbook::readSheet(int index, int columns, const std::function<void(const Row&)>& onRow) {
+    if (index < 0 || index >= d_->sheets.size()) throw std::out_of_range("sheet index");
+    columns = qBound(0, columns, kMaxColumns);
+    const auto& ref = d_->sheets[index];
+    const auto entry = d_->locate(ref.part);
+    if (!entry) fail(texts().sheetMissing.arg(ref.name, ref.part));
+    PartReader r(*d_, *entry, ref.part, true);
+    // The part's first bytes tell its encoding: UTF-8, as every spreadsheet program writes it,
+    // goes through the scanner; anything else through QXmlStreamReader, which decodes it.
+    QByteArray first;
+    const bool any = r.nextBlock(&first);
+    if (XmlScanner::readsEncodingOf(std::string_view(first.constData(), std::size_t(first.size())))) {
+        ScannedPart part(r, d_->limits, first, any);
+        readRows(part, *d_, ref.name, columns, onRow);
+    } else {
+        r.xml.addData(first);
+        StreamedPart part(r);
+        readRows(part, *d_, ref.name, columns, onRow);
+    }
+}
+
 QString plainDecimal(const QString& number) {
+    // Only a text with an exponent changes; the usual cell is returned without a look at it.
+    if (!number.contains(QLatin1Char('e')) && !number.contains(QLatin1Char('E'))) return number;
     static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?[eE]([+-]?\\d{1,6})$"));
     const auto m = re.match(number);
     if (!m.hasMatch()) return number;
@@ -621,27 +846,6 @@ QString plainDecimal(const QString& number) {
     return out;
 }
 
-bool parseReference(QStringView ref, int* column, int* row) {
-    qsizetype i = 0;
-    int col = 0;
-    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
-        const char16_t c = QChar(ref[i]).toUpper().unicode();
-        if (c < u'A' || c > u'Z' || i >= 3) return false;
-        col = col * 26 + (c - u'A' + 1);
-        ++i;
-    }
-    if (i == 0 || col > kMaxColumns) return false;
-    const qsizetype digitsStart = i;
-    qint64 number = 0;
-    while (i < ref.size() && ref[i].isDigit() && ref[i].unicode() < 128) {
-        number = number * 10 + (ref[i].unicode() - u'0');
-        if (number > kMaxRow) return false;
-        ++i;
-    }
-    if (i != ref.size() || i == digitsStart || number < 1) return false;
-    *column = col - 1;
-    *row = int(number);
-    return true;
-}
+bool parseReference(QStringView ref, int* column, int* row) { return referenceOf(ref, column, row); }
 
 }  // namespace xlsx

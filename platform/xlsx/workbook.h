@@ -1,7 +1,9 @@
 // A reader of .xlsx workbooks: the worksheets in workbook order and the cells of their rows.
 //
 // The package (a zip file, zip64 included) is read from memory with libzip; its XML parts are
-// streamed through QXmlStreamReader in small chunks, so no part is ever held whole. Every size
+// streamed in small chunks, so no part is ever held whole: worksheets through XmlScanner
+// (xlsx/xml_scanner.h), the small parts (and a worksheet in an encoding other than UTF-8)
+// through QXmlStreamReader. Every size
 // the file claims is checked against Limits before anything is allocated for it, and the
 // uncompressed bytes are counted as they are read, so a zip bomb, a huge shared-string table or
 // a far cell reference is refused with an Error instead of filling the memory.

@@ -121,6 +121,34 @@ private slots:
         QCOMPARE(f.rows("SELECT coefficient, material_price_snapshot FROM analysis_items"), QStringList{line});
     }
 
+    // The number of a price or total cell, read straight: the edges of the decimal form.
+    void priceTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("point at the end") << "5." << 5.0;
+        QTest::newRow("point at the start") << ".5" << 0.5;
+        QTest::newRow("point alone") << "." << 0.0;
+        QTest::newRow("signed exponent") << "+1.5e2" << 150.0;
+        QTest::newRow("negative fraction, capital E") << "-.5E-1" << -0.05;
+        QTest::newRow("exponent without digits") << "1e" << 0.0;
+        QTest::newRow("exponent sign only") << "1e+" << 0.0;
+        QTest::newRow("exponent alone") << "e5" << 0.0;
+        QTest::newRow("two signs") << "--1" << 0.0;
+        QTest::newRow("two points") << "1.2.3" << 0.0;
+        QTest::newRow("spaces and commas dropped") << " 1 000,5 " << 10005.0;
+        QTest::newRow("rupiah without space") << "Rp1.000" << 1.0;
+        QTest::newRow("other digits") << QString::fromUtf8("\u0661\u0662") << 0.0;
+        QTest::newRow("infinity") << "inf" << 0.0;
+        QTest::newRow("below a double") << "1e-400" << 0.0;
+        QTest::newRow("beyond a double") << "-2e308" << 0.0;
+        QTest::newRow("long digit run") << "0." + QString(70, '0') + "15" << 1.5e-71;
+    }
+    void priceTexts() {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(ExcelImportService::_parseDouble(text), value);
+    }
+
     void unitsFromNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("unit");  // "NULL": none

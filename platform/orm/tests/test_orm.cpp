@@ -57,6 +57,7 @@ private slots:
     void messagesUseTheTextsInForce();
     void openStatementsRunAtEveryOpening();
     void rowsMapByTheirOwnResult();
+    void insertsWriteTheirOwnColumns();
     void sqliteFailuresUseTheTextsInForce_data();
     void sqliteFailuresUseTheTextsInForce();
 };
@@ -316,6 +317,30 @@ void TestOrm::rowsMapByTheirOwnResult() {
     const auto onlyOwners = await(db.run([](orm::Session& s) { return s.selectRows(OwnersTable::info(), {}); }));
     QVERIFY(!it.mapOrNull(onlyOwners.first(), "items").has_value());
     QVERIFY_THROWS_EXCEPTION(orm::MappingError, it.map(onlyOwners.first(), "items"));
+}
+
+// Inserts into one table with other column sets (same count, other names, other order) each
+// write their own columns, also when a set comes back; a name the table lacks is refused even
+// beside names already used.
+void TestOrm::insertsWriteTheirOwnColumns() {
+    TestDb db([&] { return dir_.filePath("insert_sets.db"); });
+    const QString refused = failureOf([&] {
+        await(db.run([&](orm::Session& s) {
+            const orm::TableInfo& items = ItemsTable::info();
+            s.insertColumns(items, {{"name", QString("a")}, {"weight", 2.0}});
+            s.insertColumns(items, {{"name", QString("b")}, {"owner_id", qint64(7)}});
+            s.insertColumns(items, {{"owner_id", qint64(8)}, {"name", QString("c")}});
+            s.insert(db.items, ItemsCompanion::insert({.name = "d"}));
+            s.insertColumns(items, {{"name", QString("e")}, {"weight", 3.0}});
+            s.insertColumns(items, {{"weight", 4.0}, {"owner_id", qint64(9)}, {"name", QString("f")}});
+            s.insertColumns(items, {{"name", QString("g")}, {"wieght", 5.0}});
+        }));
+    });
+    QCOMPARE(refused, QString("unknown column wieght"));
+    QStringList got;
+    for (const Item& i : await(db.select(db.items, {.orderBy = {db.items.id.asc()}})))
+        got << QString("%1 %2 %3").arg(i.name, i.ownerId ? QString::number(*i.ownerId) : "-").arg(i.weight);
+    QCOMPARE(got, (QStringList{"a - 2", "b 7 1.5", "c 8 1.5", "d - 1.5", "e - 3", "f 9 4"}));
 }
 
 void TestOrm::sqliteFailuresUseTheTextsInForce_data() {

@@ -2,10 +2,12 @@
 
 #include "xlsx/texts.h"
 #include "xlsx/workbook.h"
+#include "xlsx/xml_scanner.h"
 #include "xlsx_fixtures.h"
 #include "xlsx_package.h"
 
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <zip.h>
@@ -63,6 +65,96 @@ QString show(const Cell& c) {
 QStringList show(const Row& r) {
     QStringList out;
     for (const Cell& c : r.cells) out << show(c);
+    return out;
+}
+
+QString fromUtf8(std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); }
+
+// A document as QXmlStreamReader reads it, with namespaces: "<local q:name=value ...>",
+// "</local>", texts (adjacent ones joined), and "dtd" or "refused" where it stops.
+QStringList streamTokens(const QByteArray& xml) {
+    QStringList out;
+    QString text;
+    auto flush = [&] {
+        if (!text.isEmpty()) out << QLatin1Char('"') + text + QLatin1Char('"');
+        text.clear();
+    };
+    QXmlStreamReader r(xml);
+    r.setNamespaceProcessing(true);
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::Characters) {
+            // Outside the root, QXmlStreamReader gives white space; inside, every text.
+            text += r.text();
+            continue;
+        }
+        if (t == QXmlStreamReader::StartElement || t == QXmlStreamReader::EndElement ||
+            t == QXmlStreamReader::Invalid || t == QXmlStreamReader::DTD)
+            flush();
+        if (t == QXmlStreamReader::Invalid) {
+            out << QStringLiteral("refused");
+            return out;
+        }
+        if (t == QXmlStreamReader::DTD) {
+            out << QStringLiteral("dtd");
+            return out;
+        }
+        if (t == QXmlStreamReader::StartElement) {
+            QString tag = QLatin1Char('<') + r.name().toString();
+            for (const QXmlStreamAttribute& a : r.attributes())
+                tag += QLatin1Char(' ') + a.qualifiedName().toString() + QLatin1Char('=') + a.value().toString();
+            out << tag + QLatin1Char('>');
+        } else if (t == QXmlStreamReader::EndElement) {
+            out << QStringLiteral("</") + r.name().toString() + QLatin1Char('>');
+        }
+    }
+    flush();
+    return out;
+}
+
+// The same document through XmlScanner, handed over in blocks of `piece` bytes.
+QStringList scannedTokens(const QByteArray& xml, qsizetype piece) {
+    QStringList out;
+    QString text;
+    auto flush = [&] {
+        if (!text.trimmed().isEmpty() || (!text.isEmpty() && !out.isEmpty()))
+            out << QLatin1Char('"') + text + QLatin1Char('"');
+        text.clear();
+    };
+    XmlScanner scanner(1 << 20);
+    qsizetype fed = 0;
+    try {
+        for (;;) {
+            const XmlScanner::Token t = scanner.next();
+            if (t == XmlScanner::NeedMore) {
+                if (fed < xml.size()) {
+                    const qsizetype n = std::min(piece, xml.size() - fed);
+                    scanner.addData(std::string_view(xml.constData() + fed, std::size_t(n)));
+                    fed += n;
+                } else {
+                    scanner.finish();
+                }
+                continue;
+            }
+            if (t == XmlScanner::Characters) {
+                text += scanner.text();
+                continue;
+            }
+            flush();
+            if (t == XmlScanner::EndDocument) break;
+            if (t == XmlScanner::StartElement) {
+                QString tag = QLatin1Char('<') + fromUtf8(scanner.name());
+                for (const auto& [name, value] : scanner.attributes())
+                    tag += QLatin1Char(' ') + fromUtf8(name) + QLatin1Char('=') + fromUtf8(value);
+                out << tag + QLatin1Char('>');
+            } else {
+                out << QStringLiteral("</") + fromUtf8(scanner.name()) + QLatin1Char('>');
+            }
+        }
+    } catch (const XmlScanner::Failure& f) {
+        flush();
+        out << (f.kind == XmlScanner::Failure::Dtd ? QStringLiteral("dtd") : QStringLiteral("refused"));
+    }
     return out;
 }
 
@@ -361,6 +453,132 @@ private slots:
         zip_discard(src);
         QCOMPARE(errorOf([&] { Workbook::fromFile(file); }),
                  QStringLiteral("The workbook file is damaged: the file's content is locked with a password"));
+    }
+
+    // The worksheet scanner reads every document as QXmlStreamReader does, whole or handed
+    // over a byte at a time: the same elements, attributes and texts, and a refusal where
+    // that reader refuses.
+    void scannerAgreesWithQXmlStreamReader_data() {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("wellFormed");
+        auto valid = [](const char* name, const QByteArray& xml) { QTest::newRow(name) << xml << true; };
+        auto refused = [](const char* name, const QByteArray& xml) { QTest::newRow(name) << xml << false; };
+        valid("entities", "<a>&lt;&gt;&amp;&apos;&quot; &#65;&#x42;&#x1F600;</a>");
+        valid("CDATA", "<a>x<![CDATA[<b>&amp;]]]]><![CDATA[>]]>y</a>");
+        valid("prefixed names", "<x:ws xmlns:x=\"u\" xmlns=\"v\"><x:row x:r=\"1\" r=\"2\"/><c/></x:ws>");
+        valid("declaration, comments, instructions",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<!-- c --><a><!-- <b> -->"
+              "<?pi data?>t<?xml-stylesheet x?></a><!-- after -->\n");
+        valid("quotes holding > and the other quote", "<a x='1>2' y=\"it's\" z='say \"hi\"'></a>");
+        valid("white space in attribute values", "<a x=\"a\tb\r\nc&#10;d&#9;e\" y=\"&lt;&amp;\"/>");
+        valid("line ends in text", "<a>1\r\n2\r3\n</a>");
+        valid("byte-order mark", "\xEF\xBB\xBF<a/>");
+        valid("UTF-8 names and text", "<a \xC3\xA9='\xC3\xBC'>\xC3\xBC\xE2\x82\xAC\xF0\x9D\x84\x9E\x7F\xC2\x80</a>");
+        valid("spaces inside tags", "<a  x = \"1\"\n></a >");
+        valid("brackets without their end", "<a>a]]b]</a>");
+        valid("repeated default namespace", "<a xmlns='u' xmlns='v'><b xml:space='preserve'/></a>");
+        valid("worksheet",
+              "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+              "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" mc:Ignorable=\"x14ac\" "
+              "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\"><sheetData>"
+              "<row r=\"1\" spans=\"1:7\" x14ac:dyDescent=\"0.25\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+              "<c r=\"B1\" t=\"inlineStr\"><is><r><t xml:space=\"preserve\"> a </t></r><rPh><t>x</t></rPh></is></c>"
+              "</row></sheetData></worksheet>");
+        refused("mismatched end", "<a></b>");
+        refused("crossed elements", "<a><b></a></b>");
+        refused("unclosed", "<a><b/>");
+        refused("empty", "");
+        refused("second root", "<a/><b/>");
+        refused("text after the root", "<a/>x");
+        refused("text before the root", "x<a/>");
+        refused("undeclared element prefix", "<p:a/>");
+        refused("undeclared attribute prefix", "<a p:x='1'/>");
+        refused("prefix out of scope", "<a><b xmlns:p='u'/><p:c/></a>");
+        refused("attribute twice", "<a x='1' x='2'/>");
+        refused("< in a value", "<a x='<'/>");
+        refused("value without quotes", "<a x=1/>");
+        refused("attributes without space", "<a x='1'y='2'/>");
+        refused("unknown entity", "<a>&nbsp;</a>");
+        refused("entity without ;", "<a>&amp</a>");
+        refused("reference to NUL", "<a>&#0;</a>");
+        refused("reference to a surrogate", "<a>&#xD800;</a>");
+        refused("reference past Unicode", "<a>&#x110000;</a>");
+        refused("empty reference", "<a>&#x;</a>");
+        refused("]]> in text", "<a>]]></a>");
+        refused("control character", "<a>\x01</a>");
+        refused("control character in a name", "<a\x01/>");
+        refused("overlong UTF-8", "<a>\xC0\xAF</a>");
+        refused("UTF-8 surrogate", "<a>\xED\xA0\x80</a>");
+        refused("UTF-8 past Unicode", "<a>\xF4\x90\x80\x80</a>");
+        refused("U+FFFE", "<a>\xEF\xBF\xBE</a>");
+        refused("cut-off UTF-8", "<a>\xC3</a>");
+        refused("-- in a comment", "<!-- a -- b --><a/>");
+        refused("declaration after white space", " <?xml version='1.0'?><a/>");
+        refused("declaration inside", "<a><?xml version='1.0'?></a>");
+        refused("CDATA outside the root", "<![CDATA[x]]><a/>");
+        refused("name starting with a digit", "<1a/>");
+        refused("two colons", "<a:b:c xmlns:a='u'/>");
+        refused("prefix bound to nothing", "<a xmlns:p=''/>");
+        refused("space before />", "<a/ >");
+        refused("space after <", "< a/>");
+        QTest::newRow("document type first") << QByteArray("<!DOCTYPE a><a/>") << false;
+        QTest::newRow("document type inside") << QByteArray("<a><!DOCTYPE x></a>") << false;
+    }
+    void scannerAgreesWithQXmlStreamReader() {
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, wellFormed);
+        const QStringList expected = streamTokens(xml);
+        QCOMPARE(expected.isEmpty() || (expected.last() != "refused" && expected.last() != "dtd"), wellFormed);
+        for (const qsizetype piece : {xml.size() + 1, qsizetype(1), qsizetype(5)}) {
+            const QStringList got = scannedTokens(xml, piece);
+            // A refusal may come a few tokens earlier or later (bytes are checked as they come),
+            // but it comes, and for the same reason (a document type, or not well-formed).
+            if (wellFormed)
+                QCOMPARE(got, expected);
+            else
+                QCOMPARE(got.last(), expected.last());
+        }
+    }
+
+    // A worksheet the scanner refuses is refused with the reader's texts; one in another
+    // encoding is read by QXmlStreamReader, which decodes it.
+    void worksheetXml_data() {
+        QTest::addColumn<QByteArray>("part");
+        QTest::addColumn<QString>("result");  // the first cell, or the error
+        const QByteArray ns = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+        const QByteArray cell = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>";
+        const QByteArray end = "</t></is></c></row></sheetData></worksheet>";
+        const QString damaged = "The workbook file is damaged: invalid XML in xl/worksheets/sheet1.xml: ";
+        QTest::newRow("read") << ns + cell + "Gal&#x69;an &amp; urugan" + end << "Galian & urugan";
+        QTest::newRow("mismatched") << ns + cell + "x</c>" + end << damaged + "Opening and ending tag mismatch.";
+        QTest::newRow("cut off") << ns + cell + "x" << damaged + "Premature end of document.";
+        QTest::newRow("bad UTF-8") << ns + cell + "\xC3(" + end << damaged + "Encountered incorrectly encoded content.";
+        QTest::newRow("document type") << "<!DOCTYPE w [<!ENTITY e \"x\">]>" + ns + cell + "&e;" + end
+                                       << damaged + "a DTD is not allowed";
+        QTest::newRow("Latin-1") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + ns + cell + "Caf\xE9" + end
+                                 << QString::fromUtf8("Caf\xC3\xA9");
+        const QString utf16 = QString::fromUtf8(ns + cell + "Caf\xC3\xA9" + end);
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE") +
+                                       QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2)
+                                << QString::fromUtf8("Caf\xC3\xA9");
+        // A comment is held whole while it is read, so one larger than a text may be is
+        // refused as one.
+        QTest::newRow("comment over the text limit")
+            << ns + "<!--" + QByteArray(3000, '<') + "-->" + cell + "x" + end
+            << "The workbook file is damaged: a text in xl/worksheets/sheet1.xml is longer than a cell can hold";
+    }
+    void worksheetXml() {
+        QFETCH(QByteArray, part);
+        QFETCH(QString, result);
+        Limits limits;
+        limits.maxTextBytes = 2048;
+        QString got;
+        const QString error = errorOf([&] {
+            Workbook wb = Workbook::fromBytes(xlsx_fixtures::package({{"S", {}, part}}), limits);
+            const Sheet s = wb.readSheet(0, 1);
+            got = s.rows.isEmpty() ? QStringLiteral("no rows") : s.rows[0].cells[0].text;
+        });
+        QCOMPARE(error.isEmpty() ? got : error, result);
     }
 
     void plainDecimals_data() {

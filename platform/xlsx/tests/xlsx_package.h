@@ -14,7 +14,8 @@ namespace xlsx_fixtures {
 
 struct SheetXml {
     QByteArray name;
-    QByteArray rows;  // the content of <sheetData>
+    QByteArray rows;   // the content of <sheetData>
+    QByteArray whole;  // when not empty, the whole worksheet part instead
 };
 
 // The bytes of an .xlsx package with the given sheets in order and, when `shared` is not
@@ -32,8 +33,10 @@ inline QByteArray package(const QList<SheetXml>& sheets, const QByteArray& share
         rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + rns + "/worksheet\" Target=\"worksheets/sheet" + n +
                 ".xml\"/>";
         parts.append(QPair<QByteArray, QByteArray>(
-            "xl/worksheets/sheet" + n + ".xml", "<?xml version=\"1.0\"?><worksheet xmlns=\"" + ns + "\"><sheetData>" +
-                                                    sheets[i].rows + "</sheetData></worksheet>"));
+            "xl/worksheets/sheet" + n + ".xml",
+            !sheets[i].whole.isEmpty() ? sheets[i].whole
+                                       : "<?xml version=\"1.0\"?><worksheet xmlns=\"" + ns + "\"><sheetData>" +
+                                             sheets[i].rows + "</sheetData></worksheet>"));
     }
     if (!shared.isEmpty()) {
         rels += "<Relationship Id=\"rIdS\" Type=\"" + rns + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace venkora {
@@ -38,11 +40,49 @@ QString categoryOf(const QString& typeWord) {
     return QStringLiteral("Lainnya");
 }
 
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Whether the text is a decimal number with "." as the point, a sign and an exponent allowed:
+// [+-]? (digits [.] digits? | . digits) ([eE] [+-]? digits)?, ASCII digits only.
+bool isDecimalText(QStringView t) {
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) ++i;
+    qsizetype digits = 0;
+    for (; i < n && isAsciiDigit(t[i]); ++i) ++digits;
+    if (i < n && t[i] == QLatin1Char('.'))
+        for (++i; i < n && isAsciiDigit(t[i]); ++i) ++digits;
+    if (digits == 0) return false;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) ++i;
+        const qsizetype start = i;
+        while (i < n && isAsciiDigit(t[i])) ++i;
+        if (i == start) return false;
+    }
+    return i == n;
+}
+
 // A decimal number with "." as the point, a sign and an exponent allowed; nullopt otherwise
 // (also for a value too large for a double).
 std::optional<double> readDecimal(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (!re.match(text).hasMatch()) return std::nullopt;
+    if (!isDecimalText(text)) return std::nullopt;
+    // The text is ASCII by now: a short one is read from a copy on the stack, rounded as
+    // QString::toDouble rounds (correctly), with the same refusal of values past a double's
+    // range either way.
+    constexpr qsizetype kShort = 64;
+    if (text.size() <= kShort) {
+        char ascii[kShort];
+        qsizetype n = 0;
+        for (const QChar c : text) {
+            if (n == 0 && c == QLatin1Char('+')) continue;  // from_chars takes no leading plus
+            ascii[n++] = char(c.unicode());
+        }
+        double v = 0;
+        const auto [end, error] = std::from_chars(ascii, ascii + n, v);
+        if (error != std::errc() || end != ascii + n || !std::isfinite(v)) return std::nullopt;
+        return v;
+    }
     bool ok = false;
     const double v = text.toDouble(&ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
@@ -53,11 +93,13 @@ std::optional<double> readDecimal(const QString& text) {
 double coefficientOf(const QString& text) {
     if (text.isEmpty()) return 0.0;
     QString kept;
+    kept.reserve(text.size());
     for (const QChar c : text) {
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char(','))
+        if (isAsciiDigit(c) || c == QLatin1Char('.'))
             kept += c;
+        else if (c == QLatin1Char(','))
+            kept += QLatin1Char('.');
     }
-    kept.replace(QLatin1Char(','), QLatin1Char('.'));
     return readDecimal(kept).value_or(0.0);
 }
 
@@ -65,11 +107,15 @@ double coefficientOf(const QString& text) {
 
 double ExcelImportService::_parseDouble(const QString& text) {
     if (text.isEmpty()) return 0.0;
+    auto dropped = [](QChar c) {
+        return c == QLatin1Char('R') || c == QLatin1Char('p') || c == QLatin1Char(',') || c.isSpace();
+    };
+    // Most cells hold a plain number: it is read as it stands, without a copy.
+    if (std::none_of(text.begin(), text.end(), dropped)) return readDecimal(text).value_or(0.0);
     QString t;
     t.reserve(text.size());
     for (const QChar c : text) {
-        if (c == QLatin1Char('R') || c == QLatin1Char('p') || c == QLatin1Char(',') || c.isSpace()) continue;
-        t += c;
+        if (!dropped(c)) t += c;
     }
     return readDecimal(t).value_or(0.0);
 }
