@@ -1,5 +1,7 @@
 #include "prefs/preferences.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +31,28 @@ namespace {
 // taken over at once (QLockFile checks its process), never by age.
 constexpr int kLockWaitMs = 5000;
 constexpr int kLockStaleMs = 0;
+// A writer writes its process into the lock file as soon as it has made it: a lock
+// file that says no process this long after it was made is no live writer's.
+constexpr int kUnreadableLockMs = 1000;
+
+// Takes the lock within kLockWaitMs. A writer killed between making the lock file and
+// writing its process into it leaves a file QLockFile cannot judge, which would lock
+// every later writer out for good; such a file is removed once it is old enough.
+bool takeLock(QLockFile& lock, const QString& lockPath) {
+    QDeadlineTimer deadline(kLockWaitMs);
+    for (;;) {
+        if (lock.tryLock(50)) return true;
+        if (lock.error() != QLockFile::LockFailedError) return false;
+        qint64 pid = 0;
+        QString host, app;
+        if (!lock.getLockInfo(&pid, &host, &app)) {
+            const QFileInfo made(lockPath);
+            if (made.exists() && made.lastModified().msecsTo(QDateTime::currentDateTime()) > kUnreadableLockMs)
+                QFile::remove(lockPath);
+        }
+        if (deadline.hasExpired()) return false;
+    }
+}
 }  // namespace
 
 QString Preferences::defaultFilePath() {
@@ -231,9 +255,10 @@ bool Preferences::write(const std::function<void(QJsonObject&)>& change, const Q
     }
     // Every writer of this file, in any process, takes the same lock, reads
     // what the others wrote and changes only its own keys.
-    QLockFile lock(path_ + QStringLiteral(".lock"));
+    const QString lockPath = path_ + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
     lock.setStaleLockTime(kLockStaleMs);
-    if (!lock.tryLock(kLockWaitMs)) {
+    if (!takeLock(lock, lockPath)) {
         error_ = QStringLiteral("cannot lock %1 (another program is writing it)").arg(QDir::toNativeSeparators(path_));
         return false;
     }

@@ -214,6 +214,20 @@ private slots:
         QCOMPARE(Preferences(path).keys(), (QStringList{"app_lock_enabled", "app_open_count", "sni_data_seeded_v6"}));
     }
 
+    // A writer killed right after making the lock file, before writing its process into it,
+    // leaves an empty lock: later writers take it over instead of being locked out for good.
+    void emptyLockOfAKilledWriterIsTakenOver() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("preferences.json");
+        QFile lock(path + ".lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.close();
+        Preferences p(path);
+        QVERIFY2(p.setBool("app_lock_enabled", true), qPrintable(p.errorString()));
+        QCOMPARE(Preferences(path).getBool("app_lock_enabled"), std::optional<bool>(true));
+        QVERIFY(!QFile::exists(path + ".lock"));
+    }
+
     void unreadableFileIsNeverOverwritten_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("truncated") << QByteArray("{\"app_pin\": \"$argon2id$v=19\", \"sni_data_seeded_v6\": tr");
