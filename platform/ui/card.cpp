@@ -58,11 +58,31 @@ void Card::setClickable(bool clickable) {
     update();
 }
 
+void Card::setPaintedShadow(bool painted) {
+    paintedShadow_ = painted;
+    setGraphicsEffect(painted ? nullptr : (kind_ == Elevated ? applySoftShadow(this, 12, 2, 28) : nullptr));
+    update();
+}
+
+void paintSoftShadow(QPainter& p, const QRectF& shape, qreal radius) {
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 10));
+    p.drawRoundedRect(shape.translated(0, 2.5), radius, radius);
+    p.setBrush(QColor(0, 0, 0, 14));
+    p.drawRoundedRect(shape.translated(0, 1), radius, radius);
+    p.restore();
+}
+
 void Card::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor line = border_.isValid() ? border_ : (kind_ == Outlined ? kOutlineVariant : QColor());
-    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (paintedShadow_) {
+        shape.adjust(0.5, 0, -0.5, -kPaintedShadowDepth);
+        paintSoftShadow(p, shape, radius_);
+    }
     p.setPen(line.isValid() ? QPen(line, 1) : Qt::NoPen);
     if (hasGradient()) {
         QLinearGradient fill(shape.topLeft(), shape.bottomRight());
@@ -141,6 +161,15 @@ QGraphicsDropShadowEffect* applySoftShadow(QWidget* widget, qreal blur, qreal dy
     shadow->setColor(QColor(0, 0, 0, alpha));
     widget->setGraphicsEffect(shadow);
     return shadow;
+}
+
+Card* whiteListCard(const QString& objectName, QWidget* parent, int radius) {
+    auto* card = new Card(Card::Elevated, parent);
+    card->setObjectName(objectName);
+    card->setColor(Qt::white);
+    card->setRadius(radius);
+    card->setPaintedShadow(true);
+    return card;
 }
 
 Card* whiteCard(const QString& objectName, QWidget* parent, int radius) {

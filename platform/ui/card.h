@@ -22,6 +22,8 @@
 #include <QWidget>
 
 class QGraphicsDropShadowEffect;
+class QPainter;
+class QRectF;
 
 namespace ui {
 
@@ -45,6 +47,10 @@ public:
     // clicked() on a click, Enter or Space.
     void setClickable(bool clickable);
     bool isClickable() const { return clickable_; }
+    // The card paints its soft shadow itself, in the bottom kPaintedShadowDepth px of its
+    // own rectangle, in place of a shadow effect (which renders the whole card anew on
+    // every paint: too dear for a column of thousands of cards).
+    void setPaintedShadow(bool painted);
 
 signals:
     void clicked();
@@ -68,7 +74,14 @@ private:
     bool clickable_ = false;
     bool pressed_ = false;
     bool focusRing_ = false;
+    bool paintedShadow_ = false;
 };
+
+// Room below a card's shape that its painted shadow takes.
+constexpr int kPaintedShadowDepth = 3;
+// Paints the soft shadow of a card of this shape and radius: the shape a little lower,
+// twice, faintly (within kPaintedShadowDepth px below it).
+void paintSoftShadow(QPainter& p, const QRectF& shape, qreal radius);
 
 // A hairline in outline-variant between groups of content: horizontal
 // (1 px high, full width) or vertical (1 px wide, full height).
@@ -101,6 +114,8 @@ QGraphicsDropShadowEffect* applySoftShadow(QWidget* widget, qreal blur, qreal dy
 // A white elevated card named `objectName` with corners of `radius` px and
 // the shadow of content cards (12 px blur, 2 px down, alpha 20).
 Card* whiteCard(const QString& objectName, QWidget* parent = nullptr, int radius = 16);
+// The same white card for a column of thousands: its shadow painted (setPaintedShadow).
+Card* whiteListCard(const QString& objectName, QWidget* parent = nullptr, int radius = 16);
 
 // A surface filled with a linear gradient from its top-left corner (`from`)
 // to its bottom-right corner (`to`), as behind a page's collapsing header.

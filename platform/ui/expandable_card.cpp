@@ -1,5 +1,7 @@
 #include "ui/expandable_card.h"
 
+#include "ui/card.h"
+
 #include "ui/icons.h"
 #include "ui/theme.h"
 
@@ -26,7 +28,7 @@ constexpr int kPadBottom = 10;
 constexpr int kChevronSize = 20;
 constexpr int kChevronBox = 40;  // the chevron's place at the right end of the title row
 constexpr int kLineGap = 2;
-constexpr int kShadowDepth = 3;  // the soft shadow under the card, inside its own rectangle
+constexpr int kShadowDepth = kPaintedShadowDepth;  // the soft shadow under the card, inside its own rectangle
 constexpr int kMinHeader = 56;
 
 }  // namespace
@@ -167,12 +169,8 @@ void ExpandableCard::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(1, 0, -1, -kShadowDepth);
     const qreal radius = kShapeMedium;
-    // A soft shadow: the card's shape a little lower, twice, faintly.
+    paintSoftShadow(p, card, radius);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 10));
-    p.drawRoundedRect(card.translated(0, 2.5), radius, radius);
-    p.setBrush(QColor(0, 0, 0, 14));
-    p.drawRoundedRect(card.translated(0, 1), radius, radius);
     p.setBrush(Qt::white);
     p.drawRoundedRect(card, radius, radius);
 

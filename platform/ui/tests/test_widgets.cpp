@@ -78,6 +78,7 @@ private slots:
     void expandableCardOpensFromItsTitleRow();
     void expandableCardBodyFollowsItsTitleOnTab();
     void blockColumnKeepsOrderFocusAndSpacing();
+    void listCardPaintsItsOwnShadow();
     void rowsWalkWithUpAndDown_data();
     void rowsWalkWithUpAndDown();
 };
@@ -791,6 +792,23 @@ void TestWidgets::blockColumnKeepsOrderFocusAndSpacing() {
     column->setWidgets({});
     QTRY_COMPARE(check({}), QString());
     QCOMPARE(column->sizeHint().height(), 0);
+}
+
+void TestWidgets::listCardPaintsItsOwnShadow() {
+    Window w;
+    ui::Card* card = ui::whiteListCard(QStringLiteral("row"), nullptr, 12);
+    card->setFixedSize(200, 60);
+    w.layout->addWidget(card);
+    QVERIFY(w.show());
+    QVERIFY(!card->graphicsEffect());  // no effect rendering the card anew on every paint
+    QVERIFY(ui::whiteCard(QStringLiteral("other"), &w.root)->graphicsEffect());
+    const QImage shot = card->grab().toImage();
+    QCOMPARE(shot.pixelColor(100, 30), QColor(Qt::white));
+    // The shadow: the last pixel rows under the white shape are grey, and lighter further down.
+    const QColor near = shot.pixelColor(100, 60 - ui::kPaintedShadowDepth);
+    const QColor far = shot.pixelColor(100, 59);
+    QVERIFY2(near != QColor(Qt::white) && near.alpha() > 0, qPrintable(near.name(QColor::HexArgb)));
+    QVERIFY2(far.alpha() <= near.alpha(), qPrintable(far.name(QColor::HexArgb)));
 }
 
 void TestWidgets::rowsWalkWithUpAndDown_data() {
