@@ -443,7 +443,7 @@ bool ProjectSchedulePage::syncScheduleCard(const ProjectTaskItemView& item, qint
     c.task = task;
     c.name = item.analysis.name;
     c.weeks = weeks;
-    c.card = ui::whiteCard(QStringLiteral("scheduleCard-%1").arg(task.id), cardsColumn_->blockFor(index), 12);
+    c.card = ui::whiteListCard(QStringLiteral("scheduleCard-%1").arg(task.id), cardsColumn_->blockFor(index), 12);
     auto* col = new QVBoxLayout(c.card);
     col->setContentsMargins(16, 12, 16, 12);
     auto* name = plainLabel(item.analysis.name, c.card);
