@@ -17,6 +17,7 @@
 // files differ.
 #include "core/database/app_database.h"
 #include "core/services/excel_import_service.h"
+#include "xlsx_package.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoreApplication>
@@ -30,7 +31,6 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -59,54 +59,11 @@ QByteArray numberCell(const QByteArray& ref, double v) {
     return "<c r=\"" + ref + "\"><v>" + QByteArray::number(v, 'g', 15) + "</v></c>";
 }
 
-// The parts, stored uncompressed, as the bytes of one zip archive.
-QByteArray zipParts(const QList<QPair<QByteArray, QByteArray>>& parts) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(out);
-    zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &error);
-    for (const auto& [name, data] : parts)
-        zip_file_add(z, name.constData(), zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0), 0);
-    zip_close(z);
-    zip_source_open(out);
-    zip_source_seek(out, 0, SEEK_END);
-    const zip_int64_t size = zip_source_tell(out);
-    zip_source_seek(out, 0, SEEK_SET);
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    zip_source_read(out, bytes.data(), zip_uint64_t(size));
-    zip_source_close(out);
-    zip_source_free(out);
-    zip_error_fini(&error);
-    return bytes;
-}
-
 // A package of sixteen sheets, each `sheetRows` (the content of <sheetData>).
 QByteArray package16(const QByteArray& sheetRows) {
-    const QByteArray ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-    const QByteArray rns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    const QByteArray pns = "http://schemas.openxmlformats.org/package/2006/relationships";
-    QByteArray listed, rels;
-    for (int i = 1; i <= 16; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        listed += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
-        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + rns + "/worksheet\" Target=\"worksheets/sheet" + n +
-                ".xml\"/>";
-    }
-    const QByteArray sheet =
-        "<?xml version=\"1.0\"?><worksheet xmlns=\"" + ns + "\"><sheetData>" + sheetRows + "</sheetData></worksheet>";
-    QList<QPair<QByteArray, QByteArray>> parts = {
-        {"[Content_Types].xml",
-         "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-        {"_rels/.rels", "<?xml version=\"1.0\"?><Relationships xmlns=\"" + pns +
-                            "\"><Relationship Id=\"rId1\" Type=\"" + rns +
-                            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rns + "\"><sheets>" +
-                                listed + "</sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         "<?xml version=\"1.0\"?><Relationships xmlns=\"" + pns + "\">" + rels + "</Relationships>"}};
-    for (int i = 1; i <= 16; ++i) parts.append({"xl/worksheets/sheet" + QByteArray::number(i) + ".xml", sheet});
-    return zipParts(parts);
+    QList<xlsx_fixtures::SheetXml> sheets;
+    for (int i = 1; i <= 16; ++i) sheets.append({"S" + QByteArray::number(i), sheetRows, {}});
+    return xlsx_fixtures::package(sheets);
 }
 
 // A field of /proc/self/status in kB (VmHWM: this process's peak resident memory).
@@ -116,26 +73,6 @@ long statusKb(const char* field) {
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith(field)) return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLong();
     return 0;
-}
-
-QByteArray package(const QByteArray& sheetRows) {
-    const QByteArray ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-    const QByteArray rns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    const QByteArray pns = "http://schemas.openxmlformats.org/package/2006/relationships";
-    const QList<QPair<QByteArray, QByteArray>> parts = {
-        {"[Content_Types].xml",
-         "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-        {"_rels/.rels", "<?xml version=\"1.0\"?><Relationships xmlns=\"" + pns +
-                            "\"><Relationship Id=\"rId1\" Type=\"" + rns +
-                            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rns +
-                                "\"><sheets><sheet name=\"Analisa\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels", "<?xml version=\"1.0\"?><Relationships xmlns=\"" + pns +
-                                           "\"><Relationship Id=\"rId1\" Type=\"" + rns +
-                                           "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-        {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet xmlns=\"" + ns + "\"><sheetData>" + sheetRows +
-                                         "</sheetData></worksheet>"}};
-    return zipParts(parts);
 }
 
 QByteArray workbook(int analyses) {
@@ -155,7 +92,7 @@ QByteArray workbook(int analyses) {
                     numberCell(at(6), 0) + "</row>";
         }
     }
-    return package(rows);
+    return xlsx_fixtures::package({{"Analisa", rows, {}}});
 }
 
 void createEmpty(const QString& path) {
