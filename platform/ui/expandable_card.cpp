@@ -118,9 +118,18 @@ int ExpandableCard::titleHeight(int width) const {
     if (measuredWidth_ != w) {
         measuredWidth_ = w;
         const QFontMetrics fm(theme::font(Type::TitleSmall));
-        measuredHeight_ = title_.isEmpty()
-                              ? fm.height()
-                              : fm.boundingRect(QRect(0, 0, w, 1 << 20), Qt::TextWordWrap, title_).height();
+        const auto wrapped = [&](const QString& text) {
+            return fm.boundingRect(QRect(0, 0, w, 1 << 20), Qt::TextWordWrap, text).height();
+        };
+        // Laying out wrapped text costs several times as much as its width: a title of Latin
+        // letters that fits on the line has the height of any one line of the font (a column
+        // measures thousands of cards at every new width).
+        static const int oneLine = wrapped(QStringLiteral("X"));
+        const bool latin =
+            std::all_of(title_.cbegin(), title_.cend(), [](QChar c) { return c.unicode() < 0x250 && c != u'\n'; });
+        measuredHeight_ = title_.isEmpty()                             ? fm.height()
+                          : latin && fm.horizontalAdvance(title_) <= w ? oneLine
+                                                                       : wrapped(title_);
     }
     return measuredHeight_;
 }

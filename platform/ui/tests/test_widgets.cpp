@@ -8,6 +8,7 @@
 #include "ui/chip.h"
 #include "ui/dialog_frame.h"
 #include "ui/keyboard.h"
+#include "ui/lazy_column.h"
 #include "ui/expandable_card.h"
 #include "ui/list_row.h"
 #include "ui/overlay_host.h"
@@ -27,8 +28,12 @@
 #include <QTransform>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -77,6 +82,9 @@ private slots:
     void focusIsVisible();
     void expandableCardOpensFromItsTitleRow();
     void expandableCardBodyFollowsItsTitleOnTab();
+    void lazyColumnMakesTheRowsInView();
+    void lazyColumnTabsThroughEveryRow_data();
+    void lazyColumnTabsThroughEveryRow();
     void blockColumnKeepsOrderFocusAndSpacing();
     void listCardPaintsItsOwnShadow();
     void rowsWalkWithUpAndDown_data();
@@ -713,6 +721,172 @@ void TestWidgets::expandableCardBodyFollowsItsTitleOnTab() {
     QVERIFY(!first->isOpen());
     QTest::keyClick(first, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), second);
+}
+
+namespace {
+
+// A column of `rows` fields in a scroll area of the window, 20, 30 or 40 px tall by key (the
+// height a row's data gives it), 8 px apart.
+struct LazyFixture {
+    Window w;
+    QLineEdit* before = new QLineEdit;  // a field above the column
+    QScrollArea* scroll = new QScrollArea;
+    ui::LazyColumn* column = new ui::LazyColumn;
+    QHash<qint64, int> heights;
+    QSet<qint64> keep;
+    int made = 0;
+    // With `pairs`, a row is two fields side by side in a widget that takes no focus itself.
+    explicit LazyFixture(int rows, bool pairs = false) {
+        column->setSpacing(8);
+        column->setDelegate({[this, pairs]() -> QWidget* {
+                                 ++made;
+                                 if (!pairs) return new QLineEdit;
+                                 auto* row = new QWidget;
+                                 auto* l = new QHBoxLayout(row);
+                                 l->setContentsMargins(0, 0, 0, 0);
+                                 l->addWidget(new QLineEdit(row));
+                                 l->addWidget(new QLineEdit(row));
+                                 return row;
+                             },
+                             [this](QWidget* f, qint64 key) {
+                                 f->setObjectName(QStringLiteral("f%1").arg(key));
+                                 f->setFixedHeight(heights.value(key));
+                                 const QList<QLineEdit*> fields = f->findChildren<QLineEdit*>();
+                                 for (qsizetype i = 0; i < fields.size(); ++i)
+                                     fields[i]->setObjectName(
+                                         QStringLiteral("f%1%2").arg(key).arg(QChar(char16_t(u'a' + i))));
+                             },
+                             [this](QWidget* f) { return keep.contains(column->keyOf(f).value_or(-1)); }});
+        QList<qint64> keys;
+        for (qint64 k = 0; k < rows; ++k) {
+            keys << k;
+            heights.insert(k, 20 + 10 * int(k % 3));
+        }
+        column->setKeys(keys);
+        before->setObjectName(QStringLiteral("before"));
+        w.layout->addWidget(before);
+        auto* body = new QWidget;
+        auto* l = new QVBoxLayout(body);
+        l->addWidget(column);
+        l->addStretch(1);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(body);
+        w.layout->addWidget(scroll);
+    }
+    // Where the row of `key` should stand: the rows above it with their gaps.
+    int topOf(qint64 key) const {
+        int y = 0;
+        for (qint64 k = 0; k < key; ++k) y += heights.value(k) + 8;
+        return y;
+    }
+    // "" when every made field stands in its row, in order, near the view and shown.
+    QString check() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        qint64 previous = -1;
+        for (QWidget* f : column->madeWidgets()) {
+            const qint64 key = column->keyOf(f).value();
+            if (key <= previous) return QStringLiteral("f%1 out of order").arg(key);
+            previous = key;
+            if (f->objectName() != QStringLiteral("f%1").arg(key))
+                return f->objectName() + QStringLiteral(" bound wrong");
+            if (!f->isVisible()) return f->objectName() + QStringLiteral(" hidden");
+            if (f->geometry() != QRect(0, topOf(key), column->width(), heights.value(key)))
+                return QStringLiteral("f%1 at %2").arg(key).arg(f->y());
+        }
+        return QString();
+    }
+    int viewTop() const { return scroll->verticalScrollBar()->value(); }
+};
+
+}  // namespace
+
+void TestWidgets::lazyColumnMakesTheRowsInView() {
+    LazyFixture f(3000);
+    QVERIFY(f.w.show());
+    const int total = f.topOf(2999) + f.heights.value(2999);
+    QTRY_COMPARE(f.column->height(), total);
+    QTRY_COMPARE(f.check(), QString());
+    // Only the rows near the view have widgets: a 360 px window shows about a dozen rows.
+    QVERIFY(f.column->madeWidgets().size() >= 8);
+    QVERIFY(f.column->madeWidgets().size() < 40);
+    QVERIFY(f.made < 40);
+    QPointer<QWidget> first = f.column->widgetIfMade(0);
+    QVERIFY(first);
+
+    // Scrolled to the end: the last rows get widgets, the first ones lose theirs, except one
+    // the delegate keeps.
+    f.keep.insert(1);
+    QPointer<QWidget> kept = f.column->widgetIfMade(1);
+    f.scroll->verticalScrollBar()->setValue(f.scroll->verticalScrollBar()->maximum());
+    QTRY_COMPARE(f.check(), QString());
+    QVERIFY(f.column->widgetIfMade(2999));
+    QVERIFY(!first);
+    QVERIFY(kept);
+    QCOMPARE(f.column->keyOf(kept), 1);
+    QVERIFY(f.column->madeWidgets().size() < 40);
+
+    // A row whose data changes is bound again and the rows below it move; rows that go lose
+    // their widgets, rows that stay keep theirs.
+    f.scroll->verticalScrollBar()->setValue(0);
+    QTRY_COMPARE(f.check(), QString());
+    QPointer<QWidget> row3 = f.column->widgetIfMade(3);
+    QVERIFY(row3);
+    f.heights[0] = 50;
+    f.column->rowChanged(0);
+    QTRY_COMPARE(f.check(), QString());
+    QCOMPARE(row3->y(), f.topOf(3));
+    QPointer<QWidget> row2 = f.column->widgetIfMade(2);
+    QList<qint64> keys = {3, 1};
+    for (qint64 k = 4; k < 3000; ++k) keys << k;
+    f.column->setKeys(keys);
+    f.heights.remove(0);
+    f.heights.remove(2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!row2);
+    QCOMPARE(f.column->widgetIfMade(3), row3.data());
+    QCOMPARE(f.column->keys().size(), 2998);
+    QTRY_COMPARE(row3->y(), 0);
+    const QList<QWidget*> firstTwo{row3.data(), kept.data()};
+    QCOMPARE(f.column->madeWidgets().mid(0, 2), firstTwo);
+    f.column->setKeys({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!row3 && !kept);
+    QTRY_COMPARE(f.column->height(), 0);
+}
+
+void TestWidgets::lazyColumnTabsThroughEveryRow_data() {
+    QTest::addColumn<bool>("pairs");
+    QTest::newRow("a field a row") << false;
+    QTest::newRow("two fields a row") << true;
+}
+
+void TestWidgets::lazyColumnTabsThroughEveryRow() {
+    QFETCH(bool, pairs);
+    LazyFixture f(400, pairs);
+    QStringList stops;
+    for (qint64 key = 0; key < 60; ++key)
+        for (const QString& suffix : pairs ? QStringList{"a", "b"} : QStringList{""})
+            stops << QStringLiteral("f%1").arg(key) + suffix;
+    QLineEdit* before = f.before;
+    QVERIFY(f.w.show());
+    QTRY_COMPARE(f.check(), QString());
+    // From the field above the column, Tab visits every row in order, far past the first view,
+    // scrolling each into view; Shift+Tab goes back the same way.
+    before->setFocus(Qt::TabFocusReason);
+    for (const QString& stop : std::as_const(stops)) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), stop);
+    }
+    QVERIFY(f.viewTop() > f.topOf(40));
+    QTRY_COMPARE(f.check(), QString());
+    QVERIFY(f.column->madeWidgets().size() < 40);
+    for (qsizetype i = stops.size() - 2; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), stops[i]);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), before);
 }
 
 void TestWidgets::blockColumnKeepsOrderFocusAndSpacing() {
