@@ -30,7 +30,7 @@
 #include "features/projects/providers/project_detail_controller.h"
 #include "features/rab/data/rab_repository.h"
 #include "state/scope.h"
-#include "ui/block_column.h"
+#include "ui/lazy_column.h"
 #include "ui/grouped_list.h"
 #include "ui/overlay_host.h"
 #include "ui/record_list_view.h"
@@ -308,7 +308,8 @@ int main(int argc, char** argv) {
             auto* p = b.schedulePage();
             page = p;
             watcher = std::make_unique<PaintWatcher>(p->chart(), &loop, [p, size] {
-                return p->chartFace() == QLatin1String("content") && p->tilesInOrder().size() == size;
+                return p->chartFace() == QLatin1String("content") && p->tileCount() == size &&
+                       !p->tilesInOrder().isEmpty();
             });
         } else {
             auto* p = b.detailPage();
@@ -364,11 +365,12 @@ int main(int argc, char** argv) {
         };
     } else if (path == QLatin1String("schedule_page")) {
         once = [&] {
-            return b.openPage<ProjectSchedulePage>(
-                [&] { return b.schedulePage(); }, [](ProjectSchedulePage* p) -> QWidget* { return p->chart(); },
-                [&](ProjectSchedulePage* p) {
-                    return p->chartFace() == QLatin1String("content") && p->tilesInOrder().size() == tasks;
-                });
+            return b.openPage<ProjectSchedulePage>([&] { return b.schedulePage(); },
+                                                   [](ProjectSchedulePage* p) -> QWidget* { return p->chart(); },
+                                                   [&](ProjectSchedulePage* p) {
+                                                       return p->chartFace() == QLatin1String("content") &&
+                                                              p->tileCount() == tasks && !p->tilesInOrder().isEmpty();
+                                                   });
         };
     } else if (path == QLatin1String("schedule_cards")) {
         once = [&] {
@@ -382,7 +384,8 @@ int main(int argc, char** argv) {
             QEventLoop loop;
             QElapsedTimer t;
             t.start();
-            PaintWatcher watcher(page->scheduleCards(), &loop, [&] { return page->cardsMade() == tasks; });
+            PaintWatcher watcher(page->scheduleCards(), &loop,
+                                 [&] { return page->scheduleCardCount() == tasks && page->cardsMade() > 0; });
             page->tabs()->setCurrentIndex(1);
             loop.exec();
             const double ms = t.nsecsElapsed() / 1e6;

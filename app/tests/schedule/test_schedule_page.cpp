@@ -6,7 +6,7 @@
 #include "features/projects/presentation/schedule_page.h"
 #include "projects/projects_fixture.h"
 #include "seeding/seeding_util.h"
-#include "ui/block_column.h"
+#include "ui/lazy_column.h"
 #include "ui/overlay_host.h"
 #include "ui/snack_bar.h"
 #include "ui/tab_bar.h"
@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QImage>
 #include <QPointer>
@@ -243,24 +244,38 @@ private slots:
                  (QStringList{"5|5", "6|6", "7|9"}));
     }
 
-    // Many cards are made a few at a time with the tab's spinner turning, and end in the plan's
-    // order; a later change that makes no card updates the column at once.
-    void manyScheduleCardsComeAFewATurn() {
+    // Of many tiles and cards only those near the view are made, in the plan's order; scrolled
+    // to the end, the last cards are made and their pickers write.
+    void manyRowsAreMadeAsTheyComeIntoView() {
         QStringList ranges;
         for (int i = 0; i < 150; ++i) ranges << QStringLiteral("%1-%1").arg(1 + i % 8);
         PageFixture f(8, ranges);
+        // The progress tiles too.
+        QCOMPARE(f.page->tileCount(), 150);
+        QVERIFY(!f.page->tilesInOrder().isEmpty());
+        QVERIFY(f.page->tilesInOrder().size() < 40);
+        QCOMPARE(f.page->tilesInOrder().first(), f.tile(0));
         f.page->tabs()->setCurrentIndex(1);
-        QCOMPARE(f.page->scheduleFace(), QStringLiteral("loading"));
+        f.settle();
+        QCOMPARE(f.page->scheduleFace(), QStringLiteral("content"));
+        QCOMPARE(f.page->scheduleCardCount(), 150);
         QVERIFY(f.page->cardsMade() > 0);
-        QVERIFY(f.page->cardsMade() < 150);
-        QTRY_COMPARE(f.page->scheduleFace(), QStringLiteral("content"));
-        QCOMPARE(f.page->cardsMade(), 150);
-        ui::BlockColumn* column = f.page->scheduleCards();
-        QVERIFY(column);
+        QVERIFY(f.page->cardsMade() < 40);
+        ui::LazyColumn* column = f.page->scheduleCards();
         QStringList names, want;
-        for (QWidget* card : column->widgets()) names << card->objectName();
-        for (qint64 task : std::as_const(f.tasks)) want << QStringLiteral("scheduleCard-%1").arg(task);
+        for (QWidget* card : column->madeWidgets()) names << card->objectName();
+        for (qint64 task : f.tasks.mid(0, names.size())) want << QStringLiteral("scheduleCard-%1").arg(task);
         QCOMPARE(names, want);
+        // Scrolled to the end, the last cards are made and the first ones are let go.
+        auto* scroll = qobject_cast<QScrollArea*>(column->parentWidget()->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        f.settle();
+        QVERIFY(column->widgetIfMade(f.tasks[149]));
+        QVERIFY(column->widgetIfMade(f.tasks[149])->isVisible());
+        QVERIFY(!column->widgetIfMade(f.tasks[0]));
+        QVERIFY(f.page->cardsMade() < 40);
 
         QComboBox* end = f.page->endPicker(f.tasks[149]);
         emit end->activated(7);  // Minggu 8
@@ -269,6 +284,28 @@ private slots:
                  QStringList{"8"});
         QCOMPARE(f.page->scheduleFace(), QStringLiteral("content"));
         QCOMPARE(f.page->endPicker(f.tasks[149]), end);  // the same card, brought in line
+    }
+
+    // Tab goes through every card's two pickers in the plan's order, past the cards in view.
+    void tabWalksTheScheduleCards() {
+        QStringList ranges;
+        for (int i = 0; i < 40; ++i) ranges << QStringLiteral("1-2");
+        PageFixture f(4, ranges);
+        f.page->tabs()->setCurrentIndex(1);
+        f.settle();
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.page->startPicker(f.tasks[0])->setFocus(Qt::TabFocusReason);
+        QStringList walked, want;
+        for (int i = 0; i < 40; ++i) {
+            want << QStringLiteral("startWeek-%1").arg(f.tasks[i]) << QStringLiteral("endWeek-%1").arg(f.tasks[i]);
+            walked << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(walked, want);
+        QVERIFY(f.page->cardsMade() < 40);
     }
 
     void progressInput_data() {

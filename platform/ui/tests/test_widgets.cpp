@@ -1,7 +1,6 @@
 // Design-system widgets: text fields, switch, check box, tab bar, buttons, dialog
 // frame, keyboard conventions, snack bar placement, focus rings.
 #include "ui/avatar.h"
-#include "ui/block_column.h"
 #include "ui/button.h"
 #include "ui/card.h"
 #include "ui/check_box.h"
@@ -85,7 +84,6 @@ private slots:
     void lazyColumnMakesTheRowsInView();
     void lazyColumnTabsThroughEveryRow_data();
     void lazyColumnTabsThroughEveryRow();
-    void blockColumnKeepsOrderFocusAndSpacing();
     void listCardPaintsItsOwnShadow();
     void rowsWalkWithUpAndDown_data();
     void rowsWalkWithUpAndDown();
@@ -887,85 +885,6 @@ void TestWidgets::lazyColumnTabsThroughEveryRow() {
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), before);
-}
-
-void TestWidgets::blockColumnKeepsOrderFocusAndSpacing() {
-    Window w;
-    auto* column = new ui::BlockColumn(nullptr, 3);
-    column->setSpacing(8);
-    w.layout->addWidget(column);
-    w.layout->addStretch(1);
-    QVERIFY(w.show());
-    QList<QPointer<QLineEdit>> made;
-    auto fields = [&](std::initializer_list<int> indexes) {
-        QList<QWidget*> out;
-        for (int i : indexes) {
-            while (made.size() <= i) {
-                auto* f = new QLineEdit(column);
-                f->setObjectName(QStringLiteral("f%1").arg(made.size()));
-                f->setFixedHeight(20);
-                made << f;
-            }
-            out << made[i];
-        }
-        return out;
-    };
-    // Every listed widget shown in its place, 8 px apart across block boundaries too, no block
-    // holding more than three, every widget left out gone.
-    auto check = [&](const QList<QWidget*>& want) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        if (column->widgets() != want) return QStringLiteral("order");
-        int y = -1;
-        for (QWidget* f : want) {
-            if (!f->isVisible()) return QStringLiteral("%1 hidden").arg(f->objectName());
-            if (f->parentWidget() == column || f->parentWidget()->parentWidget() != column)
-                return QStringLiteral("%1 not in a block").arg(f->objectName());
-            if (f->parentWidget()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly).size() > 3)
-                return QStringLiteral("block too large");
-            const int top = f->mapTo(column, QPoint()).y();
-            if (y >= 0 && top != y + 20 + 8) return QStringLiteral("%1 at %2").arg(f->objectName()).arg(top);
-            y = top;
-        }
-        for (const auto& f : made)
-            if (f && !want.contains(f.data())) return QStringLiteral("%1 not deleted").arg(f->objectName());
-        return QString();
-    };
-    QList<QWidget*> want = fields({0, 1, 2, 3, 4, 5, 6});
-    column->setWidgets(want);
-    QTRY_COMPARE(check(want), QString());
-
-    // The focused field moves to another block when one before it goes: it keeps the focus.
-    made[4]->setFocus();
-    QTRY_VERIFY(made[4]->hasFocus());
-    want = fields({0, 1, 3, 4, 5, 6});
-    column->setWidgets(want);
-    QTRY_COMPARE(check(want), QString());
-    QVERIFY(!made[2]);
-    QVERIFY(made[4]->hasFocus());
-
-    // Reordered, with new ones in the middle and at the end, and a block fewer at last.
-    want = fields({6, 7, 0, 1, 3, 8, 4});
-    column->setWidgets(want);
-    QTRY_COMPARE(check(want), QString());
-    QVERIFY(made[4]->hasFocus());
-    // A field made in the block of the place it is given stays in that block.
-    QWidget* block = column->blockFor(7);
-    auto* placed = new QLineEdit(block);
-    placed->setObjectName(QStringLiteral("placed"));
-    placed->setFixedHeight(20);
-    want << placed;
-    column->setWidgets(want);
-    QTRY_COMPARE(check(want), QString());
-    QCOMPARE(placed->parentWidget(), block);
-
-    want = fields({8, 1});
-    column->setWidgets(want);
-    QTRY_COMPARE(check(want), QString());
-    QCOMPARE(column->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
-    column->setWidgets({});
-    QTRY_COMPARE(check({}), QString());
-    QCOMPARE(column->sizeHint().height(), 0);
 }
 
 void TestWidgets::listCardPaintsItsOwnShadow() {

@@ -4,11 +4,11 @@
 #include "features/projects/presentation/progress_tile.h"
 #include "state/scope.h"
 #include "state/task.h"
-#include "ui/block_column.h"
 #include "ui/button.h"
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
 #include "ui/icons.h"
+#include "ui/lazy_column.h"
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
@@ -16,6 +16,7 @@
 #include "ui/text_field.h"
 #include "ui/theme.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QStandardItemModel>
@@ -26,7 +27,6 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -83,6 +83,12 @@ QScrollArea* scrollColumn(QWidget* parent, QVBoxLayout** column) {
     scroll->setWidget(body);
     *column = l;
     return scroll;
+}
+
+// Whether a tile or card shows the task as it showed `before`: the same name and weeks.
+bool sameSchedule(const ProjectTaskItemView& before, const ProjectTaskItemView& now) {
+    return before.analysis.name == now.analysis.name && before.task.startWeek == now.task.startWeek &&
+           before.task.endWeek == now.task.endWeek;
 }
 
 }  // namespace
@@ -165,10 +171,7 @@ ProjectSchedulePage::ProjectSchedulePage(state::Scope& scope, qint64 id, QWidget
     tabPages_->addWidget(buildChartTab());
     tabPages_->addWidget(buildScheduleTab());
     bl->addWidget(tabPages_, 1);
-    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        tabPages_->setCurrentIndex(index);
-        if (index == 1) ensureScheduleCards();
-    });
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { tabPages_->setCurrentIndex(index); });
     tabs_->setCurrentIndex(0);
     scaffold_->setBody(body);
 
@@ -208,9 +211,16 @@ QWidget* ProjectSchedulePage::buildChartTab() {
     help->setWordWrap(true);
     setTextStyle(help, Type::BodySmall, ui::theme::kOnSurfaceVariant);
     col->addWidget(help);
-    tilesColumn_ = new ui::BlockColumn(body);
+    tilesColumn_ = new ui::LazyColumn(body);
     tilesColumn_->setObjectName(QStringLiteral("progressTiles"));
     tilesColumn_->setSpacing(8);
+    tilesColumn_->setDelegate({[this] { return makeTile(); }, [this](QWidget* w, qint64 id) { bindTile(w, id); },
+                               [](QWidget* w) {
+                                   // A tile that was opened may hold typed weeks; one saving waits
+                                   // for its answer.
+                                   auto* t = static_cast<TaskProgressTile*>(w);
+                                   return t->hasFields() || t->isSaving();
+                               }});
     col->addWidget(tilesColumn_);
     col->addStretch(1);
     chartStack_->addWidget(scroll);
@@ -249,8 +259,17 @@ QWidget* ProjectSchedulePage::buildScheduleTab() {
     auto* heading = plainLabel(QStringLiteral("Jadwal Tiap Pekerjaan"), body, QStringLiteral("scheduleHeading"));
     setTextStyle(heading, Type::TitleMedium);
     col->addWidget(heading);
-    cardsColumn_ = new ui::BlockColumn(body);
+    cardsColumn_ = new ui::LazyColumn(body);
+    cardsColumn_->setObjectName(QStringLiteral("scheduleCards"));
     cardsColumn_->setSpacing(8);
+    cardsColumn_->setDelegate({[this] { return makeScheduleCard(); },
+                               [this](QWidget* w, qint64 id) { bindScheduleCard(w, id); },
+                               [](QWidget* w) {
+                                   // A picker with its list open.
+                                   for (auto* c : w->findChildren<QComboBox*>())
+                                       if (c->view()->isVisible()) return true;
+                                   return false;
+                               }});
     col->addWidget(cardsColumn_);
     col->addStretch(1);
     scheduleStack_->addWidget(scroll);
@@ -258,6 +277,8 @@ QWidget* ProjectSchedulePage::buildScheduleTab() {
 }
 
 void ProjectSchedulePage::render() {
+    const ProjectDetailState* plan = detail_->state().valueOrNull();
+    planTasks_ = plan ? plan->tasks() : QList<ProjectTaskItemView>();
     renderChartTab();
     renderScheduleTab();
 }
@@ -299,33 +320,50 @@ void ProjectSchedulePage::renderChartTab() {
     const ProjectDetailState& p = plan.value();
     const qint64 weeks = std::clamp<qint64>(p.project.durationWeeks, 0, kMaxWeeks);
     const ProgressMap& map = progress.value();
-    // One tile per task, kept per task id across rebuilds, in the plan's order. A tile whose
-    // inputs did not change does nothing; the column moves only what changed places.
-    QMap<qint64, TaskProgressTile*> kept;
-    const QList<ProjectTaskItemView> items = p.tasks();
-    QList<QWidget*> order;
-    order.reserve(items.size());
+    // One row per task in the plan's order; a tile is made for the rows in view only, and only
+    // the tiles whose inputs changed are brought in line.
+    const QList<ProjectTaskItemView>& items = planTasks_;
+    const bool newWeeks = weeks != tileWeeks_;
+    tileWeeks_ = weeks;
+    QList<QMap<qint64, double>> records;
+    records.reserve(items.size());
+    QList<qint64> keys, changed;
+    keys.reserve(items.size());
     for (const ProjectTaskItemView& item : items) {
-        TaskProgressTile* tile = tiles_.take(item.task.id);
-        if (!tile) {
-            tile = new TaskProgressTile(scope_, id_, tilesColumn_->blockFor(order.size()));
-            tile->setObjectName(QStringLiteral("progress-%1").arg(item.task.id));
-        }
-        tile->setInputs(item, weeks, map.value(item.task.id));
-        kept.insert(item.task.id, tile);
-        order << tile;
+        records << map.value(item.task.id);
+        const std::optional<qsizetype> old = tilesColumn_->indexOf(item.task.id);
+        if (newWeeks || !old || !sameSchedule(tileTasks_[*old], item) || tileRecords_[*old] != records.last())
+            changed << item.task.id;
+        keys << item.task.id;
     }
-    tiles_ = kept;
-    tilesColumn_->setWidgets(order);  // deletes the tiles of tasks that are gone
+    tileTasks_ = items;
+    tileRecords_ = std::move(records);
+    tilesColumn_->setKeys(keys);  // deletes the tiles of tasks that are gone
+    for (qint64 id : std::as_const(changed)) tilesColumn_->rowChanged(id);
     chartStack_->setCurrentIndex(2);
+}
+
+QWidget* ProjectSchedulePage::makeTile() { return new TaskProgressTile(scope_, id_); }
+
+void ProjectSchedulePage::bindTile(QWidget* widget, qint64 taskId) {
+    const std::optional<qsizetype> row = tilesColumn_->indexOf(taskId);
+    if (!row) return;
+    auto* tile = static_cast<TaskProgressTile*>(widget);
+    tile->setObjectName(QStringLiteral("progress-%1").arg(taskId));
+    tile->setInputs(tileTasks_[*row], tileWeeks_, tileRecords_[*row]);
+}
+
+TaskProgressTile* ProjectSchedulePage::tile(qint64 taskId) {
+    return static_cast<TaskProgressTile*>(tilesColumn_->widget(taskId));
 }
 
 QList<TaskProgressTile*> ProjectSchedulePage::tilesInOrder() const {
     QList<TaskProgressTile*> out;
-    for (QWidget* w : tilesColumn_->widgets())
-        if (auto* t = qobject_cast<TaskProgressTile*>(w)) out << t;
+    for (QWidget* w : tilesColumn_->madeWidgets()) out << static_cast<TaskProgressTile*>(w);
     return out;
 }
+
+int ProjectSchedulePage::tileCount() const { return tilesColumn_->count(); }
 
 void ProjectSchedulePage::renderScheduleTab() {
     const auto& plan = detail_->state();
@@ -336,14 +374,24 @@ void ProjectSchedulePage::renderScheduleTab() {
     }
     const ProjectDetailState& p = plan.value();
     durationText_->setText(QStringLiteral("%1 Minggu").arg(p.project.durationWeeks));
-    if (cardsWanted_) syncScheduleCards(p);
-    scheduleStack_->setCurrentIndex(cardPass_.running ? 0 : 2);
-}
-
-void ProjectSchedulePage::ensureScheduleCards() {
-    if (cardsWanted_) return;
-    cardsWanted_ = true;
-    if (const ProjectDetailState* p = detail_->state().valueOrNull()) syncScheduleCards(*p);
+    const qint64 weeks = std::clamp<qint64>(p.project.durationWeeks, 0, kMaxWeeks);
+    const bool newWeeks = weeks != cardWeeks_;
+    cardWeeks_ = weeks;
+    QList<qint64> keys, changed;
+    keys.reserve(planTasks_.size());
+    for (const ProjectTaskItemView& item : std::as_const(planTasks_)) {
+        const std::optional<qsizetype> old = cardsColumn_->indexOf(item.task.id);
+        if (newWeeks || !old || !sameSchedule(cardTasks_[*old], item)) changed << item.task.id;
+        keys << item.task.id;
+    }
+    cardTasks_ = planTasks_;
+    cardsColumn_->setKeys(keys);
+    for (qint64 id : std::as_const(changed)) cardsColumn_->rowChanged(id);
+    // The cards made show the stored weeks again, also over a choice the store did not take as
+    // it was.
+    for (QWidget* card : cardsColumn_->madeWidgets())
+        if (const auto id = cardsColumn_->keyOf(card)) bindScheduleCard(card, *id);
+    scheduleStack_->setCurrentIndex(2);
 }
 
 QAbstractItemModel* ProjectSchedulePage::weekList(qint64 weeks) {
@@ -358,140 +406,72 @@ QAbstractItemModel* ProjectSchedulePage::weekList(qint64 weeks) {
     return model;
 }
 
-void ProjectSchedulePage::fillWeeks(QComboBox* combo, const QString& name, qint64 stored, qint64 weeks) {
-    combo->setObjectName(name);
-    // Every picker shows the one list of weeks: filled item by item, each picker restarted a
-    // timer per item, and with thousands of pickers every restart walked all their timers.
-    combo->setModel(weekList(weeks));
-    if (weeks >= 1) combo->setCurrentIndex(int(std::clamp<qint64>(stored, 1, weeks) - 1));
-}
-
-void ProjectSchedulePage::writeTaskWeeks(qint64 taskId, std::optional<qint64> start, std::optional<qint64> end) {
-    const auto found = cards_.constFind(taskId);
-    if (found == cards_.constEnd()) return;
-    // The other end of the range is the one stored, not the one shown.
-    const ProjectTask& task = found->task;
-    startWrite(schedule_->updateTaskSchedule(taskId, start.value_or(task.startWeek), end.value_or(task.endWeek)));
-    invalidateDetail();
-}
-
-void ProjectSchedulePage::syncScheduleCards(const ProjectDetailState& plan) {
-    cardPass_.items = plan.tasks();
-    cardPass_.weeks = std::clamp<qint64>(plan.project.durationWeeks, 0, kMaxWeeks);
-    cardPass_.next = 0;
-    cardPass_.order.clear();
-    cardPass_.done.clear();
-    cardPass_.running = true;
-    ++cardPass_.generation;
-    buildScheduleCards(false);
-}
-
-void ProjectSchedulePage::buildScheduleCards(bool all) {
-    // A card costs its fields, and thousands of fields made in one go also make every timer
-    // and posted event of the window slower to find: at most kCardsPerTurn cards are made a
-    // turn, the window painting in between. A pass that makes more than that shows the tab's
-    // spinner until it ends, since a shown column would be laid out anew every turn.
-    CardPass& p = cardPass_;
-    qsizetype made = 0;
-    for (; p.next < p.items.size() && (all || made < kCardsPerTurn); ++p.next) {
-        const ProjectTaskItemView& item = p.items[p.next];
-        if (syncScheduleCard(item, p.weeks, p.next)) ++made;
-        p.order << item.task.id;
-        p.done.insert(item.task.id);
-    }
-    p.running = p.next < p.items.size();
-    if (p.running) scheduleStack_->setCurrentIndex(0);
-    QList<qint64> shown = p.order;
-    if (p.running) {
-        // The cards not reached yet stay where they were.
-        for (qint64 id : std::as_const(cardOrder_))
-            if (!p.done.contains(id) && cards_.contains(id)) shown << id;
-    } else {
-        // The cards of tasks that are gone are left out of the column, which deletes them.
-        for (auto it = cards_.begin(); it != cards_.end();)
-            it = p.done.contains(it.key()) ? std::next(it) : cards_.erase(it);
-    }
-    QList<QWidget*> column;
-    column.reserve(shown.size());
-    for (qint64 id : std::as_const(shown)) column << cards_.value(id).card;
-    cardsColumn_->setWidgets(column);  // also deletes the cards that were made anew
-    cardOrder_ = shown;
-    if (p.running) {
-        QTimer::singleShot(0, this, [this, generation = p.generation] {
-            if (cardPass_.running && cardPass_.generation == generation) buildScheduleCards(false);
-        });
-    } else if (scheduleStack_->currentIndex() == 0) {
-        scheduleStack_->setCurrentIndex(2);
-    }
-}
-
-bool ProjectSchedulePage::syncScheduleCard(const ProjectTaskItemView& item, qint64 weeks, qsizetype index) {
-    const ProjectTask& task = item.task;
-    const auto found = cards_.find(task.id);
-    if (found != cards_.end() && found->weeks == weeks && found->name == item.analysis.name) {
-        // The stored weeks, also over a choice the store did not take as it was.
-        if (weeks >= 1) {
-            found->start->setCurrentIndex(int(std::clamp<qint64>(task.startWeek, 1, weeks) - 1));
-            found->end->setCurrentIndex(int(std::clamp<qint64>(task.endWeek, 1, weeks) - 1));
-        }
-        found->task = task;
-        return false;
-    }
-    // A card of other weeks or another name is made anew; the old one goes with the column's
-    // next list.
-    ScheduleCard c;
-    c.task = task;
-    c.name = item.analysis.name;
-    c.weeks = weeks;
-    c.card = ui::whiteListCard(QStringLiteral("scheduleCard-%1").arg(task.id), cardsColumn_->blockFor(index), 12);
-    auto* col = new QVBoxLayout(c.card);
+QWidget* ProjectSchedulePage::makeScheduleCard() {
+    auto* card = ui::whiteListCard(QString(), nullptr, 12);
+    auto* col = new QVBoxLayout(card);
     col->setContentsMargins(16, 12, 16, 12);
-    auto* name = plainLabel(item.analysis.name, c.card);
+    auto* name = plainLabel(QString(), card, QStringLiteral("scheduleCardName"));
     name->setWordWrap(true);
     setTextStyle(name, Type::TitleSmall);
     col->addWidget(name);
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
-    auto picker = [&](const QString& label, const QString& objectName, qint64 stored) {
-        auto* field = new ui::SelectField(label, c.card);
-        fillWeeks(field->comboBox(), objectName, stored, weeks);
+    auto picker = [&](const QString& label, const QString& objectName) {
+        auto* field = new ui::SelectField(label, card);
+        field->setObjectName(objectName);
         row->addWidget(field, 1);
         return field->comboBox();
     };
-    c.start = picker(QStringLiteral("Mulai Minggu"), QStringLiteral("startWeek-%1").arg(task.id), task.startWeek);
-    c.end = picker(QStringLiteral("Selesai Minggu"), QStringLiteral("endWeek-%1").arg(task.id), task.endWeek);
+    QComboBox* start = picker(QStringLiteral("Mulai Minggu"), QStringLiteral("startField"));
+    QComboBox* end = picker(QStringLiteral("Selesai Minggu"), QStringLiteral("endField"));
     col->addLayout(row);
-    // Only a user's choice writes; filling the lists on a reload does not.
-    const qint64 id = task.id;
-    QComboBox* start = c.start;
-    QComboBox* end = c.end;
-    connect(start, &QComboBox::activated, this,
-            [this, id, start](int index) { writeTaskWeeks(id, start->itemData(index).toLongLong(), {}); });
-    connect(end, &QComboBox::activated, this,
-            [this, id, end](int index) { writeTaskWeeks(id, {}, end->itemData(index).toLongLong()); });
-    cards_.insert(task.id, c);
-    return true;
+    // Only a user's choice writes; showing the stored weeks does not.
+    connect(start, &QComboBox::activated, this, [this, card, start](int index) {
+        if (const auto id = cardsColumn_->keyOf(card)) writeTaskWeeks(*id, start->itemData(index).toLongLong(), {});
+    });
+    connect(end, &QComboBox::activated, this, [this, card, end](int index) {
+        if (const auto id = cardsColumn_->keyOf(card)) writeTaskWeeks(*id, {}, end->itemData(index).toLongLong());
+    });
+    return card;
 }
 
-void ProjectSchedulePage::finishScheduleCards() {
-    ensureScheduleCards();
-    if (cardPass_.running) buildScheduleCards(true);
+void ProjectSchedulePage::bindScheduleCard(QWidget* card, qint64 taskId) {
+    const std::optional<qsizetype> row = cardsColumn_->indexOf(taskId);
+    if (!row) return;
+    const ProjectTaskItemView& item = cardTasks_[*row];
+    card->setObjectName(QStringLiteral("scheduleCard-%1").arg(taskId));
+    card->findChild<QLabel*>(QStringLiteral("scheduleCardName"))->setText(item.analysis.name);
+    const auto show = [&](const QString& field, const QString& name, qint64 stored) {
+        QComboBox* combo = card->findChild<ui::SelectField*>(field)->comboBox();
+        combo->setObjectName(name.arg(taskId));
+        // Every picker shows the one list of weeks of the duration.
+        QAbstractItemModel* weeks = weekList(cardWeeks_);
+        if (combo->model() != weeks) combo->setModel(weeks);
+        if (cardWeeks_ >= 1) combo->setCurrentIndex(int(std::clamp<qint64>(stored, 1, cardWeeks_) - 1));
+    };
+    show(QStringLiteral("startField"), QStringLiteral("startWeek-%1"), item.task.startWeek);
+    show(QStringLiteral("endField"), QStringLiteral("endWeek-%1"), item.task.endWeek);
 }
 
-QComboBox* ProjectSchedulePage::startPicker(qint64 taskId) {
-    finishScheduleCards();
-    return cards_.value(taskId).start;
+void ProjectSchedulePage::writeTaskWeeks(qint64 taskId, std::optional<qint64> start, std::optional<qint64> end) {
+    const std::optional<qsizetype> row = cardsColumn_->indexOf(taskId);
+    if (!row) return;
+    // The other end of the range is the one stored, not the one shown.
+    const ProjectTask& task = cardTasks_[*row].task;
+    startWrite(schedule_->updateTaskSchedule(taskId, start.value_or(task.startWeek), end.value_or(task.endWeek)));
+    invalidateDetail();
 }
-QComboBox* ProjectSchedulePage::endPicker(qint64 taskId) {
-    finishScheduleCards();
-    return cards_.value(taskId).end;
-}
-ui::BlockColumn* ProjectSchedulePage::scheduleCards() const { return cardsColumn_; }
 
-int ProjectSchedulePage::scheduleCardCount() {
-    finishScheduleCards();
-    return int(cards_.size());
+QComboBox* ProjectSchedulePage::picker(qint64 taskId, const QString& field) {
+    QWidget* card = cardsColumn_->widget(taskId);
+    return card ? card->findChild<ui::SelectField*>(field)->comboBox() : nullptr;
 }
+
+QComboBox* ProjectSchedulePage::startPicker(qint64 taskId) { return picker(taskId, QStringLiteral("startField")); }
+QComboBox* ProjectSchedulePage::endPicker(qint64 taskId) { return picker(taskId, QStringLiteral("endField")); }
+
+int ProjectSchedulePage::scheduleCardCount() const { return cardsColumn_->count(); }
+int ProjectSchedulePage::cardsMade() const { return int(cardsColumn_->madeWidgets().size()); }
 
 QString ProjectSchedulePage::chartFace() const {
     const int i = chartStack_->currentIndex();

@@ -6,8 +6,8 @@
 #include "features/projects/providers/project_detail_controller.h"
 #include "features/projects/providers/project_schedule_provider.h"
 
+#include <QHash>
 #include <QMap>
-#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -19,15 +19,13 @@ class QAbstractItemModel;
 class QStandardItemModel;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QStackedWidget;
-class QVBoxLayout;
 
 namespace state {
 class Scope;
 }
 namespace ui {
-class BlockColumn;
+class LazyColumn;
 class Scaffold;
 class TabBar;
 }  // namespace ui
@@ -70,17 +68,20 @@ public:
     _ScheduleErrorPanel* chartError() const { return chartError_; }
     _ScheduleErrorPanel* scheduleError() const { return scheduleError_; }
     QLabel* durationText() const { return durationText_; }
-    // The progress tile of a task, or null.
-    TaskProgressTile* tile(qint64 taskId) const { return tiles_.value(taskId); }
+    // The progress tile of a task (made now when it has none: tiles are made for the tasks in
+    // view only), or null for a task not in the plan.
+    TaskProgressTile* tile(qint64 taskId);
+    // The tiles made so far, in the plan's order, and the number of tasks with a tile's row.
     QList<TaskProgressTile*> tilesInOrder() const;
-    // The start and end pickers of a task's card, or null. The cards of "Pengaturan Jadwal" are
-    // made when that tab is first shown; these make them now when it has not been.
+    int tileCount() const;
+    // The start and end pickers of a task's card on "Pengaturan Jadwal" (made now when the card
+    // has none), or null.
     QComboBox* startPicker(qint64 taskId);
     QComboBox* endPicker(qint64 taskId);
-    int scheduleCardCount();
-    // The column of schedule cards and how many are made so far (for tests and benchmarks).
-    ui::BlockColumn* scheduleCards() const;
-    int cardsMade() const { return cardPass_.running ? int(cardPass_.order.size()) : int(cards_.size()); }
+    // The number of tasks with a card's row, and how many cards are made.
+    int scheduleCardCount() const;
+    int cardsMade() const;
+    ui::LazyColumn* scheduleCards() const { return cardsColumn_; }
 
     // "Ubah": opens the duration dialog.
     void openDurationDialog();
@@ -91,16 +92,12 @@ private:
     void renderScheduleTab();
     QWidget* buildChartTab();
     QWidget* buildScheduleTab();
-    // Brings the cards in line with the plan: a card is made for a new task, refilled when the
-    // duration changes, its pickers moved when its weeks change, and left alone otherwise.
-    void syncScheduleCards(const ProjectDetailState& plan);
-    void buildScheduleCards(bool all);
-    // Brings the task's card, at `index` of the column, in line; true when it had to be made.
-    bool syncScheduleCard(const ProjectTaskItemView& item, qint64 weeks, qsizetype index);
-    void finishScheduleCards();
-    void ensureScheduleCards();
+    QWidget* makeTile();
+    void bindTile(QWidget* widget, qint64 taskId);
+    QWidget* makeScheduleCard();
+    void bindScheduleCard(QWidget* card, qint64 taskId);
+    QComboBox* picker(qint64 taskId, const QString& field);
     void writeTaskWeeks(qint64 taskId, std::optional<qint64> start, std::optional<qint64> end);
-    void fillWeeks(QComboBox* combo, const QString& name, qint64 stored, qint64 weeks);
     QAbstractItemModel* weekList(qint64 weeks);
     // Starts a write without waiting; a failure shows "Gagal menyimpan jadwal: ".
     void startWrite(QCoro::Task<> write);
@@ -118,36 +115,21 @@ private:
     QStackedWidget* chartStack_ = nullptr;
     _ScheduleErrorPanel* chartError_ = nullptr;
     SCurveChartWidget* chart_ = nullptr;
-    ui::BlockColumn* tilesColumn_ = nullptr;
-    QMap<qint64, TaskProgressTile*> tiles_;
     QStackedWidget* scheduleStack_ = nullptr;
     _ScheduleErrorPanel* scheduleError_ = nullptr;
     QLabel* durationText_ = nullptr;
-    ui::BlockColumn* cardsColumn_ = nullptr;
     QMap<qint64, QStandardItemModel*> weekLists_;  // by number of weeks
-    struct ScheduleCard {
-        QWidget* card = nullptr;
-        QComboBox* start = nullptr;
-        QComboBox* end = nullptr;
-        ProjectTask task;
-        QString name;
-        qint64 weeks = 0;
-    };
-    QMap<qint64, ScheduleCard> cards_;
-    bool cardsWanted_ = false;
-    // The pass that brings the cards in line with the plan, a few cards per turn.
-    static constexpr qsizetype kCardsPerTurn = 64;
-    struct CardPass {
-        QList<ProjectTaskItemView> items;
-        qint64 weeks = 0;
-        qsizetype next = 0;   // the next item to bring in line
-        QList<qint64> order;  // the tasks brought in line, in the plan's order
-        QSet<qint64> done;
-        bool running = false;
-        quint64 generation = 0;
-    };
-    CardPass cardPass_;
-    QList<qint64> cardOrder_;  // the tasks of the column's cards, as last given to it
+
+    // The plan's tasks in order, as the tiles and the cards show them (one list shared by both).
+    QList<ProjectTaskItemView> planTasks_;
+    // The rows of the tiles, and each row's recorded progress, by the tiles' rows.
+    ui::LazyColumn* tilesColumn_ = nullptr;
+    QList<ProjectTaskItemView> tileTasks_;
+    QList<QMap<qint64, double>> tileRecords_;
+    qint64 tileWeeks_ = -1;
+    ui::LazyColumn* cardsColumn_ = nullptr;
+    QList<ProjectTaskItemView> cardTasks_;
+    qint64 cardWeeks_ = -1;
 };
 
 // The duration dialog's check of its text: the weeks, or the error text to show.
