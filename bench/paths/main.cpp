@@ -8,7 +8,7 @@
 //   project_page     the project detail page to its first painted frame of the plan (tasks)
 //   schedule_page    the schedule page to the first painted frame of its curve and tiles, 20 weeks (tasks)
 //   schedule_cards   the schedule page's second tab, from the click on it to its first painted frame
-//                    with a card of weeks for every task, 20 weeks (tasks)
+//                    with the cards of weeks in view, 20 weeks (tasks)
 //   s_curve          the S-curve of the project, 20 weeks, 5 records per task (tasks)
 //   rab_report       the cost plan report (tasks)
 //   material_needs   the material needs report (tasks)
