@@ -286,6 +286,30 @@ private slots:
         QCOMPARE(f.page->endPicker(f.tasks[149]), end);  // the same card, brought in line
     }
 
+    // Weeks typed in a tile and not saved yet survive scrolling the tile far out of view and back.
+    void typedWeeksSurviveScrollingAway() {
+        QStringList ranges;
+        for (int i = 0; i < 150; ++i) ranges << QStringLiteral("1-2");
+        PageFixture f(4, ranges);
+        QPointer<TaskProgressTile> t = f.tile(0);
+        QPointer<TaskProgressTile> other = f.tile(1);
+        t->setExpanded(true);
+        f.type(t, 2, "35");
+        auto* scroll = qobject_cast<QScrollArea*>(t->parentWidget()->parentWidget()->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        f.settle();
+        QVERIFY(!other);  // a closed tile far away is let go
+        QVERIFY(t);
+        bar->setValue(0);
+        f.settle();
+        QCOMPARE(f.tile(0), t.data());
+        QVERIFY(t->isExpanded());
+        QCOMPARE(t->field(2)->text(), QStringLiteral("35"));
+        QCOMPARE(f.rows("SELECT COUNT(*) FROM project_progress"), QStringList{"0"});
+    }
+
     // Tab goes through every card's two pickers in the plan's order, past the cards in view.
     void tabWalksTheScheduleCards() {
         QStringList ranges;
