@@ -221,13 +221,16 @@ void LazyColumn::placeWidgets() {
 }
 
 void LazyColumn::requestLayout() {
+    // Many changes in one turn (every row of a new duration) lay the column out once.
+    if (layoutPending_) return;
+    layoutPending_ = true;
     updateGeometry();
-    // Posted layout requests are merged: many changes in one turn lay the column out once.
     QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
 }
 
 bool LazyColumn::event(QEvent* event) {
     if (event->type() == QEvent::LayoutRequest) {
+        layoutPending_ = false;
         // A widget's size hint changed (a card opened, say), or rows changed.
         for (const auto& [row, w] : made_) measuredAt_[size_t(row)] = -1;
         placeWidgets();

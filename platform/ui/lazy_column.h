@@ -56,8 +56,8 @@ public:
     // The room between two rows.
     void setSpacing(int spacing);
 
-    // The rows, in order. A row whose key stays keeps its widget; the widgets of rows that are
-    // gone are deleted (later, so that a signal they are emitting can finish).
+    // The rows, in order, each key once. A row whose key stays keeps its widget; the widgets of
+    // rows that are gone are deleted (later, so that a signal they are emitting can finish).
     void setKeys(const QList<qint64>& keys);
     const QList<qint64>& keys() const { return keys_; }
     int count() const { return int(keys_.size()); }
@@ -121,6 +121,7 @@ private:
     mutable bool topsValid_ = false;
     QPointer<QAbstractScrollArea> scroll_;
     bool updating_ = false;
+    bool layoutPending_ = false;
 };
 
 }  // namespace ui
