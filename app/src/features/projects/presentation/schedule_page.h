@@ -6,7 +6,6 @@
 #include "features/projects/providers/project_detail_controller.h"
 #include "features/projects/providers/project_schedule_provider.h"
 
-#include <QHash>
 #include <QMap>
 #include <QWidget>
 
@@ -122,11 +121,12 @@ private:
 
     // The plan's tasks in order, as the tiles and the cards show them (one list shared by both).
     QList<ProjectTaskItemView> planTasks_;
-    // The rows of the tiles, and each row's recorded progress, by the tiles' rows.
+    // What the tiles show, row by row: the task and its recorded progress.
     ui::LazyColumn* tilesColumn_ = nullptr;
     QList<ProjectTaskItemView> tileTasks_;
     QList<QMap<qint64, double>> tileRecords_;
     qint64 tileWeeks_ = -1;
+    // What the cards show, row by row.
     ui::LazyColumn* cardsColumn_ = nullptr;
     QList<ProjectTaskItemView> cardTasks_;
     qint64 cardWeeks_ = -1;
