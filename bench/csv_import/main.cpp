@@ -5,9 +5,10 @@
 //
 // The raw side reads the same tables once into hashes (units and categories by exact name),
 // looks up the stored materials bearing the file's names as the import does, and writes the
-// same rows in transactions of CsvImportService::kBatchRows rows through the SQLite C API. The two alternate several
-// times and the best of each is compared; both files must end with the same rows. Everything runs on a disk folder
-// (commits cost fsyncs) and again on a RAM folder (/dev/shm).
+// same rows in transactions of CsvImportService::kBatchRows rows through the SQLite C API.
+// The two alternate several times and the best of each is compared; both files must end with
+// the same rows. Everything runs on a disk folder (commits cost fsyncs) and again on a RAM
+// folder (/dev/shm).
 //   bench_csv_import [size] [folder]
 //     size    CSV rows (default 1,000); with it, the page timings are left out
 //     folder  the disk folder (default: the current one)

@@ -80,12 +80,23 @@ Session::Cached& Session::prepare(const QString& sql) {
     // without bound. No statement is in use here: every use ends before the next prepare.
     constexpr qsizetype kMaxCached = 512;
     if (cache_.size() >= kMaxCached) cache_.clear();
+    return **cache_.insert(sql, compile(sql));
+}
+
+std::shared_ptr<Session::Cached> Session::compile(const QString& sql) {
     auto cached = std::make_shared<Cached>();
     const QByteArray utf8 = sql.toUtf8();
     const int rc =
         sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &cached->stmt, nullptr);
     if (rc != SQLITE_OK) fail(rc);
-    return **cache_.insert(sql, cached);
+    return cached;
+}
+
+void Session::runToEnd(sqlite3_stmt* stmt) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) fail(rc);
 }
 
 void Session::bind(sqlite3_stmt* stmt, const QList<SqlValue>& params) {
@@ -111,10 +122,7 @@ qint64 Session::execute(const QString& sql, const QList<SqlValue>& params) {
     Cached& c = prepare(sql);
     ResetGuard guard{c.stmt};
     bind(c.stmt, params);
-    int rc;
-    while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) fail(rc);
+    runToEnd(c.stmt);
     return sqlite3_changes64(db_);
 }
 
@@ -220,10 +228,7 @@ qint64 Session::insertColumns(const TableInfo& table, const ColumnList& columns)
     Cached& c = insertStatement(table, columns);
     ResetGuard guard{c.stmt};
     for (int i = 0; i < columns.size(); ++i) bindAt(c.stmt, i + 1, columns[i].second);
-    int rc;
-    while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) fail(rc);
+    runToEnd(c.stmt);
     return lastInsertId();
 }
 
@@ -249,14 +254,9 @@ Session::Cached& Session::insertStatement(const TableInfo& table, const ColumnLi
         names << quoted(column.first);
         marks << QStringLiteral("?");
     }
-    const QByteArray sql =
-        (QLatin1String("INSERT INTO ") + quoted(table.name()) + QLatin1String(" (") + names.join(QLatin1String(", ")) +
-         QLatin1String(") VALUES (") + marks.join(QLatin1String(", ")) + QLatin1Char(')'))
-            .toUtf8();
-    shape.statement = std::make_shared<Cached>();
-    const int rc = sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &shape.statement->stmt, nullptr);
-    if (rc != SQLITE_OK) fail(rc);
+    shape.statement = compile(QLatin1String("INSERT INTO ") + quoted(table.name()) + QLatin1String(" (") +
+                              names.join(QLatin1String(", ")) + QLatin1String(") VALUES (") +
+                              marks.join(QLatin1String(", ")) + QLatin1Char(')'));
     shapes.append(std::move(shape));
     return *shapes.last().statement;
 }

@@ -133,6 +133,9 @@ private:
         std::shared_ptr<Cached> statement;
     };
     Cached& prepare(const QString& sql);
+    std::shared_ptr<Cached> compile(const QString& sql);
+    // Steps the statement until it is done; a failure throws.
+    void runToEnd(sqlite3_stmt* stmt);
     Cached& insertStatement(const TableInfo& table, const ColumnList& columns);
     void bind(sqlite3_stmt* stmt, const QList<SqlValue>& params);
     void bindAt(sqlite3_stmt* stmt, int position, const SqlValue& value);

@@ -164,10 +164,7 @@ QGraphicsDropShadowEffect* applySoftShadow(QWidget* widget, qreal blur, qreal dy
 }
 
 Card* whiteListCard(const QString& objectName, QWidget* parent, int radius) {
-    auto* card = new Card(Card::Elevated, parent);
-    card->setObjectName(objectName);
-    card->setColor(Qt::white);
-    card->setRadius(radius);
+    Card* card = whiteCard(objectName, parent, radius);
     card->setPaintedShadow(true);
     return card;
 }

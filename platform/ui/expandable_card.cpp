@@ -1,7 +1,6 @@
 #include "ui/expandable_card.h"
 
 #include "ui/card.h"
-
 #include "ui/icons.h"
 #include "ui/theme.h"
 

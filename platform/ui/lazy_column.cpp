@@ -136,14 +136,6 @@ std::optional<qint64> LazyColumn::keyOf(const QWidget* widget) const {
     return found.value();
 }
 
-QRect LazyColumn::rowRect(qint64 key) {
-    const std::optional<qsizetype> row = indexOf(key);
-    if (!row) return {};
-    measure(width());
-    computeTops();
-    return QRect(0, tops_[size_t(*row)], width(), heights_[size_t(*row)]);
-}
-
 int LazyColumn::measureRow(qsizetype row, int width) const {
     if (QWidget* w = madeAt(row)) return heightOf(w, width);
     if (!measurer_) {

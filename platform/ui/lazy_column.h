@@ -72,8 +72,6 @@ public:
     std::optional<qint64> keyOf(const QWidget* widget) const;
     // The row of a key, counted from 0 in the order setKeys() gave.
     std::optional<qsizetype> indexOf(qint64 key) const;
-    // Where the row stands, in the column's coordinates (also for a row without a widget).
-    QRect rowRect(qint64 key);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -112,7 +112,6 @@ qsizetype findRow(const QByteArray& b, qsizetype from) {
 // The block with every empty row element dropped that is followed directly (white space
 // aside) by another one: a run of them keeps only its last, so a following row without a
 // number still counts on from it, and nothing of a row with cells changes.
-
 QByteArray collapseEmptyRows(const QByteArray& b) {
     QByteArray out;
     qsizetype copied = 0;

@@ -3,10 +3,10 @@
 // The package (a zip file, zip64 included) is read from memory with libzip; its XML parts are
 // streamed in small chunks, so no part is ever held whole: worksheets through XmlScanner
 // (xlsx/xml_scanner.h), the small parts (and a worksheet in an encoding other than UTF-8)
-// through QXmlStreamReader. Every size
-// the file claims is checked against Limits before anything is allocated for it, and the
-// uncompressed bytes are counted as they are read, so a zip bomb, a huge shared-string table or
-// a far cell reference is refused with an Error instead of filling the memory.
+// through QXmlStreamReader. Every size the file claims is checked against Limits before
+// anything is allocated for it, and the uncompressed bytes are counted as they are read, so a
+// zip bomb, a huge shared-string table or a far cell reference is refused with an Error instead
+// of filling the memory.
 //
 // A sheet is handed over row by row: a row without any value in the columns asked for is never
 // materialised, so the memory a sheet needs follows its content, not the row numbers or cell

@@ -80,6 +80,12 @@ struct PageFixture : ProjectsFixture {
         return top ? top->findChild<W*>(name) : nullptr;
     }
     TaskProgressTile* tile(int i) { return page->tile(tasks[i]); }
+    // The vertical scroll bar of the scroll area `w` stands in.
+    static QScrollBar* scrollBarOf(QWidget* w) {
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) return area->verticalScrollBar();
+        return nullptr;
+    }
     void type(TaskProgressTile* t, qint64 week, const QString& text) {
         QLineEdit* f = t->field(week);
         f->clear();
@@ -267,9 +273,8 @@ private slots:
         for (qint64 task : f.tasks.mid(0, names.size())) want << QStringLiteral("scheduleCard-%1").arg(task);
         QCOMPARE(names, want);
         // Scrolled to the end, the last cards are made and the first ones are let go.
-        auto* scroll = qobject_cast<QScrollArea*>(column->parentWidget()->parentWidget()->parentWidget());
-        QVERIFY(scroll);
-        QScrollBar* bar = scroll->verticalScrollBar();
+        QScrollBar* bar = PageFixture::scrollBarOf(column);
+        QVERIFY(bar);
         bar->setValue(bar->maximum());
         f.settle();
         QVERIFY(column->widgetIfMade(f.tasks[149]));
@@ -295,9 +300,8 @@ private slots:
         QPointer<TaskProgressTile> other = f.tile(1);
         t->setExpanded(true);
         f.type(t, 2, "35");
-        auto* scroll = qobject_cast<QScrollArea*>(t->parentWidget()->parentWidget()->parentWidget()->parentWidget());
-        QVERIFY(scroll);
-        QScrollBar* bar = scroll->verticalScrollBar();
+        QScrollBar* bar = PageFixture::scrollBarOf(t);
+        QVERIFY(bar);
         bar->setValue(bar->maximum());
         f.settle();
         QVERIFY(!other);  // a closed tile far away is let go

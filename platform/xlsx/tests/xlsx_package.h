@@ -14,8 +14,8 @@ namespace xlsx_fixtures {
 
 struct SheetXml {
     QByteArray name;
-    QByteArray rows;   // the content of <sheetData>
-    QByteArray whole;  // when not empty, the whole worksheet part instead
+    QByteArray rows;        // the content of <sheetData>
+    QByteArray whole = {};  // when not empty, the whole worksheet part instead
 };
 
 // The bytes of an .xlsx package with the given sheets in order and, when `shared` is not
