@@ -30,6 +30,11 @@ bool Database::isClosed() const {
     return closed_;
 }
 
+bool Database::isIdle() const {
+    std::lock_guard lock(mutex_);
+    return queue_.empty() && !busy_;
+}
+
 void Database::post(Job job) {
     {
         std::unique_lock lock(mutex_);
@@ -53,8 +58,11 @@ void Database::workerLoop() {
             if (queue_.empty()) break;  // stopping and drained
             job = std::move(queue_.front());
             queue_.pop_front();
+            busy_ = true;
         }
         job(nullptr);
+        std::lock_guard lock(mutex_);
+        busy_ = false;
     }
     session_.reset();
 }

@@ -74,6 +74,8 @@ public:
     // completes when the first one has closed the file.
     QFuture<void> close();
     bool isClosed() const;
+    // No request is queued or running: every future handed out so far is finished.
+    bool isIdle() const;
 
     // ---- single-statement requests on table descriptions (T), one job each ----
     template <class T>
@@ -134,6 +136,7 @@ private:
     std::thread worker_;
     bool closed_ = false;    // no request is accepted any more
     bool stopping_ = false;  // the worker ends once the queue is empty
+    bool busy_ = false;      // the worker is running a job
     QFuture<void> closing_;  // the first close()
 
     // Worker-thread state.

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -60,6 +61,7 @@ private slots:
     void insertsWriteTheirOwnColumns();
     void sqliteFailuresUseTheTextsInForce_data();
     void sqliteFailuresUseTheTextsInForce();
+    void idleOnlyWhenEveryRequestIsDone();
 };
 
 void TestOrm::openerFailureIsSticky() {
@@ -390,6 +392,24 @@ void TestOrm::sqliteFailuresUseTheTextsInForce() {
                              orm::sqliteMessage(19, "UNIQUE constraint failed: items.name")};
     orm::setTexts(orm::Texts{});
     QCOMPARE(byCode, (QStringList{"dipakai", "dipakai", "penuh", "dipakai", "UNIQUE constraint failed: items.name"}));
+}
+
+void TestOrm::idleOnlyWhenEveryRequestIsDone() {
+    TestDb db([&] { return dir_.filePath("idle.db"); });
+    QVERIFY(db.isIdle());
+    std::atomic<bool> release = false;
+    std::atomic<bool> started = false;
+    auto running = db.run([&](orm::Session&) {
+        started = true;
+        while (!release) std::this_thread::yield();
+    });
+    auto queued = db.select(db.items);
+    while (!started) std::this_thread::yield();
+    QVERIFY(!db.isIdle());  // one job running, one queued
+    release = true;
+    await(running);
+    await(queued);
+    QTRY_VERIFY(db.isIdle());  // the worker marks itself free just after settling the last future
 }
 
 QTEST_GUILESS_MAIN(TestOrm)
