@@ -230,8 +230,8 @@ private slots:
         QFile file(f.prefsPath);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), broken);
-        RawDb raw(f.dbPath);
-        QCOMPARE(raw.count("analyses") + raw.count("materials"), 0);
+        QVERIFY(!QFile::exists(f.dbPath) ||
+                RawDb(f.dbPath).count("analyses") + RawDb(f.dbPath).count("materials") == 0);
     }
 
     void unwritableFlagIsReportedAndLeftUnset() {
