@@ -13,8 +13,16 @@ platform-generic
     name and no Indonesian text: the application hands its names and texts
     to them at start.
 
+library-layers
+    The application's libraries form layers (LAYERS below): a file includes
+    headers of its own library and of the layers its library's layer uses,
+    nothing above; and the libraries' includes form no cycle. Which file
+    belongs to which library comes from the build (--libraries: one
+    "library file" pair a line, written at configure time).
+
 Usage:
-    source_rules.py --root DIR [--stamp FILE]   check DIR/app, DIR/platform, ...
+    source_rules.py --root DIR [--libraries FILE] [--stamp FILE]
+                                                check DIR/app, DIR/platform, ...
     source_rules.py --co-await FILE...          only the co_await rule
     source_rules.py --generic FILE...           only the platform rule
 Exit status 1 when a rule is broken, each violation on its own line as
@@ -47,6 +55,73 @@ INDONESIAN_WORDS = frozenset('''
     polos ulir profil wajib diisi
 '''.split())
 WORD = re.compile(r'[A-Za-z]+')
+
+# The layers of the application's libraries, lowest first, each with the
+# layers (besides its own) whose headers it may include. Libraries of one
+# layer may include each other as long as no cycle forms.
+LAYERS = {
+    'base': (),  # build settings, helpers, shared plain records
+    'route names': (),  # the route constants and patterns
+    'data': ('base',),  # the database, the repository, the template records
+    'shared providers': ('base',),  # preferences, plugin services, sign-in
+    'services': ('base', 'data', 'shared providers'),
+    'controllers': ('base', 'data', 'shared providers', 'services'),
+    'redirect': ('base', 'route names', 'shared providers', 'services'),
+    'widgets': ('base', 'data', 'shared providers', 'services'),
+    'pages': ('base', 'route names', 'data', 'shared providers', 'services', 'controllers', 'widgets'),
+    'route table': ('base', 'route names', 'data', 'shared providers', 'services', 'controllers', 'widgets', 'pages',
+                    'redirect'),
+    'root': ('base', 'route names', 'data', 'shared providers', 'services', 'controllers', 'widgets', 'pages',
+             'redirect', 'route table'),
+}
+LIBRARY_LAYERS = {
+    'app_config': 'base',
+    'app_platform_setup': 'base',
+    'app_utils': 'base',
+    'app_models': 'base',
+    'app_route_paths': 'route names',
+    'app_database': 'data',
+    'app_rab': 'data',
+    'app_projects': 'data',
+    'app_providers': 'shared providers',
+    'app_services': 'services',
+    'app_analysis': 'controllers',
+    'app_clients': 'controllers',
+    'app_company_info': 'controllers',
+    'app_dashboard': 'controllers',
+    'app_experts': 'controllers',
+    'app_master_data': 'controllers',
+    'app_menu': 'controllers',
+    'app_projects_providers': 'controllers',
+    'app_settings': 'controllers',
+    'app_splash': 'controllers',
+    'app_structural': 'controllers',
+    'app_router': 'redirect',
+    'app_widgets_ui': 'widgets',
+    'app_presentation_ui': 'widgets',
+    'app_analysis_ui': 'pages',
+    'app_auth_ui': 'pages',
+    'app_backup_ui': 'pages',
+    'app_clients_ui': 'pages',
+    'app_company_info_ui': 'pages',
+    'app_dashboard_ui': 'pages',
+    'app_experts_ui': 'pages',
+    'app_master_data_ui': 'pages',
+    'app_menu_ui': 'pages',
+    'app_projects_ui': 'pages',
+    'app_settings_ui': 'pages',
+    'app_splash_ui': 'pages',
+    'app_structural_ui': 'pages',
+    'app_router_ui': 'route table',
+    'app_root': 'root',
+}
+# Includes against the layers that are known and being removed: (file, header).
+LAYER_EXCEPTIONS = frozenset({
+    ('app/src/core/services/pdf_report_service.h', 'app/src/features/projects/providers/project_detail_state.h'),
+})
+# Where the application's includes are found (its PUBLIC_INCLUDES).
+APP_INCLUDE_ROOT = 'app/src'
+INCLUDE_LINE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.MULTILINE)
 
 
 def blank_comments_and_literals(text):
@@ -217,6 +292,92 @@ def generic_violations(path, text):
     return found
 
 
+def resolve_include(path, header, files):
+    """The file of `files` that `#include "header"` in `path` names: beside
+    the including file first, then under the application's include root."""
+    for candidate in (os.path.normpath(os.path.join(os.path.dirname(path), header)),
+                      os.path.normpath(os.path.join(APP_INCLUDE_ROOT, header))):
+        candidate = candidate.replace('\\', '/')
+        if candidate in files:
+            return candidate
+    return None
+
+
+def library_path(edges, start, goal):
+    """A path of libraries from `start` to `goal` along `edges`, or None."""
+    previous = {start: None}
+    queue = [start]
+    for library in queue:
+        if library == goal:
+            path = []
+            while library is not None:
+                path.append(library)
+                library = previous[library]
+            return path[::-1]
+        for nxt in sorted(edges.get(library, ())):
+            if nxt not in previous:
+                previous[nxt] = library
+                queue.append(nxt)
+    return None
+
+
+def layer_violations(files, read_text):
+    """files maps each file of an application library (relative to the
+    root) to its library; read_text(path) gives a file's text. Flags an
+    include of a header of a library whose layer the file's library may not
+    use, a library without a layer, and the includes that close a cycle
+    between libraries."""
+    found = []
+    edges = {}  # library -> {library: (file, line, header) of the first include}
+    unplaced = {}
+    for path in sorted(files):
+        library = files[path]
+        layer = LIBRARY_LAYERS.get(library)
+        if layer is None:
+            unplaced.setdefault(library, path)
+            continue
+        text = read_text(path)
+        for m in INCLUDE_LINE.finditer(text):
+            header = resolve_include(path, m.group(1), files)
+            if header is None or files[header] == library:
+                continue
+            if (path, header) in LAYER_EXCEPTIONS:
+                continue
+            target = files[header]
+            target_layer = LIBRARY_LAYERS.get(target)
+            line = line_of(text, m.start())
+            if target_layer is not None and target_layer != layer and target_layer not in LAYERS[layer]:
+                found.append((path, line,
+                              '%s (%s, layer "%s") includes %s of %s (layer "%s"): move what it needs into its '
+                              'own layer or below (a plain record header, a forward declaration)'
+                              % (os.path.basename(path), library, layer, header, target, target_layer)))
+                continue
+            edges.setdefault(library, {}).setdefault(target, (path, line, header))
+    for library, path in sorted(unplaced.items()):
+        found.append((path, 1, 'library %s has no layer: add it to LIBRARY_LAYERS in cmake/source_rules.py'
+                      % library))
+    for library in sorted(edges):
+        for target, (path, line, header) in sorted(edges[library].items()):
+            back = library_path(edges, target, library)
+            if back:
+                found.append((path, line,
+                              'includes %s of %s, which reaches back to %s (%s): a cycle between libraries'
+                              % (header, target, library, ' -> '.join([library] + back))))
+    return found
+
+
+def read_library_files(listing, root):
+    """The "library file" lines CMake writes, as {file relative to root:
+    library} for the files under app/."""
+    files = {}
+    for entry in read(listing).splitlines():
+        library, _, path = entry.partition(' ')
+        rel = os.path.relpath(path, root).replace('\\', '/')
+        if rel.startswith('app/'):
+            files[rel] = library
+    return files
+
+
 def source_files(folder):
     for root, dirs, files in os.walk(folder):
         dirs[:] = sorted(d for d in dirs if not d.startswith('.') and d != 'build')
@@ -235,8 +396,11 @@ def read(path):
         return f.read()
 
 
-def check_tree(root):
+def check_tree(root, libraries=None):
     problems = []
+    if libraries:
+        problems += layer_violations(read_library_files(libraries, root),
+                                     lambda rel: read(os.path.join(root, rel)))
     for folder in CO_AWAIT_FOLDERS:
         for path in source_files(os.path.join(root, folder)):
             problems += co_await_violations(os.path.relpath(path, root), read(path))
@@ -250,13 +414,14 @@ def check_tree(root):
 def main(argv):
     parser = argparse.ArgumentParser(description='Source rules that fail the build.')
     parser.add_argument('--root')
+    parser.add_argument('--libraries')
     parser.add_argument('--stamp')
     parser.add_argument('--co-await', nargs='+', dest='co_await', default=[])
     parser.add_argument('--generic', nargs='+', default=[])
     args = parser.parse_args(argv)
     problems = []
     if args.root:
-        problems += check_tree(args.root)
+        problems += check_tree(args.root, args.libraries)
     for path in args.co_await:
         problems += co_await_violations(path, read(path))
     for path in args.generic:

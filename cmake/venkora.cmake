@@ -22,6 +22,10 @@ function(venkora_library)
   if(ARG_APP)
     set_property(GLOBAL APPEND PROPERTY VENKORA_APP_LIBS ${ARG_NAME})
   endif()
+  # Each library's files, for the layer rule of cmake/source_rules.py.
+  foreach(src IN LISTS ARG_SOURCES)
+    set_property(GLOBAL APPEND PROPERTY VENKORA_LIBRARY_FILES "${ARG_NAME} ${src}")
+  endforeach()
 endfunction()
 
 # venkora_add_test(NAME n SOURCES ... LIBS ... [RESOURCE_LOCK r] [TIMEOUT s]

@@ -77,6 +77,86 @@ class GenericRule(unittest.TestCase):
         self.assertEqual(generic_lines(code), [])
 
 
+# A small application: one file per library, named as in the build.
+LAYER_FILES = {
+    'app/src/core/database/app_database.h': 'app_database',
+    'app/src/core/database/app_database.cpp': 'app_database',
+    'app/src/core/services/backup_service.h': 'app_services',
+    'app/src/core/router/route_paths.h': 'app_route_paths',
+    'app/src/core/router/app_redirect.cpp': 'app_router',
+    'app/src/core/router/app_router.h': 'app_router_ui',
+    'app/src/features/clients/client_list_controller.h': 'app_clients',
+    'app/src/features/master_data/unit_list_controller.h': 'app_master_data',
+    'app/src/features/clients/presentation/client_list_page.cpp': 'app_clients_ui',
+    'app/src/features/projects/providers/project_detail_state.h': 'app_projects_providers',
+    'app/src/core/services/pdf_report_service.h': 'app_services',
+}
+
+
+def layer_lines(sources, files=LAYER_FILES):
+    """The (file, line) pairs flagged when the files hold `sources` (the
+    others hold nothing)."""
+    found = source_rules.layer_violations(files, lambda path: sources.get(path, ''))
+    return sorted((path, line) for path, line, _ in found)
+
+
+class LayerRule(unittest.TestCase):
+    def test_includes_against_the_layers_are_flagged(self):
+        cases = [
+            ('data includes a service', 'app/src/core/database/app_database.cpp',
+             '#include "core/database/app_database.h"\n#include "core/services/backup_service.h"\n', 2),
+            ('service includes a page', 'app/src/core/services/backup_service.h',
+             '#pragma once\n#include "features/clients/presentation/client_list_page.cpp"\n', 2),
+            ('service includes the route names', 'app/src/core/services/backup_service.h',
+             '#include "core/router/route_paths.h"\n', 1),
+            ('controller includes the redirect', 'app/src/features/clients/client_list_controller.h',
+             '#include <QString>\n\n  #  include "core/router/app_redirect.cpp"\n', 3),
+            ('page includes the route table', 'app/src/features/clients/presentation/client_list_page.cpp',
+             '#include "core/router/route_paths.h"\n#include "core/router/app_router.h"\n', 2),
+            ('redirect includes the route table', 'app/src/core/router/app_redirect.cpp',
+             '#include "core/router/app_router.h"\n', 1),
+        ]
+        for name, path, text, line in cases:
+            with self.subTest(name):
+                self.assertEqual(layer_lines({path: text}), [(path, line)])
+
+    def test_sound_includes_pass(self):
+        sources = {
+            'app/src/core/services/backup_service.h': '#include "core/database/app_database.h"\n#include <QString>\n',
+            'app/src/core/database/app_database.cpp': '#include "app_database.h"\n#include "orm/database.h"\n',
+            'app/src/core/router/app_redirect.cpp':
+                '#include "core/router/route_paths.h"\n#include "core/services/backup_service.h"\n',
+            'app/src/features/clients/presentation/client_list_page.cpp':
+                '#include "features/clients/client_list_controller.h"\n#include "core/router/route_paths.h"\n'
+                '// #include "core/router/app_router.h"\n',
+            'app/src/features/clients/client_list_controller.h':
+                '#include "features/master_data/unit_list_controller.h"\n',
+            'app/src/core/router/app_router.h':
+                '#include "core/router/app_redirect.cpp"\n'
+                '#include "features/clients/presentation/client_list_page.cpp"\n',
+            # The one known exception, until the report input moves beside the service.
+            'app/src/core/services/pdf_report_service.h':
+                '#include "features/projects/providers/project_detail_state.h"\n',
+        }
+        self.assertEqual(layer_lines(sources), [])
+
+    def test_a_cycle_between_libraries_of_one_layer_is_flagged(self):
+        clients = 'app/src/features/clients/client_list_controller.h'
+        units = 'app/src/features/master_data/unit_list_controller.h'
+        sources = {
+            clients: '#include "features/master_data/unit_list_controller.h"\n',
+            units: '#pragma once\n#include "client_list_controller.h"\n',  # names no file of the application
+        }
+        self.assertEqual(layer_lines(sources), [])
+        sources[units] = '#pragma once\n#include "features/clients/client_list_controller.h"\n'
+        self.assertEqual(layer_lines(sources), [(clients, 1), (units, 2)])
+
+    def test_a_library_without_a_layer_is_flagged(self):
+        files = dict(LAYER_FILES)
+        files['app/src/features/reports/report_kinds.h'] = 'app_reports'
+        self.assertEqual(layer_lines({}, files), [('app/src/features/reports/report_kinds.h', 1)])
+
+
 class Command(unittest.TestCase):
     def test_exit_status_and_message(self):
         with tempfile.TemporaryDirectory() as d:
@@ -94,6 +174,33 @@ class Command(unittest.TestCase):
             self.assertIn('named local', failed.stderr)
             self.assertNotIn(good, failed.stderr)
             self.assertEqual(run(good).returncode, 0)
+
+    def test_layers_checked_from_the_build_s_library_list(self):
+        with tempfile.TemporaryDirectory() as root:
+            files = {
+                'app/src/core/database/app_database.cpp': ('app_database', '#include "core/router/route_paths.h"\n'),
+                'app/src/core/router/route_paths.h': ('app_route_paths', '#pragma once\n'),
+            }
+            for rel, (_, text) in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+                with open(os.path.join(root, rel), 'w') as f:
+                    f.write(text)
+            listing = os.path.join(root, 'libraries.txt')
+            with open(listing, 'w') as f:
+                f.writelines('%s %s\n' % (lib, os.path.join(root, rel)) for rel, (lib, _) in files.items())
+            stamp = os.path.join(root, 'stamp')
+            run = lambda: subprocess.run([sys.executable, SCRIPT, '--root', root, '--libraries', listing,
+                                          '--stamp', stamp], capture_output=True, text=True)
+            failed = run()
+            self.assertEqual(failed.returncode, 1)
+            self.assertIn('app/src/core/database/app_database.cpp:1: error:', failed.stderr)
+            self.assertIn('app_route_paths', failed.stderr)
+            self.assertFalse(os.path.exists(stamp))
+            with open(os.path.join(root, 'app/src/core/database/app_database.cpp'), 'w') as f:
+                f.write('#include "core/database/app_database.h"\n')
+            passed = run()
+            self.assertEqual((passed.returncode, passed.stderr), (0, ''))
+            self.assertTrue(os.path.exists(stamp))
 
 
 if __name__ == '__main__':

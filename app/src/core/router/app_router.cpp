@@ -127,6 +127,79 @@ QWidget* buildRouterErrorPage(const QString& location, const QString& message) {
         QStringLiteral("Halaman \"%1\" tidak dapat dibuka: %2").arg(location, message), nullptr);
 }
 
+namespace {
+
+// The page of one route, built over the scope for the location `s` (its
+// parameters and query).
+QWidget* buildAppPage(routes::Page page, state::Scope& sc, const router::RouteState& s) {
+    using routes::Page;
+    switch (page) {
+        case Page::Splash:
+            return new SplashLoadingPage(sc);
+        case Page::GoogleLogin:
+            return new GoogleLoginPage(sc);
+        case Page::PinLogin:
+            return new PinLoginPage(sc);
+        case Page::PinSetup:
+            return new PinSetupPage(sc);
+        case Page::Units:
+            return new UnitsPage(sc);
+        case Page::Categories:
+            return new CategoriesPage(sc);
+        case Page::Materials:
+            return new MaterialsPage(sc);
+        case Page::MaterialAdd:
+            return new MaterialFormPage(sc, std::nullopt);
+        case Page::MaterialEdit:
+            return new MaterialFormPage(sc, s.intParam(QStringLiteral("id")));
+        case Page::Analyses:
+            return new AnalysisListPage(sc);
+        case Page::AnalysisAdd:
+            return new AnalysisFormPage(sc, std::nullopt);
+        case Page::AnalysisEdit:
+            return new AnalysisFormPage(sc, s.intParam(QStringLiteral("id")));
+        case Page::Clients:
+            return new ClientListPage(sc);
+        case Page::ClientAdd:
+            return new ClientFormPage(sc);
+        case Page::Projects:
+            return new ProjectListPage(sc);
+        case Page::ProjectAdd:
+            return new ProjectFormPage(sc, std::nullopt, s.queryValue(QStringLiteral("templateId")));
+        case Page::ProjectDetail:
+            return new ProjectDetailPage(sc, s.intParam(QStringLiteral("id")).value_or(0));
+        case Page::ProjectSchedule:
+            return new ProjectSchedulePage(sc, s.intParam(QStringLiteral("id")).value_or(0));
+        case Page::ProjectEdit:
+            return new ProjectFormPage(sc, s.intParam(QStringLiteral("id")), std::nullopt);
+        case Page::Experts:
+            return new ExpertListPage(sc);
+        case Page::Templates:
+            return new TemplateGalleryPage(sc);
+        case Page::Dashboard:
+            return new DashboardPage(sc);
+        case Page::Menu:
+            return new MenuPage;
+        case Page::Settings:
+            return new SettingsPage(sc);
+        case Page::Backup:
+            return new BackupPage(sc);
+        case Page::Structural:
+            return new StructuralAnalysisPage;
+        case Page::CompanyInfo:
+            return new CompanyInfoPage(sc);
+    }
+    return nullptr;  // not reached: every page has its case above
+}
+
+}  // namespace
+
+router::Route appRoute(state::Scope& scope, const routes::PageRoute& route) {
+    state::Scope* sc = &scope;
+    const routes::Page page = route.page;
+    return {route.pattern, [sc, page](const router::RouteState& s) { return buildAppPage(page, *sc, s); }};
+}
+
 router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redirect) {
     router::RouterConfig c;
     c.initialLocation = routes::splash;
@@ -135,85 +208,17 @@ router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redir
     c.notFound = &buildNotFoundPage;
     c.error = &buildRouterErrorPage;
 
-    // Top-level routes, full pages on the root navigator, in matching order
-    // (the same as routes::topLevelPatterns()); a path matching none of them
-    // shows the not-found page.
-    state::Scope* sc = &scope;
-    c.routes = {
-        {routes::splash, [sc](const router::RouteState&) -> QWidget* { return new SplashLoadingPage(*sc); }},
-        {routes::googleLogin, [sc](const router::RouteState&) -> QWidget* { return new GoogleLoginPage(*sc); }},
-        {routes::auth, [sc](const router::RouteState&) -> QWidget* { return new PinLoginPage(*sc); }},
-        {routes::pinSetup, [sc](const router::RouteState&) -> QWidget* { return new PinSetupPage(*sc); }},
-        {QStringLiteral("/master/units"), [sc](const router::RouteState&) -> QWidget* { return new UnitsPage(*sc); }},
-        {QStringLiteral("/master/categories"),
-         [sc](const router::RouteState&) -> QWidget* { return new CategoriesPage(*sc); }},
-        {QStringLiteral("/master/materials"),
-         [sc](const router::RouteState&) -> QWidget* { return new MaterialsPage(*sc); }},
-        {QStringLiteral("/master/materials/add"),
-         [sc](const router::RouteState&) -> QWidget* { return new MaterialFormPage(*sc, std::nullopt); }},
-        {QStringLiteral("/master/materials/edit/:id(int)"),
-         [sc](const router::RouteState& s) -> QWidget* {
-             return new MaterialFormPage(*sc, s.intParam(QStringLiteral("id")));
-         }},
-        {QStringLiteral("/analysis"),
-         [sc](const router::RouteState&) -> QWidget* { return new AnalysisListPage(*sc); }},
-        {QStringLiteral("/analysis/add"),
-         [sc](const router::RouteState&) -> QWidget* { return new AnalysisFormPage(*sc, std::nullopt); }},
-        {QStringLiteral("/analysis/edit/:id(int)"),
-         [sc](const router::RouteState& s) -> QWidget* {
-             return new AnalysisFormPage(*sc, s.intParam(QStringLiteral("id")));
-         }},
-        {QStringLiteral("/clients"), [sc](const router::RouteState&) -> QWidget* { return new ClientListPage(*sc); }},
-        {QStringLiteral("/clients/add"),
-         [sc](const router::RouteState&) -> QWidget* { return new ClientFormPage(*sc); }},
-        {QStringLiteral("/projects"), [sc](const router::RouteState&) -> QWidget* { return new ProjectListPage(*sc); }},
-        {QStringLiteral("/projects/add"),
-         [sc](const router::RouteState& s) -> QWidget* {
-             return new ProjectFormPage(*sc, std::nullopt, s.queryValue(QStringLiteral("templateId")));
-         }},
-        {QStringLiteral("/projects/:id(int)"),
-         [sc](const router::RouteState& s) -> QWidget* {
-             return new ProjectDetailPage(*sc, s.intParam(QStringLiteral("id")).value_or(0));
-         }},
-        {QStringLiteral("/projects/:id(int)/schedule"),
-         [sc](const router::RouteState& s) -> QWidget* {
-             return new ProjectSchedulePage(*sc, s.intParam(QStringLiteral("id")).value_or(0));
-         }},
-        {QStringLiteral("/projects/edit/:id(int)"),
-         [sc](const router::RouteState& s) -> QWidget* {
-             return new ProjectFormPage(*sc, s.intParam(QStringLiteral("id")), std::nullopt);
-         }},
-        {routes::experts, [sc](const router::RouteState&) -> QWidget* { return new ExpertListPage(*sc); }},
-        {QStringLiteral("/templates"),
-         [sc](const router::RouteState&) -> QWidget* { return new TemplateGalleryPage(*sc); }},
-    };
-
-    // The shell: three branches, each with its own navigator; the first
-    // path of a branch is its initial location:
-    //   dashboard: /dashboard
-    //   menu:      /menu /settings /backup /structural
-    //   company:   /company-info
+    // Top-level routes, full pages on the root navigator, in the matching
+    // order of routes::topLevelRoutes(); a path matching none of them shows
+    // the not-found page. The shell: three branches, each with its own
+    // navigator, the first path of a branch being its initial location.
+    for (const routes::PageRoute& r : routes::topLevelRoutes()) c.routes.push_back(appRoute(scope, r));
     router::ShellRoute shell;
-    shell.branches = {
-        {QStringLiteral("dashboard"),
-         routes::dashboard,
-         {
-             {routes::dashboard, [sc](const router::RouteState&) -> QWidget* { return new DashboardPage(*sc); }},
-         }},
-        {QStringLiteral("menu"),
-         routes::menu,
-         {
-             {routes::menu, [](const router::RouteState&) -> QWidget* { return new MenuPage; }},
-             {routes::settings, [sc](const router::RouteState&) -> QWidget* { return new SettingsPage(*sc); }},
-             {routes::backup, [sc](const router::RouteState&) -> QWidget* { return new BackupPage(*sc); }},
-             {routes::structural, [](const router::RouteState&) -> QWidget* { return new StructuralAnalysisPage; }},
-         }},
-        {QStringLiteral("company"),
-         routes::companyInfo,
-         {
-             {routes::companyInfo, [sc](const router::RouteState&) -> QWidget* { return new CompanyInfoPage(*sc); }},
-         }},
-    };
+    for (const routes::BranchRoutes& b : routes::shellBranches()) {
+        router::ShellBranch branch{b.label, b.routes.first().pattern, {}};
+        for (const routes::PageRoute& r : b.routes) branch.routes.push_back(appRoute(scope, r));
+        shell.branches.push_back(std::move(branch));
+    }
     shell.build = [](router::StatefulNavigationShell* s) -> QWidget* { return new MainWrapperPage(s); };
     c.shell = std::move(shell);
     return c;

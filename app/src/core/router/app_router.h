@@ -4,6 +4,7 @@
 // the unlock (or sign-in) state changes.
 
 #include "core/router/app_redirect.h"
+#include "core/router/route_paths.h"
 #include "router/router.h"
 #include "state/scope.h"
 
@@ -12,6 +13,11 @@
 #include <optional>
 
 namespace venkora {
+
+// The row of the route table for one of the routes the route list
+// (core/router/route_paths) names: its pattern and the builder of its page
+// over `scope`.
+router::Route appRoute(state::Scope& scope, const routes::PageRoute& route);
 
 // The route table over `scope`, with `redirect` run before every location.
 router::RouterConfig appRouterConfig(state::Scope& scope, router::Redirect redirect);
