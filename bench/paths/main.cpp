@@ -28,6 +28,7 @@
 #include "features/projects/presentation/project_detail_page.h"
 #include "features/projects/presentation/schedule_page.h"
 #include "features/projects/providers/project_detail_controller.h"
+#include "features/projects/providers/project_report_input.h"
 #include "features/rab/data/rab_repository.h"
 #include "state/scope.h"
 #include "ui/lazy_column.h"
@@ -397,14 +398,14 @@ int main(int argc, char** argv) {
         SCurveService* service = new SCurveService(b.db);
         once = [&, service] { return timed([&] { QCoro::waitFor(service->calculateSCurve(1)); }); };
     } else if (path == QLatin1String("rab_report")) {
-        const ProjectDetailState plan = b.plan();
+        const ReportCostPlan plan = reportCostPlan(b.plan());
         once = [&, plan] {
             return timed([&] {
                 QCoro::waitFor(PdfReportService::generateRabReport(b.client, profile, b.project, plan, b.repo, 10, 11));
             });
         };
     } else if (path == QLatin1String("material_needs")) {
-        const ProjectDetailState plan = b.plan();
+        const ReportCostPlan plan = reportCostPlan(b.plan());
         once = [&, plan] {
             return timed([&] {
                 QCoro::waitFor(

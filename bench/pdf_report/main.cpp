@@ -28,7 +28,7 @@ double median(std::vector<double> v) {
 void HPDF_STDCALL ignore(HPDF_STATUS, HPDF_STATUS, void*) {}
 
 // Raw libharu: the header band, section rows and task rows of the cost plan table.
-QByteArray rawTable(const ProjectDetailState& state) {
+QByteArray rawTable(const ReportCostPlan& state) {
     HPDF_Doc doc = HPDF_New(&ignore, nullptr);
     HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
     HPDF_Font regular = HPDF_GetFont(doc, "Helvetica", "WinAnsiEncoding");
@@ -73,16 +73,16 @@ QByteArray rawTable(const ProjectDetailState& state) {
     newPage();
     row({"No", "Uraian Pekerjaan", "Analisa", "Volume", "Satuan", "Harga Satuan", "Jumlah Harga"}, rowH, bold, 9, true);
     int sectionNo = 0;
-    for (const ProjectSectionView& s : state.sections) {
-        row({pdf::toWinAnsi(PdfReportService::_toRoman(++sectionNo)), pdf::toWinAnsi(s.group->name), "", "", "", "",
+    for (const ReportSection& s : state.sections) {
+        row({pdf::toWinAnsi(PdfReportService::_toRoman(++sectionNo)), pdf::toWinAnsi(*s.groupName), "", "", "", "",
              pdf::toWinAnsi(PdfReportService::formatMoney(s.totalCost()))},
             sectionH, bold, 12, true);
         int n = 0;
-        for (const ProjectTaskItemView& t : s.tasks)
-            row({QByteArray::number(++n), pdf::toWinAnsi(QStringLiteral("   ") + t.analysis.name),
-                 pdf::toWinAnsi(t.analysis.sniCode), pdf::toWinAnsi(PdfReportService::formatFixed(t.task.volume, 2)),
-                 "m3", pdf::toWinAnsi(PdfReportService::formatMoney(t.unitPrice)),
-                 pdf::toWinAnsi(PdfReportService::formatMoney(t.total))},
+        for (const ReportTaskRow& t : s.tasks)
+            row({QByteArray::number(++n), pdf::toWinAnsi(QStringLiteral("   ") + t.name), pdf::toWinAnsi(t.sniCode),
+                 pdf::toWinAnsi(PdfReportService::formatFixed(t.volume, 2)), "m3",
+                 pdf::toWinAnsi(PdfReportService::formatMoney(t.unitPrice)),
+                 pdf::toWinAnsi(PdfReportService::formatMoney(t.amount))},
                 rowH, regular, 9, false);
     }
     HPDF_SaveToStream(doc);
@@ -105,30 +105,27 @@ int main(int argc, char** argv) {
     auto repo = std::make_shared<RabRepositoryImpl>(db);
     const qint64 m3 = repo->addUnit(UnitsCompanion::insert({.name = "m3"})).result();
 
-    ProjectDetailState state;
-    state.project.name = "Gedung";
+    ReportCostPlan state;
     for (int s = 0; s < sectionCount; ++s) {
-        ProjectSectionView section;
-        ProjectGroup g;
-        g.id = s + 1;
-        g.name = QString("Pekerjaan Bagian %1").arg(s + 1);
-        section.group = g;
+        ReportSection section;
+        section.groupName = QString("Pekerjaan Bagian %1").arg(s + 1);
         for (int t = s; t < taskCount; t += sectionCount) {
-            ProjectTaskItemView item;
-            item.task.volume = 1.5 + t % 10;
-            item.analysis.name = QString("Pekerjaan nomor %1 dengan uraian").arg(t + 1);
-            item.analysis.sniCode = QString("A.%1.%2").arg(s + 1).arg(t + 1);
-            item.analysis.unitId = m3;
+            ReportTaskRow item;
+            item.volume = 1.5 + t % 10;
+            item.name = QString("Pekerjaan nomor %1 dengan uraian").arg(t + 1);
+            item.sniCode = QString("A.%1.%2").arg(s + 1).arg(t + 1);
+            item.unitId = m3;
             item.unitPrice = 12345.0 * (1 + t % 37);
-            item.total = item.task.volume * item.unitPrice;
+            item.amount = item.volume * item.unitPrice;
             section.tasks.append(item);
-            state.grandTotal += item.total;
+            state.grandTotal += item.amount;
         }
         state.sections.append(section);
     }
     Client client;
     client.name = "Klien";
-    Project project = state.project;
+    Project project;
+    project.name = "Gedung";
 
     std::vector<double> reportTimes, rawTimes;
     qsizetype reportBytes = 0, rawBytes = 0;

@@ -497,13 +497,13 @@ void TestAnalysisPages::reportSaveCancelledOrFailing() {
     f.analysis("A.1", "S.1", "Satu");
     f.open(QStringLiteral("/analysis"));
     QTRY_COMPARE(f.titles().size(), 1);
-    auto run = [&f](const QString& key) {
+    auto run = [&f](ReportKindId kind) {
         QSignalSpy done(f.listPage(), &AnalysisListPage::reportFinished);
-        auto task = f.listPage()->_generatePdf(key);
+        auto task = f.listPage()->_generatePdf(kind);
         QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
     };
     // Cancelled: nothing written, no message, no share.
-    run(QStringLiteral("detailed"));
+    run(ReportKindId::AnalysisDetailed);
     QCOMPARE(f.desk.calls.size(), 1);
     QVERIFY(f.desk.calls[0].startsWith(QLatin1String("save:")));
     QCOMPARE(f.snack(), QString());
@@ -512,7 +512,7 @@ void TestAnalysisPages::reportSaveCancelledOrFailing() {
     // A file that cannot be written: the bytes are shared under the default name.
     f.desk.calls.clear();
     f.desk.savePath = f.dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
-    run(QStringLiteral("anything else"));
+    run(ReportKindId::AnalysisPriceRecap);
     QCOMPARE(f.desk.calls.size(), 2);
     QCOMPARE(f.desk.calls[1], QStringLiteral("share:Rekapitulasi_Analisa.pdf|pdf"));
     QCOMPARE(f.snack(), QString());
@@ -521,7 +521,7 @@ void TestAnalysisPages::reportSaveCancelledOrFailing() {
     f.desk.calls.clear();
     f.desk.savePath = f.dir.filePath(QStringLiteral("saved.pdf"));
     f.desk.openFails = true;
-    run(QStringLiteral("detailed"));
+    run(ReportKindId::AnalysisDetailed);
     QCOMPARE(f.desk.calls.value(2), QStringLiteral("share:Rincian_Analisa_HSP.pdf|pdf"));
     QVERIFY(QFile::exists(*f.desk.savePath));
     QCOMPARE(f.snack(), QString());
@@ -529,7 +529,7 @@ void TestAnalysisPages::reportSaveCancelledOrFailing() {
     // Saved, but neither the viewer nor the share service shows it: the page says where it is.
     f.desk.calls.clear();
     f.desk.shareFails = true;
-    run(QStringLiteral("detailed"));
+    run(ReportKindId::AnalysisDetailed);
     QTRY_COMPARE(f.snack(), QStringLiteral("PDF tersimpan di %1, tetapi tidak dapat dibuka: tidak ada aplikasi untuk "
                                            "membuka berkas PDF.")
                                 .arg(QDir::toNativeSeparators(*f.desk.savePath)));
@@ -541,7 +541,7 @@ void TestAnalysisPages::reportSaveCancelledOrFailing() {
     f.desk.savePath = f.dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
     f.desk.calls.clear();
     f.desk.shareFails = true;
-    run(QStringLiteral("recap_overhead"));
+    run(ReportKindId::AnalysisListWithOverhead);
     QCOMPARE(f.desk.calls.value(1), QStringLiteral("share:Daftar_Analisa_Overhead.pdf|pdf"));
     QTRY_COMPARE(f.snack(), QStringLiteral("Gagal export PDF: tidak ada aplikasi"));
 }

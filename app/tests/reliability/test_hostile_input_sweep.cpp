@@ -996,7 +996,7 @@ void TestHostileInputSweep::printingHostileNames() {
             *field = name;
         letter = d;
     }
-    QCoro::waitFor(launcher->_generateAndShowPdf(kind, letter));
+    QCoro::waitFor(launcher->_generateAndShowPdf(reportKindByKey(kind)->id, letter));
     const QString snack = ui::SnackBarHost::of(page)->currentText();
     ui::OverlayHost::of(window_.get())->closeAll();
     delete page;

@@ -95,8 +95,11 @@ class TestReportLauncher : public QObject {
             launcher = new ReportLauncher(page, projectId);
             launcher->setDesktop(desk.desktop());
         }
-        void exportKind(const QString& kind, std::optional<OfferLetterData> data = std::nullopt) {
-            QCoro::waitFor(launcher->_generateAndShowPdf(kind, data));
+        // `key` is the kind's sheet entry.
+        void exportKind(const QString& key, std::optional<OfferLetterData> data = std::nullopt) {
+            const ReportKind* kind = reportKindByKey(key);
+            if (!kind) qFatal("no report kind %s", qPrintable(key));
+            QCoro::waitFor(launcher->_generateAndShowPdf(kind->id, data));
         }
         QString snack() { return ui::SnackBarHost::of(page)->currentText(); }
         ui::OverlayHost* overlays() { return ui::OverlayHost::of(page); }
@@ -138,7 +141,6 @@ private slots:
             << false << "detail"
             << QStringList{"PPN (11.0%) Rp 110.000", "Overhead & Profit (10.0%) Rp 100.000",
                            "GRAND TOTAL Rp 1.210.000"};
-        QTest::newRow("unknown key") << true << "xyz" << QStringList{"RENCANA ANGGARAN BIAYA (RAB)"};
         QTest::newRow("recap") << true << "recap"
                                << QStringList{"REKAPITULASI RENCANA ANGGARAN BIAYA", "PPN (12.0%)", "(5.0%)"};
         QTest::newRow("material") << true << "material" << QStringList{"DAFTAR KEBUTUHAN BAHAN (RAB PECAH)"};

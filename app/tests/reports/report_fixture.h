@@ -1,5 +1,5 @@
-// Rows for the report tests: a real temporary database for the repository reads, and cost plan
-// states built directly from rows.
+// Rows for the report tests: a real temporary database for the repository reads, and cost plans
+// built directly from report rows.
 #pragma once
 
 #include "common/task_wait.h"
@@ -80,37 +80,30 @@ inline CompanyProfile profile(std::optional<QString> phone = {}, std::optional<Q
     return p;
 }
 
-inline ProjectTaskItemView item(const QString& name, double volume, double unitPrice, std::optional<qint64> unitId = {},
-                                qint64 analysisId = 0, const QString& sni = QStringLiteral("A.1")) {
-    ProjectTaskItemView v;
-    v.task.volume = volume;
-    v.task.analysisId = analysisId;
-    v.analysis.id = analysisId;
-    v.analysis.name = name;
-    v.analysis.sniCode = sni;
-    v.analysis.unitId = unitId;
+inline ReportTaskRow item(const QString& name, double volume, double unitPrice, std::optional<qint64> unitId = {},
+                          qint64 analysisId = 0, const QString& sni = QStringLiteral("A.1")) {
+    ReportTaskRow v;
+    v.analysisId = analysisId;
+    v.name = name;
+    v.sniCode = sni;
+    v.unitId = unitId;
+    v.volume = volume;
     v.unitPrice = unitPrice;
-    v.total = volume * unitPrice;
+    v.amount = volume * unitPrice;
     return v;
 }
 
-inline ProjectSectionView section(std::optional<QString> name, QList<ProjectTaskItemView> tasks, qint64 id = 0) {
-    ProjectSectionView s;
-    if (name) {
-        ProjectGroup g;
-        g.id = id;
-        g.name = *name;
-        s.group = g;
-    }
+inline ReportSection section(std::optional<QString> name, QList<ReportTaskRow> tasks) {
+    ReportSection s;
+    s.groupName = name;
     s.tasks = std::move(tasks);
     return s;
 }
 
-inline ProjectDetailState state(QList<ProjectSectionView> sections) {
-    ProjectDetailState s;
-    s.project = project();
+inline ReportCostPlan state(QList<ReportSection> sections) {
+    ReportCostPlan s;
     s.sections = std::move(sections);
-    for (const auto& t : s.tasks()) s.grandTotal += t.total;
+    for (const auto& t : s.tasks()) s.grandTotal += t.amount;
     return s;
 }
 

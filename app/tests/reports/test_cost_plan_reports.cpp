@@ -29,11 +29,11 @@ class TestCostPlanReports : public QObject {
     Store store_;
     qint64 m3_ = 0;
 
-    QByteArray rab(const ProjectDetailState& s, double overhead = 10, double ppn = 11,
+    QByteArray rab(const ReportCostPlan& s, double overhead = 10, double ppn = 11,
                    std::optional<CompanyProfile> p = std::nullopt, const Client& c = client()) {
         return run(PdfReportService::generateRabReport(c, p, project(), s, store_.repo, overhead, ppn));
     }
-    QByteArray recap(const ProjectDetailState& s, double overhead = 10, double ppn = 11) {
+    QByteArray recap(const ReportCostPlan& s, double overhead = 10, double ppn = 11) {
         return run(PdfReportService::generateRecapReport(client(), std::nullopt, project(), s, overhead, ppn));
     }
 
@@ -71,7 +71,7 @@ private slots:
     }
 
     void sectionShapes_data() {
-        QTest::addColumn<ProjectDetailState>("plan");
+        QTest::addColumn<ReportCostPlan>("plan");
         QTest::addColumn<QStringList>("lines");
         const auto a = item("Galian Tanah", 2.5, 100000, m3_);
         const auto b = item("Urugan Pasir", 1, 5000);
@@ -80,26 +80,28 @@ private slots:
         QTest::newRow("unsectioned only") << state({section(std::nullopt, {a, b})})
                                           << QStringList{"1 Galian Tanah A.1 2.50 m3 Rp 100.000 Rp 250.000",
                                                          "2 Urugan Pasir A.1 1.00 - Rp 5.000 Rp 5.000"};
-        QTest::newRow("one named") << state({section(QStringLiteral("Struktur"), {a, b}, 3)})
+        QTest::newRow("one named") << state({section(QStringLiteral("Struktur"), {a, b})})
                                    << QStringList{"I Struktur Rp 255.000",
                                                   "1 Galian Tanah A.1 2.50 m3 Rp 100.000 Rp 250.000",
                                                   "2 Urugan Pasir A.1 1.00 - Rp 5.000 Rp 5.000"};
-        QTest::newRow("mixed")
-            << state({section(std::nullopt, {b}), section(QStringLiteral("Tanah"), {a}, 3),
-                      section(QStringLiteral("Kosong"), {}, 4), section(QStringLiteral("Beton"), {c}, 5)})
-            << QStringList{"I Pekerjaan Lain-lain Rp 5.000", "1 Urugan Pasir A.1 1.00 - Rp 5.000 Rp 5.000",
-                           "II Tanah Rp 250.000", "1 Galian Tanah A.1 2.50 m3 Rp 100.000 Rp 250.000", "III Kosong Rp 0",
-                           // the 12-pt bold total is set smaller rather than broken in its 80-pt column
-                           "IV Beton Rp 3.000.000", "1 Beton K-225 A.4.1.1.5 3.00 m3 Rp 1.000.000 Rp 3.000.000"};
+        QTest::newRow("mixed") << state({section(std::nullopt, {b}), section(QStringLiteral("Tanah"), {a}),
+                                         section(QStringLiteral("Kosong"), {}), section(QStringLiteral("Beton"), {c})})
+                               << QStringList{
+                                      "I Pekerjaan Lain-lain Rp 5.000", "1 Urugan Pasir A.1 1.00 - Rp 5.000 Rp 5.000",
+                                      "II Tanah Rp 250.000", "1 Galian Tanah A.1 2.50 m3 Rp 100.000 Rp 250.000",
+                                      "III Kosong Rp 0",
+                                      // the 12-pt bold total is set smaller rather than broken in its 80-pt column
+                                      "IV Beton Rp 3.000.000",
+                                      "1 Beton K-225 A.4.1.1.5 3.00 m3 Rp 1.000.000 Rp 3.000.000"};
     }
     void sectionShapes() {
-        QFETCH(ProjectDetailState, plan);
+        QFETCH(ReportCostPlan, plan);
         QFETCH(QStringList, lines);
         QCOMPARE(tableLines(flat(rab(plan))), lines);
     }
 
     void longPlanFlowsOverPagesWithTheSummaryWhole() {
-        QList<ProjectTaskItemView> tasks;
+        QList<ReportTaskRow> tasks;
         for (int i = 1; i <= 150; ++i) tasks << item(QStringLiteral("Pekerjaan %1").arg(i), 1, 1000 * i, m3_);
         const QByteArray pdf = rab(state({section(std::nullopt, tasks)}));
         const int pages = pdfprobe::pages(pdf);
@@ -166,7 +168,7 @@ private slots:
     // grand total raised to the next hundred.
     void recapTableAndWords() {
         const auto s = state({section(std::nullopt, {item("Urugan", 1, 201)}),
-                              section(QStringLiteral("Struktur"), {item("Bekisting", 1, 500)}, 3)});
+                              section(QStringLiteral("Struktur"), {item("Bekisting", 1, 500)})});
         const QString t = flat(recap(s, 0, 0));
         QVERIFY2(t.contains(QLatin1String("No Uraian Pekerjaan Jumlah Harga\n1 Urugan Rp 201\n2 Bekisting Rp 500\n")),
                  qPrintable(t));
@@ -181,7 +183,7 @@ private slots:
     }
 
     void pageFontsAndStableBytes() {
-        const auto s = state({section(QStringLiteral("Struktur"), {item("Beton", 3, 1000000, m3_)}, 3)});
+        const auto s = state({section(QStringLiteral("Struktur"), {item("Beton", 3, 1000000, m3_)})});
         const QByteArray a = rab(s), b = rab(s);
         QCOMPARE(a, b);
         QVERIFY(pdfprobe::squeezed(pdfprobe::info(a)).contains(QLatin1String("Page size: 595.28 x 841.89 pts (A4)")));

@@ -7,9 +7,7 @@ using namespace reports;
 
 namespace {
 
-ProjectTaskItemView taskOn(qint64 analysisId, double volume) {
-    return item(QStringLiteral("x"), volume, 0, {}, analysisId);
-}
+ReportTaskRow taskOn(qint64 analysisId, double volume) { return item(QStringLiteral("x"), volume, 0, {}, analysisId); }
 
 OfferLetterData letter() {
     return OfferLetterData{.letterDate = "1 Januari 2026",
@@ -28,10 +26,10 @@ OfferLetterData letter() {
 class TestProjectReports : public QObject {
     Q_OBJECT
 
-    QByteArray material(Store& s, const QList<ProjectTaskItemView>& tasks) {
+    QByteArray material(Store& s, const QList<ReportTaskRow>& tasks) {
         return run(PdfReportService::generateMaterialNeedsReport(client(), std::nullopt, project(), s.repo, tasks));
     }
-    QByteArray resource(Store& s, const QList<ProjectTaskItemView>& tasks, double overhead) {
+    QByteArray resource(Store& s, const QList<ReportTaskRow>& tasks, double overhead) {
         return run(
             PdfReportService::generateResourceRecapReport(client(), std::nullopt, project(), s.repo, tasks, overhead));
     }

@@ -59,10 +59,10 @@ class TestReportLimits : public QObject {
     Store store_;
     qint64 m3_ = 0;
 
-    QByteArray rab(const ProjectDetailState& s, const Project& p = project(), const Client& c = client()) {
+    QByteArray rab(const ReportCostPlan& s, const Project& p = project(), const Client& c = client()) {
         return run(PdfReportService::generateRabReport(c, std::nullopt, p, s, store_.repo, 10, 11));
     }
-    QByteArray recap(const ProjectDetailState& s, const Project& p = project()) {
+    QByteArray recap(const ReportCostPlan& s, const Project& p = project()) {
         return run(PdfReportService::generateRecapReport(client(), std::nullopt, p, s, 10, 11));
     }
 
@@ -72,14 +72,13 @@ private slots:
     // Fifteen sections of three tasks reaching ten trillion rupiah a task: every amount, volume
     // and section numeral reads back whole, none split between its digits.
     void trillionPlanReadsBackWhole() {
-        QList<ProjectSectionView> sections;
+        QList<ReportSection> sections;
         for (int k = 1; k <= 15; ++k)
             sections << section(QStringLiteral("Bagian %1").arg(k),
                                 {item(QStringLiteral("Galian %1").arg(k), 152340.50, 20669, m3_),
                                  item(QStringLiteral("Struktur %1").arg(k), 1, 9999999999999.0, m3_),
-                                 item(QStringLiteral("Finishing %1").arg(k), 2, 1234567890, m3_)},
-                                k);
-        const ProjectDetailState plan = state(sections);
+                                 item(QStringLiteral("Finishing %1").arg(k), 2, 1234567890, m3_)});
+        const ReportCostPlan plan = state(sections);
         const QByteArray pdf = rab(plan);
         const QString t = flat(pdf);
         // 152340.5 x 20669 = 3,148,725,794.5; a section: 10,005,617,861,573.5; the plan fifteen of
@@ -120,8 +119,8 @@ private slots:
 
     // Section numbers up to L stay on one line in the "No" column.
     void fiftySectionNumerals() {
-        QList<ProjectSectionView> sections;
-        for (int k = 1; k <= 50; ++k) sections << section(QStringLiteral("Seksi"), {}, k);
+        QList<ReportSection> sections;
+        for (int k = 1; k <= 50; ++k) sections << section(QStringLiteral("Seksi"), {});
         const QString t = flat(rab(state(sections)));
         for (const char* numeral : {"VIII", "XI", "XXXVIII", "XXXXVIII", "XXXXIX", "XXXXX"})
             QVERIFY2(t.contains(QStringLiteral("\n%1 Seksi Rp 0\n").arg(QLatin1String(numeral))),
@@ -138,8 +137,8 @@ private slots:
         const qint64 kg = s.unit("kg");
         const qint64 semen = s.material(QStringLiteral("Semen"), 1000, kg, s.category(QStringLiteral("Bahan")));
         const qint64 a = s.analysis(QStringLiteral("A.1"), name, {{semen, 2}});
-        const QList<ProjectTaskItemView> tasks{item(name, 3, 2000, kg, a)};
-        const ProjectDetailState plan = state({section(name, tasks, 1)});
+        const QList<ReportTaskRow> tasks{item(name, 3, 2000, kg, a)};
+        const ReportCostPlan plan = state({section(name, tasks)});
         OfferLetterData letter;
         letter.letterNumber = QStringLiteral("1/SPH");
         letter.subject = name;

@@ -1,13 +1,15 @@
 // venkora-db report FILE --kind KIND --out OUT.pdf [--project ID] [--ppn X] [--overhead Y]
 //                    [offer letter texts]
-//   writes one report of the database FILE to OUT.pdf, as the application builds it:
-//   rab, recap, material, resource, offer (of the project ID) and analysis-detailed,
-//   analysis-overhead, analysis-recap (of every analysis). The rates default to the company
-//   profile's, or 11 and 10 without one. Exit 1 with the error's text when it fails.
+//   writes one report of the database FILE to OUT.pdf, as the application builds it: KIND is
+//   a name of the report table (rab, recap, material, resource, offer of the project ID;
+//   analysis-detailed, analysis-recap, analysis-overhead of every analysis). The rates default
+//   to the company profile's, or 11 and 10 without one. Exit 2 with the usage for an unknown
+//   kind or a malformed option, 1 with the error's text when the report fails.
 #include "commands.h"
 
-#include "core/services/pdf_report_service.h"
+#include "core/services/report_kinds.h"
 #include "features/projects/providers/project_detail_controller.h"
+#include "features/projects/providers/project_report_input.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
@@ -19,9 +21,6 @@
 
 namespace venkora::tools {
 namespace {
-
-const QStringList kKinds = {
-    "rab", "recap", "material", "resource", "offer", "analysis-detailed", "analysis-overhead", "analysis-recap"};
 
 // Options of the letter and the letter field each one fills.
 const QList<std::pair<QString, QString OfferLetterData::*>> kLetterOptions = {
@@ -37,7 +36,8 @@ const QList<std::pair<QString, QString OfferLetterData::*>> kLetterOptions = {
 
 struct ReportArgs {
     QString file;
-    QString kind;
+    QString kindName;
+    const ReportKind* kind = nullptr;
     QString out;
     std::optional<qint64> project;
     std::optional<double> ppn;
@@ -52,7 +52,8 @@ std::optional<double> number(const QString& text) {
     return v;
 }
 
-std::optional<ReportArgs> parse(const QStringList& args) {
+// The arguments, or none with `problem` naming what is wrong when it is more than the usage.
+std::optional<ReportArgs> parse(const QStringList& args, QString* problem) {
     ReportArgs a;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& k = args[i];
@@ -71,7 +72,7 @@ std::optional<ReportArgs> parse(const QStringList& args) {
             }
         if (letter) continue;
         if (k == QLatin1String("--kind")) {
-            a.kind = v;
+            a.kindName = v;
         } else if (k == QLatin1String("--out")) {
             a.out = v;
         } else if (k == QLatin1String("--project")) {
@@ -86,8 +87,10 @@ std::optional<ReportArgs> parse(const QStringList& args) {
             return std::nullopt;
         }
     }
-    if (a.file.isEmpty() || a.out.isEmpty() || !kKinds.contains(a.kind)) return std::nullopt;
-    if (!a.kind.startsWith(QLatin1String("analysis-")) && !a.project) return std::nullopt;
+    a.kind = reportKindByName(a.kindName);
+    if (!a.kindName.isEmpty() && !a.kind) *problem = QStringLiteral("unknown report kind: ") + a.kindName;
+    if (a.file.isEmpty() || a.out.isEmpty() || !a.kind) return std::nullopt;
+    if (a.kind->input != ReportInputKind::AnalysisList && !a.project) return std::nullopt;
     return a;
 }
 
@@ -104,48 +107,25 @@ QCoro::Task<ProjectDetailState> costPlan(std::shared_ptr<RabRepository> repo, qi
 
 QCoro::Task<QByteArray> build(ReportArgs a, std::shared_ptr<RabRepository> repo) {
     auto profileFuture = repo->getCompanyProfile();
-    const std::optional<CompanyProfile> profile = co_await profileFuture;
-    const double ppn = a.ppn ? *a.ppn : profile ? profile->ppnRate : 11.0;
-    const double overhead = a.overhead ? *a.overhead : profile ? profile->overheadRate : 10.0;
-    // Each report task is a named local before it is awaited.
-    if (a.kind.startsWith(QLatin1String("analysis-"))) {
+    ReportInput input;
+    input.profile = co_await profileFuture;
+    const ReportRates own = reportRates(input.profile);
+    input.rates = {a.ppn ? *a.ppn : own.ppn, a.overhead ? *a.overhead : own.overhead};
+    input.letter = a.letter;
+    // Each read is a named local before it is awaited.
+    if (a.kind->input == ReportInputKind::AnalysisList) {
         auto detailsFuture = repo->getAllAnalysisDetails();
-        const QList<AnalysisDetailWithItems> details = co_await detailsFuture;
-        if (a.kind == QLatin1String("analysis-detailed")) {
-            auto t = PdfReportService::generateDetailedAnalysisReport(details, profile, repo, overhead);
-            co_return co_await t;
-        }
-        if (a.kind == QLatin1String("analysis-overhead")) {
-            auto t = PdfReportService::generateAnalysisListWithOverheadReport(details, profile, overhead);
-            co_return co_await t;
-        }
-        auto t = PdfReportService::generateAnalysisPriceRecapReport(details, profile);
-        co_return co_await t;
+        input.analyses = co_await detailsFuture;
+    } else {
+        auto planTask = costPlan(repo, *a.project);
+        const ProjectDetailState state = co_await planTask;
+        input.plan = reportCostPlan(state);
+        auto pwcFuture = repo->getProjectWithClient(*a.project);
+        const ProjectWithClient pwc = co_await pwcFuture;
+        input.client = pwc.client;
+        input.project = pwc.project;
     }
-    auto planTask = costPlan(repo, *a.project);
-    const ProjectDetailState state = co_await planTask;
-    auto pwcFuture = repo->getProjectWithClient(*a.project);
-    const ProjectWithClient pwc = co_await pwcFuture;
-    if (a.kind == QLatin1String("rab")) {
-        auto t = PdfReportService::generateRabReport(pwc.client, profile, pwc.project, state, repo, overhead, ppn);
-        co_return co_await t;
-    }
-    if (a.kind == QLatin1String("recap")) {
-        auto t = PdfReportService::generateRecapReport(pwc.client, profile, pwc.project, state, overhead, ppn);
-        co_return co_await t;
-    }
-    if (a.kind == QLatin1String("material")) {
-        auto t = PdfReportService::generateMaterialNeedsReport(pwc.client, profile, pwc.project, repo, state.tasks());
-        co_return co_await t;
-    }
-    if (a.kind == QLatin1String("resource")) {
-        auto t = PdfReportService::generateResourceRecapReport(pwc.client, profile, pwc.project, repo, state.tasks(),
-                                                               overhead);
-        co_return co_await t;
-    }
-    const double g = state.grandTotal;
-    const double total = g + ppn / 100 * g + overhead / 100 * g;
-    auto t = PdfReportService::generateOfferLetter(pwc.client, profile, a.letter, pwc.project, total);
+    auto t = a.kind->generate(std::move(input), repo);
     co_return co_await t;
 }
 
@@ -161,9 +141,13 @@ QCoro::Task<QString> buildCatching(ReportArgs a, std::shared_ptr<RabRepository> 
 
 int reportCommand(const QStringList& args) {
     QTextStream err(stderr);
-    const auto a = parse(args);
+    QString problem;
+    const auto a = parse(args, &problem);
     if (!a) {
-        err << "usage: venkora-db report FILE --kind " << kKinds.join(QLatin1Char('|'))
+        if (!problem.isEmpty()) err << problem << "\n";
+        QStringList names;
+        for (const ReportKind& k : allReportKinds()) names << k.name;
+        err << "usage: venkora-db report FILE --kind " << names.join(QLatin1Char('|'))
             << " --out OUT.pdf [--project ID] [--ppn X] [--overhead Y]";
         for (const auto& [name, field] : kLetterOptions) err << " [" << name << " TEXT]";
         err << "\n";

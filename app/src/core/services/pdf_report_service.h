@@ -1,12 +1,14 @@
-// The report builder: eight reports, each a pure function from the rows the asking page hands in
-// to the bytes of a PDF document. It writes no file, shows nothing and keeps nothing between calls
-// (only the money format, built once). Errors of the repository or of the document writer reach
-// the caller unchanged.
+// The report builder: eight reports, each a pure function from the plain records the asking page
+// hands in (report_input.h) to the bytes of a PDF document. It writes no file, shows nothing and
+// keeps nothing between calls (only the money format, built once). Errors of the repository or of
+// the document writer reach the caller unchanged. Each report has a source file of its own
+// (pdf_report_<name>.cpp) over the shared blocks of pdf_report_common; the kinds the pages offer
+// are the table of report_kinds.h.
 #pragma once
 
 #include "core/database/tables.h"
 #include "core/models/offer_letter_data.h"
-#include "features/projects/providers/project_detail_state.h"
+#include "core/services/report_input.h"
 #include "features/rab/data/rab_models.h"
 #include "features/rab/data/rab_repository.h"
 
@@ -27,11 +29,11 @@ public:
 
     // ---- cost plan reports ----
     static QCoro::Task<QByteArray> generateRabReport(Client client, std::optional<CompanyProfile> profile,
-                                                     Project project, ProjectDetailState state,
+                                                     Project project, ReportCostPlan plan,
                                                      std::shared_ptr<RabRepository> repository, double overheadRate,
                                                      double ppnRate);
     static QCoro::Task<QByteArray> generateRecapReport(Client client, std::optional<CompanyProfile> profile,
-                                                       Project project, ProjectDetailState state, double overheadRate,
+                                                       Project project, ReportCostPlan plan, double overheadRate,
                                                        double ppnRate);
 
     // ---- analysis reports ----
@@ -49,11 +51,11 @@ public:
     static QCoro::Task<QByteArray> generateMaterialNeedsReport(Client client, std::optional<CompanyProfile> profile,
                                                                Project project,
                                                                std::shared_ptr<RabRepository> repository,
-                                                               QList<ProjectTaskItemView> tasks);
+                                                               QList<ReportTaskRow> tasks);
     static QCoro::Task<QByteArray> generateResourceRecapReport(Client client, std::optional<CompanyProfile> profile,
                                                                Project project,
                                                                std::shared_ptr<RabRepository> repository,
-                                                               QList<ProjectTaskItemView> tasks, double overheadRate);
+                                                               QList<ReportTaskRow> tasks, double overheadRate);
     static QCoro::Task<QByteArray> generateOfferLetter(Client client, std::optional<CompanyProfile> profile,
                                                        OfferLetterData offerData, Project project, double offeredTotal);
 

@@ -3,7 +3,6 @@
 #include "core/database/database_provider.h"
 #include "core/services/excel_import_service.h"
 #include "core/services/import_worker_provider.h"
-#include "core/services/pdf_report_service.h"
 #include "features/analysis/presentation/analysis_detail_dialog.h"
 #include "features/analysis/presentation/analysis_widgets.h"
 #include "features/company_info/company_info_controller.h"
@@ -39,33 +38,21 @@ constexpr int kSnackMs = 4000;
 
 QWidget* buildAnalysisReportSheet() {
     QList<ReportSheetEntry> entries;
-    for (const AnalysisReportKind& k : analysisReportKinds()) entries.append({k.key, k.title, k.subtitle, k.icon});
+    for (const ReportKind& k : analysisReportKinds()) entries.append({k.key, k.title, k.description, k.icon});
     return buildReportSheet(QStringLiteral("Pilih Jenis Laporan"), QStringLiteral("analysisReportSheet"),
                             QStringLiteral("analysisReport_"), entries);
 }
 
 }  // namespace
 
-const QList<AnalysisReportKind>& analysisReportKinds() {
-    static const QList<AnalysisReportKind> kinds = {
-        {QStringLiteral("detailed"), QStringLiteral("Rincian Analisa Lengkap (HSP)"),
-         QStringLiteral("Laporan detail per analisa dengan rincian bahan & upah"), QStringLiteral("file"),
-         QStringLiteral("Rincian_Analisa_HSP.pdf")},
-        {QStringLiteral("recap_base"), QStringLiteral("Rekap Harga Dasar"),
-         QStringLiteral("Hanya menampilkan harga dasar analisa (tanpa overhead)"), QStringLiteral("table"),
-         QStringLiteral("Rekapitulasi_Analisa.pdf")},
-        {QStringLiteral("recap_overhead"), QStringLiteral("Daftar Analisa (+Overhead)"),
-         QStringLiteral("Menampilkan harga jual termasuk overhead & profit"), QStringLiteral("rupiah"),
-         QStringLiteral("Daftar_Analisa_Overhead.pdf")},
-    };
+const QList<ReportKind>& analysisReportKinds() {
+    static const QList<ReportKind> kinds = [] {
+        QList<ReportKind> out;
+        for (const ReportKind& k : allReportKinds())
+            if (k.input == ReportInputKind::AnalysisList) out.append(k);
+        return out;
+    }();
     return kinds;
-}
-
-const AnalysisReportKind& analysisReportKind(const QString& key) {
-    const auto& kinds = analysisReportKinds();
-    if (key == kinds[0].key) return kinds[0];
-    if (key == kinds[2].key) return kinds[2];
-    return kinds[1];
 }
 
 QCoro::Task<bool> showAnalysisWarning(QWidget* from) {
@@ -243,9 +230,11 @@ QCoro::Task<> AnalysisListPage::_exportPdf() {
     auto shown = ui::OverlayHost::of(this)->showBottomSheet(buildAnalysisReportSheet());
     const QVariant chosen = co_await std::move(shown);
     if (!page || !chosen.isValid()) co_return;
+    const ReportKind* chosenKind = reportKindByKey(chosen.toString());
+    if (!chosenKind) co_return;
     // The sheet does not wait for the report.
     state::spawn(
-        [page, kind = chosen.toString()]() -> QCoro::Task<> {
+        [page, kind = chosenKind->id]() -> QCoro::Task<> {
             if (!page) co_return;
             auto task = page->_generatePdf(kind);
             co_await std::move(task);
@@ -253,10 +242,10 @@ QCoro::Task<> AnalysisListPage::_exportPdf() {
         "analysis report");
 }
 
-QCoro::Task<> AnalysisListPage::_generatePdf(QString kind) {
+QCoro::Task<> AnalysisListPage::_generatePdf(ReportKindId kind) {
     QPointer<AnalysisListPage> page(this);
     QPointer<QWidget> progress;
-    const AnalysisReportKind& k = analysisReportKind(kind);
+    const ReportKind& k = reportKind(kind);
     QByteArray bytes;
     try {
         progress = analysis::showProgress(this, QStringLiteral("reportProgress"));
@@ -268,17 +257,12 @@ QCoro::Task<> AnalysisListPage::_generatePdf(QString kind) {
         auto profileLoad = company->future();
         const std::optional<CompanyProfile> profile = co_await std::move(profileLoad);
         if (!page) co_return;
-        const double overhead = profile ? profile->overheadRate : 10.0;
-        if (k.key == QLatin1String("detailed")) {
-            auto t = PdfReportService::generateDetailedAnalysisReport(std::move(details), profile, repo, overhead);
-            bytes = co_await std::move(t);
-        } else if (k.key == QLatin1String("recap_overhead")) {
-            auto t = PdfReportService::generateAnalysisListWithOverheadReport(std::move(details), profile, overhead);
-            bytes = co_await std::move(t);
-        } else {
-            auto t = PdfReportService::generateAnalysisPriceRecapReport(std::move(details), profile);
-            bytes = co_await std::move(t);
-        }
+        ReportInput input;
+        input.profile = profile;
+        input.rates = reportRates(profile);
+        input.analyses = std::move(details);
+        auto t = k.generate(std::move(input), repo);
+        bytes = co_await std::move(t);
         if (!page) co_return;
         if (progress) ui::OverlayHost::closeFor(progress);
     } catch (...) {

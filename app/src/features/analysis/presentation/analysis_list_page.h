@@ -3,6 +3,7 @@
 // one card per analysis opening its detail dialog, the add flow behind its
 // warning, the workbook import and the three analysis reports.
 
+#include "core/services/report_kinds.h"
 #include "core/widgets/save_and_open_report.h"
 #include "features/analysis/analysis_list_controller.h"
 
@@ -25,18 +26,9 @@ namespace venkora {
 
 class AnalysisSearchQuery;
 
-// One tile of the report sheet.
-struct AnalysisReportKind {
-    QString key;
-    QString title;
-    QString subtitle;
-    QString icon;
-    QString fileName;  // offered by the save dialog
-};
-// The three kinds in sheet order: "detailed", "recap_base", "recap_overhead".
-const QList<AnalysisReportKind>& analysisReportKinds();
-// The kind of `key`; any key other than "detailed" and "recap_overhead" is the base-price recap.
-const AnalysisReportKind& analysisReportKind(const QString& key);
+// The three tiles of the report sheet in their order: the analysis reports of the report table
+// (report_kinds.h), "detailed", "recap_base", "recap_overhead".
+const QList<ReportKind>& analysisReportKinds();
 
 class AnalysisListPage : public QWidget {
     Q_OBJECT
@@ -52,8 +44,9 @@ public:
     QCoro::Task<> _importExcel();
     // The report sheet; a tile closes it and starts that report (not awaited).
     QCoro::Task<> _exportPdf();
-    // Builds, saves and opens the report of `kind`.
-    QCoro::Task<> _generatePdf(QString kind);
+    // Reads every analysis and the company, builds the report of `kind` (one of
+    // analysisReportKinds()), and saves and opens it.
+    QCoro::Task<> _generatePdf(ReportKindId kind);
 
 signals:
     // After every import and report, whatever the outcome (for callers that wait).

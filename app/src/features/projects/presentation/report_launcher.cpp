@@ -1,10 +1,11 @@
 #include "features/projects/presentation/report_launcher.h"
 
 #include "core/providers/preferences_provider.h"
-#include "core/services/pdf_report_service.h"
+#include "core/utils/app_exception.h"
 #include "core/widgets/smart_rating_dialog.h"
 #include "features/company_info/company_info_controller.h"
 #include "features/projects/providers/project_detail_controller.h"
+#include "features/projects/providers/project_report_input.h"
 #include "features/rab/data/rab_repository_provider.h"
 #include "state/scope.h"
 #include "state/task.h"
@@ -33,7 +34,7 @@ namespace {
 
 QWidget* buildSheet() {
     QList<ReportSheetEntry> entries;
-    for (const ReportKind& k : reportKinds()) entries.append({k.key, k.title, k.subtitle, k.icon});
+    for (const ReportKind& k : reportKinds()) entries.append({k.key, k.title, k.description, k.icon});
     return buildReportSheet(QStringLiteral("Pilih Jenis Laporan PDF"), QStringLiteral("pdfOptionsSheet"),
                             QStringLiteral("reportKind_"), entries);
 }
@@ -155,28 +156,13 @@ QString errorText(const std::exception_ptr& e) {
 }  // namespace
 
 const QList<ReportKind>& reportKinds() {
-    static const QList<ReportKind> kinds = {
-        {QStringLiteral("detail"), QStringLiteral("RAB Detail (Lengkap)"),
-         QStringLiteral("Laporan rinci per item pekerjaan, volume, dan harga satuan."), QStringLiteral("file")},
-        {QStringLiteral("recap"), QStringLiteral("Rekapitulasi RAB"),
-         QStringLiteral("Ringkasan total biaya proyek, PPN, dan profit."), QStringLiteral("table")},
-        {QStringLiteral("material"), QStringLiteral("Kebutuhan Bahan (RAB Pecah)"),
-         QStringLiteral("Daftar total material yang dibutuhkan untuk belanja."), QStringLiteral("shopping_cart")},
-        {QStringLiteral("resource_recap"), QStringLiteral("Rekapitulasi Sumber Daya"),
-         QStringLiteral("Ringkasan Biaya Bahan vs Upah vs Alat."), QStringLiteral("pie_chart")},
-        {QStringLiteral("offer_letter"), QStringLiteral("Surat Penawaran (SPH)"),
-         QStringLiteral("Surat resmi pengantar penawaran harga."), QStringLiteral("email")},
-    };
+    static const QList<ReportKind> kinds = [] {
+        QList<ReportKind> out;
+        for (const ReportKind& k : allReportKinds())
+            if (k.input != ReportInputKind::AnalysisList) out.append(k);
+        return out;
+    }();
     return kinds;
-}
-
-ReportRates reportRates(const std::optional<CompanyProfile>& profile) {
-    if (!profile) return {};
-    return {profile->ppnRate, profile->overheadRate};
-}
-
-double offeredTotal(double grandTotal, const ReportRates& rates) {
-    return grandTotal + (rates.ppn / 100) * grandTotal + (rates.overhead / 100) * grandTotal;
 }
 
 QString suggestedReportFileName(const QString& projectName) {
@@ -227,15 +213,17 @@ QCoro::Task<> ReportLauncher::_showPdfOptions() {
     auto shown = ui::OverlayHost::of(page_)->showBottomSheet(buildSheet());
     const QVariant chosen = co_await shown;
     if (!self || !page_ || !chosen.isValid()) co_return;
-    const QString kind = chosen.toString();
-    if (kind == QLatin1String("offer_letter")) {
+    const ReportKind* chosenKind = reportKindByKey(chosen.toString());
+    if (!chosenKind) co_return;
+    const ReportKindId kind = chosenKind->id;
+    if (chosenKind->input == ReportInputKind::OfferLetter) {
         auto input = _showOfferLetterInput();
         const std::optional<OfferLetterData> data = co_await input;
         if (!self || !page_ || !data) co_return;
         state::spawn(
-            [self, data]() -> QCoro::Task<> {
+            [self, kind, data]() -> QCoro::Task<> {
                 if (!self) co_return;
-                auto task = self->_exportPdf(QStringLiteral("offer_letter"), data);
+                auto task = self->_exportPdf(kind, data);
                 co_await task;
             },
             "export offer letter");
@@ -258,13 +246,16 @@ QCoro::Task<std::optional<OfferLetterData>> ReportLauncher::_showOfferLetterInpu
     co_return result.value<OfferLetterData>();
 }
 
-QCoro::Task<> ReportLauncher::_exportPdf(QString kind, std::optional<OfferLetterData> offerData) {
+QCoro::Task<> ReportLauncher::_exportPdf(ReportKindId kind, std::optional<OfferLetterData> offerData) {
     auto task = _generateAndShowPdf(kind, offerData);
     co_await task;
 }
 
-QCoro::Task<ReportLauncher::GeneratedReport> ReportLauncher::generate(QString kind,
+QCoro::Task<ReportLauncher::GeneratedReport> ReportLauncher::generate(ReportKindId kind,
                                                                       std::optional<OfferLetterData> offerData) {
+    const ReportKind& report = reportKind(kind);
+    if (report.input == ReportInputKind::OfferLetter && !offerData)
+        throw AppException(QStringLiteral("Data surat penawaran belum diisi"));
     state::Scope* scope = page_ ? state::Scope::of(page_) : nullptr;
     if (!scope) throw std::runtime_error("Exception: no provider scope");
     auto repo = scope->read(rabRepositoryProvider);
@@ -276,33 +267,21 @@ QCoro::Task<ReportLauncher::GeneratedReport> ReportLauncher::generate(QString ki
     auto company = scope->read(companyInfoControllerProvider);
     auto profileFuture = company->future();
     const std::optional<CompanyProfile> profile = co_await profileFuture;
-    const ReportRates rates = reportRates(profile);
 
-    if (kind == QLatin1String("recap")) {
-        auto t =
-            PdfReportService::generateRecapReport(pwc.client, profile, pwc.project, plan, rates.overhead, rates.ppn);
-        QByteArray bytes = co_await t;
-        co_return GeneratedReport{std::move(bytes), pwc.project.name};
+    // The report's input, read before it starts; the report itself only looks names and
+    // analysis items up in the repository.
+    ReportInput input;
+    input.client = pwc.client;
+    input.profile = profile;
+    input.project = pwc.project;
+    input.rates = reportRates(profile);
+    input.plan = reportCostPlan(plan);
+    if (offerData) input.letter = *offerData;
+    if (report.input == ReportInputKind::AnalysisList) {
+        auto detailsFuture = repo->getAllAnalysisDetails();
+        input.analyses = co_await detailsFuture;
     }
-    if (kind == QLatin1String("material")) {
-        auto t = PdfReportService::generateMaterialNeedsReport(pwc.client, profile, pwc.project, repo, plan.tasks());
-        QByteArray bytes = co_await t;
-        co_return GeneratedReport{std::move(bytes), pwc.project.name};
-    }
-    if (kind == QLatin1String("resource_recap")) {
-        auto t = PdfReportService::generateResourceRecapReport(pwc.client, profile, pwc.project, repo, plan.tasks(),
-                                                               rates.overhead);
-        QByteArray bytes = co_await t;
-        co_return GeneratedReport{std::move(bytes), pwc.project.name};
-    }
-    if (kind == QLatin1String("offer_letter") && offerData) {
-        auto t = PdfReportService::generateOfferLetter(pwc.client, profile, *offerData, pwc.project,
-                                                       offeredTotal(plan.grandTotal, rates));
-        QByteArray bytes = co_await t;
-        co_return GeneratedReport{std::move(bytes), pwc.project.name};
-    }
-    auto t =
-        PdfReportService::generateRabReport(pwc.client, profile, pwc.project, plan, repo, rates.overhead, rates.ppn);
+    auto t = report.generate(std::move(input), repo);
     QByteArray bytes = co_await t;
     co_return GeneratedReport{std::move(bytes), pwc.project.name};
 }
@@ -311,7 +290,7 @@ void ReportLauncher::showMessage(const QString& text, bool success) {
     if (page_) ui::SnackBarHost::showMessage(page_, text, success ? ui::SnackKind::Success : ui::SnackKind::Error);
 }
 
-QCoro::Task<> ReportLauncher::_generateAndShowPdf(QString kind, std::optional<OfferLetterData> offerData) {
+QCoro::Task<> ReportLauncher::_generateAndShowPdf(ReportKindId kind, std::optional<OfferLetterData> offerData) {
     QPointer<ReportLauncher> self(this);
     QPointer<QWidget> progress;
     std::optional<QByteArray> bytes;

@@ -10,6 +10,8 @@
 
 #include "core/database/tables.h"
 #include "core/models/offer_letter_data.h"
+#include "core/services/report_input.h"
+#include "core/services/report_kinds.h"
 #include "core/widgets/save_and_open_report.h"
 #include "os/plugin_services.h"
 
@@ -26,24 +28,9 @@
 
 namespace venkora {
 
-// One entry of the sheet.
-struct ReportKind {
-    QString key;
-    QString title;
-    QString subtitle;
-    QString icon;
-};
-// The five kinds in sheet order.
+// The five kinds of the sheet in its order: the project reports of the report table
+// (report_kinds.h). The rates (reportRates, offeredTotal) are those of report_input.h.
 const QList<ReportKind>& reportKinds();
-
-// Rates of the reports: the profile's, or PPN 11.0 and overhead 10.0 without one.
-struct ReportRates {
-    double ppn = 11.0;
-    double overhead = 10.0;
-};
-ReportRates reportRates(const std::optional<CompanyProfile>& profile);
-// The offered total T = G + ppn/100 x G + overhead/100 x G, added left to right.
-double offeredTotal(double grandTotal, const ReportRates& rates);
 // "RAB-" + the project's name + ".pdf", with \ / : * ? " < > | and control characters as "_".
 QString suggestedReportFileName(const QString& projectName);
 // The offer-letter dialog's initial texts, dated `today` ("d MMMM yyyy", English).
@@ -72,8 +59,10 @@ public:
     QCoro::Task<> _showPdfOptions();
     // The offer-letter dialog; none when cancelled.
     QCoro::Task<std::optional<OfferLetterData>> _showOfferLetterInput();
-    QCoro::Task<> _exportPdf(QString kind, std::optional<OfferLetterData> offerData = std::nullopt);
-    QCoro::Task<> _generateAndShowPdf(QString kind, std::optional<OfferLetterData> offerData);
+    QCoro::Task<> _exportPdf(ReportKindId kind, std::optional<OfferLetterData> offerData = std::nullopt);
+    // Reads the project's plan, client and company, has the report made, and saves and opens it.
+    // The offer letter fails with a message without its texts.
+    QCoro::Task<> _generateAndShowPdf(ReportKindId kind, std::optional<OfferLetterData> offerData);
 
 signals:
     // After every export, saved, cancelled or failed (for tests and callers that wait).
@@ -84,7 +73,7 @@ private:
         QByteArray bytes;
         QString projectName;
     };
-    QCoro::Task<GeneratedReport> generate(QString kind, std::optional<OfferLetterData> offerData);
+    QCoro::Task<GeneratedReport> generate(ReportKindId kind, std::optional<OfferLetterData> offerData);
     void showMessage(const QString& text, bool success = false);
 
     QPointer<QWidget> page_;

@@ -1,0 +1,46 @@
+// The cost plan in short: one line a task, the summary and the rounded total in words.
+#include "core/services/pdf_report_common.h"
+
+namespace venkora {
+
+namespace pdf_report {
+namespace {
+
+BlockPtr _buildRecapTable(const ReportCostPlan& plan) {
+    auto t = bandTable({Column{30, 0}, Column{0, 1}, Column{100, 0}},
+                       {QStringLiteral("No"), QStringLiteral("Uraian Pekerjaan"), QStringLiteral("Jumlah Harga")},
+                       {Align::Center, Align::Left, Align::Right}, kDarkBlue, kHeaderBand, 1, kBorderGrey);
+    int n = 0;
+    for (const ReportTaskRow& item : plan.tasks())
+        t->rows.append(Row{{numberCell(QString::number(++n), Align::Center), _buildTableCell(item.name),
+                            numberCell(money(item.amount), Align::Right)},
+                           {}});
+    return t;
+}
+
+}  // namespace
+}  // namespace pdf_report
+
+QCoro::Task<QByteArray> PdfReportService::generateRecapReport(Client client, std::optional<CompanyProfile> profile,
+                                                              Project project, ReportCostPlan plan, double overheadRate,
+                                                              double ppnRate) {
+    using namespace pdf_report;
+    const double subtotal = plan.grandTotal;
+    const double ppn = ppnRate / 100 * subtotal;
+    const double overhead = overheadRate / 100 * subtotal;
+    const double grandTotal = subtotal + ppn + overhead;
+    requireFinite(plan.tasks());
+    requireFinite({ppn, overhead, grandTotal});
+    const double roundedTotal = roundUpToHundred(grandTotal);
+
+    Flow flow(40);
+    flow.add(_buildHeader(profile))
+        .add(title(QStringLiteral("REKAPITULASI RENCANA ANGGARAN BIAYA"), 16))
+        .add(_buildProjectInfo(project, client))
+        .add(_buildRecapTable(plan))
+        .add(_buildSummaryTable(grandTotal, overhead, overheadRate, ppn, ppnRate, subtotal))
+        .add(_buildTerbilang(roundedTotal));
+    co_return flow.bytes();
+}
+
+}  // namespace venkora
