@@ -115,10 +115,6 @@ LIBRARY_LAYERS = {
     'app_router_ui': 'route table',
     'app_root': 'root',
 }
-# Includes against the layers that are known and being removed: (file, header).
-LAYER_EXCEPTIONS = frozenset({
-    ('app/src/core/services/pdf_report_service.h', 'app/src/features/projects/providers/project_detail_state.h'),
-})
 # Where the application's includes are found (its PUBLIC_INCLUDES).
 APP_INCLUDE_ROOT = 'app/src'
 INCLUDE_LINE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.MULTILINE)
@@ -340,8 +336,6 @@ def layer_violations(files, read_text):
         for m in INCLUDE_LINE.finditer(text):
             header = resolve_include(path, m.group(1), files)
             if header is None or files[header] == library:
-                continue
-            if (path, header) in LAYER_EXCEPTIONS:
                 continue
             target = files[header]
             target_layer = LIBRARY_LAYERS.get(target)

@@ -115,6 +115,8 @@ class LayerRule(unittest.TestCase):
              '#include "core/router/route_paths.h"\n#include "core/router/app_router.h"\n', 2),
             ('redirect includes the route table', 'app/src/core/router/app_redirect.cpp',
              '#include "core/router/app_router.h"\n', 1),
+            ('report service includes a page state', 'app/src/core/services/pdf_report_service.h',
+             '#include "features/projects/providers/project_detail_state.h"\n', 1),
         ]
         for name, path, text, line in cases:
             with self.subTest(name):
@@ -134,9 +136,6 @@ class LayerRule(unittest.TestCase):
             'app/src/core/router/app_router.h':
                 '#include "core/router/app_redirect.cpp"\n'
                 '#include "features/clients/presentation/client_list_page.cpp"\n',
-            # The one known exception, until the report input moves beside the service.
-            'app/src/core/services/pdf_report_service.h':
-                '#include "features/projects/providers/project_detail_state.h"\n',
         }
         self.assertEqual(layer_lines(sources), [])
 
