@@ -6,6 +6,7 @@
 //   profile's, or 11 and 10 without one. Exit 1 with the error's text when it fails.
 #include "commands.h"
 
+#include "core/database/app_database.h"
 #include "core/services/pdf_report_service.h"
 #include "features/projects/providers/project_detail_controller.h"
 
