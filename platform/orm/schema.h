@@ -13,9 +13,6 @@
 
 namespace orm {
 
-// Pairs of SQL column name and value, in declared order.
-using ColumnList = QList<QPair<QString, SqlValue>>;
-
 // Quotes an identifier for SQL ("order" -> "\"order\"").
 QString quoted(const QString& identifier);
 

@@ -1,4 +1,4 @@
-#include "orm/table.h"
+#include "orm/record.h"
 
 #include <QDateTime>
 

@@ -3,6 +3,8 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <cmath>
@@ -18,6 +20,9 @@ namespace orm {
 using SqlValue = std::variant<std::monostate, qint64, double, QString>;
 
 inline bool isNull(const SqlValue& v) { return std::holds_alternative<std::monostate>(v); }
+
+// Pairs of SQL column name and value, in declared order.
+using ColumnList = QList<QPair<QString, SqlValue>>;
 
 // Shortest decimal text that reads back as the same double: plain notation with at least one
 // digit after the point for 0 and magnitudes in [1e-6, 1e21), exponent notation outside.

@@ -6,6 +6,7 @@
 
 #include "common/pdf_probe.h"
 #include "common/test_support.h"
+#include "core/database/app_database.h"
 #include "core/services/pdf_report_service.h"
 #include "features/rab/data/rab_repository.h"
 

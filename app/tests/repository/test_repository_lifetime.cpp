@@ -1,6 +1,7 @@
 // Requests of the repository that are still queued on the database worker when the repository
 // object goes away: they run against the database, which outlives them, and answer normally.
 #include "features/rab/data/rab_repository.h"
+#include "core/database/app_database.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

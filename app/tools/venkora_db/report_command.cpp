@@ -7,6 +7,7 @@
 //   kind or a malformed option, 1 with the error's text when the report fails.
 #include "commands.h"
 
+#include "core/database/app_database.h"
 #include "core/services/report_kinds.h"
 #include "features/projects/providers/project_detail_controller.h"
 #include "features/projects/providers/project_report_input.h"

@@ -1,6 +1,7 @@
 // The SQLite layer on its own: how opening fails, transactions, conditions and single-row reads.
 #include "orm/database.h"
 #include "orm/table.h"
+#include "orm/table_define.h"
 #include "orm/texts.h"
 #include "common/test_support.h"
 
@@ -13,19 +14,25 @@
 #include <memory>
 #include <thread>
 
-namespace {
-
+// The tables of these tests, outside the anonymous namespace: their operations are defined
+// here once (ORM_TABLE_DEFINE) with external linkage, as in an application's own source file.
 #define ITEMS_COLUMNS(X)                                       \
     X(KEY, qint64, id, "id", "", "PRIMARY KEY AUTOINCREMENT")  \
     X(REQ, QString, name, "name", "", "UNIQUE")                \
     X(OPT, std::optional<qint64>, ownerId, "owner_id", "", "") \
     X(OPT, double, weight, "weight", "1.5", "")
 ORM_TABLE(Item, ItemsCompanion, Items, ItemsTable, "items", ITEMS_COLUMNS)
+ORM_TABLE_CLASSES(Item, ItemsCompanion, Items, ItemsTable, "items", ITEMS_COLUMNS)
+ORM_TABLE_DEFINE(Item, ItemsCompanion, Items, ItemsTable, "items", ITEMS_COLUMNS)
 
 #define OWNERS_COLUMNS(X)                                     \
     X(KEY, qint64, id, "id", "", "PRIMARY KEY AUTOINCREMENT") \
     X(REQ, QString, name, "name", "", "")
 ORM_TABLE(Owner, OwnersCompanion, Owners, OwnersTable, "owners", OWNERS_COLUMNS)
+ORM_TABLE_CLASSES(Owner, OwnersCompanion, Owners, OwnersTable, "owners", OWNERS_COLUMNS)
+ORM_TABLE_DEFINE(Owner, OwnersCompanion, Owners, OwnersTable, "owners", OWNERS_COLUMNS)
+
+namespace {
 
 class TestDb : public orm::Database {
 public:

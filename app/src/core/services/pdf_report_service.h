@@ -6,7 +6,7 @@
 // are the table of report_kinds.h.
 #pragma once
 
-#include "core/database/tables.h"
+#include "core/database/records.h"
 #include "core/models/offer_letter_data.h"
 #include "core/services/report_input.h"
 #include "features/rab/data/rab_models.h"

@@ -4,7 +4,7 @@
 // list page) and `venkora-db report` convert their own state into it.
 #pragma once
 
-#include "core/database/tables.h"
+#include "core/database/records.h"
 #include "core/models/offer_letter_data.h"
 #include "features/rab/data/rab_models.h"
 

@@ -2,7 +2,7 @@
 // The component lines of the analysis form while it is open, and the save of
 // a new or changed analysis with them.
 
-#include "core/database/tables.h"
+#include "core/database/records.h"
 #include "state/notifier.h"
 #include "state/scope.h"
 

@@ -2,7 +2,7 @@
 // The analyses of the store, narrowed by the analysis page's search text, and
 // that search text itself.
 
-#include "core/database/tables.h"
+#include "core/database/records.h"
 #include "state/notifier.h"
 #include "state/scope.h"
 

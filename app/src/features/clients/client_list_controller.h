@@ -2,7 +2,7 @@
 // Every stored client, in the store's order, with the add of the client form
 // and the delete of the client list.
 
-#include "core/database/tables.h"
+#include "core/database/records.h"
 #include "features/master_data/list_controller.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The stored company profile (none until the first save) and its one writer.
 
-#include "core/database/tables.h"
+#include "core/database/records.h"
 #include "state/notifier.h"
 #include "state/scope.h"
 

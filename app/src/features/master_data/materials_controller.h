@@ -2,7 +2,7 @@
 // Every stored material, in the store's order, with the changes of the
 // materials pages: add, update (the whole row by its id) and delete.
 
-#include "core/database/tables.h"
+#include "core/database/records.h"
 #include "features/master_data/list_controller.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // Every stored unit, in the store's order, and the one change the units page
 // makes: adding a unit.
 
-#include "core/database/tables.h"
+#include "core/database/records.h"
 #include "features/master_data/list_controller.h"
 
 #include <QString>

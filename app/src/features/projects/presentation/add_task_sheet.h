@@ -3,7 +3,7 @@
 // section through the project's cost-plan controller.
 #pragma once
 
-#include "core/database/tables.h"
+#include "core/database/records.h"
 #include "features/projects/providers/project_detail_controller.h"
 #include "state/notifier.h"
 

@@ -2,7 +2,7 @@
 // template `templateId`; with the client picker.
 #pragma once
 
-#include "core/database/tables.h"
+#include "core/database/records.h"
 #include "features/projects/data/project_template.h"
 
 #include "ui/dialog_frame.h"

@@ -8,7 +8,7 @@
 // before it touches dialogs, snack bars or files.
 #pragma once
 
-#include "core/database/tables.h"
+#include "core/database/records.h"
 #include "core/models/offer_letter_data.h"
 #include "core/services/report_input.h"
 #include "core/services/report_kinds.h"

@@ -1,7 +1,7 @@
 // The client picker's filter: what stays in the list for a search text.
 #pragma once
 
-#include "core/database/tables.h"
+#include "core/database/records.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 // the project detail controller from the repository's rows.
 #pragma once
 
-#include "core/database/tables.h"
+#include "core/database/records.h"
 
 #include <QList>
 

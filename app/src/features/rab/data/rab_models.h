@@ -1,7 +1,7 @@
 // The joined results of the repository: plain values made by the repository, owned by the caller.
 #pragma once
 
-#include "core/database/tables.h"
+#include "core/database/records.h"
 
 #include <QList>
 

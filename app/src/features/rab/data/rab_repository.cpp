@@ -1,5 +1,6 @@
 #include "features/rab/data/rab_repository.h"
 
+#include "core/database/app_database.h"
 #include "orm/texts.h"
 
 #include <QSet>

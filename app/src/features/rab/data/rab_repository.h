@@ -4,7 +4,7 @@
 // the database worker, so no other request interleaves with it.
 #pragma once
 
-#include "core/database/app_database.h"
+#include "core/database/records.h"
 #include "features/projects/data/project_template.h"
 #include "features/rab/data/rab_models.h"
 
@@ -15,7 +15,13 @@
 #include <memory>
 #include <optional>
 
+namespace orm {
+class Session;
+}
+
 namespace venkora {
+
+class AppDatabase;
 
 class RabRepository {
 public:
