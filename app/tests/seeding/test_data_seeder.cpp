@@ -230,8 +230,7 @@ private slots:
         QFile file(f.prefsPath);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), broken);
-        RawDb raw(f.dbPath);
-        QCOMPARE(raw.count("analyses") + raw.count("materials"), 0);
+        QCOMPARE(storedRows(f.dbPath, "analyses") + storedRows(f.dbPath, "materials"), 0);
     }
 
     void unwritableFlagIsReportedAndLeftUnset() {

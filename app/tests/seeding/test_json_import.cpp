@@ -81,7 +81,7 @@ private slots:
         Fixture f;
         const QString error = f.run(json);
         QVERIFY2(error.startsWith(message), qPrintable(error));
-        QCOMPARE(RawDb(f.path).count("categories"), 0);
+        QCOMPARE(storedRows(f.path, "categories"), 0);
     }
 
     void materialRecordsMergeByLowerCaseNameAndUnit() {
