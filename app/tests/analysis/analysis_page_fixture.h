@@ -3,6 +3,7 @@
 // a router as the application reaches them, with the file dialog and the
 // report desktop answered by fakes.
 
+#include "common/wait.h"
 #include "fake_file_dialog.h"
 #include "features/analysis/presentation/analysis_detail_dialog.h"
 #include "features/analysis/presentation/analysis_form_page.h"
@@ -103,13 +104,13 @@ struct AnalysisFixture : MasterFixture {
         view->resize(window.size());
         window.show();
         router->start();
-        QTRY_COMPARE(router->location(), QStringLiteral("/home"));
+        WAIT_COMPARE(router->location(), QStringLiteral("/home"));
         push(location);
     }
     void push(const QString& location) {
         auto task = router->push(location);
         (void)task;
-        QTRY_COMPARE(router->location(), location);
+        WAIT_COMPARE(router->location(), location);
     }
 
     template <class T = QWidget>

@@ -1,5 +1,6 @@
 // The analysis list over a real database file, narrowed by the search text.
 #include "features/analysis/analysis_list_controller.h"
+#include "common/wait.h"
 #include "core/database/database_provider.h"
 #include "features/rab/data/rab_repository_provider.h"
 
@@ -61,9 +62,9 @@ void TestAnalysisListController::everyQueryChangeReloadsTheStore() {
         repo->createAnalysis(AnalysesCompanion::insert({.code = "A.2", .sniCode = "S2", .name = "Galian Batu"}), {})
             .waitForFinished();
         query->set(QStringLiteral("galian"));
-        QTRY_COMPARE(list->state().value().size(), 2);
+        WAIT_COMPARE(list->state().value().size(), 2);
         query->set(QStringLiteral("batu"));
-        QTRY_COMPARE(list->state().value().size(), 1);
+        WAIT_COMPARE(list->state().value().size(), 1);
         QVERIFY(!list->state().isLoading());
         QCOMPARE(list->state().value()[0].code, QStringLiteral("A.2"));
     }

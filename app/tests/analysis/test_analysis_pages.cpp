@@ -3,6 +3,8 @@
 // edit warnings, delete, the form's lines, coefficients and saves, the reports
 // written as real PDFs and the workbook import.
 #include "analysis_page_fixture.h"
+#include "common/raw_db.h"
+#include "common/wait.h"
 #include "pdf_probe.h"
 #include "seeding/seeding_util.h"
 #include "core/services/import_worker_provider.h"
@@ -76,7 +78,7 @@ private slots:
 void TestAnalysisPages::emptyStoreOffersTheFirstAnalysis() {
     AnalysisFixture f;
     f.open(QStringLiteral("/analysis"));
-    QTRY_COMPARE(f.list()->face(), QStringLiteral("empty"));
+    WAIT_COMPARE(f.list()->face(), QStringLiteral("empty"));
     QCOMPARE(f.text(QStringLiteral("analysesEmptyText")), QStringLiteral("Belum ada data analisa"));
     auto* create = f.find<QAbstractButton>(QStringLiteral("analysesEmptyAction"));
     QVERIFY(create);
@@ -84,7 +86,7 @@ void TestAnalysisPages::emptyStoreOffersTheFirstAnalysis() {
     f.shot(QStringLiteral("analysis_empty"));
 
     f.list()->searchField()->setText(QStringLiteral("xyz"));
-    QTRY_COMPARE(f.list()->face(), QStringLiteral("notFound"));
+    WAIT_COMPARE(f.list()->face(), QStringLiteral("notFound"));
     QCOMPARE(f.text(QStringLiteral("analysesNotFound")), QStringLiteral("Tidak ditemukan hasil untuk \"xyz\""));
     f.shot(QStringLiteral("analysis_not_found"));
     QVERIFY(!f.find<QAbstractButton>(QStringLiteral("analysesEmptyAction")));
@@ -108,10 +110,10 @@ void TestAnalysisPages::searchNarrowsAndNumbersTheCards() {
     f.analysis("B.2", "SNI-A.4.1.9", "Plesteran");
     f.analysis("C.3", "2835", "Galian Tanah");
     f.open(QStringLiteral("/analysis"));
-    QTRY_COMPARE(f.titles().size(), 3);
+    WAIT_COMPARE(f.titles().size(), 3);
     QTest::keyClicks(f.list()->searchField(), query);
-    QTRY_COMPARE(f.titles(), titles);
-    if (titles.isEmpty()) QTRY_COMPARE(f.list()->face(), QStringLiteral("notFound"));
+    WAIT_COMPARE(f.titles(), titles);
+    if (titles.isEmpty()) WAIT_COMPARE(f.list()->face(), QStringLiteral("notFound"));
     // Numbers follow the shown list: the first card shown is "1.".
     QVERIFY(f.list()->delegate()->cardStyle().numbered);
     // The controller others watch is narrowed the same way.
@@ -124,7 +126,7 @@ void TestAnalysisPages::cardsShowBadgeCodesAndRibbon() {
     f.analysis("", "S.0", "Tanpa Kode");
     f.analysis("K.1", "S.1", "Baru", true);
     f.open(QStringLiteral("/analysis"));
-    QTRY_COMPARE(f.titles().size(), 2);
+    WAIT_COMPARE(f.titles().size(), 2);
     auto* m = f.list()->model();
     QCOMPARE(m->recordAt(0).badgeText, QStringLiteral("#"));
     QCOMPARE(cardLine(f.list(), 0), QStringLiteral("SNI: S.0|Kode: "));
@@ -139,24 +141,24 @@ void TestAnalysisPages::addFlowRunsOnlyAfterTheWarning() {
     AnalysisFixture f;
     f.analysis("A", "S", "Satu");
     f.open(QStringLiteral("/analysis"));
-    QTRY_COMPARE(f.titles().size(), 1);
+    WAIT_COMPARE(f.titles().size(), 1);
     f.click(QStringLiteral("floatingButton"));
-    QTRY_VERIFY(f.find(QStringLiteral("analysisWarning")));
+    WAIT_VERIFY(f.find(QStringLiteral("analysisWarning")));
     QCOMPARE(f.text(QStringLiteral("analysisWarningTitle")), QStringLiteral("Peringatan Analisa"));
     f.click(QStringLiteral("analysisWarningCancel"));
-    QTRY_COMPARE(f.overlays(), 0);
+    WAIT_COMPARE(f.overlays(), 0);
     QCOMPARE(f.router->location(), QStringLiteral("/analysis"));
     // A tap beside it counts as no.
     f.click(QStringLiteral("floatingButton"));
-    QTRY_COMPARE(f.overlays(), 1);
+    WAIT_COMPARE(f.overlays(), 1);
     ui::OverlayHost::of(&f.window)->tapScrim();
-    QTRY_COMPARE(f.overlays(), 0);
+    WAIT_COMPARE(f.overlays(), 0);
     QCOMPARE(f.router->location(), QStringLiteral("/analysis"));
     f.click(QStringLiteral("floatingButton"));
-    QTRY_VERIFY(f.find(QStringLiteral("analysisWarningContinue")));
+    WAIT_VERIFY(f.find(QStringLiteral("analysisWarningContinue")));
     f.click(QStringLiteral("analysisWarningContinue"));
-    QTRY_COMPARE(f.router->location(), QStringLiteral("/analysis/add"));
-    QTRY_VERIFY(f.formPage());
+    WAIT_COMPARE(f.router->location(), QStringLiteral("/analysis/add"));
+    WAIT_VERIFY(f.formPage());
 }
 
 void TestAnalysisPages::detailShowsPricedLinesAndCurrentTotal() {
@@ -171,9 +173,9 @@ void TestAnalysisPages::detailShowsPricedLinesAndCurrentTotal() {
     // Lines are priced at the material's current price, not the one they were written with.
     wait(f.repo()->updateMaterial(RabMaterial{semen, "Semen", 12500, u, c}));
     f.open(QStringLiteral("/analysis"));
-    QTRY_COMPARE(f.titles().size(), 2);
+    WAIT_COMPARE(f.titles().size(), 2);
     f.clickCard(0);
-    QTRY_VERIFY(f.find(QStringLiteral("analysisDetailTotal")));
+    WAIT_VERIFY(f.find(QStringLiteral("analysisDetailTotal")));
     QCOMPARE(f.text(QStringLiteral("analysisDetailName")), QStringLiteral("Adukan"));
     QCOMPARE(f.text(QStringLiteral("analysisDetailCode")), QStringLiteral("Kode: A.1"));
     auto lines = f.window.findChildren<QLabel*>(QStringLiteral("itemLine"));
@@ -186,11 +188,11 @@ void TestAnalysisPages::detailShowsPricedLinesAndCurrentTotal() {
     f.shot(QStringLiteral("analysis_detail"));
     // Closing changes nothing.
     f.click(QStringLiteral("analysisDetailClose"));
-    QTRY_COMPARE(f.overlays(), 0);
+    WAIT_COMPARE(f.overlays(), 0);
     QCOMPARE(f.titles().size(), 2);
 
     f.clickCard(1);
-    QTRY_VERIFY(f.find(QStringLiteral("analysisDetailTotal")));
+    WAIT_VERIFY(f.find(QStringLiteral("analysisDetailTotal")));
     QCOMPARE(f.text(QStringLiteral("analysisDetailTotal")), QStringLiteral("Rp 0,00"));
 }
 
@@ -216,33 +218,34 @@ void TestAnalysisPages::detailDeletesAfterConfirmation() {
     f.analysis("A.1", "S.1", "Hapus Aku");
     f.analysis("A.2", "S.2", "Tetap");
     f.open(QStringLiteral("/analysis"));
-    QTRY_COMPARE(f.titles().size(), 2);
+    WAIT_COMPARE(f.titles().size(), 2);
     f.clickCard(0);
-    QTRY_VERIFY(f.find(QStringLiteral("analysisDetailDelete")));
+    WAIT_VERIFY(f.find(QStringLiteral("analysisDetailDelete")));
     f.click(QStringLiteral("analysisDetailDelete"));
-    QTRY_VERIFY(f.find(QStringLiteral("deleteAnalysisCancel")));
+    WAIT_VERIFY(f.find(QStringLiteral("deleteAnalysisCancel")));
     QCOMPARE(f.text(QStringLiteral("deleteAnalysisTitle")), QStringLiteral("Konfirmasi Hapus"));
     f.click(QStringLiteral("deleteAnalysisCancel"));
-    QTRY_COMPARE(f.overlays(), 1);  // the detail stays
+    WAIT_COMPARE(f.overlays(), 1);  // the detail stays
+    f.settle();
     QCOMPARE(wait(f.repo()->getAllAnalyses()).size(), 2);
     f.click(QStringLiteral("analysisDetailDelete"));
-    QTRY_VERIFY(f.find(QStringLiteral("deleteAnalysisConfirm")));
+    WAIT_VERIFY(f.find(QStringLiteral("deleteAnalysisConfirm")));
     f.click(QStringLiteral("deleteAnalysisConfirm"));
-    QTRY_COMPARE(f.overlays(), 0);
-    QTRY_COMPARE(f.titles(), QStringList{"Tetap"});
+    WAIT_COMPARE(f.overlays(), 0);
+    WAIT_COMPARE(f.titles(), QStringList{"Tetap"});
 }
 
 void TestAnalysisPages::failedDeleteKeepsTheDialog() {
     AnalysisFixture f([](std::shared_ptr<AppDatabase> db) { return std::make_shared<FailingDeleteAnalysis>(db); });
     f.analysis("A.1", "S.1", "Terkunci");
     f.open(QStringLiteral("/analysis"));
-    QTRY_COMPARE(f.titles().size(), 1);
+    WAIT_COMPARE(f.titles().size(), 1);
     f.clickCard(0);
-    QTRY_VERIFY(f.find(QStringLiteral("analysisDetailDelete")));
+    WAIT_VERIFY(f.find(QStringLiteral("analysisDetailDelete")));
     f.click(QStringLiteral("analysisDetailDelete"));
-    QTRY_VERIFY(f.find(QStringLiteral("deleteAnalysisConfirm")));
+    WAIT_VERIFY(f.find(QStringLiteral("deleteAnalysisConfirm")));
     f.click(QStringLiteral("deleteAnalysisConfirm"));
-    QTRY_COMPARE(f.snack(), QStringLiteral("Gagal menghapus: database is locked"));
+    WAIT_COMPARE(f.snack(), QStringLiteral("Gagal menghapus: database is locked"));
     QCOMPARE(f.overlays(), 1);
     QVERIFY(f.find(QStringLiteral("analysisDetailTotal")));
     QCOMPARE(f.titles(), QStringList{"Terkunci"});
@@ -260,24 +263,24 @@ void TestAnalysisPages::detailEditOpensTheFilledForm() {
     item.coefficient = Value(70.0);
     const qint64 id = wait(f.repo()->createAnalysis(a, {item}));
     f.open(QStringLiteral("/analysis"));
-    QTRY_COMPARE(f.titles().size(), 1);
+    WAIT_COMPARE(f.titles().size(), 1);
     f.clickCard(0);
-    QTRY_VERIFY(f.find(QStringLiteral("analysisDetailEdit")));
+    WAIT_VERIFY(f.find(QStringLiteral("analysisDetailEdit")));
     f.click(QStringLiteral("analysisDetailEdit"));
-    QTRY_VERIFY(f.find(QStringLiteral("editWarningCancel")));
+    WAIT_VERIFY(f.find(QStringLiteral("editWarningCancel")));
     QCOMPARE(f.text(QStringLiteral("editWarningTitle")), QStringLiteral("Peringatan Edit"));
     f.click(QStringLiteral("editWarningCancel"));
-    QTRY_COMPARE(f.overlays(), 1);
+    WAIT_COMPARE(f.overlays(), 1);
     f.click(QStringLiteral("analysisDetailEdit"));
-    QTRY_VERIFY(f.find(QStringLiteral("editWarningContinue")));
+    WAIT_VERIFY(f.find(QStringLiteral("editWarningContinue")));
     f.click(QStringLiteral("editWarningContinue"));
-    QTRY_COMPARE(f.router->location(), QStringLiteral("/analysis/edit/%1").arg(id));
-    QTRY_COMPARE(f.overlays(), 0);
-    QTRY_VERIFY(f.edit(QStringLiteral("analysisCode")));
+    WAIT_COMPARE(f.router->location(), QStringLiteral("/analysis/edit/%1").arg(id));
+    WAIT_COMPARE(f.overlays(), 0);
+    WAIT_VERIFY(f.edit(QStringLiteral("analysisCode")));
     QCOMPARE(f.edit(QStringLiteral("analysisCode"))->text(), QStringLiteral("A.4"));
     QCOMPARE(f.edit(QStringLiteral("analysisSniCode"))->text(), QStringLiteral("6.1"));
     QCOMPARE(f.edit(QStringLiteral("analysisName"))->text(), QStringLiteral("Dinding"));
-    QTRY_VERIFY(f.find<QComboBox>(QStringLiteral("analysisUnit")));
+    WAIT_VERIFY(f.find<QComboBox>(QStringLiteral("analysisUnit")));
     QCOMPARE(f.find<QComboBox>(QStringLiteral("analysisUnit"))->currentText(), QStringLiteral("m2"));
     QCOMPARE(f.edit(QStringLiteral("itemCoefficient"))->text(), QStringLiteral("70,000"));
 }
@@ -288,21 +291,21 @@ void TestAnalysisPages::formLinesFollowPickerAndCoefficients() {
     f.material("Semen", 12500, u, c);
     f.material("Pasir", 100000, u, c);
     f.open(QStringLiteral("/analysis/add"));
-    QTRY_VERIFY(f.formPage());
+    WAIT_VERIFY(f.formPage());
     QCOMPARE(f.text(QStringLiteral("analysisItemsEmptyText")),
              QStringLiteral("Belum ada komponen analisa.\nTekan tombol di bawah untuk menambah."));
     auto pick = [&f](int row) {
         f.click(QStringLiteral("analysisAddItem"));
-        QTRY_VERIFY(f.find<ui::RecordListView>(QStringLiteral("pickerMaterialsView")));
+        WAIT_VERIFY(f.find<ui::RecordListView>(QStringLiteral("pickerMaterialsView")));
         auto* picker = f.find<ui::RecordListView>(QStringLiteral("pickerMaterialsView"));
-        QTRY_COMPARE(picker->model()->rowCount(), 2);
+        WAIT_COMPARE(picker->model()->rowCount(), 2);
         if (row == 1) f.shot(QStringLiteral("analysis_material_picker"));
         QListView* v = picker->listView();
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(picker->model()->index(row)).center());
-        QTRY_COMPARE(f.overlays(), 0);
+        WAIT_COMPARE(f.overlays(), 0);
     };
     pick(0);
-    QTRY_COMPARE(f.formPage()->controller()->state().size(), 1);
+    WAIT_COMPARE(f.formPage()->controller()->state().size(), 1);
     QCOMPARE(f.edit(QStringLiteral("itemCoefficient"))->text(), QStringLiteral("1,000"));
     QCOMPARE(f.text(QStringLiteral("itemSubtotal")), QStringLiteral("Rp 12.500,00"));
     QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 12.500,00"));
@@ -321,7 +324,7 @@ void TestAnalysisPages::formLinesFollowPickerAndCoefficients() {
     QCOMPARE(semen, f.edit(QStringLiteral("itemCoefficient")));  // typing keeps the field (and its focus)
 
     pick(1);
-    QTRY_COMPARE(f.formPage()->controller()->state().size(), 2);
+    WAIT_COMPARE(f.formPage()->controller()->state().size(), 2);
     QList<QLineEdit*> fields;
     for (QLineEdit* e : f.window.findChildren<QLineEdit*>(QStringLiteral("itemCoefficient")))
         if (e->isVisible()) fields << e;
@@ -338,8 +341,8 @@ void TestAnalysisPages::formLinesFollowPickerAndCoefficients() {
         semenCard = semenCard->parentWidget();
     QVERIFY(semenCard);
     QTest::mouseClick(semenCard->findChild<QAbstractButton*>(QStringLiteral("itemRemove")), Qt::LeftButton);
-    QTRY_COMPARE(f.formPage()->controller()->state().size(), 1);
-    QTRY_COMPARE(f.window.findChildren<QLabel*>(QStringLiteral("itemSubtotal")).size(), 1);
+    WAIT_COMPARE(f.formPage()->controller()->state().size(), 1);
+    WAIT_COMPARE(f.window.findChildren<QLabel*>(QStringLiteral("itemSubtotal")).size(), 1);
     QCOMPARE(f.edit(QStringLiteral("itemCoefficient"))->text(), QStringLiteral("1,25"));
     QCOMPARE(f.text(QStringLiteral("itemPrice")), QStringLiteral("Rp 100.000,00"));
     QCOMPARE(f.text(QStringLiteral("itemSubtotal")), QStringLiteral("Rp 125.000,00"));
@@ -351,37 +354,39 @@ void TestAnalysisPages::formSavesTrimmedTextsWithSnapshots() {
     const qint64 u = f.unit("m2"), c = f.category("Material");
     const qint64 semen = f.material("Semen", 12500, u, c);
     f.open(QStringLiteral("/analysis"));
-    QTRY_COMPARE(f.list()->face(), QStringLiteral("empty"));
+    WAIT_COMPARE(f.list()->face(), QStringLiteral("empty"));
     f.push(QStringLiteral("/analysis/add"));
-    QTRY_VERIFY(f.formPage());
+    WAIT_VERIFY(f.formPage());
     f.formPage()->controller()->addItem(wait(f.repo()->getAllMaterials()).first());
     f.type(f.edit(QStringLiteral("analysisCode")), QStringLiteral(" A.1 "));
     f.type(f.edit(QStringLiteral("analysisSniCode")), QStringLiteral(" S.1 "));
     f.type(f.edit(QStringLiteral("analysisName")), QStringLiteral(" Nama "));
-    QTRY_VERIFY(f.find<QComboBox>(QStringLiteral("analysisUnit")));
+    WAIT_VERIFY(f.find<QComboBox>(QStringLiteral("analysisUnit")));
     QCOMPARE(f.find<QComboBox>(QStringLiteral("analysisUnit"))->count(), 1);
     f.find<QComboBox>(QStringLiteral("analysisUnit"))->setCurrentIndex(0);
     emit f.find<QComboBox>(QStringLiteral("analysisUnit"))->activated(0);
     f.click(QStringLiteral("analysisSave"));
-    QTRY_COMPARE(f.router->location(), QStringLiteral("/analysis"));
+    WAIT_COMPARE(f.router->location(), QStringLiteral("/analysis"));
     RawDb raw(f.dir.filePath(QStringLiteral("tarsimo.db")));
-    QCOMPARE(raw.rows(QStringLiteral("SELECT code, sni_code, name, unit_id, is_new_update FROM analyses")),
-             QStringList{QStringLiteral("A.1|S.1|Nama|%1|0").arg(u)});
-    QCOMPARE(raw.rows(QStringLiteral("SELECT material_id, coefficient, material_price_snapshot FROM analysis_items")),
-             QStringList{QStringLiteral("%1|1.0|12500.0").arg(semen)});
+    WAIT_COMPARE(raw.rows(QStringLiteral("SELECT code, sni_code, name, unit_id, is_new_update FROM analyses")),
+                 QStringList{QStringLiteral("A.1|S.1|Nama|%1|0").arg(u)});
+    WAIT_COMPARE(
+        raw.rows(QStringLiteral("SELECT material_id, coefficient, material_price_snapshot FROM analysis_items")),
+        QStringList{QStringLiteral("%1|1.0|12500.0").arg(semen)});
     // The list reloads with it.
-    QTRY_COMPARE(f.titles(), QStringList{"Nama"});
+    WAIT_COMPARE(f.titles(), QStringList{"Nama"});
 }
 
 void TestAnalysisPages::formValidatesAndKeepsInputOnStoreFailure() {
     AnalysisFixture f;
     f.analysis("A.1", "S", "Ada");
     f.open(QStringLiteral("/analysis/add"));
-    QTRY_VERIFY(f.formPage());
+    WAIT_VERIFY(f.formPage());
     f.type(f.edit(QStringLiteral("analysisCode")), QStringLiteral("   "));
     f.click(QStringLiteral("analysisSave"));
     for (const char* field : {"analysisCodeField", "analysisSniCodeField", "analysisNameField"})
         QCOMPARE(f.find<ui::TextField>(QLatin1String(field))->supportingLabel()->text(), QStringLiteral("Wajib diisi"));
+    f.settle();
     RawDb raw(f.dir.filePath(QStringLiteral("tarsimo.db")));
     QCOMPARE(raw.count(QStringLiteral("analyses")), 1);
 
@@ -390,9 +395,9 @@ void TestAnalysisPages::formValidatesAndKeepsInputOnStoreFailure() {
     f.type(f.edit(QStringLiteral("analysisSniCode")), QStringLiteral("S.9"));
     f.type(f.edit(QStringLiteral("analysisName")), QStringLiteral("Kembar"));
     f.click(QStringLiteral("analysisSave"));
-    QTRY_VERIFY(f.snack().startsWith(QStringLiteral("Gagal menyimpan: ")));
+    WAIT_VERIFY(f.snack().startsWith(QStringLiteral("Gagal menyimpan: ")));
     QVERIFY2(f.snack().contains(QLatin1String("UNIQUE")), qPrintable(f.snack()));
-    QTRY_VERIFY(!f.formPage()->isLoading());
+    WAIT_VERIFY(!f.formPage()->isLoading());
     QCOMPARE(f.router->location(), QStringLiteral("/analysis/add"));
     QCOMPARE(f.edit(QStringLiteral("analysisCode"))->text(), QStringLiteral("A.1"));
     QCOMPARE(f.edit(QStringLiteral("analysisName"))->text(), QStringLiteral("Kembar"));
@@ -407,7 +412,7 @@ void TestAnalysisPages::editKeepsUntouchedCoefficientAndFlag() {
     const qint64 tiny = f.material("Aditif", 1000, u, c);
     const qint64 id = f.analysis("A.1", "S.1", "Lama", true, {{m, 0.1234}, {tiny, 0.0004}});
     f.open(QStringLiteral("/analysis/edit/%1").arg(id));
-    QTRY_VERIFY(f.edit(QStringLiteral("analysisName")));
+    WAIT_VERIFY(f.edit(QStringLiteral("analysisName")));
     QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 123,80"));
     // The rows the user sees: rows of an earlier build may still wait for their deletion.
     const auto shown = [&] {
@@ -416,28 +421,28 @@ void TestAnalysisPages::editKeepsUntouchedCoefficientAndFlag() {
             if (e->isVisible()) texts << e->text();
         return texts;
     };
-    QTRY_COMPARE(shown(), (QStringList{"0,123", "0,000"}));
+    WAIT_COMPARE(shown(), (QStringList{"0,123", "0,000"}));
     f.type(f.edit(QStringLiteral("analysisName")), QStringLiteral("Baru"));
     f.click(QStringLiteral("analysisSave"));
-    QTRY_COMPARE(f.router->location(), QStringLiteral("/home"));
+    WAIT_COMPARE(f.router->location(), QStringLiteral("/home"));
     RawDb raw(f.dir.filePath(QStringLiteral("tarsimo.db")));
-    QCOMPARE(raw.rows(QStringLiteral("SELECT name, is_new_update FROM analyses")), QStringList{"Baru|1"});
-    QCOMPARE(raw.rows(QStringLiteral("SELECT coefficient FROM analysis_items ORDER BY id")),
-             (QStringList{"0.1234", "0.0004"}));
+    WAIT_COMPARE(raw.rows(QStringLiteral("SELECT name, is_new_update FROM analyses")), QStringList{"Baru|1"});
+    WAIT_COMPARE(raw.rows(QStringLiteral("SELECT coefficient FROM analysis_items ORDER BY id")),
+                 (QStringList{"0.1234", "0.0004"}));
 }
 
 void TestAnalysisPages::editOfMissingAnalysisCannotSave() {
     AnalysisFixture f;
     f.open(QStringLiteral("/analysis/edit/77"));
-    QTRY_VERIFY(f.snack().startsWith(QStringLiteral("Gagal memuat data: ")));
-    QTRY_VERIFY(f.edit(QStringLiteral("analysisName")));
+    WAIT_VERIFY(f.snack().startsWith(QStringLiteral("Gagal memuat data: ")));
+    WAIT_VERIFY(f.edit(QStringLiteral("analysisName")));
     auto* save = f.find<QAbstractButton>(QStringLiteral("analysisSave"));
     QVERIFY(!save->isEnabled());
     f.type(f.edit(QStringLiteral("analysisCode")), QStringLiteral("X"));
     f.type(f.edit(QStringLiteral("analysisSniCode")), QStringLiteral("X"));
     f.type(f.edit(QStringLiteral("analysisName")), QStringLiteral("X"));
     QTest::keyClick(f.edit(QStringLiteral("analysisName")), Qt::Key_Return);
-    QTest::qWait(50);
+    f.settle();
     RawDb raw(f.dir.filePath(QStringLiteral("tarsimo.db")));
     QCOMPARE(raw.count(QStringLiteral("analyses")), 0);
     QCOMPARE(raw.count(QStringLiteral("analysis_items")), 0);
@@ -469,16 +474,16 @@ void TestAnalysisPages::reportTilesWriteRealPdfs() {
     f.analysis("B.1", "S.2", "Galian Tanah", false, {{m, 1}});
     f.desk.savePath = f.dir.filePath(fileName);
     f.open(QStringLiteral("/analysis"));
-    QTRY_COMPARE(f.titles().size(), 2);
+    WAIT_COMPARE(f.titles().size(), 2);
     // The report covers the whole store whatever the search shows.
     QTest::keyClicks(f.list()->searchField(), QStringLiteral("galian"));
-    QTRY_COMPARE(f.titles().size(), 1);
+    WAIT_COMPARE(f.titles().size(), 1);
     f.click(QStringLiteral("exportPdf"));
-    QTRY_VERIFY(f.find(QStringLiteral("analysisReport_") + key));
+    WAIT_VERIFY(f.find(QStringLiteral("analysisReport_") + key));
     if (key == QLatin1String("detailed")) f.shot(QStringLiteral("analysis_report_sheet"));
     QSignalSpy done(f.listPage(), &AnalysisListPage::reportFinished);
     QTest::mouseClick(f.find(QStringLiteral("analysisReport_") + key), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    WAIT_COMPARE(done.count(), 1);
     QCOMPARE(f.desk.calls.value(0), QStringLiteral("save:Simpan Laporan Analisa|%1|PDF (*.pdf)").arg(fileName));
     QCOMPARE(f.desk.calls.value(1), QStringLiteral("open:") + *f.desk.savePath);
     QCOMPARE(f.desk.calls.size(), 2);
@@ -488,19 +493,19 @@ void TestAnalysisPages::reportTilesWriteRealPdfs() {
     for (const QString& t : texts) QVERIFY2(text.contains(t), qPrintable(t + "\n" + text));
     QVERIFY2(text.contains(QLatin1String("Pasangan Bata"), Qt::CaseInsensitive), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("Galian Tanah"), Qt::CaseInsensitive), qPrintable(text));
-    QCOMPARE(f.snack(), QStringLiteral("Laporan Berhasil Disimpan"));
-    QCOMPARE(f.overlays(), 0);
+    WAIT_COMPARE(f.snack(), QStringLiteral("Laporan Berhasil Disimpan"));
+    WAIT_COMPARE(f.overlays(), 0);
 }
 
 void TestAnalysisPages::reportSaveCancelledOrFailing() {
     AnalysisFixture f;
     f.analysis("A.1", "S.1", "Satu");
     f.open(QStringLiteral("/analysis"));
-    QTRY_COMPARE(f.titles().size(), 1);
+    WAIT_COMPARE(f.titles().size(), 1);
     auto run = [&f](ReportKindId kind) {
         QSignalSpy done(f.listPage(), &AnalysisListPage::reportFinished);
         auto task = f.listPage()->_generatePdf(kind);
-        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+        WAIT_COMPARE(done.count(), 1);
     };
     // Cancelled: nothing written, no message, no share.
     run(ReportKindId::AnalysisDetailed);
@@ -530,7 +535,7 @@ void TestAnalysisPages::reportSaveCancelledOrFailing() {
     f.desk.calls.clear();
     f.desk.shareFails = true;
     run(ReportKindId::AnalysisDetailed);
-    QTRY_COMPARE(f.snack(), QStringLiteral("PDF tersimpan di %1, tetapi tidak dapat dibuka: tidak ada aplikasi untuk "
+    WAIT_COMPARE(f.snack(), QStringLiteral("PDF tersimpan di %1, tetapi tidak dapat dibuka: tidak ada aplikasi untuk "
                                            "membuka berkas PDF.")
                                 .arg(QDir::toNativeSeparators(*f.desk.savePath)));
     ui::SnackBarHost::of(&f.window)->dismissCurrent();
@@ -543,7 +548,7 @@ void TestAnalysisPages::reportSaveCancelledOrFailing() {
     f.desk.shareFails = true;
     run(ReportKindId::AnalysisListWithOverhead);
     QCOMPARE(f.desk.calls.value(1), QStringLiteral("share:Daftar_Analisa_Overhead.pdf|pdf"));
-    QTRY_COMPARE(f.snack(), QStringLiteral("Gagal export PDF: tidak ada aplikasi"));
+    WAIT_COMPARE(f.snack(), QStringLiteral("Gagal export PDF: tidak ada aplikasi"));
 }
 
 void TestAnalysisPages::workbookImportReloadsTheList() {
@@ -558,44 +563,44 @@ void TestAnalysisPages::workbookImportReloadsTheList() {
                                     book);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     f.open(QStringLiteral("/analysis"));
-    QTRY_COMPARE(f.titles().size(), 1);
+    WAIT_COMPARE(f.titles().size(), 1);
 
     // Cancelled: nothing happens.
     QSignalSpy done(f.listPage(), &AnalysisListPage::importFinished);
     f.click(QStringLiteral("importExcel"));
-    QTRY_COMPARE(done.count(), 1);
+    WAIT_COMPARE(done.count(), 1);
     QCOMPARE(f.dialog->lastFilter, QStringLiteral("Excel (*.xlsx)"));
     QCOMPARE(f.overlays(), 0);
 
     f.dialog->answer = book;
     f.click(QStringLiteral("importExcel"));
-    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 20000);
-    QTRY_COMPARE(f.snack(), QStringLiteral("Berhasil import data Analisa SNI"));
-    QTRY_COMPARE(f.titles(), (QStringList{"Sudah Ada", "Pemasangan 1 m2 dinding bata"}));
+    WAIT_COMPARE(done.count(), 2);
+    WAIT_COMPARE(f.snack(), QStringLiteral("Berhasil import data Analisa SNI"));
+    WAIT_COMPARE(f.titles(), (QStringList{"Sudah Ada", "Pemasangan 1 m2 dinding bata"}));
     QCOMPARE(f.overlays(), 0);
 }
 
 void TestAnalysisPages::workbookImportFailures() {
     AnalysisFixture f;
     f.open(QStringLiteral("/analysis"));
-    QTRY_COMPARE(f.list()->face(), QStringLiteral("empty"));
+    WAIT_COMPARE(f.list()->face(), QStringLiteral("empty"));
     QSignalSpy done(f.listPage(), &AnalysisListPage::importFinished);
     f.dialog->answer = f.dir.filePath(QStringLiteral("vanished.xlsx"));
     f.click(QStringLiteral("importExcel"));
-    QTRY_COMPARE(done.count(), 1);
-    QTRY_VERIFY(f.find(QStringLiteral("importFailedOk")));
+    WAIT_COMPARE(done.count(), 1);
+    WAIT_VERIFY(f.find(QStringLiteral("importFailedOk")));
     QCOMPARE(f.text(QStringLiteral("importFailedTitle")), QStringLiteral("Gagal Import"));
     QCOMPARE(f.text(QStringLiteral("importFailedText")), QStringLiteral("File not found"));
     QCOMPARE(f.overlays(), 1);  // the spinner is gone, the message stays
     f.click(QStringLiteral("importFailedOk"));
-    QTRY_COMPARE(f.overlays(), 0);
+    WAIT_COMPARE(f.overlays(), 0);
 
     // A file the reader refuses.
     writeFile(f.dir.filePath(QStringLiteral("bad.xlsx")), "not a zip");
     f.dialog->answer = f.dir.filePath(QStringLiteral("bad.xlsx"));
     f.click(QStringLiteral("importExcel"));
-    QTRY_COMPARE(done.count(), 2);
-    QTRY_VERIFY(f.find(QStringLiteral("importFailedText")));
+    WAIT_COMPARE(done.count(), 2);
+    WAIT_VERIFY(f.find(QStringLiteral("importFailedText")));
     QVERIFY(!f.text(QStringLiteral("importFailedText")).isEmpty());
     QCOMPARE(f.list()->face(), QStringLiteral("empty"));
 }
@@ -611,7 +616,7 @@ void TestAnalysisPages::workbookImportKeepsTheWindowPainting() {
                                     book);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     f.open(QStringLiteral("/analysis"));
-    QTRY_COMPARE(f.list()->face(), QStringLiteral("empty"));
+    WAIT_COMPARE(f.list()->face(), QStringLiteral("empty"));
 
     // The worker that decodes is held, so the import cannot get past its decoding until the
     // test lets it: meanwhile the window must go on turning its event loop.
@@ -622,10 +627,10 @@ void TestAnalysisPages::workbookImportKeepsTheWindowPainting() {
     auto* button = f.find<QToolButton>(QStringLiteral("importExcel"));
     QVERIFY(button);
     f.click(QStringLiteral("importExcel"));
-    QTRY_VERIFY(f.find<ui::Spinner>(QStringLiteral("importProgressSpinner")));
+    WAIT_VERIFY(f.find<ui::Spinner>(QStringLiteral("importProgressSpinner")));
     auto* spinner = f.find<ui::Spinner>(QStringLiteral("importProgressSpinner"));
     const int angle = spinner->angle();
-    QTRY_VERIFY(spinner->angle() != angle);  // it turns: timers fire, the window repaints
+    WAIT_VERIFY(spinner->angle() != angle);  // it turns: timers fire, the window repaints
     QVERIFY(spinner->isSpinning());
 
     // A second start is refused: the button is disabled and a direct call returns at once.
@@ -638,10 +643,10 @@ void TestAnalysisPages::workbookImportKeepsTheWindowPainting() {
     QCOMPARE(wait(f.db->select(f.db->analyses())).size(), 0);
 
     release.release();
-    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
+    WAIT_COMPARE(done.count(), 1);
     QCOMPARE(f.dialog->opened, 1);
-    QTRY_COMPARE(f.snack(), QStringLiteral("Berhasil import data Analisa SNI"));
-    QTRY_COMPARE(f.titles(), QStringList{"Pemasangan 1 m2 dinding bata"});
+    WAIT_COMPARE(f.snack(), QStringLiteral("Berhasil import data Analisa SNI"));
+    WAIT_COMPARE(f.titles(), QStringList{"Pemasangan 1 m2 dinding bata"});
     QVERIFY(button->isEnabled());
     QCOMPARE(f.overlays(), 0);
     QVERIFY(held.isFinished());

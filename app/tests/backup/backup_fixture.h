@@ -2,6 +2,7 @@
 // A live application database in a temporary folder, a second database to
 // restore from, and desktop dialogs answered by the test.
 
+#include "common/raw_db.h"
 #include "common/task_wait.h"
 #include "common/test_support.h"
 #include "core/database/app_database.h"
@@ -11,8 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <memory>
 #include <optional>
@@ -33,18 +32,9 @@ inline QByteArray sha256(const QString& path) {
     return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256).toHex();
 }
 
-// One value of a query on a closed file, read with SQLite itself; "" on error.
+// One value of a query on a database file, read with SQLite itself beside the program.
 inline QString sqliteValue(const QString& path, const char* sql) {
-    sqlite3* db = nullptr;
-    QString out;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return out;
+    return RawDb(path, SQLITE_OPEN_READONLY).scalar(QString::fromUtf8(sql));
 }
 
 struct FakeDesktop {

@@ -2,6 +2,7 @@
 // shared sign-in with stored credentials; dialogs and the restart are fakes.
 
 #include "backup_fixture.h"
+#include "common/wait.h"
 #include "core/config/app_config.h"
 #include "core/services/google_sign_in_service.h"
 #include "features/backup/backup_providers.h"
@@ -74,7 +75,7 @@ struct PageFixture : Fixture {
         page = new BackupPage(scope, &window);
         page->resize(window.size());
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, venkora::testing::kWaitMs));
     }
 
     template <class T = QWidget>
@@ -96,7 +97,8 @@ struct PageFixture : Fixture {
     ui::SnackBarHost* snacks() const { return ui::SnackBarHost::of(&window); }
     // The next snack bar's text and kind; it is dismissed so the next one shows.
     std::pair<QString, ui::SnackKind> nextSnack() {
-        if (!QTest::qWaitFor([&] { return snacks()->isShowing(); }, 10000)) return {QStringLiteral("<no message>"), {}};
+        if (!venkora::testing::waitUntil([&] { return snacks()->isShowing(); }))
+            return {QStringLiteral("<no message>"), {}};
         const auto out = std::make_pair(snacks()->currentText(), snacks()->currentKind());
         snacks()->dismissCurrent();
         return out;
@@ -105,7 +107,7 @@ struct PageFixture : Fixture {
     void connectDrive() {
         click(QStringLiteral("driveButton"));
         QCOMPARE(nextSnack(), std::make_pair(QStringLiteral("Login berhasil!"), ui::SnackKind::Success));
-        QCOMPARE(text(QStringLiteral("driveTitle")), QStringLiteral("Terhubung"));
+        WAIT_COMPARE(text(QStringLiteral("driveTitle")), QStringLiteral("Terhubung"));
     }
     void screenshot(const QString& name) {
         QDir().mkpath(QStringLiteral(VENKORA_BINARY_DIR "/screenshots"));
@@ -131,7 +133,7 @@ private slots:
         PageFixture f(/*googleConfigured=*/false);
         QCOMPARE(f.find<QPushButton>(QStringLiteral("driveButton"))->text(), QStringLiteral("Login"));
         f.click(QStringLiteral("driveButton"));
-        QTRY_VERIFY(f.snacks()->isShowing());
+        WAIT_VERIFY(f.snacks()->isShowing());
         const QString text = f.snacks()->currentText();
         QVERIFY2(text.startsWith(QStringLiteral("Login gagal: Exception: Login Google belum dikonfigurasi")),
                  qPrintable(text));
@@ -169,7 +171,7 @@ private slots:
         f.desktop.openAnswer = f.otherDatabase(QStringLiteral("good.db"), 5);
         for (const QString& how : {QStringLiteral("Batal"), QStringLiteral("Escape"), QStringLiteral("scrim")}) {
             f.click(QStringLiteral("restoreFromLocalRow"));
-            QTRY_COMPARE(f.overlays(), 1);
+            WAIT_COMPARE(f.overlays(), 1);
             auto* dialog = f.find<ui::DialogFrame>(QStringLiteral("localRestoreConfirmation"));
             QVERIFY(dialog);
             QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Restore Database?"));
@@ -182,7 +184,7 @@ private slots:
             } else {
                 ui::OverlayHost::of(&f.window)->tapScrim();
             }
-            QTRY_COMPARE(f.overlays(), 0);
+            WAIT_COMPARE(f.overlays(), 0);
             QVERIFY(!f.page->isBusy());
         }
         QVERIFY(f.desktop.openFilter.isEmpty());  // the file choice never opened
@@ -208,7 +210,7 @@ private slots:
         const QString good = f.otherDatabase(QStringLiteral("good.db"), 7);
         f.desktop.openAnswer = good;
         f.click(QStringLiteral("restoreFromLocalRow"));
-        QTRY_COMPARE(f.overlays(), 1);
+        WAIT_COMPARE(f.overlays(), 1);
         QElapsedTimer clock;
         clock.start();
         f.click(QStringLiteral("localRestoreConfirmationRestore"));
@@ -220,7 +222,7 @@ private slots:
         QVERIFY(!f.find<QPushButton>(QStringLiteral("driveButton"))->isEnabled());
         f.screenshot(QStringLiteral("restoring"));
         QCOMPARE(f.desktop.relaunches, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(f.desktop.relaunches, 1, 5000);
+        WAIT_COMPARE(f.desktop.relaunches, 1);
         QVERIFY2(clock.elapsed() >= BackupPage::kRestartDelayMs, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(f.page->isBusy());
     }
@@ -248,7 +250,7 @@ private slots:
         const QString liveSha = sha256(f.livePath);
 
         f.click(QStringLiteral("restoreFromDriveRow"));
-        QTRY_COMPARE(f.overlays(), 1);
+        WAIT_COMPARE(f.overlays(), 1);
         QCOMPARE(f.text(QStringLiteral("driveBackupSheetTitle")), QStringLiteral("Pilih Backup untuk Restore"));
         auto rows = f.window.findChildren<ui::ListRow*>(QStringLiteral("driveBackupRow"));
         QCOMPARE(rows.size(), 2);
@@ -258,7 +260,7 @@ private slots:
         f.screenshot(QStringLiteral("drive_sheet"));
         QTest::mouseClick(rows[0], Qt::LeftButton);
 
-        QTRY_VERIFY(f.find<ui::DialogFrame>(QStringLiteral("driveRestoreConfirmation")));
+        WAIT_VERIFY(f.find<ui::DialogFrame>(QStringLiteral("driveRestoreConfirmation")));
         auto* dialog = f.find<ui::DialogFrame>(QStringLiteral("driveRestoreConfirmation"));
         QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Restore dari Drive?"));
         bool mentionsDate = false;
@@ -319,7 +321,7 @@ private slots:
         f.connectDrive();
         f.click(QStringLiteral("driveButton"));
         QCOMPARE(f.nextSnack().first, QStringLiteral("Global Logout berhasil! Keluar dari aplikasi..."));
-        QCOMPARE(f.text(QStringLiteral("driveTitle")), QStringLiteral("Belum Terhubung"));
+        WAIT_COMPARE(f.text(QStringLiteral("driveTitle")), QStringLiteral("Belum Terhubung"));
         QVERIFY(!f.signIn.prefs->getString(QStringLiteral("token")).has_value());
         f.open();
         QCOMPARE(f.text(QStringLiteral("driveTitle")), QStringLiteral("Belum Terhubung"));

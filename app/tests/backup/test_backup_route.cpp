@@ -1,6 +1,7 @@
 // The backup page in the running application: the menu's "Backup & Restore"
 // tile opens it on the menu branch (the rail stays), at both window widths,
 // saved as PNGs under the build folder.
+#include "common/wait.h"
 #include "core/database/database_provider.h"
 #include "core/providers/preferences_provider.h"
 #include "features/backup/presentation/backup_page.h"
@@ -44,21 +45,21 @@ private slots:
         VenkoraApp app(std::move(scope));
         app.resize(width, 720);
         app.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&app));
-        QTRY_VERIFY_WITH_TIMEOUT(app.router() && app.router()->location() == QStringLiteral("/dashboard"), 20000);
+        QVERIFY(QTest::qWaitForWindowExposed(&app, venkora::testing::kWaitMs));
+        WAIT_VERIFY(app.router() && app.router()->location() == QStringLiteral("/dashboard"));
         router::Router* r = app.router();
         r->go(QStringLiteral("/menu"));
-        QTRY_COMPARE(r->location(), QStringLiteral("/menu"));
-        QTest::qWait(100);
-        auto* tile = app.findChild<QWidget*>(QStringLiteral("menuTile:/backup"));
-        QVERIFY(tile);
+        WAIT_COMPARE(r->location(), QStringLiteral("/menu"));
+        QWidget* tile = nullptr;
+        WAIT_VERIFY((tile = app.findChild<QWidget*>(QStringLiteral("menuTile:/backup"))) && tile->isVisible());
         QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
-        QTRY_COMPARE(r->location(), QStringLiteral("/backup"));
-        QTRY_VERIFY(app.findChild<BackupPage*>() && app.findChild<BackupPage*>()->isVisible());
+        WAIT_COMPARE(r->location(), QStringLiteral("/backup"));
+        WAIT_VERIFY(app.findChild<BackupPage*>() && app.findChild<BackupPage*>()->isVisible());
         QWidget* rail = app.findChild<QWidget*>(QStringLiteral("navigationRail"));
         QVERIFY(rail);
         QCOMPARE(rail->isVisible(), width > 800);
-        QTest::qWait(150);
+        // What the page reads has arrived before its picture is taken.
+        QVERIFY(venkora::testing::settle(app.scope(), *app.scope().read(databaseProvider)));
         QDir().mkpath(QStringLiteral(VENKORA_BINARY_DIR "/screenshots"));
         QVERIFY(app.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/screenshots/backup_in_app_%1.png").arg(width)));
     }

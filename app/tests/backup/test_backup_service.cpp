@@ -87,10 +87,8 @@ private slots:
         if (kind == "truncated") writeFile(chosen, readFile(good).left(readFile(good).size() / 2));
         if (kind == "empty") writeFile(chosen, {});
         if (kind == "foreign") {
-            sqlite3* raw = nullptr;
-            sqlite3_open(chosen.toUtf8().constData(), &raw);
-            sqlite3_exec(raw, "PRAGMA user_version = 11; CREATE TABLE catatan (isi TEXT);", nullptr, nullptr, nullptr);
-            sqlite3_close(raw);
+            QVERIFY(RawDb(chosen, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+                        .exec(QStringLiteral("PRAGMA user_version = 11; CREATE TABLE catatan (isi TEXT);")));
         }
         if (kind == "live") chosen = f.livePath;
         if (kind == "readonly") {

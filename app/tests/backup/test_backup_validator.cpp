@@ -15,13 +15,9 @@ using venkora::testing::waitTask;
 
 namespace {
 
-// Runs `sql` on the closed file `path` with SQLite itself; false on error.
+// Runs `sql` on the file `path` with SQLite itself, making the file when missing; false on error.
 bool sqliteExec(const QString& path, const QByteArray& sql) {
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK;
-    ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
+    return RawDb(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).exec(QString::fromUtf8(sql));
 }
 
 // A version-5 file of the application as an older release wrote it.

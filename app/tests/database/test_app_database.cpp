@@ -6,11 +6,10 @@
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QtTest>
-
-#include <chrono>
-#include <thread>
 
 using namespace venkora;
 
@@ -421,8 +420,12 @@ void TestAppDatabase::requestAfterCloseFails() {
     AppDatabase db(file("closed.db"));
     await(db.insert(db.units(), UnitsCompanion::insert({.name = "kg"})));
     auto pending = db.select(db.units());  // issued before close: still answered
-    auto slow = db.run([](orm::Session&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // A job that holds the worker until the test lets it go: the closes behind it cannot
+    // finish before they are looked at, however slow the machine.
+    auto gate = std::make_shared<QSemaphore>();
+    const auto letGo = qScopeGuard([gate] { gate->release(); });  // also when a check fails
+    auto slow = db.run([gate](orm::Session&) {
+        gate->acquire();
         return 0;
     });
     auto closing = db.close();
@@ -430,6 +433,9 @@ void TestAppDatabase::requestAfterCloseFails() {
     QVERIFY(!again.isFinished());
     auto late = db.select(db.units());
     QCOMPARE(await(pending).size(), 1);
+    QVERIFY(!closing.isFinished());
+    QVERIFY(!slow.isFinished());
+    gate->release();
     await(again);
     QVERIFY(closing.isFinished());
     QVERIFY(slow.isFinished());

@@ -1,6 +1,7 @@
 #pragma once
 // A provider scope over a fresh database file, for the master-data tests.
 
+#include "common/wait.h"
 #include "core/database/database_provider.h"
 #include "features/rab/data/rab_repository_provider.h"
 #include "orm/database.h"
@@ -47,6 +48,11 @@ struct MasterFixture {
         }
     }
     ~MasterFixture() { db->close().waitForFinished(); }
+
+    // Returns when the scope has run its rebuilds and the database has had nothing queued or
+    // running for a few turns: what the last action started has finished. Before a check that
+    // something did not happen.
+    void settle() { QVERIFY(venkora::testing::settle(scope, *db)); }
 
     std::shared_ptr<RabRepository> repo() { return scope.read(rabRepositoryProvider); }
 

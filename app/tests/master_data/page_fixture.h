@@ -3,6 +3,7 @@
 // reached through a router as the application reaches them, with the file
 // dialog answered by a fake.
 
+#include "common/wait.h"
 #include "fake_file_dialog.h"
 #include "features/clients/presentation/client_form_page.h"
 #include "features/clients/presentation/client_list_page.h"
@@ -78,13 +79,13 @@ struct PageFixture : MasterFixture {
         view->resize(window.size());
         window.show();
         router->start();
-        QTRY_COMPARE(router->location(), QStringLiteral("/home"));
+        WAIT_COMPARE(router->location(), QStringLiteral("/home"));
         push(location);
     }
     void push(const QString& location) {
         auto task = router->push(location);
         (void)task;
-        QTRY_COMPARE(router->location(), location);
+        WAIT_COMPARE(router->location(), location);
     }
 
     template <class T = QWidget>

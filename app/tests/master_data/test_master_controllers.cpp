@@ -1,5 +1,6 @@
 // The master-data list controllers over a real database file: the states a
 // change passes through, the rows it leaves, and the failure paths.
+#include "common/wait.h"
 #include "features/clients/client_list_controller.h"
 #include "features/master_data/categories_controller.h"
 #include "features/master_data/units_controller.h"
@@ -115,8 +116,8 @@ void TestMasterControllers::clientDeleteReloadsWithoutSpinner() {
     settle(clients);
     StateLog log(clients.get());
     QCoro::waitFor(clients->deleteClient(a));
-    QTRY_COMPARE(clients->state().isLoading(), false);
-    QTRY_COMPARE(clients->state().value().size(), 1);
+    WAIT_COMPARE(clients->state().isLoading(), false);
+    WAIT_COMPARE(clients->state().value().size(), 1);
     QCOMPARE(clients->state().value()[0].name, QStringLiteral("Budi"));
     QVERIFY(!log.sawSpinner());
 }

@@ -2,6 +2,8 @@
 // files, used as a user would: dialogs, forms, searches, deletes and imports.
 #include "page_fixture.h"
 
+#include "common/wait.h"
+
 #include "core/services/import_worker_provider.h"
 #include "ui/button.h"
 #include "ui/spinner.h"
@@ -36,23 +38,24 @@ private slots:
 void TestMasterPages::unitDialog() {
     PageFixture f;
     f.open(QStringLiteral("/master/units"));
-    QTRY_COMPARE(f.list()->face(), QStringLiteral("empty"));
+    WAIT_COMPARE(f.list()->face(), QStringLiteral("empty"));
     QCOMPARE(f.find<QLabel>("unitsEmptyText")->text(), QStringLiteral("Belum ada data satuan"));
 
     // A blank name does nothing: the dialog stays, nothing is written.
     f.click("floatingButton");
-    QTRY_VERIFY(f.edit("unitName"));
-    QTRY_VERIFY(f.edit("unitName")->hasFocus());
+    WAIT_VERIFY(f.edit("unitName"));
+    WAIT_VERIFY(f.edit("unitName")->hasFocus());
     f.edit("unitName")->setText(QStringLiteral("   "));
     f.click("unitSave");
+    f.settle();
     QCOMPARE(f.overlays(), 1);
     QCOMPARE(wait(f.repo()->getAllUnits()).size(), 0);
 
     f.edit("unitName")->setText(QStringLiteral(" m3 "));
     f.edit("unitDescription")->setText(QStringLiteral("   "));
     QTest::keyClick(f.edit("unitDescription"), Qt::Key_Return);  // Enter saves
-    QTRY_COMPARE(f.overlays(), 0);
-    QTRY_COMPARE(f.titles(), QStringList{"m3"});
+    WAIT_COMPARE(f.overlays(), 0);
+    WAIT_COMPARE(f.titles(), QStringList{"m3"});
     const auto units = wait(f.repo()->getAllUnits());
     QCOMPARE(units[0].name, QStringLiteral("m3"));
     QCOMPARE(units[0].description, std::optional<QString>());
@@ -60,21 +63,21 @@ void TestMasterPages::unitDialog() {
 
     // The same name again: the dialog closes and the page shows the store's error.
     f.click("floatingButton");
-    QTRY_VERIFY(f.edit("unitName"));
+    WAIT_VERIFY(f.edit("unitName"));
     f.edit("unitName")->setText(QStringLiteral("m3"));
     f.click("unitSave");
-    QTRY_COMPARE(f.overlays(), 0);
-    QTRY_COMPARE(f.list()->face(), QStringLiteral("error"));
+    WAIT_COMPARE(f.overlays(), 0);
+    WAIT_COMPARE(f.list()->face(), QStringLiteral("error"));
     QVERIFY2(f.errorText().startsWith(QStringLiteral("Error: ")) && f.errorText().contains(QStringLiteral("UNIQUE")),
              qPrintable(f.errorText()));
     QCOMPARE(wait(f.repo()->getAllUnits()).size(), 1);
 
     f.click("floatingButton");
-    QTRY_VERIFY(f.edit("unitName"));
+    WAIT_VERIFY(f.edit("unitName"));
     f.edit("unitName")->setText(QStringLiteral("M3"));
     f.edit("unitDescription")->setText(QStringLiteral("Meter Kubik"));
     f.click("unitSave");
-    QTRY_COMPARE(f.titles(), (QStringList{"m3", "M3"}));
+    WAIT_COMPARE(f.titles(), (QStringList{"m3", "M3"}));
     QCOMPARE(f.lineOf(1), QStringLiteral("Meter Kubik"));
     QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_units.png")));
 }
@@ -86,7 +89,7 @@ void TestMasterPages::categorySearchEditAndDelete() {
     wait(f.repo()->addCategory(
         CategoriesCompanion::insert({.name = "Tambahan", .description = Value(std::optional<QString>("Lain"))})));
     f.open(QStringLiteral("/master/categories"));
-    QTRY_COMPARE(f.titles(), (QStringList{"Bahan", "Upah", "Tambahan"}));
+    WAIT_COMPARE(f.titles(), (QStringList{"Bahan", "Upah", "Tambahan"}));
 
     QLineEdit* search = f.edit("categoriesSearch");
     search->setText(QStringLiteral("BAH"));
@@ -98,43 +101,44 @@ void TestMasterPages::categorySearchEditAndDelete() {
 
     // Renaming Upah to Bahan fails and changes nothing.
     f.chooseMenuEntry(1, 0);
-    QTRY_VERIFY(f.edit("categoryName"));
+    WAIT_VERIFY(f.edit("categoryName"));
     QCOMPARE(f.find<QLabel>("categoryDialogTitle")->text(), QStringLiteral("Edit Kategori"));
     QCOMPARE(f.edit("categoryName")->text(), QStringLiteral("Upah"));
     f.edit("categoryName")->setText(QStringLiteral("Bahan"));
     QCOMPARE(f.find<QPushButton>("categorySave")->text(), QStringLiteral("Update"));
     QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_category_dialog.png")));
     f.click("categorySave");
-    QTRY_COMPARE(f.list()->face(), QStringLiteral("error"));
+    WAIT_COMPARE(f.list()->face(), QStringLiteral("error"));
     QVERIFY(f.errorText().contains(QStringLiteral("UNIQUE")));
     QVERIFY(f.edit("categoriesSearch")->isVisible());
     QCOMPARE(wait(f.repo()->getAllCategories())[1].name, QStringLiteral("Upah"));
 
     // Emptying the description removes it.
     f.scope.invalidate(categoriesControllerProvider);
-    QTRY_COMPARE(f.list()->face(), QStringLiteral("list"));
+    WAIT_COMPARE(f.list()->face(), QStringLiteral("list"));
     f.chooseMenuEntry(2, 0);
-    QTRY_VERIFY(f.edit("categoryDescription"));
+    WAIT_VERIFY(f.edit("categoryDescription"));
     QCOMPARE(f.edit("categoryDescription")->text(), QStringLiteral("Lain"));
     f.edit("categoryDescription")->setText(QStringLiteral("  "));
     f.click("categorySave");
-    QTRY_COMPARE(f.overlays(), 0);
-    QTRY_VERIFY(f.list()->face() == QStringLiteral("list") && f.linesOf(2) == 0);
+    WAIT_COMPARE(f.overlays(), 0);
+    WAIT_VERIFY(f.list()->face() == QStringLiteral("list") && f.linesOf(2) == 0);
     QCOMPARE(wait(f.repo()->getAllCategories())[2].description, std::optional<QString>());
 
     // Delete: "Batal" keeps it, "Hapus" removes it.
     f.chooseMenuEntry(1, 1);
-    QTRY_VERIFY(f.find<QLabel>("deleteCategoryText"));
+    WAIT_VERIFY(f.find<QLabel>("deleteCategoryText"));
     QCOMPARE(f.find<QLabel>("deleteCategoryText")->text(), QStringLiteral("Yakin ingin menghapus kategori \"Upah\"?"));
     f.click("deleteCategoryCancel");
-    QTRY_COMPARE(f.overlays(), 0);
+    WAIT_COMPARE(f.overlays(), 0);
+    f.settle();
     QCOMPARE(wait(f.repo()->getAllCategories()).size(), 3);
     f.list()->listView()->setFocus();
     f.list()->listView()->setCurrentIndex(f.list()->model()->index(1));
     QTest::keyClick(f.list()->listView(), Qt::Key_Delete);  // Delete on Upah's card
-    QTRY_VERIFY(f.find<QPushButton>("deleteCategoryConfirm"));
+    WAIT_VERIFY(f.find<QPushButton>("deleteCategoryConfirm"));
     f.click("deleteCategoryConfirm");
-    QTRY_COMPARE(f.titles(), (QStringList{"Bahan", "Tambahan"}));
+    WAIT_COMPARE(f.titles(), (QStringList{"Bahan", "Tambahan"}));
     for (const auto& c : wait(f.repo()->getAllCategories())) QVERIFY(c.id != upah);
 }
 
@@ -145,35 +149,35 @@ void TestMasterPages::materialListAndEditForm() {
     const qint64 semen = f.material(QStringLiteral("Semen Gresik"), 55000, zak, cat);
     f.material(QStringLiteral("Pasir"), 175000, zak, cat);
     f.open(QStringLiteral("/master/materials"));
-    QTRY_COMPARE(f.titles(), (QStringList{"Semen Gresik", "Pasir"}));
+    WAIT_COMPARE(f.titles(), (QStringList{"Semen Gresik", "Pasir"}));
     QCOMPARE(f.lineOf(0), QStringLiteral("Rp 55.000,00"));
     f.edit("materialsSearch")->setText(QStringLiteral("SEMEN"));
     QCOMPARE(f.titles(), QStringList{"Semen Gresik"});
 
     f.list()->triggerAction(0, 0);  // edit
-    QTRY_COMPARE(f.router->location(), QStringLiteral("/master/materials/edit/%1").arg(semen));
-    QTRY_VERIFY(f.edit("materialName"));
+    WAIT_COMPARE(f.router->location(), QStringLiteral("/master/materials/edit/%1").arg(semen));
+    WAIT_VERIFY(f.edit("materialName"));
     QCOMPARE(f.edit("materialName")->text(), QStringLiteral("Semen Gresik"));
     QCOMPARE(f.edit("materialPrice")->text(), QStringLiteral("55.000,00"));
     QCOMPARE(f.find<QPushButton>("materialSubmit")->text(), QStringLiteral("UPDATE MATERIAL"));
-    QTRY_VERIFY(f.find<QComboBox>("materialUnit"));
+    WAIT_VERIFY(f.find<QComboBox>("materialUnit"));
     QCOMPARE(f.find<QComboBox>("materialUnit")->currentText(), QStringLiteral("zak"));
     QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_material_form.png")));
     f.edit("materialPrice")->clear();
     QTest::keyClicks(f.edit("materialPrice"), QStringLiteral("60000"));
     QCOMPARE(f.edit("materialPrice")->text(), QStringLiteral("60.000"));
     f.click("materialSubmit");
-    QTRY_COMPARE(f.router->location(), QStringLiteral("/master/materials"));
-    QTRY_COMPARE(f.lineOf(0), QStringLiteral("Rp 60.000,00"));
+    WAIT_COMPARE(f.router->location(), QStringLiteral("/master/materials"));
+    WAIT_COMPARE(f.lineOf(0), QStringLiteral("Rp 60.000,00"));
     QCOMPARE(f.edit("materialsSearch")->text(), QStringLiteral("SEMEN"));  // the query survives
     QCOMPARE(wait(f.repo()->getAllMaterials())[0].price, 60000.0);
 
     // Delete after the confirmation.
     f.list()->triggerAction(0, 1);
-    QTRY_VERIFY(f.find<QLabel>("deleteMaterialText"));
+    WAIT_VERIFY(f.find<QLabel>("deleteMaterialText"));
     QCOMPARE(f.find<QLabel>("deleteMaterialText")->text(), QStringLiteral("Yakin ingin menghapus \"Semen Gresik\"?"));
     f.click("deleteMaterialConfirm");
-    QTRY_COMPARE(f.list()->face(), QStringLiteral("notFound"));
+    WAIT_COMPARE(f.list()->face(), QStringLiteral("notFound"));
     QCOMPARE(wait(f.repo()->getAllMaterials()).size(), 1);
 }
 
@@ -182,19 +186,20 @@ void TestMasterPages::materialFormValidation() {
     f.unit(QStringLiteral("zak"));
     f.category(QStringLiteral("Material"));
     f.open(QStringLiteral("/master/materials"));
-    QTRY_COMPARE(f.list()->face(), QStringLiteral("empty"));
+    WAIT_COMPARE(f.list()->face(), QStringLiteral("empty"));
     QCOMPARE(f.find<QLabel>("materialsEmptyText")->text(), QStringLiteral("Belum ada data material"));
     QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_materials_empty.png")));
     f.click("floatingButton");
-    QTRY_VERIFY(f.find<QPushButton>("materialSubmit"));
+    WAIT_VERIFY(f.find<QPushButton>("materialSubmit"));
     QCOMPARE(f.find<QPushButton>("materialSubmit")->text(), QStringLiteral("SIMPAN MATERIAL"));
-    QTRY_VERIFY(f.find<QComboBox>("materialUnit") && f.find<QComboBox>("materialCategory"));
+    WAIT_VERIFY(f.find<QComboBox>("materialUnit") && f.find<QComboBox>("materialCategory"));
     f.edit("materialName")->setText(QStringLiteral("   "));
     f.click("materialSubmit");
     QCOMPARE(f.find<ui::FieldFrame>("materialNameField")->errorText(), QStringLiteral("Nama tidak boleh kosong"));
     QCOMPARE(f.find<ui::FieldFrame>("materialPriceField")->errorText(), QStringLiteral("Harga tidak boleh kosong"));
     QCOMPARE(f.find<ui::FieldFrame>("materialUnitField")->errorText(), QStringLiteral("Pilih satuan"));
     QCOMPARE(f.find<ui::FieldFrame>("materialCategoryField")->errorText(), QStringLiteral("Pilih kategori"));
+    f.settle();
     QCOMPARE(wait(f.repo()->getAllMaterials()).size(), 0);
 
     f.edit("materialName")->setText(QStringLiteral("  Semen  "));
@@ -209,12 +214,12 @@ void TestMasterPages::materialFormValidation() {
     QTest::keyClick(f.find<QComboBox>("materialCategory"), Qt::Key_Down);
     f.click("materialSubmit");
     QVERIFY(!f.find<ui::Button>("materialSubmit") || f.find<ui::Button>("materialSubmit")->isBusy());
-    QTRY_COMPARE(f.router->location(), QStringLiteral("/master/materials"));
+    WAIT_COMPARE(f.router->location(), QStringLiteral("/master/materials"));
+    WAIT_COMPARE(wait(f.repo()->getAllMaterials()).size(), 1);
     const auto rows = wait(f.repo()->getAllMaterials());
-    QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].name, QStringLiteral("Semen"));
     QCOMPARE(rows[0].price, 55000.0);
-    QTRY_COMPARE(f.titles(), QStringList{"Semen"});
+    WAIT_COMPARE(f.titles(), QStringList{"Semen"});
 }
 
 void TestMasterPages::materialWhoseCategoryIsGone() {
@@ -225,14 +230,15 @@ void TestMasterPages::materialWhoseCategoryIsGone() {
     const qint64 semen = f.material(QStringLiteral("Semen"), 50000, zak, gone);
     wait(f.repo()->deleteCategory(gone));
     f.open(QStringLiteral("/master/materials"));
-    QTRY_COMPARE(f.list()->face(), QStringLiteral("list"));
+    WAIT_COMPARE(f.list()->face(), QStringLiteral("list"));
     f.push(QStringLiteral("/master/materials/edit/%1").arg(semen));
-    QTRY_COMPARE(f.edit("materialName")->text(), QStringLiteral("Semen"));
-    QTRY_VERIFY(f.find<QComboBox>("materialCategory"));
+    WAIT_COMPARE(f.edit("materialName")->text(), QStringLiteral("Semen"));
+    WAIT_VERIFY(f.find<QComboBox>("materialCategory"));
     QCOMPARE(f.find<QComboBox>("materialCategory")->currentIndex(), -1);
     f.click("materialSubmit");
     QCOMPARE(f.find<ui::FieldFrame>("materialCategoryField")->errorText(), QStringLiteral("Pilih kategori"));
     QCOMPARE(f.find<ui::FieldFrame>("materialUnitField")->errorText(), QString());
+    f.settle();
     QCOMPARE(wait(f.repo()->getAllMaterials())[0].categoryId, gone);
 }
 
@@ -240,18 +246,18 @@ void TestMasterPages::clientFormSearchAndDelete() {
     PageFixture f;
     f.client(QStringLiteral("PT Karya"), QStringLiteral("0812555"), QStringLiteral("Jl. Merdeka, BANDUNG"));
     f.open(QStringLiteral("/clients"));
-    QTRY_COMPARE(f.titles(), QStringList{"PT Karya"});
+    WAIT_COMPARE(f.titles(), QStringList{"PT Karya"});
     f.click("floatingButton");
-    QTRY_COMPARE(f.router->location(), QStringLiteral("/clients/add"));
-    QTRY_VERIFY(f.edit("clientName"));
+    WAIT_COMPARE(f.router->location(), QStringLiteral("/clients/add"));
+    WAIT_VERIFY(f.edit("clientName"));
     f.edit("clientName")->setText(QStringLiteral("  "));
     f.click("clientSubmit");
     QCOMPARE(f.find<ui::FieldFrame>("clientNameField")->errorText(), QStringLiteral("Nama wajib diisi"));
     f.edit("clientName")->setText(QStringLiteral(" Budi "));
     f.edit("clientPhone")->setText(QStringLiteral("  "));
     f.click("clientSubmit");
-    QTRY_COMPARE(f.router->location(), QStringLiteral("/clients"));
-    QTRY_COMPARE(f.titles(), (QStringList{"PT Karya", "Budi"}));
+    WAIT_COMPARE(f.router->location(), QStringLiteral("/clients"));
+    WAIT_COMPARE(f.titles(), (QStringList{"PT Karya", "Budi"}));
     const auto rows = wait(f.db->select(f.db->clients()));
     QCOMPARE(rows[1].name, QStringLiteral("Budi"));
     QCOMPARE(rows[1].phone, std::optional<QString>());
@@ -268,10 +274,10 @@ void TestMasterPages::clientFormSearchAndDelete() {
     QCOMPARE(f.titles(), QStringList{"Budi"});
 
     f.list()->triggerAction(0, 0);
-    QTRY_VERIFY(f.find<QLabel>("deleteClientText"));
+    WAIT_VERIFY(f.find<QLabel>("deleteClientText"));
     QCOMPARE(f.find<QLabel>("deleteClientText")->text(), QStringLiteral("Anda yakin ingin menghapus Budi?"));
     f.click("deleteClientConfirm");
-    QTRY_COMPARE(f.list()->face(), QStringLiteral("notFound"));
+    WAIT_COMPARE(f.list()->face(), QStringLiteral("notFound"));
     QCOMPARE(wait(f.repo()->getAllClients()).size(), 1);
 }
 
@@ -279,11 +285,11 @@ void TestMasterPages::failedClientDeleteKeepsTheRow() {
     PageFixture f(/*failingDelete=*/true);
     f.client(QStringLiteral("Andi"));
     f.open(QStringLiteral("/clients"));
-    QTRY_COMPARE(f.titles(), QStringList{"Andi"});
+    WAIT_COMPARE(f.titles(), QStringList{"Andi"});
     f.list()->triggerAction(0, 0);
-    QTRY_VERIFY(f.find<QPushButton>("deleteClientConfirm"));
+    WAIT_VERIFY(f.find<QPushButton>("deleteClientConfirm"));
     f.click("deleteClientConfirm");
-    QTRY_COMPARE(f.list()->face(), QStringLiteral("error"));
+    WAIT_COMPARE(f.list()->face(), QStringLiteral("error"));
     QCOMPARE(f.errorText(), QStringLiteral("Error: disk I/O error"));
     QCOMPARE(wait(f.repo()->getAllClients()).size(), 1);
 }
@@ -304,9 +310,9 @@ void TestMasterPages::clientWithProjectsIsKept() {
     for (int i = 0; i < projects; ++i)
         wait(f.repo()->createProject(ProjectsCompanion::insert({.name = QStringLiteral("Rumah"), .clientId = budi})));
     f.open(QStringLiteral("/clients"));
-    QTRY_COMPARE(f.titles(), (QStringList{"Budi", "Sari"}));
+    WAIT_COMPARE(f.titles(), (QStringList{"Budi", "Sari"}));
     f.list()->triggerAction(0, 0);
-    QTRY_VERIFY(f.find<QLabel>("clientHasProjectsText"));
+    WAIT_VERIFY(f.find<QLabel>("clientHasProjectsText"));
     QCOMPARE(f.find<QLabel>("clientHasProjectsText")->text(),
              QStringLiteral("Client ini masih memiliki %1 proyek. Hapus atau pindahkan proyek tersebut ke client lain "
                             "sebelum menghapus Budi.")
@@ -315,16 +321,16 @@ void TestMasterPages::clientWithProjectsIsKept() {
     QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_client_has_projects.png")));
     // Enter answers the one button, "Batal".
     QTest::keyClick(f.find<QAbstractButton>("clientHasProjectsCancel"), Qt::Key_Return);
-    QTRY_VERIFY(!f.find<QLabel>("clientHasProjectsText"));
-    QTest::qWait(50);
+    WAIT_VERIFY(!f.find<QLabel>("clientHasProjectsText"));
+    f.settle();
     QCOMPARE(wait(f.repo()->getAllClients()).size(), 2);
     QCOMPARE(wait(f.repo()->getAllProjects()).size(), projects);
 
     // A client without projects deletes as before.
     f.list()->triggerAction(1, 0);
-    QTRY_VERIFY(f.find<QAbstractButton>("deleteClientConfirm"));
+    WAIT_VERIFY(f.find<QAbstractButton>("deleteClientConfirm"));
     f.click("deleteClientConfirm");
-    QTRY_COMPARE(f.titles(), QStringList{"Budi"});
+    WAIT_COMPARE(f.titles(), QStringList{"Budi"});
 
     // The delete itself checks again, in the same job: a project added after
     // the confirmation keeps the client too.
@@ -338,56 +344,56 @@ void TestMasterPages::importFlow() {
     const qint64 cat = f.category(QStringLiteral("Material"));
     f.material(QStringLiteral("Semen"), 50000, zak, cat);
     f.open(QStringLiteral("/master/materials"));
-    QTRY_COMPARE(f.lineOf(0), QStringLiteral("Rp 50.000,00"));
+    WAIT_COMPARE(f.lineOf(0), QStringLiteral("Rp 50.000,00"));
 
     // The guide, then a cancelled dialog: nothing shown.
     f.click("importCsv");
-    QTRY_VERIFY(f.find<QLabel>("importGuideSampleText"));
+    WAIT_VERIFY(f.find<QLabel>("importGuideSampleText"));
     QCOMPARE(f.find<QLabel>("importGuideTitle")->text(), QStringLiteral("Import Material dari CSV"));
     QVERIFY(
         f.find<QLabel>("importGuideSampleText")->text().startsWith(QStringLiteral("Name, Unit, Category, Price\n")));
     QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_import_guide.png")));
     f.click("importGuidePick");
-    QTRY_COMPARE(f.dialog->opened, 1);
-    QTest::qWait(50);
+    WAIT_COMPARE(f.dialog->opened, 1);
+    f.settle();
     QCOMPARE(f.overlays(), 0);
     QCOMPARE(f.snack(), QString());
 
     // An update-only import says nothing but the list shows the new price.
     f.dialog->answerWith(f.dir, QByteArray("Name,Unit,Category,Price\nSemen,zak,Material,65000\n"));
     f.click("importCsv");
-    QTRY_VERIFY(f.find<QPushButton>("importGuidePick"));
+    WAIT_VERIFY(f.find<QPushButton>("importGuidePick"));
     f.click("importGuidePick");
-    QTRY_COMPARE(f.lineOf(0), QStringLiteral("Rp 65.000,00"));
+    WAIT_COMPARE(f.lineOf(0), QStringLiteral("Rp 65.000,00"));
     QCOMPARE(f.snack(), QString());
 
     // New rows: the snack bar counts them.
     f.dialog->answerWith(f.dir,
                          QByteArray("Name,Unit,Category,Price\nPasir,m3,Material,175000\nBata,bh,Material,800\n"));
     f.click("importCsv");
-    QTRY_VERIFY(f.find<QPushButton>("importGuidePick"));
+    WAIT_VERIFY(f.find<QPushButton>("importGuidePick"));
     f.click("importGuidePick");
-    QTRY_COMPARE(f.snack(), QStringLiteral("Berhasil import 2 material"));
-    QTRY_COMPARE(f.titles(), (QStringList{"Semen", "Pasir", "Bata"}));
+    WAIT_COMPARE(f.snack(), QStringLiteral("Berhasil import 2 material"));
+    WAIT_COMPARE(f.titles(), (QStringList{"Semen", "Pasir", "Bata"}));
 
     // A refused file: the "Gagal Import" dialog with the message, and "OK" closes it.
     f.dialog->answerWith(f.dir, QByteArray("Nama,Satuan,Kategori,Harga\n"));
     f.click("importCsv");
-    QTRY_VERIFY(f.find<QPushButton>("importGuidePick"));
+    WAIT_VERIFY(f.find<QPushButton>("importGuidePick"));
     f.click("importGuidePick");
-    QTRY_VERIFY(f.find<QLabel>("importFailedText"));
+    WAIT_VERIFY(f.find<QLabel>("importFailedText"));
     QCOMPARE(f.find<QLabel>("importFailedTitle")->text(), QStringLiteral("Gagal Import"));
     QCOMPARE(f.find<QLabel>("importFailedText")->text(),
              QStringLiteral("Exception: Header kolom ke-1 salah (\"nama\"). Harusnya: \"name\""));
     QCOMPARE(f.find<QLabel>("importFailedText")->textFormat(), Qt::PlainText);
     f.click("importFailedOk");
-    QTRY_COMPARE(f.overlays(), 0);
+    WAIT_COMPARE(f.overlays(), 0);
 }
 
 void TestMasterPages::importKeepsTheWindowPainting() {
     PageFixture f;
     f.open(QStringLiteral("/master/units"));
-    QTRY_VERIFY(f.find<QAbstractButton>("importCsv"));
+    WAIT_VERIFY(f.find<QAbstractButton>("importCsv"));
     auto* button = f.find<QAbstractButton>("importCsv");
 
     // The worker that reads the file is held until the test lets it go: the window must keep
@@ -397,21 +403,21 @@ void TestMasterPages::importKeepsTheWindowPainting() {
     f.dialog->answerWith(f.dir, QByteArray("Name,Description\nm3,Meter Kubik\nls,Lump Sum\n"));
     f.click("importCsv");
     QVERIFY(!button->isEnabled());  // already while the guide is open
-    QTRY_VERIFY(f.find<QPushButton>("importGuidePick"));
+    WAIT_VERIFY(f.find<QPushButton>("importGuidePick"));
     f.click("importGuidePick");
-    QTRY_VERIFY(f.find<ui::Spinner>("importProgressSpinner"));
+    WAIT_VERIFY(f.find<ui::Spinner>("importProgressSpinner"));
     auto* spinner = f.find<ui::Spinner>("importProgressSpinner");
     const int angle = spinner->angle();
-    QTRY_VERIFY(spinner->angle() != angle);
+    WAIT_VERIFY(spinner->angle() != angle);
     QTest::mouseClick(button, Qt::LeftButton);
-    QTest::qWait(20);
+    f.settle();
     QCOMPARE(f.dialog->opened, 1);
     QVERIFY(!f.find<QPushButton>("importGuidePick"));
     QCOMPARE(wait(f.db->select(f.db->units())).size(), 0);
 
     release.release();
-    QTRY_COMPARE(f.snack(), QStringLiteral("Berhasil import 2 satuan"));
-    QTRY_COMPARE(f.titles(), (QStringList{"m3", "ls"}));
+    WAIT_COMPARE(f.snack(), QStringLiteral("Berhasil import 2 satuan"));
+    WAIT_COMPARE(f.titles(), (QStringList{"m3", "ls"}));
     QVERIFY(button->isEnabled());
     QCOMPARE(f.overlays(), 0);
     QVERIFY(held.isFinished());

@@ -2,6 +2,7 @@
 // A provider scope over a fresh database file, with helpers that write rows through the
 // repository and wait for them, for the tests of the project controllers and pages.
 
+#include "common/wait.h"
 #include "core/database/database_provider.h"
 #include "features/rab/data/rab_repository_provider.h"
 #include "state/scope.h"
@@ -31,6 +32,11 @@ struct ProjectsFixture {
         scope.overrideWithValue(databaseProvider, db);
     }
     ~ProjectsFixture() { db->close().waitForFinished(); }
+
+    // Returns when the scope has run its rebuilds and the database has had nothing queued or
+    // running for a few turns: what the last action started has finished. Before a check that
+    // something did not happen, or of what a chain of reloads shows in the end.
+    void settle() { QVERIFY(venkora::testing::settle(scope, *db)); }
 
     std::shared_ptr<RabRepository> repo() { return scope.read(rabRepositoryProvider); }
 

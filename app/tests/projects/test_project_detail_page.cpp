@@ -8,6 +8,7 @@
 #include "features/projects/presentation/project_form_page.h"
 #include "features/projects/presentation/project_list_page.h"
 #include "prefs/preferences.h"
+#include "common/wait.h"
 #include "projects_fixture.h"
 #include "router/router.h"
 #include "state/task.h"
@@ -80,18 +81,18 @@ struct Harness {
         router->view()->resize(900, 820);
         router->view()->show();
         router->view()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(router->view()));
+        QVERIFY(QTest::qWaitForWindowActive(router->view(), venkora::testing::kWaitMs));
         router->start();
-        QTRY_COMPARE(router->location(), QStringLiteral("/home"));
+        WAIT_COMPARE(router->location(), QStringLiteral("/home"));
         push(initial);
     }
     void open(qint64 project) {
         start(QStringLiteral("/projects/%1").arg(project));
-        QTRY_VERIFY(page() && page()->face() != QLatin1String("loading"));
+        WAIT_VERIFY(page() && page()->face() != QLatin1String("loading"));
     }
     void push(const QString& location) {
         state::fireAndForget(router->push(location));
-        QTRY_COMPARE(router->location(), location);
+        WAIT_COMPARE(router->location(), location);
     }
     ProjectDetailPage* page() { return qobject_cast<ProjectDetailPage*>(router->rootNavigator()->top()); }
     QWidget* window() { return router->view()->window(); }
@@ -144,14 +145,14 @@ struct Harness {
         QVERIFY(row >= 0);
         page()->list()->openMenu(row);
         QMenu* menu = nullptr;
-        QTRY_VERIFY((menu = find<QMenu>(QStringLiteral("groupedListMenu"))));
+        WAIT_VERIFY((menu = find<QMenu>(QStringLiteral("groupedListMenu"))));
         QAction* a = menu->findChild<QAction*>(entry);
         QVERIFY2(a, qPrintable(entry));
         // As a click does: the menu closes, then its action runs. The offscreen platform gives the
         // activation back to the window only when asked.
         menu->close();
         window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(QTest::qWaitForWindowActive(window(), venkora::testing::kWaitMs));
         a->trigger();
     }
     void chooseProjectMenu(const QString& entry) {
@@ -169,7 +170,7 @@ struct Harness {
     AddTaskSheet* openSheet() {
         QTest::keyClick(page(), Qt::Key_N, Qt::ControlModifier);
         AddTaskSheet* s = nullptr;
-        [&] { QTRY_VERIFY((s = sheet()) && s->face() != QLatin1String("loading")); }();
+        [&] { WAIT_VERIFY((s = sheet()) && s->face() != QLatin1String("loading")); }();
         return s;
     }
     QStringList sheetTitles() {
@@ -272,30 +273,30 @@ void TestProjectDetailPage::planTexts() {
     Harness h;
     const Plan p = makePlan(h);
     h.open(p.project);
-    QTRY_COMPARE(h.rows(), kPlanRows);
+    WAIT_COMPARE(h.rows(), kPlanRows);
     QCOMPARE(h.total(), QStringLiteral("Rp 1.033.000,50"));
     QCOMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (3)"));
     QCOMPARE(h.text(QStringLiteral("projectName")), QStringLiteral("Rumah"));
     QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("Detail Proyek"));
     QCOMPARE(h.text(QStringLiteral("projectScheduleTitle")), QStringLiteral("Jadwal & Kurva S"));
     // The page has the focus, so its shortcuts answer at once.
-    QTRY_VERIFY(h.page()->hasFocus() || h.page()->isAncestorOf(QApplication::focusWidget()));
+    WAIT_VERIFY(h.page()->hasFocus() || h.page()->isAncestorOf(QApplication::focusWidget()));
     h.save(QStringLiteral("project_detail_plan"));
 
     // The schedule card pushes the schedule of this project.
     auto* card = h.find<QWidget>(QStringLiteral("projectScheduleCard"));
     QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/%1/schedule").arg(p.project));
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/projects/%1/schedule").arg(p.project));
 }
 
 void TestProjectDetailPage::keyboardWalk() {
     Harness h;
     const Plan p = makePlan(h);
     h.open(p.project);
-    QTRY_COMPARE(h.rows(), kPlanRows);
+    WAIT_COMPARE(h.rows(), kPlanRows);
     // The page has no first input, so its scaffold holds the focus; it is inside the page,
     // so the page's shortcuts answer.
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(h.page()->scaffold()));
+    WAIT_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(h.page()->scaffold()));
     QVERIFY(h.page()->isAncestorOf(QApplication::focusWidget()));
     // Tab reaches the app bar's actions, the schedule card, the plan and the floating button.
     QStringList chain;
@@ -313,23 +314,23 @@ void TestProjectDetailPage::keyboardWalk() {
     list->setFocus();
     QTest::keyClick(list, Qt::Key_End);
     QTest::keyClick(list, Qt::Key_Return);
-    QTRY_VERIFY(h.edit(QStringLiteral("sectionNameInput")));
-    QTRY_VERIFY(h.edit(QStringLiteral("sectionNameInput"))->hasFocus());
+    WAIT_VERIFY(h.edit(QStringLiteral("sectionNameInput")));
+    WAIT_VERIFY(h.edit(QStringLiteral("sectionNameInput"))->hasFocus());
     h.save(QStringLiteral("project_detail_add_section"));
     QTest::keyClick(h.edit(QStringLiteral("sectionNameInput")), Qt::Key_Escape);
-    QTRY_COMPARE(h.overlays(), 0);
+    WAIT_COMPARE(h.overlays(), 0);
     QVERIFY(list->hasFocus());
     // Enter on a task opens its menu; Delete asks to delete it.
     QTest::keyClick(list, Qt::Key_Home);
     QTest::keyClick(list, Qt::Key_Return);
-    QTRY_VERIFY(h.find<QMenu>(QStringLiteral("groupedListMenu")));
+    WAIT_VERIFY(h.find<QMenu>(QStringLiteral("groupedListMenu")));
     h.save(QStringLiteral("project_detail_task_menu"));
     h.find<QMenu>(QStringLiteral("groupedListMenu"))->close();
     h.window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(h.window()));
+    QVERIFY(QTest::qWaitForWindowActive(h.window(), venkora::testing::kWaitMs));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Delete);
-    QTRY_COMPARE(h.dialogText(QStringLiteral("deleteTaskDialog")),
+    WAIT_COMPARE(h.dialogText(QStringLiteral("deleteTaskDialog")),
                  QStringLiteral("Hapus \"Galian Tanah\" dari proyek?"));
 }
 
@@ -337,13 +338,13 @@ void TestProjectDetailPage::emptyProjectAndMissingProject() {
     Harness h;
     const qint64 project = h.f.project(h.client);
     h.open(project);
-    QTRY_COMPARE(h.rows(), QStringList{QStringLiteral("F:Buat Section Baru")});
+    WAIT_COMPARE(h.rows(), QStringList{QStringLiteral("F:Buat Section Baru")});
     QCOMPARE(h.total(), QStringLiteral("Rp 0,00"));
     QCOMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (0)"));
 
     // A project that does not exist shows the error of the plan in place of the body.
     h.push(QStringLiteral("/projects/%1").arg(project + 100));
-    QTRY_COMPARE(h.page()->face(), QStringLiteral("error"));
+    WAIT_COMPARE(h.page()->face(), QStringLiteral("error"));
     QVERIFY(h.page()->errorText().startsWith(QStringLiteral("Error: ")));
     QVERIFY(h.page()->errorText().size() > 7);
 }
@@ -379,63 +380,64 @@ void TestProjectDetailPage::editVolume() {
     Harness h;
     const Plan p = makePlan(h);
     h.open(p.project);
-    QTRY_COMPARE(h.rows(), kPlanRows);
+    WAIT_COMPARE(h.rows(), kPlanRows);
     h.chooseRowMenu(h.page()->rowOfTask(p.galian), QStringLiteral("edit"));
-    QTRY_VERIFY(h.edit(QStringLiteral("editVolumeInput")));
+    WAIT_VERIFY(h.edit(QStringLiteral("editVolumeInput")));
     QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("editVolumeDialog"))->title(), QStringLiteral("Edit Galian Tanah"));
     QCOMPARE(h.edit(QStringLiteral("editVolumeInput"))->text(), QStringLiteral("10.0"));
-    QTRY_VERIFY(h.edit(QStringLiteral("editVolumeInput"))->hasFocus());
+    WAIT_VERIFY(h.edit(QStringLiteral("editVolumeInput"))->hasFocus());
     h.edit(QStringLiteral("editVolumeInput"))->setText(typed);
     h.click(QStringLiteral("editVolumeUpdate"));
     if (saves) {
-        QTRY_COMPARE(h.overlays(), 0);
+        WAIT_COMPARE(h.overlays(), 0);
     } else {
-        QTest::qWait(100);
+        h.f.settle();
         QCOMPARE(h.overlays(), 1);
         QCOMPARE(h.edit(QStringLiteral("editVolumeInput"))->text(), typed);
         QCOMPARE(h.snack(), QString());
     }
-    QCOMPARE(h.storedTask(p.galian)->volume, volume);
-    QTRY_COMPARE(h.rows().value(0).section(QLatin1Char('|'), 2), trailing);
-    QCOMPARE(h.total(), total);
+    WAIT_COMPARE(h.storedTask(p.galian)->volume, volume);
+    WAIT_COMPARE(h.rows().value(0).section(QLatin1Char('|'), 2), trailing);
+    WAIT_COMPARE(h.total(), total);
 }
 
 void TestProjectDetailPage::deleteTaskAndMoveTargets() {
     Harness h;
     const Plan p = makePlan(h);
     h.open(p.project);
-    QTRY_COMPARE(h.rows(), kPlanRows);
+    WAIT_COMPARE(h.rows(), kPlanRows);
 
     // The move sheet lists no section first, then the sections as stored, in display order.
     h.chooseRowMenu(h.page()->rowOfTask(p.galian), QStringLiteral("move"));
-    QTRY_COMPARE(h.moveTargets(), (QStringList{QStringLiteral("Tanpa Section / Umum"),
+    WAIT_COMPARE(h.moveTargets(), (QStringList{QStringLiteral("Tanpa Section / Umum"),
                                                QStringLiteral("Pekerjaan tanah"), QStringLiteral("Atap")}));
     QCOMPARE(h.find<QLabel>(QStringLiteral("sheetTitle"))->text(), QStringLiteral("Pindah ke Section"));
     h.chooseMoveTarget(QStringLiteral("Atap"));
-    QTRY_COMPARE(h.rows(),
+    WAIT_COMPARE(h.rows(),
                  (QStringList{kPlanRows[1], kPlanRows[2], kPlanRows[3], kPlanRows[4], kPlanRows[0], kPlanRows[6]}));
     QCOMPARE(h.storedTask(p.galian)->groupId, std::optional<qint64>(p.atap));
 
     // Back to no section: it takes its place among the tasks of no section in the store's order.
     h.chooseRowMenu(h.page()->rowOfTask(p.galian), QStringLiteral("move"));
-    QTRY_VERIFY(!h.moveTargets().isEmpty());
+    WAIT_VERIFY(!h.moveTargets().isEmpty());
     h.chooseMoveTarget(QStringLiteral("Tanpa Section / Umum"));
-    QTRY_COMPARE(h.rows(), kPlanRows);
+    WAIT_COMPARE(h.rows(), kPlanRows);
 
     // Delete: the exact question, "Batal" keeps the task, "Hapus" removes it.
     h.chooseRowMenu(h.page()->rowOfTask(p.beton), QStringLiteral("delete"));
-    QTRY_COMPARE(h.dialogText(QStringLiteral("deleteTaskDialog")), QStringLiteral("Hapus \"Beton\" dari proyek?"));
+    WAIT_COMPARE(h.dialogText(QStringLiteral("deleteTaskDialog")), QStringLiteral("Hapus \"Beton\" dari proyek?"));
     QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("deleteTaskDialog"))->title(), QStringLiteral("Hapus Pekerjaan?"));
     h.click(QStringLiteral("deleteTaskDialogCancel"));
-    QTRY_COMPARE(h.overlays(), 0);
+    WAIT_COMPARE(h.overlays(), 0);
+    h.f.settle();
     QVERIFY(h.storedTask(p.beton));
     h.chooseRowMenu(h.page()->rowOfTask(p.beton), QStringLiteral("delete"));
-    QTRY_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("deleteTaskDialog")));
+    WAIT_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("deleteTaskDialog")));
     h.click(QStringLiteral("deleteTaskDialogConfirm"));
-    QTRY_COMPARE(h.overlays(), 0);
-    QVERIFY(!h.storedTask(p.beton));
-    QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (2)"));
-    QCOMPARE(h.total(), QStringLiteral("Rp 1.012.000,50"));
+    WAIT_COMPARE(h.overlays(), 0);
+    WAIT_VERIFY(!h.storedTask(p.beton));
+    WAIT_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (2)"));
+    WAIT_COMPARE(h.total(), QStringLiteral("Rp 1.012.000,50"));
 }
 
 void TestProjectDetailPage::addTask_data() {
@@ -460,35 +462,36 @@ void TestProjectDetailPage::addTask() {
     h.f.task(project, h.f.analysis(QStringLiteral("Urugan"), 1000.0), 1.0, tanah);
     h.f.analysis(QStringLiteral("Galian Tanah"), 100000.0);
     h.open(project);
-    QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (1)"));
+    WAIT_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (1)"));
     AddTaskSheet* sheet = h.openSheet();
     QVERIFY(sheet);
     QCOMPARE(h.sheetTitles(), (QStringList{QStringLiteral("Urugan"), QStringLiteral("Galian Tanah")}));
     sheet->list()->setFocus();
     sheet->list()->setCurrentIndex(sheet->list()->model()->index(1, 0));
     QTest::keyClick(sheet->list(), Qt::Key_Return);
-    QTRY_VERIFY(h.edit(QStringLiteral("volumeInput")));
+    WAIT_VERIFY(h.edit(QStringLiteral("volumeInput")));
     QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("volumeDialog"))->title(), QStringLiteral("Galian Tanah"));
-    QTRY_VERIFY(h.edit(QStringLiteral("volumeInput"))->hasFocus());
+    WAIT_VERIFY(h.edit(QStringLiteral("volumeInput"))->hasFocus());
     QTest::keyClicks(h.edit(QStringLiteral("volumeInput")), typed);
     QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Return);  // "Simpan" is the default
     if (added > 0) {
-        QTRY_COMPARE(h.overlays(), 0);
+        WAIT_COMPARE(h.overlays(), 0);
+        WAIT_COMPARE(h.f.storedTasks().size(), 2);
         const QList<ProjectTask> tasks = h.f.storedTasks();
-        QCOMPARE(tasks.size(), 2);
         QCOMPARE(tasks.last().volume, added);
         QCOMPARE(tasks.last().groupId, std::optional<qint64>());
-        QTRY_COMPARE(h.rows().value(0), QStringLiteral("C:Galian Tanah|Vol: 2,50 x Rp 100.000,00|Rp 250.000,00"));
+        WAIT_COMPARE(h.rows().value(0), QStringLiteral("C:Galian Tanah|Vol: 2,50 x Rp 100.000,00|Rp 250.000,00"));
         QCOMPARE(h.rows().value(1), QStringLiteral("H:TANAH"));
     } else {
-        QTRY_COMPARE(h.snack(), kBadVolume);
+        WAIT_COMPARE(h.snack(), kBadVolume);
         QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
         QCOMPARE(h.overlays(), 2);
         QCOMPARE(h.edit(QStringLiteral("volumeInput"))->text(), typed);
+        h.f.settle();
         QCOMPARE(h.f.storedTasks().size(), 1);
         // "Batal" goes back to the list, the sheet stays.
         h.click(QStringLiteral("volumeCancel"));
-        QTRY_COMPARE(h.overlays(), 1);
+        WAIT_COMPARE(h.overlays(), 1);
     }
 }
 
@@ -514,7 +517,7 @@ void TestProjectDetailPage::sheetSearch() {
                           QStringLiteral("Beton Mutu K-225")};
     QCOMPARE(h.sheetTitles(), all);
     QCOMPARE(h.text(QStringLiteral("addTaskCount")), QStringLiteral("3 analisa ditemukan"));
-    QTRY_VERIFY(sheet->searchField()->hasFocus());
+    WAIT_VERIFY(sheet->searchField()->hasFocus());
     h.save(QStringLiteral("project_detail_add_task_sheet"));
 
     struct Case {
@@ -555,7 +558,7 @@ void TestProjectDetailPage::sheetWithoutAnalysesAndLoadError() {
              QStringLiteral("Tidak ditemukan analisa dengan kata kunci \"\""));
     QVERIFY(!h.find<QLabel>(QStringLiteral("addTaskCount")));
     ui::OverlayHost::of(h.window())->closeAll();
-    QTRY_VERIFY(!h.window()->findChild<AddTaskSheet*>(QStringLiteral("addTaskSheet")));
+    WAIT_VERIFY(!h.window()->findChild<AddTaskSheet*>(QStringLiteral("addTaskSheet")));
 
     // A sheet opened afresh reads the analyses afresh: here their table is gone.
     wait(h.f.db->customStatement(QStringLiteral("DROP TABLE analysis_items")));
@@ -572,10 +575,10 @@ void TestProjectDetailPage::sections() {
     Harness h;
     const Plan p = makePlan(h);
     h.open(p.project);
-    QTRY_COMPARE(h.rows(), kPlanRows);
+    WAIT_COMPARE(h.rows(), kPlanRows);
     auto addSection = [&](const QString& name) {
         h.page()->list()->activate(int(h.rows().size()) - 1);  // "Buat Section Baru"
-        QTRY_VERIFY(h.edit(QStringLiteral("sectionNameInput")));
+        WAIT_VERIFY(h.edit(QStringLiteral("sectionNameInput")));
         QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("sectionDialog"))->title(),
                  QStringLiteral("Buat Section Baru"));
         QCOMPARE(h.edit(QStringLiteral("sectionNameInput"))->text(), QString());
@@ -584,35 +587,35 @@ void TestProjectDetailPage::sections() {
     };
     // An empty name is refused and the dialog stays.
     addSection(QString());
-    QTest::qWait(100);
+    h.f.settle();
     QCOMPARE(h.overlays(), 1);
     QCOMPARE(h.storedGroups(p.project), 2);
     h.click(QStringLiteral("sectionCancel"));
-    QTRY_COMPARE(h.overlays(), 0);
+    WAIT_COMPARE(h.overlays(), 0);
     // Blanks make a section with a blank header; order 0 puts it with the sections of order 0.
     addSection(QStringLiteral("   "));
-    QTRY_COMPARE(h.overlays(), 0);
-    QTRY_COMPARE(h.rows().size(), kPlanRows.size() + 2);
+    WAIT_COMPARE(h.overlays(), 0);
+    WAIT_COMPARE(h.rows().size(), kPlanRows.size() + 2);
     QCOMPARE(h.rows().mid(4, 2), (QStringList{QStringLiteral("H:   "), QStringLiteral("N:") + kEmptySection}));
 
     // Rename: the field starts with the name as stored; the header shows the new one in capitals.
     h.chooseRowMenu(h.page()->rowOfSection(p.tanah), QStringLiteral("edit"));
-    QTRY_VERIFY(h.edit(QStringLiteral("sectionNameInput")));
+    WAIT_VERIFY(h.edit(QStringLiteral("sectionNameInput")));
     QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("sectionDialog"))->title(), QStringLiteral("Ubah Nama Section"));
     QCOMPARE(h.edit(QStringLiteral("sectionNameInput"))->text(), QStringLiteral("Pekerjaan tanah"));
     h.edit(QStringLiteral("sectionNameInput"))->setText(QStringLiteral("Pondasi batu"));
     h.click(QStringLiteral("sectionSave"));
-    QTRY_COMPARE(h.rows().value(2), QStringLiteral("H:PONDASI BATU"));
+    WAIT_COMPARE(h.rows().value(2), QStringLiteral("H:PONDASI BATU"));
 
     // Delete: the exact message with the stored name; the section's task joins the tasks of no section.
     h.chooseRowMenu(h.page()->rowOfSection(p.tanah), QStringLiteral("delete"));
-    QTRY_COMPARE(h.dialogText(QStringLiteral("deleteSectionDialog")),
+    WAIT_COMPARE(h.dialogText(QStringLiteral("deleteSectionDialog")),
                  QStringLiteral("Hapus \"Pondasi batu\"? Pekerjaan didalamnya TIDAK akan terhapus, tetapi akan menjadi "
                                 "tanpa section."));
     QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("deleteSectionDialog"))->title(), QStringLiteral("Hapus Section?"));
     h.click(QStringLiteral("deleteSectionDialogConfirm"));
-    QTRY_COMPARE(h.overlays(), 0);
-    QTRY_COMPARE(h.rows().mid(0, 4), (QStringList{kPlanRows[0], kPlanRows[3], kPlanRows[1], QStringLiteral("H:   ")}));
+    WAIT_COMPARE(h.overlays(), 0);
+    WAIT_COMPARE(h.rows().mid(0, 4), (QStringList{kPlanRows[0], kPlanRows[3], kPlanRows[1], QStringLiteral("H:   ")}));
     QCOMPARE(h.storedTask(p.urugan)->groupId, std::optional<qint64>());
     QCOMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (3)"));
 }
@@ -621,7 +624,7 @@ void TestProjectDetailPage::selectionAndBatchDelete() {
     Harness h;
     const Plan p = makePlan(h);
     h.open(p.project);
-    QTRY_COMPARE(h.rows(), kPlanRows);
+    WAIT_COMPARE(h.rows(), kPlanRows);
     auto* move = h.page()->findChild<QToolButton*>(QStringLiteral("batchMoveButton"));
     auto* del = h.page()->findChild<QToolButton*>(QStringLiteral("batchDeleteButton"));
     h.click(QStringLiteral("selectTasksButton"));
@@ -664,17 +667,17 @@ void TestProjectDetailPage::selectionAndBatchDelete() {
     clickRow(p.urugan);
 
     h.click(QStringLiteral("batchDeleteButton"));
-    QTRY_COMPARE(h.dialogText(QStringLiteral("batchDeleteDialog")),
+    WAIT_COMPARE(h.dialogText(QStringLiteral("batchDeleteDialog")),
                  QStringLiteral("Yakin ingin menghapus 3 task yang dipilih?"));
     QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("batchDeleteDialog"))->title(), QStringLiteral("Konfirmasi Hapus"));
     h.click(QStringLiteral("batchDeleteDialogConfirm"));
-    QTRY_COMPARE(h.snack(), QStringLiteral("3 task berhasil dihapus"));
+    WAIT_COMPARE(h.snack(), QStringLiteral("3 task berhasil dihapus"));
     QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Warning);
     QCOMPARE(h.snacks()->pendingCount(), 0);
     QVERIFY(!h.page()->isSelectionMode());
     QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("Detail Proyek"));
     QCOMPARE(h.f.storedTasks().size(), 0);
-    QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (0)"));
+    WAIT_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (0)"));
 }
 
 void TestProjectDetailPage::batchWithAFailingStep() {
@@ -685,44 +688,44 @@ void TestProjectDetailPage::batchWithAFailingStep() {
                        "BEGIN SELECT RAISE(ABORT, 'task terkunci'); END")
             .arg(p.galian)));
     h.open(p.project);
-    QTRY_COMPARE(h.rows(), kPlanRows);
+    WAIT_COMPARE(h.rows(), kPlanRows);
     h.page()->_toggleSelectionMode();
     for (qint64 id : {p.beton, p.galian, p.urugan}) h.page()->_toggleTaskSelection(id);
     h.page()->_showBatchDeleteDialog();
-    QTRY_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("batchDeleteDialog")));
+    WAIT_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("batchDeleteDialog")));
     h.click(QStringLiteral("batchDeleteDialogConfirm"));
     // Only the steps that succeeded are counted; the failure follows in red with its reason.
-    QTRY_COMPARE(h.snack(), QStringLiteral("2 task berhasil dihapus"));
+    WAIT_COMPARE(h.snack(), QStringLiteral("2 task berhasil dihapus"));
     QCOMPARE(h.snacks()->pendingCount(), 1);
     h.snacks()->dismissCurrent();
-    QTRY_VERIFY(h.snack().startsWith(QStringLiteral("1 task gagal diproses: ")));
+    WAIT_VERIFY(h.snack().startsWith(QStringLiteral("1 task gagal diproses: ")));
     QVERIFY(h.snack().contains(QStringLiteral("task terkunci")));
     QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
     const QList<ProjectTask> left = h.f.storedTasks();
     QCOMPARE(left.size(), 1);
     QCOMPARE(left.first().id, p.galian);
     // The last step succeeded, so the plan is shown again.
-    QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (1)"));
+    WAIT_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (1)"));
 }
 
 void TestProjectDetailPage::batchMove() {
     Harness h;
     const Plan p = makePlan(h);
     h.open(p.project);
-    QTRY_COMPARE(h.rows(), kPlanRows);
+    WAIT_COMPARE(h.rows(), kPlanRows);
     h.page()->_toggleSelectionMode();
     h.page()->_toggleTaskSelection(p.beton);
     h.page()->_toggleTaskSelection(p.galian);
     h.click(QStringLiteral("batchMoveButton"));
-    QTRY_COMPARE(h.moveTargets(), (QStringList{QStringLiteral("Tanpa Section / Umum"),
+    WAIT_COMPARE(h.moveTargets(), (QStringList{QStringLiteral("Tanpa Section / Umum"),
                                                QStringLiteral("Pekerjaan tanah"), QStringLiteral("Atap")}));
     QCOMPARE(h.find<QLabel>(QStringLiteral("sheetTitle"))->text(), QStringLiteral("Pindah 2 Task ke Section"));
     h.chooseMoveTarget(QStringLiteral("Atap"));
-    QTRY_COMPARE(h.snack(), QStringLiteral("2 task berhasil dipindahkan"));
+    WAIT_COMPARE(h.snack(), QStringLiteral("2 task berhasil dipindahkan"));
     QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Success);
     QVERIFY(!h.page()->isSelectionMode());
     // In the section they follow the plan's order, not the order they were ticked in.
-    QTRY_COMPARE(h.rows(), (QStringList{QStringLiteral("H:PEKERJAAN TANAH"), kPlanRows[3], QStringLiteral("H:ATAP"),
+    WAIT_COMPARE(h.rows(), (QStringList{QStringLiteral("H:PEKERJAAN TANAH"), kPlanRows[3], QStringLiteral("H:ATAP"),
                                         kPlanRows[0], kPlanRows[1], kPlanRows[6]}));
 }
 
@@ -730,18 +733,18 @@ void TestProjectDetailPage::batchFinishesAfterThePageCloses() {
     Harness h;
     const Plan p = makePlan(h);
     h.open(p.project);
-    QTRY_COMPARE(h.rows(), kPlanRows);
+    WAIT_COMPARE(h.rows(), kPlanRows);
     h.page()->_toggleSelectionMode();
     for (qint64 id : {p.beton, p.galian, p.urugan}) h.page()->_toggleTaskSelection(id);
     h.page()->_showBatchDeleteDialog();
-    QTRY_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("batchDeleteDialog")));
+    WAIT_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("batchDeleteDialog")));
     h.click(QStringLiteral("batchDeleteDialogConfirm"));
     QCOMPARE(h.overlays(), 0);
     // The page goes before the first step has run: the confirmed batch still deletes every task.
     h.router->pop();
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/home"));
-    QTRY_COMPARE(h.f.storedTasks().size(), 0);
-    QTest::qWait(100);
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/home"));
+    WAIT_COMPARE(h.f.storedTasks().size(), 0);
+    h.f.settle();
     QVERIFY(!h.snacks()->isShowing());
 }
 
@@ -750,23 +753,23 @@ void TestProjectDetailPage::deleteProject() {
     const Plan p = makePlan(h);
     const qint64 other = h.f.project(h.client, QStringLiteral("Gudang"));
     h.start(QStringLiteral("/projects"));
-    QTRY_COMPARE(qobject_cast<ProjectListPage*>(h.router->rootNavigator()->top())->cards().size(), 2);
+    WAIT_COMPARE(qobject_cast<ProjectListPage*>(h.router->rootNavigator()->top())->cards().size(), 2);
     h.push(QStringLiteral("/projects/%1").arg(p.project));
-    QTRY_COMPARE(h.rows(), kPlanRows);
+    WAIT_COMPARE(h.rows(), kPlanRows);
     h.chooseProjectMenu(QStringLiteral("delete"));
-    QTRY_COMPARE(
+    WAIT_COMPARE(
         h.dialogText(QStringLiteral("deleteProjectDialog")),
         QStringLiteral("Yakin ingin menghapus proyek ini? Semua data termasuk pekerjaan dan analisa di dalamnya "
                        "akan hilang permanen."));
     QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("deleteProjectDialog"))->title(), QStringLiteral("Hapus Proyek?"));
     h.click(QStringLiteral("deleteProjectDialogConfirm"));
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects"));
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/projects"));
     QCOMPARE(h.overlays(), 0);
     auto* list = qobject_cast<ProjectListPage*>(h.router->rootNavigator()->top());
     QVERIFY(list);
-    QTRY_COMPARE(list->cards().size(), 1);
+    WAIT_COMPARE(list->cards().size(), 1);
     QCOMPARE(list->cards().first()->projectId(), other);
-    QCOMPARE(h.f.storedTasks().size(), 0);
+    WAIT_COMPARE(h.f.storedTasks().size(), 0);
 }
 
 void TestProjectDetailPage::deleteProjectFailureStays() {
@@ -775,11 +778,11 @@ void TestProjectDetailPage::deleteProjectFailureStays() {
     wait(h.f.db->customStatement(QStringLiteral(
         "CREATE TRIGGER keep_projects BEFORE DELETE ON projects BEGIN SELECT RAISE(ABORT, 'disk penuh'); END")));
     h.open(p.project);
-    QTRY_COMPARE(h.rows(), kPlanRows);
+    WAIT_COMPARE(h.rows(), kPlanRows);
     h.chooseProjectMenu(QStringLiteral("delete"));
-    QTRY_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("deleteProjectDialog")));
+    WAIT_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("deleteProjectDialog")));
     h.click(QStringLiteral("deleteProjectDialogConfirm"));
-    QTRY_COMPARE(h.snack(), QStringLiteral("Gagal menghapus proyek: disk penuh"));
+    WAIT_COMPARE(h.snack(), QStringLiteral("Gagal menghapus proyek: disk penuh"));
     QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
     QVERIFY(h.page());
     QCOMPARE(h.page()->id(), p.project);
@@ -787,7 +790,7 @@ void TestProjectDetailPage::deleteProjectFailureStays() {
     // The dialog stays for another try or "Batal".
     QCOMPARE(h.overlays(), 1);
     h.click(QStringLiteral("deleteProjectDialogCancel"));
-    QTRY_COMPARE(h.overlays(), 0);
+    WAIT_COMPARE(h.overlays(), 0);
     QCOMPARE(h.rows(), kPlanRows);
 }
 
@@ -795,53 +798,53 @@ void TestProjectDetailPage::editProjectReloadsThePlan() {
     Harness h;
     const Plan p = makePlan(h);
     h.open(p.project);
-    QTRY_COMPARE(h.rows(), kPlanRows);
+    WAIT_COMPARE(h.rows(), kPlanRows);
     h.chooseProjectMenu(QStringLiteral("edit"));
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/edit/%1").arg(p.project));
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/projects/edit/%1").arg(p.project));
     // A change the page does not know of; the form goes back without saving.
     h.f.task(p.project, p.galianAnalysis, 1.0, p.atap);
     h.router->pop();
-    QTRY_VERIFY(h.page());
-    QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (4)"));
-    QCOMPARE(h.total(), QStringLiteral("Rp 1.133.000,50"));
+    WAIT_VERIFY(h.page());
+    WAIT_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (4)"));
+    WAIT_COMPARE(h.total(), QStringLiteral("Rp 1.133.000,50"));
 
     h.chooseProjectMenu(QStringLiteral("schedule"));
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/%1/schedule").arg(p.project));
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/projects/%1/schedule").arg(p.project));
 }
 
 void TestProjectDetailPage::shortcutsInEveryState() {
     Harness h;
     const Plan p = makePlan(h);
     h.open(p.project);
-    QTRY_COMPARE(h.rows(), kPlanRows);
+    WAIT_COMPARE(h.rows(), kPlanRows);
     // Ctrl+P opens the report sheet above the page, and Escape closes it.
     QTest::keyClick(h.page(), Qt::Key_P, Qt::ControlModifier);
-    QTRY_COMPARE(h.overlays(), 1);
+    WAIT_COMPARE(h.overlays(), 1);
     ui::OverlayHost::of(h.window())->closeAll();
-    QTRY_COMPARE(h.overlays(), 0);
+    WAIT_COMPARE(h.overlays(), 0);
     // In selection mode, Ctrl+N still opens the add-task sheet.
     h.click(QStringLiteral("selectTasksButton"));
     QVERIFY(h.openSheet());
     QCOMPARE(h.overlays(), 1);
     h.save(QStringLiteral("project_detail_sheet_over_selection"));
     ui::OverlayHost::of(h.window())->closeAll();
-    QTRY_COMPARE(h.overlays(), 0);
+    WAIT_COMPARE(h.overlays(), 0);
     h.page()->_toggleSelectionMode();
 
     // With the plan in error (its table gone), both shortcuts and the floating button still work.
     wait(h.f.db->customStatement(QStringLiteral("DROP TABLE project_groups")));
     h.f.scope.invalidate(projectDetailControllerProvider(p.project));
-    QTRY_COMPARE(h.page()->face(), QStringLiteral("error"));
+    WAIT_COMPARE(h.page()->face(), QStringLiteral("error"));
     QVERIFY(h.page()->errorText().contains(QStringLiteral("project_groups")));
     QVERIFY(h.openSheet());
     ui::OverlayHost::of(h.window())->closeAll();
-    QTRY_COMPARE(h.overlays(), 0);
+    WAIT_COMPARE(h.overlays(), 0);
     QTest::keyClick(h.page(), Qt::Key_P, Qt::ControlModifier);
-    QTRY_COMPARE(h.overlays(), 1);
+    WAIT_COMPARE(h.overlays(), 1);
     ui::OverlayHost::of(h.window())->closeAll();
-    QTRY_COMPARE(h.overlays(), 0);
+    WAIT_COMPARE(h.overlays(), 0);
     h.click(QStringLiteral("addTaskButton"));
-    QTRY_VERIFY(h.sheet());
+    WAIT_VERIFY(h.sheet());
 }
 
 void TestProjectDetailPage::addTaskFromTheKeyboard_data() {
@@ -863,7 +866,7 @@ void TestProjectDetailPage::addTaskFromTheKeyboard() {
     h.open(project);
     AddTaskSheet* sheet = h.openSheet();
     QVERIFY(sheet);
-    QTRY_VERIFY(sheet->searchField()->hasFocus());
+    WAIT_VERIFY(sheet->searchField()->hasFocus());
     QTest::keyClicks(sheet->searchField(), QStringLiteral("galian"));
     QCOMPARE(h.sheetTitles(),
              (QStringList{QStringLiteral("Galian Tanah Biasa"), QStringLiteral("Galian Tanah Keras")}));
@@ -878,42 +881,43 @@ void TestProjectDetailPage::addTaskFromTheKeyboard() {
         QTest::keyClick(sheet->list(), Qt::Key_Return);
         expected = QStringLiteral("Galian Tanah Keras");
     }
-    QTRY_VERIFY(h.edit(QStringLiteral("volumeInput")));
+    WAIT_VERIFY(h.edit(QStringLiteral("volumeInput")));
     QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("volumeDialog"))->title(), expected);
-    QTRY_VERIFY(h.edit(QStringLiteral("volumeInput"))->hasFocus());
+    WAIT_VERIFY(h.edit(QStringLiteral("volumeInput"))->hasFocus());
 
     // The decimal comma is refused, and the message shows above the sheet.
     QTest::keyClicks(h.edit(QStringLiteral("volumeInput")), QStringLiteral("54,5"));
     QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Return);
-    QTRY_COMPARE(h.snack(), kBadVolume);
+    WAIT_COMPARE(h.snack(), kBadVolume);
     QCOMPARE(h.overlays(), 2);
     QWidget* bar = h.snacks();
-    QTRY_VERIFY(bar->isVisible());
+    WAIT_VERIFY(bar->isVisible());
     h.save(QStringLiteral("project_detail_add_task_refused_") + pick);
+    h.f.settle();
     QCOMPARE(h.f.storedTasks().size(), 0);
     h.snacks()->dismissCurrent();
 
     // Escape closes the volume dialog (back to the list, the search kept) ...
     QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Escape);
-    QTRY_COMPARE(h.overlays(), 1);
+    WAIT_COMPARE(h.overlays(), 1);
     QCOMPARE(sheet->searchQuery(), QStringLiteral("galian"));
     // ... and picking again, "54.5" and Enter add the task and close both.
-    QTRY_VERIFY(QApplication::focusWidget() && sheet->isAncestorOf(QApplication::focusWidget()));
+    WAIT_VERIFY(QApplication::focusWidget() && sheet->isAncestorOf(QApplication::focusWidget()));
     sheet->searchField()->setFocus();
     QTest::keyClick(sheet->searchField(), Qt::Key_Return);
-    QTRY_VERIFY(h.edit(QStringLiteral("volumeInput")) && h.edit(QStringLiteral("volumeInput"))->hasFocus());
+    WAIT_VERIFY(h.edit(QStringLiteral("volumeInput")) && h.edit(QStringLiteral("volumeInput"))->hasFocus());
     QTest::keyClicks(h.edit(QStringLiteral("volumeInput")), QStringLiteral("54.5"));
     QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Return);
-    QTRY_COMPARE(h.overlays(), 0);
-    QCOMPARE(h.f.storedTasks().size(), 1);
+    WAIT_COMPARE(h.overlays(), 0);
+    WAIT_COMPARE(h.f.storedTasks().size(), 1);
     QCOMPARE(h.f.storedTasks().first().volume, 54.5);
 
     // Escape closes the sheet itself.
     h.openSheet();
-    QTRY_COMPARE(h.overlays(), 1);
-    QTRY_VERIFY(h.sheet()->searchField()->hasFocus());
+    WAIT_COMPARE(h.overlays(), 1);
+    WAIT_VERIFY(h.sheet()->searchField()->hasFocus());
     QTest::keyClick(h.sheet()->searchField(), Qt::Key_Escape);
-    QTRY_COMPARE(h.overlays(), 0);
+    WAIT_COMPARE(h.overlays(), 0);
 }
 
 void TestProjectDetailPage::totalBeyondTheLimitIsRefused_data() {
@@ -940,7 +944,7 @@ void TestProjectDetailPage::totalBeyondTheLimitIsRefused() {
     const qint64 analysis = h.f.analysis(QStringLiteral("Galian Tanah"), 100000.0);
     const qint64 task = h.f.task(project, analysis, 1.0);
     h.open(project);
-    QTRY_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (1)"));
+    WAIT_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (1)"));
     QString input;
     QString error;
     if (edit) {
@@ -954,7 +958,7 @@ void TestProjectDetailPage::totalBeyondTheLimitIsRefused() {
         QTest::keyClick(sheet->list(), Qt::Key_Return);
         input = QStringLiteral("volumeInput");
     }
-    QTRY_VERIFY(h.edit(input) && h.edit(input)->hasFocus());
+    WAIT_VERIFY(h.edit(input) && h.edit(input)->hasFocus());
     h.edit(input)->selectAll();
     QTest::keyClicks(h.edit(input), typed);
     QTest::keyClick(h.edit(input), Qt::Key_Return);
@@ -965,18 +969,19 @@ void TestProjectDetailPage::totalBeyondTheLimitIsRefused() {
     }
     QVERIFY(field);
     if (refused) {
-        QTRY_COMPARE(field->errorText(),
+        WAIT_COMPARE(field->errorText(),
                      QStringLiteral("Volume terlalu besar: total pekerjaan melebihi Rp 1.000.000.000.000.000"));
         QCOMPARE(h.overlays(), edit ? 1 : 2);
         h.save(QStringLiteral("project_detail_total_refused_") + (edit ? "edit" : "add"));
+        h.f.settle();
         QCOMPARE(h.f.storedTasks().size(), 1);
         QCOMPARE(h.storedTask(task)->volume, 1.0);
         // Typing again clears the error.
         QTest::keyClick(h.edit(input), Qt::Key_Backspace);
         QVERIFY(field->errorText().isEmpty());
     } else {
-        QTRY_COMPARE(h.overlays(), 0);
-        QVERIFY(edit ? h.storedTask(task)->volume == 1e10 : h.f.storedTasks().last().volume == 1e10);
+        WAIT_COMPARE(h.overlays(), 0);
+        WAIT_VERIFY(edit ? h.storedTask(task)->volume == 1e10 : h.f.storedTasks().last().volume == 1e10);
     }
 }
 
@@ -996,9 +1001,9 @@ void TestProjectDetailPage::longNameCutOnTheCardWholeOnThePage() {
     h.start(QStringLiteral("/projects"));
     auto* list = qobject_cast<ProjectListPage*>(h.router->rootNavigator()->top());
     QVERIFY(list);
-    QTRY_COMPARE(list->cards().size(), 2);
+    WAIT_COMPARE(list->cards().size(), 2);
     ProjectCard* card = list->cards()[0];
-    QTRY_VERIFY(card->isVisible());
+    WAIT_VERIFY(card->isVisible());
     auto* label = card->findChild<ui::ClampedLabel*>(QStringLiteral("projectCardName"));
     QVERIFY(label);
     QVERIFY(label->isClamped());
@@ -1011,9 +1016,9 @@ void TestProjectDetailPage::longNameCutOnTheCardWholeOnThePage() {
     h.save(QStringLiteral("projects_long_name_list"));
 
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/%1").arg(id));
-    QTRY_VERIFY(h.page() && h.page()->face() != QLatin1String("loading"));
-    QTRY_COMPARE(h.text(QStringLiteral("projectName")), name);
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/projects/%1").arg(id));
+    WAIT_VERIFY(h.page() && h.page()->face() != QLatin1String("loading"));
+    WAIT_COMPARE(h.text(QStringLiteral("projectName")), name);
     h.save(QStringLiteral("projects_long_name_detail"));
 }
 

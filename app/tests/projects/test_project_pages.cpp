@@ -5,6 +5,7 @@
 #include "features/projects/presentation/project_list_page.h"
 #include "features/projects/presentation/template_gallery_page.h"
 #include "prefs/preferences.h"
+#include "common/wait.h"
 #include "projects_fixture.h"
 #include "router/router.h"
 #include "state/task.h"
@@ -66,14 +67,14 @@ struct Harness {
         router->view()->resize(480, 820);
         router->view()->show();
         router->view()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(router->view()));
+        QVERIFY(QTest::qWaitForWindowActive(router->view(), venkora::testing::kWaitMs));
         router->start();
-        QTRY_COMPARE(router->location(), QStringLiteral("/home"));
+        WAIT_COMPARE(router->location(), QStringLiteral("/home"));
         push(initial);
     }
     void push(const QString& location) {
         state::fireAndForget(router->push(location));
-        QTRY_COMPARE(router->location(), location);
+        WAIT_COMPARE(router->location(), location);
     }
     template <class P>
     P* top() {
@@ -102,9 +103,9 @@ void click(QWidget* w) {
 
 // Opens the picker, types `query`, and chooses the entry of `clientId`.
 void pickClient(Harness& h, ProjectFormPage* form, const QString& query, qint64 clientId) {
-    QTRY_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
+    WAIT_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
     form->openClientPicker();
-    QTRY_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
+    WAIT_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
     auto* sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
     QTest::keyClicks(sheet->searchField(), query);
     int row = -1;
@@ -113,8 +114,8 @@ void pickClient(Harness& h, ProjectFormPage* form, const QString& query, qint64 
     QVERIFY(row >= 0);
     sheet->list()->setCurrentRow(row);
     QTest::keyClick(sheet->list(), Qt::Key_Return);
-    QTRY_COMPARE(h.overlays()->count(), 0);
-    QTRY_COMPARE(form->chosenClientId(), std::optional<qint64>(clientId));
+    WAIT_COMPARE(h.overlays()->count(), 0);
+    WAIT_COMPARE(form->chosenClientId(), std::optional<qint64>(clientId));
 }
 
 }  // namespace
@@ -144,20 +145,20 @@ private slots:
 void TestProjectPages::listEmptyState() {
     Harness h;
     h.start(QStringLiteral("/projects"));
-    QTRY_VERIFY(h.find<QWidget>(QStringLiteral("projectListEmpty")) &&
+    WAIT_VERIFY(h.find<QWidget>(QStringLiteral("projectListEmpty")) &&
                 h.find<QWidget>(QStringLiteral("projectListEmpty"))->isVisible());
     QCOMPARE(h.find<QLabel>(QStringLiteral("projectListEmptyText"))->text(), QStringLiteral("Belum ada proyek"));
     auto* create = h.find<QPushButton>(QStringLiteral("projectListCreateButton"));
     QCOMPARE(create->text(), QStringLiteral("Buat Proyek Baru"));
     h.save(QStringLiteral("projects_list_empty"));
     click(create);
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/add"));
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/projects/add"));
     h.router->pop();
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects"));
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/projects"));
     auto* fab = h.find<QPushButton>(QStringLiteral("projectListAddButton"));
     QCOMPARE(fab->text(), QStringLiteral("Proyek Baru"));
     click(fab);
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/add"));
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/projects/add"));
 }
 
 void TestProjectPages::listCards() {
@@ -171,7 +172,7 @@ void TestProjectPages::listCards() {
     h.start(QStringLiteral("/projects"));
     auto* page = h.top<ProjectListPage>();
     QVERIFY(page);
-    QTRY_COMPARE(page->cards().size(), 4);
+    WAIT_COMPARE(page->cards().size(), 4);
     QStringList gradients, names;
     for (ProjectCard* c : page->cards()) {
         gradients << c->gradientName();
@@ -183,19 +184,19 @@ void TestProjectPages::listCards() {
     QCOMPARE(page->cards()[3]->findChild<QLabel*>(QStringLiteral("projectCardName"))->textFormat(), Qt::PlainText);
     h.save(QStringLiteral("projects_list"));
     h.router->view()->resize(1280, 720);
-    QTest::qWait(50);
+    WAIT_COMPARE(page->width(), 1280);  // laid out at the new width before the picture
     h.save(QStringLiteral("projects_list_1280"));
     // Keyboard: Enter on a focused card opens it.
     page->cards()[1]->setFocus();
     QTest::keyClick(page->cards()[1], Qt::Key_Return);
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/%1").arg(ids[1]));
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/projects/%1").arg(ids[1]));
 }
 
 void TestProjectPages::listError() {
     Harness h;
     wait(h.f.db->customStatement(QStringLiteral("DROP TABLE projects")));
     h.start(QStringLiteral("/projects"));
-    QTRY_VERIFY(h.find<QLabel>(QStringLiteral("projectListError")) &&
+    WAIT_VERIFY(h.find<QLabel>(QStringLiteral("projectListError")) &&
                 h.find<QLabel>(QStringLiteral("projectListError"))->isVisible());
     QVERIFY(h.find<QLabel>(QStringLiteral("projectListError"))->text().startsWith(QStringLiteral("Error: ")));
     QVERIFY(h.find<QLabel>(QStringLiteral("projectListError"))->text().contains(QStringLiteral("projects")));
@@ -206,13 +207,13 @@ void TestProjectPages::formValidation() {
     const qint64 budi = h.f.client(QStringLiteral("Budi"));
     h.start(QStringLiteral("/projects/add"));
     auto* form = h.top<ProjectFormPage>();
-    QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
-    QTRY_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
+    WAIT_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
+    WAIT_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
     QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Pilih Client"));
     auto* submit = h.find<QPushButton>(QStringLiteral("projectSubmitButton"));
     QCOMPARE(submit->text(), QStringLiteral("BUAT PROYEK"));
     click(submit);
-    QTRY_VERIFY(h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
+    WAIT_VERIFY(h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
     QCOMPARE(h.find<QLabel>(QStringLiteral("projectNameError"))->text(), QStringLiteral("Wajib diisi"));
     QVERIFY(h.find<QLabel>(QStringLiteral("projectClientError"))->isVisible());
     QCOMPARE(h.find<QLabel>(QStringLiteral("projectClientError"))->text(), QStringLiteral("Pilih Client"));
@@ -226,7 +227,7 @@ void TestProjectPages::formValidation() {
     // The missing client still stops the save.
     QTest::keyClick(h.find<QLineEdit>(QStringLiteral("projectNameField")), Qt::Key_Return);
     QVERIFY(h.find<QLabel>(QStringLiteral("projectClientError"))->isVisible());
-    QTest::qWait(50);
+    h.f.settle();
     QCOMPARE(h.rows(QStringLiteral("projects")), 0);
     QCOMPARE(h.top<ProjectFormPage>(), form);
     // Choosing a client clears "Pilih Client" and its red outline.
@@ -238,7 +239,7 @@ void TestProjectPages::formValidation() {
     h.find<QLineEdit>(QStringLiteral("projectNameField"))->clear();
     QVERIFY(!h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
     click(submit);
-    QTRY_VERIFY(h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
+    WAIT_VERIFY(h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
     QVERIFY(!h.find<QLabel>(QStringLiteral("projectClientError"))->isVisible());
 }
 
@@ -249,15 +250,15 @@ void TestProjectPages::formAddsThroughTheList() {
     h.start(QStringLiteral("/projects"));
     h.push(QStringLiteral("/projects/add"));
     auto* form = h.top<ProjectFormPage>();
-    QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
-    QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->hasFocus());
+    WAIT_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
+    WAIT_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->hasFocus());
     QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral(" Rumah Sari "));
     pickClient(h, form, QStringLiteral("melati"), sari);
     QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Sari"));
     click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects"));
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/projects"));
     auto* list = h.top<ProjectListPage>();
-    QTRY_COMPARE(list->cards().size(), 1);
+    WAIT_COMPARE(list->cards().size(), 1);
     const auto stored = wait(h.f.repo()->getAllProjects());
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored[0].project.name, QStringLiteral(" Rumah Sari "));  // as typed
@@ -277,15 +278,15 @@ void TestProjectPages::formEditKeepsTheRest() {
     h.start(QStringLiteral("/projects/edit/%1").arg(p));
     auto* form = h.top<ProjectFormPage>();
     QCOMPARE(form->findChild<ui::Scaffold*>()->title(), QStringLiteral("Edit Proyek"));
-    QTRY_COMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(), QStringLiteral("Rumah"));
-    QTRY_COMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Budi"));
+    WAIT_COMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(), QStringLiteral("Rumah"));
+    WAIT_COMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Budi"));
     QCOMPARE(h.find<QPushButton>(QStringLiteral("projectSubmitButton"))->text(), QStringLiteral("UPDATE PROYEK"));
     auto* name = h.find<QLineEdit>(QStringLiteral("projectNameField"));
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Rumah Dua Lantai"));
     pickClient(h, form, QString(), sari);
     click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/home"));
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/home"));
     const Project after = wait(h.f.repo()->getProjectWithClient(p)).project;
     QCOMPARE(after.id, p);
     QCOMPARE(after.name, QStringLiteral("Rumah Dua Lantai"));
@@ -299,12 +300,13 @@ void TestProjectPages::formEditKeepsTheRest() {
 void TestProjectPages::formEditOfMissingProject() {
     Harness h;
     h.start(QStringLiteral("/projects/edit/77"));
-    QTRY_VERIFY(h.find<QLabel>(QStringLiteral("projectFormError")) &&
+    WAIT_VERIFY(h.find<QLabel>(QStringLiteral("projectFormError")) &&
                 h.find<QLabel>(QStringLiteral("projectFormError"))->isVisible());
     QCOMPARE(h.find<QLabel>(QStringLiteral("projectFormError"))->text(),
              QStringLiteral("Error: Proyek tidak ditemukan"));
     // Enter does nothing on the error face.
     h.top<ProjectFormPage>()->submit();
+    h.f.settle();
     QCOMPARE(h.rows(QStringLiteral("projects")), 0);
 }
 
@@ -315,14 +317,14 @@ void TestProjectPages::formSaveFailureStaysOpen() {
         "CREATE TRIGGER no_projects BEFORE INSERT ON projects BEGIN SELECT RAISE(ABORT, 'disk penuh'); END")));
     h.start(QStringLiteral("/projects/add"));
     auto* form = h.top<ProjectFormPage>();
-    QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
+    WAIT_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
     QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral("Rumah"));
     pickClient(h, form, QString(), budi);
     click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
-    QTRY_COMPARE(h.snacks()->currentText(), QStringLiteral("Gagal menyimpan proyek: disk penuh"));
+    WAIT_COMPARE(h.snacks()->currentText(), QStringLiteral("Gagal menyimpan proyek: disk penuh"));
     QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
     QCOMPARE(h.top<ProjectFormPage>(), form);
-    QTRY_VERIFY(h.find<QPushButton>(QStringLiteral("projectSubmitButton"))->isEnabled());
+    WAIT_VERIFY(h.find<QPushButton>(QStringLiteral("projectSubmitButton"))->isEnabled());
     QCOMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(), QStringLiteral("Rumah"));
     QCOMPARE(h.rows(QStringLiteral("projects")), 0);
 }
@@ -339,18 +341,19 @@ void TestProjectPages::formFromTemplate() {
     auto* form = h.top<ProjectFormPage>();
     QCOMPARE(form->findChild<ui::Scaffold*>()->title(), QStringLiteral("Proyek Baru"));
     auto* name = h.find<QLineEdit>(QStringLiteral("projectNameField"));
-    QTRY_COMPARE(name->text(), QStringLiteral("Template: Renovasi Kamar Mandi"));
+    WAIT_COMPARE(name->text(), QStringLiteral("Template: Renovasi Kamar Mandi"));
     // Emptying the name blocks the save; any other text is ignored for the project's name.
     name->clear();
     pickClient(h, form, QString(), budi);
     click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
-    QTRY_VERIFY(h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
+    WAIT_VERIFY(h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
+    h.f.settle();
     QCOMPARE(h.rows(QStringLiteral("projects")), 0);
     QTest::keyClicks(name, QStringLiteral("Kamar mandi belakang"));
     const int depth = h.router->rootNavigator()->depth();
     click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
 
-    QTRY_VERIFY(h.router->location().startsWith(QStringLiteral("/projects/")) &&
+    WAIT_VERIFY(h.router->location().startsWith(QStringLiteral("/projects/")) &&
                 !h.router->location().startsWith(QStringLiteral("/projects/add")));
     QCOMPARE(h.router->rootNavigator()->depth(), depth);  // the form was replaced
     const auto projects = wait(h.f.repo()->getAllProjects());
@@ -392,14 +395,14 @@ void TestProjectPages::formTemplateFailure() {
         "CREATE TRIGGER no_tasks BEFORE INSERT ON project_tasks BEGIN SELECT RAISE(ABORT, 'disk penuh'); END")));
     h.start(QStringLiteral("/projects/add?templateId=renovasi_kamar_mandi"));
     auto* form = h.top<ProjectFormPage>();
-    QTRY_COMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(),
+    WAIT_COMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(),
                  QStringLiteral("Template: Renovasi Kamar Mandi"));
     pickClient(h, form, QString(), budi);
     click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
-    QTRY_COMPARE(h.snacks()->currentText(), QStringLiteral("Gagal membuat proyek dari template: disk penuh"));
+    WAIT_COMPARE(h.snacks()->currentText(), QStringLiteral("Gagal membuat proyek dari template: disk penuh"));
     QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
     QCOMPARE(h.top<ProjectFormPage>(), form);
-    QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
+    WAIT_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
     QCOMPARE(h.rows(QStringLiteral("projects")), 0);
     QCOMPARE(h.rows(QStringLiteral("project_groups")), 0);
     QCOMPARE(h.rows(QStringLiteral("project_tasks")), 0);
@@ -410,12 +413,12 @@ void TestProjectPages::formUnknownTemplate() {
     const qint64 budi = h.f.client(QStringLiteral("Budi"));
     h.start(QStringLiteral("/projects/add?templateId=kolam_renang"));
     auto* form = h.top<ProjectFormPage>();
-    QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
+    WAIT_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
     QCOMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(), QString());
     QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral("Kolam"));
     pickClient(h, form, QString(), budi);
     click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/home"));
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/home"));
     const auto projects = wait(h.f.repo()->getAllProjects());
     QCOMPARE(projects.size(), 1);
     QCOMPARE(projects[0].project.name, QStringLiteral("Kolam"));
@@ -427,11 +430,11 @@ void TestProjectPages::formClientLoadFailure() {
     wait(h.f.db->customStatement(QStringLiteral("DROP TABLE clients")));
     h.start(QStringLiteral("/projects/add"));
     auto* error = h.find<QLabel>(QStringLiteral("projectClientLoadError"));
-    QTRY_VERIFY(error->isVisible());
+    WAIT_VERIFY(error->isVisible());
     QVERIFY(error->text().startsWith(QStringLiteral("Gagal memuat client: ")));
     QVERIFY(error->text().contains(QStringLiteral("clients")));
     h.top<ProjectFormPage>()->openClientPicker();
-    QTest::qWait(20);
+    h.f.settle();
     QCOMPARE(h.overlays()->count(), 0);
 }
 
@@ -443,15 +446,15 @@ void TestProjectPages::clientPickerFilters() {
     h.f.client(QStringLiteral(""), QStringLiteral("GANG MELATI"), QStringLiteral("021 3456"));
     h.start(QStringLiteral("/projects/add"));
     auto* form = h.top<ProjectFormPage>();
-    QTRY_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
+    WAIT_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
     // A click on the field opens the picker.
     click(h.find<QLineEdit>(QStringLiteral("projectClientText")));
-    QTRY_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
+    WAIT_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
     auto* sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
     QCOMPARE(sheet->searchField()->placeholderText(), QStringLiteral("Cari Client (Nama, Alamat, HP)"));
     QCOMPARE(sheet->list()->count(), 3);
     // The sheet takes 70 % of the window's height.
-    QTRY_VERIFY(qAbs(sheet->window()->findChild<QWidget*>(QStringLiteral("overlayCard"))->height() -
+    WAIT_VERIFY(qAbs(sheet->window()->findChild<QWidget*>(QStringLiteral("overlayCard"))->height() -
                      int(sheet->window()->height() * 0.7)) <= 2);
     // An entry shows the address and phone only when present and not empty; the avatar is the
     // upper-cased first letter.
@@ -473,20 +476,20 @@ void TestProjectPages::clientPickerFilters() {
     QVERIFY(sheet->list()->hasFocus());
     QCOMPARE(sheet->list()->currentRow(), 0);
     QTest::keyClick(sheet->list(), Qt::Key_Return);
-    QTRY_COMPARE(h.overlays()->count(), 0);
-    QTRY_COMPARE(form->chosenClientId(), std::optional<qint64>(budi));
+    WAIT_COMPARE(h.overlays()->count(), 0);
+    WAIT_COMPARE(form->chosenClientId(), std::optional<qint64>(budi));
     QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("budi santoso"));
 
     // Enter on the focused field opens the picker again; Escape closes it without a choice.
-    QTRY_VERIFY(h.find<QLineEdit>(QStringLiteral("projectClientText"))->hasFocus());
+    WAIT_VERIFY(h.find<QLineEdit>(QStringLiteral("projectClientText"))->hasFocus());
     QTest::keyClick(h.find<QLineEdit>(QStringLiteral("projectClientText")), Qt::Key_Return);
     QVERIFY(!h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());  // Enter there does not submit
-    QTRY_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
+    WAIT_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
     sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
-    QTRY_VERIFY(sheet->searchField()->hasFocus());
+    WAIT_VERIFY(sheet->searchField()->hasFocus());
     QTest::keyClick(sheet->searchField(), Qt::Key_Escape);
-    QTRY_COMPARE(h.overlays()->count(), 0);
-    QTest::qWait(20);
+    WAIT_COMPARE(h.overlays()->count(), 0);
+    h.f.settle();
     QCOMPARE(form->chosenClientId(), std::optional<qint64>(budi));
 }
 
@@ -507,7 +510,7 @@ void TestProjectPages::galleryCardsAndDisclaimer() {
              QStringLiteral("Sudah termasuk rangka baja ringan, atap genteng metal & bubungan."));
 
     // The first visit shows the disclaimer; a tap beside it or Escape does not close it.
-    QTRY_COMPARE(h.overlays()->count(), 1);
+    WAIT_COMPARE(h.overlays()->count(), 1);
     QVERIFY(h.find<QWidget>(QStringLiteral("templateDisclaimer")));
     QVERIFY(h.find<QLabel>(QStringLiteral("templateDisclaimerText"))
                 ->text()
@@ -519,22 +522,22 @@ void TestProjectPages::galleryCardsAndDisclaimer() {
     QCOMPARE(h.overlays()->count(), 1);
     QVERIFY(!h.store->getBool(QString::fromLatin1(kTemplateDisclaimerKey)).has_value());
     click(h.find<QPushButton>(QStringLiteral("templateDisclaimerButton")));
-    QTRY_COMPARE(h.overlays()->count(), 0);
+    WAIT_COMPARE(h.overlays()->count(), 0);
     QCOMPARE(h.store->getBool(QString::fromLatin1(kTemplateDisclaimerKey)), std::optional<bool>(true));
     h.save(QStringLiteral("projects_gallery"));
 
     // A card opens the form with its template.
     page->cards()[1]->setFocus();
     QTest::keyClick(page->cards()[1], Qt::Key_Return);
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/projects/add?templateId=renovasi_kamar_mandi"));
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/projects/add?templateId=renovasi_kamar_mandi"));
     h.router->pop();
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/templates"));
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/templates"));
 
     // A later visit shows no disclaimer.
     h.router->pop();
-    QTRY_COMPARE(h.router->location(), QStringLiteral("/home"));
+    WAIT_COMPARE(h.router->location(), QStringLiteral("/home"));
     h.push(QStringLiteral("/templates"));
-    QTest::qWait(50);
+    h.f.settle();  // the page looks at the stored answer on its first turn
     QCOMPARE(h.overlays()->count(), 0);
 }
 

@@ -13,10 +13,12 @@
 // After each row no REAL column may hold a non-finite number, the file must pass
 // integrity_check, and no label may have shown the markup as rich text. The routes are read
 // from the application's own table, so a page added to it is swept without an edit here.
+#include "common/wait.h"
 #include "core/database/database_provider.h"
 #include "core/providers/preferences_provider.h"
 #include "core/router/app_router.h"
 #include "core/services/app_reset_service.h"
+#include "core/services/import_worker_provider.h"
 #include "core/services/json_import_service.h"
 #include "core/services/web_host.h"
 #include "features/master_data/presentation/native_file_dialog.h"
@@ -54,15 +56,18 @@ using namespace venkora;
 
 namespace {
 
-// The desktop's file chooser: cancelled, unless the test has put a file in `chosen`.
+// The desktop's file chooser: cancelled, unless the test has put a file in `chosen`. It counts
+// the times it was asked.
 class ChosenFileDialog : public os::FileDialog {
 public:
     QCoro::Task<std::optional<QString>> openFile(QString, QString) override {
+        ++asked;
         std::optional<QString> answer;
         if (!chosen.isEmpty()) answer = chosen;
         co_return answer;
     }
     QString chosen;
+    int asked = 0;
 };
 
 // One form with a save button: how to open it, what to type, which table its save writes.
@@ -259,7 +264,7 @@ private slots:
 private:
     QStringList routePatterns() const;
     QString locationFor(const QString& pattern) const;
-    void settle(int ms = 5);
+    void settle();
     void closeModals();
     void typeInto(QWidget* field, const QString& text);
     QList<QPointer<QWidget>> visibleFields(QWidget* root) const;
@@ -268,7 +273,7 @@ private:
     int typeIntoPage(const QString& text, QSet<QString>* names = nullptr);
     void checkMarkup(const QString& where);
     void exerciseOverlays(const QString& text, const QString& where);
-    bool waitForOverlay(int ms);
+    bool overlayOpened();
     void openRoute(const QString& location);
     void checkStore(const QString& where);
     void discoverDialogs();
@@ -347,7 +352,7 @@ void TestHostileInputSweep::initTestCase() {
     window_->show();
     router_->start();
     // The splash page moves on to the dashboard by itself: only then may a test navigate.
-    QTRY_COMPARE_WITH_TIMEOUT(router_->location(), QStringLiteral("/dashboard"), 20000);
+    WAIT_COMPARE(router_->location(), QStringLiteral("/dashboard"));
 
     // A page that opens a modal dialog of the desktop (a file chooser) would wait for a user:
     // such a dialog is answered "cancel" at once.
@@ -396,9 +401,10 @@ QString TestHostileInputSweep::locationFor(const QString& pattern) const {
     return parts.join(QLatin1Char('/'));
 }
 
-void TestHostileInputSweep::settle(int ms) {
-    QCoreApplication::sendPostedEvents();
-    QTest::qWait(ms);
+// Lets what the last step started run to its end: the scope's rebuilds, the database's answers
+// and writes, and what those start in turn.
+void TestHostileInputSweep::settle() {
+    QVERIFY2(venkora::testing::settle(*scope_, *db_), "the program did not come to rest");
 }
 
 void TestHostileInputSweep::typeInto(QWidget* field, const QString& text) {
@@ -463,15 +469,10 @@ void TestHostileInputSweep::checkMarkup(const QString& where) {
     }
 }
 
-bool TestHostileInputSweep::waitForOverlay(int ms) {
-    ui::OverlayHost* host = ui::OverlayHost::of(window_.get());
-    QElapsedTimer t;
-    t.start();
-    do {
-        settle();
-        if (host->count() > 0) return true;
-    } while (t.elapsed() < ms);
-    return false;
+// Whether a dialog or sheet is open once what the last press started has run to its end.
+bool TestHostileInputSweep::overlayOpened() {
+    settle();
+    return ui::OverlayHost::of(window_.get())->count() > 0;
 }
 
 // The dialogs and sheets open now: their fields get the text, their buttons are pressed except
@@ -497,15 +498,14 @@ void TestHostileInputSweep::exerciseOverlays(const QString& text, const QString&
 void TestHostileInputSweep::openRoute(const QString& location) {
     ui::OverlayHost::of(window_.get())->closeAll();
     router_->go(location);
-    QTRY_COMPARE_WITH_TIMEOUT(router_->location(), location, 5000);
-    settle(20);
+    WAIT_COMPARE(router_->location(), location);
+    settle();  // the page has read what it shows
 }
 
 // The file after a row: sound, no infinity in a REAL column, no label that showed markup.
 void TestHostileInputSweep::checkStore(const QString& where) {
     // Leave the page so that pending saves finish before the file is read.
     openRoute(QStringLiteral("/menu"));
-    settle(100);
     QVERIFY2(markupSeen_.isEmpty(), qPrintable(markupSeen_.join(QLatin1Char('\n'))));
     const QString problem =
         db_->run([](orm::Session& s) -> QString {
@@ -550,7 +550,7 @@ void TestHostileInputSweep::discoverDialogs() {
             const QPointer<QAbstractButton> b = buttonFor(key);
             if (!b || confirmsDestruction(b)) continue;
             QTest::mouseClick(b, Qt::LeftButton);
-            if (waitForOverlay(60)) dialogs_.append({location, key});
+            if (overlayOpened()) dialogs_.append({location, key});
             host->closeAll();
             settle();
         }
@@ -631,7 +631,7 @@ void TestHostileInputSweep::everyDialog() {
         settle();
         if (!b || !b->isVisible() || !b->isEnabled()) continue;  // the typed text disabled or hid it
         QTest::mouseClick(b, Qt::LeftButton);
-        if (!waitForOverlay(500)) continue;  // the typed text stopped it (a validation message)
+        if (!overlayOpened()) continue;  // the typed text stopped it (a validation message)
         ++opened;
         checkMarkup(where);
         exerciseOverlays(h.text, where);
@@ -662,8 +662,7 @@ void TestHostileInputSweep::everyCalculator() {
         openRoute(QStringLiteral("/structural"));
         if (QTest::currentTestFailed()) return;
         StructuralAnalysisPage* tools = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((tools = shown<StructuralAnalysisPage>(QStringLiteral("structuralAnalysisPage"))),
-                                 5000);
+        WAIT_VERIFY((tools = shown<StructuralAnalysisPage>(QStringLiteral("structuralAnalysisPage"))));
         router::Navigator* nav = router::Navigator::of(tools);
         QVERIFY(nav);
         const int depth = nav->depth();
@@ -747,25 +746,25 @@ qint64 TestHostileInputSweep::rowCount(const QString& table) {
 QPointer<QAbstractButton> TestHostileInputSweep::fillForm(const SaveForm& form) {
     openRoute(form.location);
     if (QTest::currentTestFailed()) return nullptr;
+    ui::OverlayHost* host = ui::OverlayHost::of(window_.get());
+    auto overlayShown = [host] { return host->count() > 0; };
     if (form.opener) {
         QAbstractButton* opener = nullptr;
-        for (int tries = 0; tries < 200 && !opener; ++tries) {
-            opener = shown<QAbstractButton>(QLatin1String(form.opener));
-            if (!opener) settle(10);
-        }
-        if (!opener) return nullptr;
+        if (!venkora::testing::waitUntil(
+                [&] { return (opener = shown<QAbstractButton>(QLatin1String(form.opener))) != nullptr; }))
+            return nullptr;
         QTest::mouseClick(opener, Qt::LeftButton);
-        waitForOverlay(2000);
+        if (!venkora::testing::waitUntil(overlayShown)) return nullptr;
     }
     const QString run = QString::number(++serial_);
     for (const auto& [name, text] : form.fields) {
         QWidget* field = nullptr;
-        for (int tries = 0; tries < 200 && !field; ++tries) {
+        const bool found = venkora::testing::waitUntil([&] {
             field = shown<QLineEdit>(name);
             if (!field) field = shown<QPlainTextEdit>(name);
-            if (!field) settle(10);
-        }
-        if (!field) {
+            return field != nullptr;
+        });
+        if (!found) {
             qWarning().noquote() << form.name << ": no field" << name;
             return nullptr;
         }
@@ -773,11 +772,8 @@ QPointer<QAbstractButton> TestHostileInputSweep::fillForm(const SaveForm& form) 
     }
     for (const QString& name : form.combos) {
         QComboBox* c = nullptr;
-        for (int tries = 0; tries < 200 && !(c && c->count() > 0); ++tries) {
-            c = shown<QComboBox>(name);
-            if (!(c && c->count() > 0)) settle(10);
-        }
-        if (!c || c->count() == 0) return nullptr;
+        if (!venkora::testing::waitUntil([&] { return (c = shown<QComboBox>(name)) && c->count() > 0; }))
+            return nullptr;
         c->setCurrentIndex(0);
         emit c->activated(0);
     }
@@ -785,15 +781,12 @@ QPointer<QAbstractButton> TestHostileInputSweep::fillForm(const SaveForm& form) 
         QLineEdit* client = shown<QLineEdit>(QStringLiteral("projectClientText"));
         if (!client) return nullptr;
         QTest::mouseClick(client, Qt::LeftButton);
-        if (!waitForOverlay(2000)) return nullptr;
+        if (!venkora::testing::waitUntil(overlayShown)) return nullptr;
+        const QString entryName = QStringLiteral("clientEntry:%1").arg(ids_.value(QStringLiteral("clients")));
         QWidget* entry = nullptr;
-        for (int tries = 0; tries < 200 && !entry; ++tries) {
-            entry = shown<QWidget>(QStringLiteral("clientEntry:%1").arg(ids_.value(QStringLiteral("clients"))));
-            if (!entry) settle(10);
-        }
-        if (!entry) return nullptr;
+        if (!venkora::testing::waitUntil([&] { return (entry = shown<QWidget>(entryName)) != nullptr; }))
+            return nullptr;
         QTest::mouseClick(entry, Qt::LeftButton);
-        settle(20);
     }
     settle();
     return shown<QAbstractButton>(QLatin1String(form.save));
@@ -830,8 +823,8 @@ void TestHostileInputSweep::fastClicksStoreOneRow() {
     for (int i = 0; i < 2; ++i)
         if (focus && focus->isVisible()) QTest::keyClick(focus, Qt::Key_Return);
     const qint64 expected = f.oneRow ? 1 : before + 1;
-    QTRY_COMPARE_WITH_TIMEOUT(rowCount(QLatin1String(f.table)), expected, 5000);
-    settle(300);  // a second write would have arrived by now
+    WAIT_COMPARE(rowCount(QLatin1String(f.table)), expected);
+    settle();  // a second write, had one been started, has been made
     QCOMPARE(rowCount(QLatin1String(f.table)), expected);
     checkStore(QLatin1String(f.name));
 }
@@ -858,7 +851,7 @@ void TestHostileInputSweep::leavingDuringSave() {
     QTest::mouseClick(save, Qt::LeftButton);
     leave(how);
     leave(how);
-    settle(500);
+    settle();
     const qint64 after = rowCount(QLatin1String(f.table));
     if (f.oneRow)
         QCOMPARE(after, qint64(1));
@@ -905,25 +898,22 @@ void TestHostileInputSweep::leavingDuringImport() {
     openRoute(csv ? QStringLiteral("/master/materials") : QStringLiteral("/analysis"));
     QAbstractButton* start = shown<QAbstractButton>(csv ? QStringLiteral("importCsv") : QStringLiteral("importExcel"));
     QVERIFY(start);
+    const int asked = fileDialog_->asked;
     QTest::mouseClick(start, Qt::LeftButton);
     if (csv) {  // the guide first
-        QTRY_VERIFY(shown<QAbstractButton>(QStringLiteral("importGuidePick")));
+        WAIT_VERIFY(shown<QAbstractButton>(QStringLiteral("importGuidePick")));
         QTest::mouseClick(shown<QAbstractButton>(QStringLiteral("importGuidePick")), Qt::LeftButton);
     }
+    // The file is chosen: in the same turn the import has queued its reading on the worker.
+    WAIT_VERIFY(fileDialog_->asked > asked);
+    leave(how);
+    leave(how);
+    // The import runs on. A job queued behind its reading has run once the reading has; what is
+    // left of the import then is database work, which settle sees to its end.
+    auto drained = scope_->read(importWorkerProvider)->run([] {});
+    WAIT_VERIFY(drained.isFinished());
     settle();
-    leave(how);
-    leave(how);
-    // The import runs on; wait until the table has not grown for two seconds.
-    qint64 now = rowCount(table);
-    QElapsedTimer clock, still;
-    clock.start();
-    still.start();
-    while (still.elapsed() < 2000 && clock.elapsed() < 60000) {
-        settle(200);
-        const qint64 n = rowCount(table);
-        if (n != now) still.restart();
-        now = n;
-    }
+    const qint64 now = rowCount(table);
     fileDialog_->chosen.clear();
     if (csv) QCOMPARE(now, before + rows);
     QVERIFY2(now >= before, "rows were lost");

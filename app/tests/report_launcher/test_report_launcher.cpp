@@ -1,6 +1,7 @@
 // The report launcher over a real store: the sheet's kinds and the rates they get, the offered
 // total, the offer-letter dialog, and the save, open, share and failure paths with a fake desktop.
 #include "common/pdf_probe.h"
+#include "common/wait.h"
 #include "core/providers/preferences_provider.h"
 #include "core/widgets/smart_rating_dialog.h"
 #include "features/projects/presentation/report_launcher.h"
@@ -103,6 +104,12 @@ class TestReportLauncher : public QObject {
         }
         QString snack() { return ui::SnackBarHost::of(page)->currentText(); }
         ui::OverlayHost* overlays() { return ui::OverlayHost::of(page); }
+        // The top dialog or sheet stands in its place on the scrim, its content shown: what a
+        // picture of the window should show.
+        bool overlayPlaced() {
+            QWidget* top = overlays()->topContent();
+            return top && top->isVisible() && !overlays()->topArea().isEmpty();
+        }
     };
 
 private slots:
@@ -229,9 +236,9 @@ private slots:
             done = true;
         };
         auto task = run();
-        QTRY_COMPARE(w.overlays()->count(), 1);
+        WAIT_COMPARE(w.overlays()->count(), 1);
         QWidget* dialog = w.overlays()->topContent();
-        QTest::qWait(300);
+        WAIT_VERIFY(w.overlayPlaced());
         w.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/report_launcher_offer_letter.png"));
         auto field = [&](const char* name) { return dialog->findChild<QLineEdit*>(QLatin1String(name)); };
         QCOMPARE(field("letterNumber")->text(), QString());
@@ -253,7 +260,7 @@ private slots:
         field("signerName")->setText(QStringLiteral("  "));
         field("city")->setText(QStringLiteral(" Bandung "));
         create->click();
-        QTRY_VERIFY(done);
+        WAIT_VERIFY(done);
         QVERIFY(result);
         QCOMPARE(result->letterNumber, QStringLiteral("12/SPH"));
         QCOMPARE(result->signerName, QStringLiteral("  "));
@@ -265,16 +272,16 @@ private slots:
         World w;
         QSignalSpy finished(w.launcher, &ReportLauncher::exportFinished);
         auto sheet = w.launcher->_showPdfOptions();
-        QTRY_COMPARE(w.overlays()->count(), 1);
+        WAIT_COMPARE(w.overlays()->count(), 1);
         auto* row = w.overlays()->topContent()->findChild<QWidget*>("reportKind_offer_letter");
         QVERIFY(row);
         row->setFocus();
         QTest::keyClick(row, Qt::Key_Return);
-        QTRY_VERIFY(w.overlays()->topContent() &&
+        WAIT_VERIFY(w.overlays()->topContent() &&
                     w.overlays()->topContent()->objectName() == QLatin1String("offerLetterDialog"));
         w.overlays()->topContent()->findChild<QPushButton*>("cancelOfferLetter")->click();
-        QTRY_COMPARE(w.overlays()->count(), 0);
-        QTest::qWait(50);
+        WAIT_COMPARE(w.overlays()->count(), 0);
+        w.f.settle();
         QCOMPARE(finished.count(), 0);
         QVERIFY(w.desk.calls.isEmpty());
     }
@@ -283,14 +290,14 @@ private slots:
         World w;
         QSignalSpy finished(w.launcher, &ReportLauncher::exportFinished);
         auto sheet = w.launcher->_showPdfOptions();
-        QTRY_COMPARE(w.overlays()->count(), 1);
+        WAIT_COMPARE(w.overlays()->count(), 1);
         QWidget* content = w.overlays()->topContent();
         for (const char* key : {"detail", "recap", "material", "resource_recap", "offer_letter"})
             QVERIFY(content->findChild<QWidget*>(QStringLiteral("reportKind_") + QLatin1String(key)));
-        QTest::qWait(300);  // let the sheet finish sliding in before the look is saved
+        WAIT_VERIFY(w.overlayPlaced());
         w.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/report_launcher_sheet.png"));
         QTest::mouseClick(content->findChild<QWidget*>("reportKind_resource_recap"), Qt::LeftButton);
-        QTRY_COMPARE(finished.count(), 1);
+        WAIT_COMPARE(finished.count(), 1);
         QVERIFY(flat(w.desk.written).contains(QLatin1String("REKAPITULASI SUMBER DAYA PROYEK")));
     }
 
@@ -319,27 +326,27 @@ private slots:
         World w;
         QSignalSpy finished(w.launcher, &ReportLauncher::exportFinished);
         auto sheet = w.launcher->_showPdfOptions();
-        QTRY_COMPARE(w.overlays()->count(), 1);
+        WAIT_COMPARE(w.overlays()->count(), 1);
         QWidget* content = w.overlays()->topContent();
         auto* heading = content->findChild<QLabel*>(QStringLiteral("sheetTitle"));
         QVERIFY(heading);
         QCOMPARE(heading->text(), QStringLiteral("Pilih Jenis Laporan PDF"));
         QVERIFY(heading->font().bold() || heading->font().weight() >= QFont::Bold);
-        QTRY_COMPARE(QApplication::focusWidget(), content->findChild<QWidget*>(QStringLiteral("reportKind_detail")));
+        WAIT_COMPARE(QApplication::focusWidget(), content->findChild<QWidget*>(QStringLiteral("reportKind_detail")));
         for (int i = 0; i < downs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("reportKind_") + key);
         if (downs == 1) {
-            QTest::qWait(300);
+            WAIT_VERIFY(w.overlayPlaced());
             w.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/report_launcher_sheet_keyboard.png"));
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         if (key == QLatin1String("offer_letter")) {
-            QTRY_VERIFY(w.overlays()->topContent() && w.overlays()->topContent()->objectName() == title);
+            WAIT_VERIFY(w.overlays()->topContent() && w.overlays()->topContent()->objectName() == title);
             w.overlays()->topContent()->findChild<QPushButton*>("cancelOfferLetter")->click();
-            QTRY_COMPARE(w.overlays()->count(), 0);
+            WAIT_COMPARE(w.overlays()->count(), 0);
             return;
         }
-        QTRY_COMPARE(finished.count(), 1);
+        WAIT_COMPARE(finished.count(), 1);
         QVERIFY2(flat(w.desk.written).contains(title), qPrintable(key));
         if (key == QLatin1String("recap"))
             QVERIFY(!flat(w.desk.written).contains(QLatin1String("RENCANA ANGGARAN BIAYA (RAB)")));

@@ -1,5 +1,6 @@
 // The S-curve chart view offscreen, drawing a curve computed from a real database file.
 
+#include "common/wait.h"
 #include "core/database/app_database.h"
 #include "core/services/s_curve_service.h"
 #include "core/widgets/s_curve_chart_widget.h"
@@ -48,7 +49,7 @@ private slots:
         w.resize(720, 350);
         w.show();
         w.setPoints(points);
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, venkora::testing::kWaitMs));
         QVERIFY(!w.showsEmptyText());
         const auto& series = w.chart()->series();
         QCOMPARE(series.size(), size_t(2));

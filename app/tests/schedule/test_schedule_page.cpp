@@ -4,8 +4,9 @@
 #include "core/widgets/s_curve_chart_widget.h"
 #include "features/projects/presentation/progress_tile.h"
 #include "features/projects/presentation/schedule_page.h"
+#include "common/raw_db.h"
+#include "common/wait.h"
 #include "projects/projects_fixture.h"
-#include "seeding/seeding_util.h"
 #include "ui/lazy_column.h"
 #include "ui/overlay_host.h"
 #include "ui/snack_bar.h"
@@ -60,18 +61,15 @@ struct PageFixture : ProjectsFixture {
         page = new ProjectSchedulePage(scope, id, &window);
         page->resize(window.size());
         window.show();
+        // Loaded: each tab shows its content or its error, and the progress it reads has arrived.
+        QVERIFY(venkora::testing::waitUntil([this] {
+            return page->chartFace() != QLatin1String("loading") && page->scheduleFace() != QLatin1String("loading");
+        }));
         settle();
     }
     QString path() const { return dir.filePath(QStringLiteral("tarsimo.db")); }
     void sql(const QString& s) { QVERIFY2(RawDb(path()).exec(s), qPrintable(s)); }
     QStringList rows(const QString& s) { return RawDb(path()).rows(s); }
-    // Lets queued rebuilds and database answers arrive.
-    void settle() {
-        for (int i = 0; i < 20; ++i) {
-            scope.flush();
-            QTest::qWait(10);
-        }
-    }
     ui::OverlayHost* overlays() { return ui::OverlayHost::of(page); }
     QString snack() { return ui::SnackBarHost::of(page)->currentText(); }
     template <class W>
@@ -117,13 +115,15 @@ private slots:
         f.tile(0)->setExpanded(true);
         f.page->resize(900, 900);
         // The open tile's body makes room for itself in the column, pushing the next tile down.
-        QTRY_VERIFY(f.tile(0)->height() > f.tile(1)->height() + 40);
-        QTRY_VERIFY(f.tile(1)->mapTo(f.page, QPoint()).y() >
+        WAIT_VERIFY(f.tile(0)->height() > f.tile(1)->height() + 40);
+        WAIT_VERIFY(f.tile(1)->mapTo(f.page, QPoint()).y() >
                     f.tile(0)->mapTo(f.page, QPoint()).y() + f.tile(0)->height());
         const QString shots = QStringLiteral(VENKORA_BINARY_DIR "/screenshots");
         QDir().mkpath(shots);
         QVERIFY(f.page->grab().save(shots + "/schedule_chart_tab.png"));
         f.page->tabs()->setCurrentIndex(1);
+        // The indicator slides under the new tab: the picture shows it there.
+        WAIT_VERIFY(qAbs(f.page->tabs()->indicatorRect().center().x() - f.page->tabs()->tabRect(1).center().x()) <= 1);
         QVERIFY(f.page->grab().save(shots + "/schedule_settings_tab.png"));
     }
 
@@ -322,7 +322,7 @@ private slots:
         f.page->tabs()->setCurrentIndex(1);
         f.settle();
         QApplication::setActiveWindow(&f.window);
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(QTest::qWaitForWindowActive(&f.window, venkora::testing::kWaitMs));
         f.page->startPicker(f.tasks[0])->setFocus(Qt::TabFocusReason);
         QStringList walked, want;
         for (int i = 0; i < 40; ++i) {
@@ -399,8 +399,8 @@ private slots:
         // The row of weeks grows with the error line below the field, which shows whole.
         QWidget* box = t->findChild<QWidget*>(QStringLiteral("progressBox-1"));
         auto* row = t->findChild<QScrollArea*>(QStringLiteral("progressRow"));
-        QTRY_VERIFY(box->height() >= box->sizeHint().height());
-        QTRY_VERIFY(box->mapTo(row->viewport(), QPoint(0, box->height())).y() <= row->viewport()->height());
+        WAIT_VERIFY(box->height() >= box->sizeHint().height());
+        WAIT_VERIFY(box->mapTo(row->viewport(), QPoint(0, box->height())).y() <= row->viewport()->height());
         QTest::keyClick(t->field(1), Qt::Key_Backspace);
         QCOMPARE(t->errorText(1), QString());
         QCOMPARE(t->errorText(2), QString::fromUtf8("0–100%"));
@@ -487,7 +487,7 @@ private slots:
         QVERIFY(!t->isExpanded());
         QCOMPARE(t->chevron().toImage(), closedChevron);
         QApplication::setActiveWindow(&f.window);
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(QTest::qWaitForWindowActive(&f.window, venkora::testing::kWaitMs));
         t->setFocus(Qt::TabFocusReason);
         QTest::keyClick(t, Qt::Key_Space);
         QVERIFY(t->isExpanded());

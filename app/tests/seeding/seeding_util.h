@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -50,6 +51,12 @@ inline QCoro::Task<QString> errorOf(QCoro::Task<void> task) {
         co_return QString::fromUtf8(e.what());
     }
     co_return QString();
+}
+
+// The rows of `table` in the database file `path`: 0 when there is no such file, since the
+// layer makes the file only with its first request.
+inline qint64 storedRows(const QString& path, const QString& table) {
+    return QFileInfo::exists(path) ? RawDb(path).count(table) : 0;
 }
 
 inline bool writeFile(const QString& path, const QByteArray& bytes) {

@@ -230,8 +230,7 @@ private slots:
         QFile file(f.prefsPath);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), broken);
-        QVERIFY(!QFile::exists(f.dbPath) ||
-                RawDb(f.dbPath).count("analyses") + RawDb(f.dbPath).count("materials") == 0);
+        QCOMPARE(storedRows(f.dbPath, "analyses") + storedRows(f.dbPath, "materials"), 0);
     }
 
     void unwritableFlagIsReportedAndLeftUnset() {

@@ -81,8 +81,7 @@ private slots:
         Fixture f;
         const QString error = f.run(json);
         QVERIFY2(error.startsWith(message), qPrintable(error));
-        // Refused before the database is opened: the file is not even created.
-        QVERIFY(!QFile::exists(f.path) || RawDb(f.path).count("categories") == 0);
+        QCOMPARE(storedRows(f.path, "categories"), 0);
     }
 
     void materialRecordsMergeByLowerCaseNameAndUnit() {
