@@ -16,6 +16,7 @@
 #include "common/task_wait.h"
 #include "ui/snack_bar.h"
 #include "ui/theme.h"
+#include "common/wait.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -92,7 +93,7 @@ template <class Page>
 void press(Page* page, const QString& keys, bool keyboard) {
     for (const QChar c : keys) {
         QVERIFY(page);
-        QTRY_VERIFY(!busy(page));
+        WAIT_VERIFY(!busy(page));
         if (keyboard) {
             const Qt::Key k = c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue())
                               : c == u'B' ? Qt::Key_Backspace
@@ -159,8 +160,8 @@ void TestPinPages::entryKeys() {
     QPointer<PinLoginPage> page = f.page<PinLoginPage>();
     QVERIFY(page);
     press(page.data(), keys, keyboard);
-    QTRY_VERIFY(!page || !page->isVerifying());
-    QTRY_COMPARE(f.router->location(), location);
+    WAIT_VERIFY(!page || !page->isVerifying());
+    WAIT_COMPARE(f.router->location(), location);
     QCOMPARE(f.unlocked(), location == "/dashboard");
     if (dotsAfter >= 0) QCOMPARE(dots(page), dotsAfter);
     QCOMPARE(f.snack(), snack);
@@ -176,7 +177,7 @@ void TestPinPages::seventhDigitWhileCheckingIsIgnored() {
         QTest::mouseClick(page->findChild<PinKeypad*>()->key(k), Qt::LeftButton);
     QVERIFY(page->isVerifying());
     QCOMPARE(page->enteredDigits(), QStringLiteral("111111"));
-    QTRY_VERIFY(!page->isVerifying());
+    WAIT_VERIFY(!page->isVerifying());
     QCOMPARE(dots(page), 0);  // the seventh digit did not start the next attempt
     QCOMPARE(f.snack(), QStringLiteral("PIN Salah, silakan coba lagi"));
 }
@@ -226,12 +227,12 @@ void TestPinPages::biometrics() {
     f.verifier->verifies = verifies;
     f.open("/auth");
     QPointer<PinLoginPage> page = f.page<PinLoginPage>();
-    QTRY_COMPARE(f.verifier->authenticateCalls, calls);
-    QTRY_COMPARE(f.router->location(), location);
+    WAIT_COMPARE(f.verifier->authenticateCalls, calls);
+    WAIT_COMPARE(f.router->location(), location);
     QCOMPARE(f.unlocked(), location == "/dashboard");
     if (location != "/auth") return;
     auto* keypad = page->findChild<PinKeypad*>();
-    QTRY_VERIFY(keypad->key(leftKey) && keypad->key(leftKey)->isVisible());
+    WAIT_VERIFY(keypad->key(leftKey) && keypad->key(leftKey)->isVisible());
     QCOMPARE(page->biometricOffered(), leftKey == "key_biometric");
     auto* deleteDigit = page->findChild<QPushButton*>("pinDeleteDigit");
     QCOMPARE(deleteDigit->isVisible(), deleteDigitShown);
@@ -242,7 +243,7 @@ void TestPinPages::biometrics() {
         QCOMPARE(page->enteredDigits(), QStringLiteral("2"));
         // The fingerprint key asks again; the refusal changes nothing.
         QTest::mouseClick(keypad->key("key_biometric"), Qt::LeftButton);
-        QTRY_COMPARE(f.verifier->authenticateCalls, 2);
+        WAIT_COMPARE(f.verifier->authenticateCalls, 2);
         QCOMPARE(page->enteredDigits(), QStringLiteral("2"));
         QCOMPARE(f.router->location(), QStringLiteral("/auth"));
     }
@@ -290,7 +291,7 @@ void TestPinPages::setupKeys() {
     QCOMPARE(page->titleText(), QStringLiteral("Buat PIN Baru"));
     QCOMPARE(page->subtitleText(), QStringLiteral("Gunakan 6 digit PIN yang mudah Anda ingat."));
     press(page.data(), keys, keyboard);
-    QTRY_COMPARE(f.router->location(), location);
+    WAIT_COMPARE(f.router->location(), location);
     if (!title.isEmpty()) {
         QCOMPARE(page->titleText(), title);
         QCOMPARE(page->subtitleText(), title == "Ulangi PIN Anda"

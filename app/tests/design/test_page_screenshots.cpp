@@ -18,6 +18,7 @@
 #include "ui/text_field.h"
 #include "ui/theme.h"
 #include "venkora_app.h"
+#include "common/wait.h"
 
 #include <QDir>
 #include <QLabel>
@@ -107,10 +108,10 @@ void TestPageScreenshots::pages() {
         app.resize(width, 720);
         app.show();
         QVERIFY(QTest::qWaitForWindowExposed(&app));
-        QTRY_VERIFY(app.router() && app.router()->location() == QStringLiteral("/splash"));
+        WAIT_VERIFY(app.router() && app.router()->location() == QStringLiteral("/splash"));
         QTest::qWait(100);
         QVERIFY(app.grab().save(shotDir() + QStringLiteral("/splash") + suffix));
-        QTRY_VERIFY_WITH_TIMEOUT(app.router()->location() == QStringLiteral("/dashboard"), 20000);
+        WAIT_VERIFY(app.router()->location() == QStringLiteral("/dashboard"));
         QTest::qWait(300);
         router::Router* r = app.router();
         const bool wide = width > 800;
@@ -132,14 +133,14 @@ void TestPageScreenshots::pages() {
         QTest::qWait(100);
         QVERIFY(app.grab().save(shotDir() + QStringLiteral("/rating") + suffix));
         overlays->closeTop();
-        QTRY_COMPARE(overlays->count(), 0);
+        WAIT_COMPARE(overlays->count(), 0);
 
         r->go(QStringLiteral("/menu"));
-        QTRY_COMPARE(r->location(), QStringLiteral("/menu"));
+        WAIT_COMPARE(r->location(), QStringLiteral("/menu"));
         shoot(QStringLiteral("menu"));
 
         r->go(QStringLiteral("/company-info"));
-        QTRY_COMPARE(r->location(), QStringLiteral("/company-info"));
+        WAIT_COMPARE(r->location(), QStringLiteral("/company-info"));
         shoot(QStringLiteral("company"));
         // Collapsed: scrolled to the end, every text of the header still fits.
         auto* company = app.findChild<CompanyInfoPage*>();
@@ -158,7 +159,7 @@ void TestPageScreenshots::pages() {
         }
 
         r->go(QStringLiteral("/structural"));
-        QTRY_COMPARE(r->location(), QStringLiteral("/structural"));
+        WAIT_COMPARE(r->location(), QStringLiteral("/structural"));
         QTest::qWait(700);  // the tiles' entry animation
         shoot(QStringLiteral("structural"));
         QCOMPARE(QSet<int>(railWidths.begin(), railWidths.end()).size(), wide ? 1 : 0);
@@ -174,9 +175,9 @@ void TestPageScreenshots::pages() {
             QWidget* tile = tools->findChild<QWidget*>(QStringLiteral("tile.%1").arg(i));
             QVERIFY(tile);
             QMetaObject::invokeMethod(tile, "clicked");
-            QTRY_COMPARE(nav->depth(), depth + 1);
+            WAIT_COMPARE(nav->depth(), depth + 1);
             QWidget* page = nav->pageAt(depth);
-            QTRY_VERIFY(page->isVisible());
+            WAIT_VERIFY(page->isVisible());
             QTest::qWait(60);
             const QString id =
                 entries[size_t(i)].id.isEmpty() ? QStringLiteral("kolom_praktis") : entries[size_t(i)].id;
@@ -205,7 +206,7 @@ void TestPageScreenshots::pages() {
                 QVERIFY(qAbs(geometryIn(arrow, page).center().x() - geometryIn(column, page).center().x()) <= 2);
             }
             r->pop();
-            QTRY_COMPARE(nav->depth(), depth);
+            WAIT_COMPARE(nav->depth(), depth);
         }
     }
     appDb->close().waitForFinished();

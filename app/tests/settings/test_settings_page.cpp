@@ -21,6 +21,7 @@
 #include "ui/theme.h"
 #include "ui/switch.h"
 #include "ui/text_field.h"
+#include "common/wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,8 +91,8 @@ struct Settings {
         router->view()->resize(window.size());
         window.show();
         router->start();
-        QTRY_VERIFY(page = window.findChild<SettingsPage*>());
-        QTRY_VERIFY(page->isLoaded());
+        WAIT_VERIFY(page = window.findChild<SettingsPage*>());
+        WAIT_VERIFY(page->isLoaded());
     }
 
     QLineEdit* ppn() { return page->findChild<QLineEdit*>("settingsPpn"); }
@@ -153,7 +154,7 @@ void TestSettingsPage::noProfileShowsDefaultsAndSaveCreatesOne() {
     QCOMPARE(s.overhead()->placeholderText(), QStringLiteral("10.0"));
     QTest::mouseClick(s.save(), Qt::LeftButton);
     QVERIFY(!s.save()->isEnabled());  // no second write while this one runs
-    QTRY_VERIFY(s.snacks()->isShowing());
+    WAIT_VERIFY(s.snacks()->isShowing());
     QCOMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
     QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Default);
     QVERIFY(s.save()->isEnabled());
@@ -213,7 +214,7 @@ void TestSettingsPage::rateOutsideTheRangeIsRefused() {
     QVERIFY(!s.snacks()->isShowing());
     s.type(s.overhead(), "12.5");
     QTest::keyClick(s.overhead(), Qt::Key_Return);
-    QTRY_COMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
+    WAIT_COMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
     QCOMPARE(s.profiles().value(0).overheadRate, 12.5);
 }
 
@@ -229,7 +230,7 @@ void TestSettingsPage::typedRatesSave() {
     QCOMPARE(s.overhead()->text(), shown);
     // Enter in a field saves like the button.
     QTest::keyClick(s.overhead(), Qt::Key_Return);
-    QTRY_COMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
+    WAIT_COMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
     const auto rows = s.profiles();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].ppnRate, saved);
@@ -246,7 +247,7 @@ void TestSettingsPage::storedProfileKeepsItsDetails() {
     QCOMPARE(s.overhead()->text(), QStringLiteral("7,0"));
     s.type(s.overhead(), "8");
     QTest::mouseClick(s.save(), Qt::LeftButton);
-    QTRY_COMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
+    WAIT_COMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
     const auto rows = s.profiles();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].name, QStringLiteral("PT Karya"));
@@ -292,7 +293,7 @@ void TestSettingsPage::failedSaveShowsTheError() {
         "CREATE TRIGGER refuse BEFORE INSERT ON companies BEGIN SELECT RAISE(ABORT, 'penyimpanan ditolak'); END")));
     s.type(s.ppn(), "12,5");
     QTest::mouseClick(s.save(), Qt::LeftButton);
-    QTRY_VERIFY(s.snacks()->isShowing());
+    WAIT_VERIFY(s.snacks()->isShowing());
     QCOMPARE(s.snacks()->currentText(), QStringLiteral("Gagal menyimpan: penyimpanan ditolak"));
     QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Error);
     QCOMPARE(s.ppn()->text(), QStringLiteral("12,5"));
@@ -361,12 +362,12 @@ void TestSettingsPage::securitySwitches() {
     if (biometricShown) {
         QVERIFY(!s.biometricSwitch()->isChecked());
         QTest::mouseClick(s.biometricSwitch(), Qt::LeftButton);
-        QTRY_VERIFY(s.page->biometricFlag());
+        WAIT_VERIFY(s.page->biometricFlag());
         QCOMPARE(s.store->getBool("biometric_enabled"), std::optional<bool>(true));
     }
     // Switching the lock (a PIN exists) writes it at once; off keeps PIN and flag.
     QTest::mouseClick(s.lockSwitch(), Qt::LeftButton);
-    QTRY_COMPARE(s.page->lockFlag(), !lock);
+    WAIT_COMPARE(s.page->lockFlag(), !lock);
     QCOMPARE(s.store->getBool("app_lock_enabled"), std::optional<bool>(!lock));
     QCOMPARE(s.changePin()->isVisible(), !lock);
     QCOMPARE(s.biometricSwitch()->isVisible(), !lock && enrolled);
@@ -375,7 +376,7 @@ void TestSettingsPage::securitySwitches() {
     // "Ganti PIN Aplikasi" opens the setup page.
     if (!lock) {
         QTest::mouseClick(s.changePin(), Qt::LeftButton);
-        QTRY_COMPARE(s.router->location(), QStringLiteral("/pin-setup"));
+        WAIT_COMPARE(s.router->location(), QStringLiteral("/pin-setup"));
     }
 }
 
@@ -426,7 +427,7 @@ void TestSettingsPage::resetDismissedDoesNothing() {
     s.store->setBool("app_lock_enabled", false);
     s.open();
     QTest::mouseClick(s.page->findChild<QPushButton*>("settingsReset"), Qt::LeftButton);
-    QTRY_COMPARE(s.overlays()->count(), 1);
+    WAIT_COMPARE(s.overlays()->count(), 1);
     QWidget* dialog = s.overlays()->topContent();
     if (how == "scrim")
         s.overlays()->tapScrim();
@@ -434,7 +435,7 @@ void TestSettingsPage::resetDismissedDoesNothing() {
         QTest::mouseClick(dialog->findChild<QPushButton*>("resetCancel"), Qt::LeftButton);
     else
         QTest::keyClick(dialog->findChild<QPushButton*>("resetCancel"), Qt::Key_Escape);
-    QTRY_COMPARE(s.overlays()->count(), 0);
+    WAIT_COMPARE(s.overlays()->count(), 0);
     QTest::qWait(100);
     QCOMPARE(s.overlays()->count(), 0);
     QCOMPARE(s.router->location(), QStringLiteral("/settings"));
@@ -455,16 +456,16 @@ void TestSettingsPage::resetEmptiesDataAndPreferences() {
     s.store->setBool("sni_data_seeded_v6", true);
     s.open();
     QTest::mouseClick(s.page->findChild<QPushButton*>("settingsReset"), Qt::LeftButton);
-    QTRY_COMPARE(s.overlays()->count(), 1);
+    WAIT_COMPARE(s.overlays()->count(), 1);
     QTest::mouseClick(s.overlays()->topContent()->findChild<QPushButton*>("resetConfirm"), Qt::LeftButton);
     // The progress dialog, which a tap beside it does not close.
-    QTRY_VERIFY(s.overlays()->count() == 1 && s.overlays()->topContent()->objectName() == "resetProgress");
+    WAIT_VERIFY(s.overlays()->count() == 1 && s.overlays()->topContent()->objectName() == "resetProgress");
     QCOMPARE(s.overlays()->topContent()->findChild<QLabel*>("resetProgressText")->text(),
              QStringLiteral("Mereset aplikasi..."));
     s.overlays()->tapScrim();
     QCOMPARE(s.overlays()->count(), 1);
-    QTRY_COMPARE(s.router->location(), QStringLiteral("/splash"));
-    QTRY_COMPARE(s.overlays()->count(), 0);
+    WAIT_COMPARE(s.router->location(), QStringLiteral("/splash"));
+    WAIT_COMPARE(s.overlays()->count(), 0);
     QCOMPARE(s.snacks()->currentText(), QStringLiteral("Aplikasi berhasil direset"));
     QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Success);
     QCOMPARE(s.store->keys(), QStringList{"sni_data_seeded_v6"});
@@ -483,13 +484,13 @@ void TestSettingsPage::resetFailureShowsTheError() {
     options->databasePath = s.f.dir.path();
     s.open();
     QTest::mouseClick(s.page->findChild<QPushButton*>("settingsReset"), Qt::LeftButton);
-    QTRY_COMPARE(s.overlays()->count(), 1);
+    WAIT_COMPARE(s.overlays()->count(), 1);
     QTest::mouseClick(s.overlays()->topContent()->findChild<QPushButton*>("resetConfirm"), Qt::LeftButton);
-    QTRY_VERIFY(s.snacks()->isShowing());
+    WAIT_VERIFY(s.snacks()->isShowing());
     QVERIFY2(s.snacks()->currentText().startsWith("Gagal mereset aplikasi: "), qPrintable(s.snacks()->currentText()));
     QVERIFY(s.snacks()->currentText().size() > QStringLiteral("Gagal mereset aplikasi: ").size());
     QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Error);
-    QTRY_COMPARE(s.overlays()->count(), 0);
+    WAIT_COMPARE(s.overlays()->count(), 0);
     QCOMPARE(s.router->location(), QStringLiteral("/settings"));
     QCOMPARE(wait(s.f.repo()->getAllClients()).size(), 1);
 }
@@ -512,7 +513,7 @@ void TestSettingsPage::screenshot() {
     s.window.resize(800, 900);
     s.router->view()->resize(s.window.size());
     QTest::mouseClick(s.page->findChild<QPushButton*>("settingsReset"), Qt::LeftButton);
-    QTRY_COMPARE(s.overlays()->count(), 1);
+    WAIT_COMPARE(s.overlays()->count(), 1);
     QTest::qWait(300);
     QVERIFY(s.window.grab().save(shots + "/settings_reset_dialog.png"));
 }

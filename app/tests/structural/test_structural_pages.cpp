@@ -5,6 +5,7 @@
 #include "core/router/app_router.h"
 #include "features/structural/wall_calculator.h"
 #include "router/navigator.h"
+#include "common/wait.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -253,7 +254,7 @@ void TestStructuralPages::leavingATabDiscardsIt() {
     QWidget* viewport = page->findChild<QScrollArea*>(QStringLiteral("calculatorView"))->viewport();
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(50, 300));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(250, 310));
-    QTRY_COMPARE(tabs->currentIndex(), 0);
+    WAIT_COMPARE(tabs->currentIndex(), 0);
     QCOMPARE(textOf(page, QStringLiteral("result.volume")), QStringLiteral("0.000 m³"));
 }
 

@@ -2,6 +2,7 @@
 #include "state/scope.h"
 #include "state/task.h"
 #include "state/texts.h"
+#include "common/wait.h"
 
 #include <QCoro/QCoroTimer>
 #include <QSignalSpy>
@@ -229,7 +230,7 @@ void TestState::notifierChangeRebuildsDependentsLater() {
     QCOMPARE(calls, 0);
     QCOMPARE(g_routerBuilds, 1);
     // ...but on the next event-loop turn, once.
-    QTRY_COMPARE(calls, 1);
+    WAIT_COMPARE(calls, 1);
     QVERIFY(installed->unlocked);
     QCOMPARE(g_routerBuilds, 2);
     QTest::qWait(10);
@@ -242,7 +243,7 @@ void TestState::asyncReloadKeepsPreviousAndDropsSuperseded() {
     loader->delays = {1ms, 80ms, 5ms};
     QVERIFY(loader->state().isLoading());
     QVERIFY(!loader->state().isRefreshing());
-    QTRY_VERIFY(!loader->state().isLoading());
+    WAIT_VERIFY(!loader->state().isLoading());
     QCOMPARE(loader->state().value(), QStringLiteral("value 1"));
 
     // A reload shows the previous value while it runs.
@@ -252,7 +253,7 @@ void TestState::asyncReloadKeepsPreviousAndDropsSuperseded() {
     QCOMPARE(loader->state().value(), QStringLiteral("value 1"));
     // A second reload supersedes the slow first one: its later result is dropped.
     loader->refresh();
-    QTRY_VERIFY(!loader->state().isLoading());
+    WAIT_VERIFY(!loader->state().isLoading());
     QCOMPARE(loader->state().value(), QStringLiteral("value 3"));
     QTest::qWait(120);
     QCOMPARE(loader->state().value(), QStringLiteral("value 3"));
@@ -262,10 +263,10 @@ void TestState::asyncReloadKeepsPreviousAndDropsSuperseded() {
 void TestState::asyncErrorsBecomeState() {
     state::Scope scope;
     auto loader = scope.read(loaderP);
-    QTRY_VERIFY(loader->state().hasValue());
+    WAIT_VERIFY(loader->state().hasValue());
     loader->fail = true;
     loader->refresh();
-    QTRY_VERIFY(!loader->state().isLoading());
+    WAIT_VERIFY(!loader->state().isLoading());
     QVERIFY(loader->state().hasError());
     QVERIFY(!loader->state().hasValue());
     QCOMPARE(loader->state().errorMessage(), QStringLiteral("no database"));
@@ -277,12 +278,12 @@ void TestState::asyncErrorsBecomeState() {
     // A mutation goes through loading (no previous value) to its outcome.
     loader->fail = false;
     loader->refresh();
-    QTRY_VERIFY(loader->state().hasValue());
+    WAIT_VERIFY(loader->state().hasValue());
     bool done = false;
     auto t = loader->failingMutation().then([&] { done = true; });
     QVERIFY(loader->state().isLoading());
     QVERIFY(!loader->state().hasValue());
-    QTRY_VERIFY(done);
+    WAIT_VERIFY(done);
     QCOMPARE(loader->state().errorMessage(), QStringLiteral("disk full"));
 }
 
@@ -298,7 +299,7 @@ void TestState::disposedWhileLoadingDoesNotCrash() {
     QVERIFY(watch);
     QVERIFY(scope.isAlive(loaderP));
     // ...and is released afterwards.
-    QTRY_VERIFY(!watch);
+    WAIT_VERIFY(!watch);
     QVERIFY(!scope.isAlive(loaderP));
 }
 
@@ -325,7 +326,7 @@ void TestState::fireAndForgetLogsFailures() {
             throw std::runtime_error("boom");
         },
         "demo");
-    QTRY_VERIFY(ran);
+    WAIT_VERIFY(ran);
     QTest::qWait(5);
 }
 

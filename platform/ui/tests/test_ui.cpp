@@ -16,6 +16,7 @@
 #include "ui/text_field.h"
 #include "ui/theme.h"
 #include "ui/translations.h"
+#include "common/wait.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -86,7 +87,7 @@ void TestUi::dialogScrimAnswersNone() {
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(host->count(), 0);
     QVERIFY(!done);  // completes on the next turn, not inside the click
-    QTRY_VERIFY(done);
+    WAIT_VERIFY(done);
     QVERIFY(!answer.isValid());
     QVERIFY(!host->isVisible());
 
@@ -100,7 +101,7 @@ void TestUi::dialogScrimAnswersNone() {
     QCOMPARE(host->count(), 1);
     QVERIFY(!done2);
     QVERIFY(host->closeTop(7));
-    QTRY_VERIFY(done2);
+    WAIT_VERIFY(done2);
 
     // A window that goes away with a dialog open answers none.
     QVariant answer3 = QStringLiteral("unset");
@@ -113,7 +114,7 @@ void TestUi::dialogScrimAnswersNone() {
             done3 = true;
         });
     }
-    QTRY_VERIFY(done3);
+    WAIT_VERIFY(done3);
     QVERIFY(!answer3.isValid());
 }
 
@@ -136,9 +137,9 @@ void TestUi::dialogClosedFromItsButton() {
     });
     QPointer<QWidget> guard = content;
     QTest::mouseClick(yes, Qt::LeftButton);
-    QTRY_VERIFY(done);
+    WAIT_VERIFY(done);
     QCOMPARE(answer.toBool(), true);
-    QTRY_VERIFY(!guard);  // the content went later, not inside its own click
+    WAIT_VERIFY(!guard);  // the content went later, not inside its own click
 }
 
 void TestUi::focusReturnsWhenTheLastOverlayCloses() {
@@ -153,7 +154,7 @@ void TestUi::focusReturnsWhenTheLastOverlayCloses() {
     root.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&root));
     page->setFocus();
-    QTRY_VERIFY(page->hasFocus());
+    WAIT_VERIFY(page->hasFocus());
     auto* host = ui::OverlayHost::install(&root);
     auto* inDialog = new QLineEdit;
     auto t1 = host->showDialog(inDialog);
@@ -180,17 +181,17 @@ void TestUi::snackBarsQueueAndColour() {
     QCOMPARE(snack->grab().toImage().pixelColor(10, snack->height() / 2), QColor(0x2e, 0x7d, 0x32));
     QCOMPARE(snack->pendingCount(), 2);
     QVERIFY(snack->isVisible());
-    QTRY_COMPARE(snack->currentText(), QStringLiteral("Gagal menyimpan: disk penuh"));
+    WAIT_COMPARE(snack->currentText(), QStringLiteral("Gagal menyimpan: disk penuh"));
     QCOMPARE(snack->grab().toImage().pixelColor(10, snack->height() / 2), QColor(0xc6, 0x28, 0x28));
-    QTRY_COMPARE(snack->currentKind(), ui::SnackKind::Warning);
+    WAIT_COMPARE(snack->currentKind(), ui::SnackKind::Warning);
     QCOMPARE(snack->grab().toImage().pixelColor(10, snack->height() / 2), QColor(0xef, 0x6c, 0x00));
-    QTRY_VERIFY(!snack->isShowing());
+    WAIT_VERIFY(!snack->isShowing());
     QVERIFY(!snack->isVisible());
     // The default duration is the 4 s of a snack bar.
     snack->showSnackBar("Info");
     QTest::qWait(3500);
     QVERIFY(snack->isShowing());
-    QTRY_VERIFY_WITH_TIMEOUT(!snack->isShowing(), 2000);
+    WAIT_VERIFY(!snack->isShowing());
 }
 
 namespace {
@@ -263,7 +264,7 @@ void TestUi::tabCyclesInsideADialog() {
     ui::Button* cancel = frame->addAction("Batal");
     ui::Button* save = frame->addAction("Simpan", ui::Button::Filled, true, true);
     auto t = host->showDialog(frame);
-    QTRY_VERIFY(field->lineEdit()->hasFocus());
+    WAIT_VERIFY(field->lineEdit()->hasFocus());
     // Tab walks field -> Batal -> Simpan -> field, never to the page behind.
     QList<QWidget*> seen;
     for (int i = 0; i < 6; ++i) {
@@ -275,10 +276,10 @@ void TestUi::tabCyclesInsideADialog() {
     QCOMPARE(QApplication::focusWidget(), save);
     // The page behind grabbing the focus gets it taken back.
     behindFirst->setFocus();
-    QTRY_VERIFY(save->hasFocus());
+    WAIT_VERIFY(save->hasFocus());
     // Closed: the focus is back where it was before the dialog.
     QVERIFY(host->closeTop());
-    QTRY_VERIFY(behind->hasFocus());
+    WAIT_VERIFY(behind->hasFocus());
 }
 
 void TestUi::tallContentScrollsAndFrameIsOptional() {
@@ -353,15 +354,15 @@ void TestUi::escapeAndAltLeftGoBack() {
     second->setBody(field);
     bool closed = false;
     auto t = nav.push(second).then([&](QVariant) { closed = true; });
-    QTRY_VERIFY(second->isVisible());
+    WAIT_VERIFY(second->isVisible());
     field->lineEdit()->setFocus();
-    QTRY_VERIFY(field->lineEdit()->hasFocus());
+    WAIT_VERIFY(field->lineEdit()->hasFocus());
     // From inside a field on the page.
     QTest::keyClick(field->lineEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTRY_VERIFY(closed);
+    WAIT_VERIFY(closed);
     QCOMPARE(nav.depth(), 1);
     // The first page has no back arrow: the key does nothing there.
-    QTRY_VERIFY(first->isVisible());
+    WAIT_VERIFY(first->isVisible());
     QTest::keyClick(first, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTest::qWait(20);
     QCOMPARE(nav.depth(), 1);
@@ -385,16 +386,16 @@ void TestUi::firstInputFocusedOnEveryShow() {
     ui::setFirstInput(form, name->lineEdit());
     nav.resetTo(new ui::Scaffold("Menu"), "/menu");
     auto t = nav.push(form);
-    QTRY_VERIFY(name->lineEdit()->hasFocus());
+    WAIT_VERIFY(name->lineEdit()->hasFocus());
     // The user moves on; a page above it comes and goes.
     price->lineEdit()->setFocus();
     auto* above = new ui::Scaffold("Jadwal");
     auto t2 = nav.push(above);
-    QTRY_VERIFY(above->isVisible());
-    QTRY_VERIFY(!price->lineEdit()->hasFocus());
+    WAIT_VERIFY(above->isVisible());
+    WAIT_VERIFY(!price->lineEdit()->hasFocus());
     nav.pop();
-    QTRY_VERIFY(form->isVisible());
-    QTRY_VERIFY(price->lineEdit()->hasFocus());  // where it was
+    WAIT_VERIFY(form->isVisible());
+    WAIT_VERIFY(price->lineEdit()->hasFocus());  // where it was
 
     // A page without inputs keeps its shortcuts working after a second show.
     auto* page = new ui::Scaffold("Detail Proyek");
@@ -403,13 +404,13 @@ void TestUi::firstInputFocusedOnEveryShow() {
     key->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(key, &QShortcut::activated, page, [&] { ++added; });
     auto t3 = nav.push(page);
-    QTRY_VERIFY(page->isVisible());
-    QTRY_VERIFY(page->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == page);
+    WAIT_VERIFY(page->isVisible());
+    WAIT_VERIFY(page->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == page);
     auto t4 = nav.push(new ui::Scaffold("Jadwal"));
-    QTRY_VERIFY(!page->isVisible());
+    WAIT_VERIFY(!page->isVisible());
     nav.pop();
-    QTRY_VERIFY(page->isVisible());
-    QTRY_VERIFY(page->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == page);
+    WAIT_VERIFY(page->isVisible());
+    WAIT_VERIFY(page->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == page);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(added, 1);
 }
@@ -508,7 +509,7 @@ void TestUi::recordListLeavesRoomForTheFloatingButton() {
     page.resize(600, 500);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QTRY_VERIFY(list->bottomRoom() > 0);
+    WAIT_VERIFY(list->bottomRoom() > 0);
     // Scrolled to the end, the last card lies wholly above the floating button.
     QListView* view = list->listView();
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
@@ -607,11 +608,11 @@ void TestUi::scaffoldBackFollowsNavigator() {
     auto* second = new ui::Scaffold("Pengaturan");
     bool closed = false;
     auto t = nav.push(second).then([&](QVariant) { closed = true; });
-    QTRY_VERIFY(second->isVisible());
+    WAIT_VERIFY(second->isVisible());
     QVERIFY(second->backButton()->isVisible());
     QCOMPARE(second->title(), QStringLiteral("Pengaturan"));
     QTest::mouseClick(second->backButton(), Qt::LeftButton);
-    QTRY_VERIFY(closed);
+    WAIT_VERIFY(closed);
     QCOMPARE(nav.depth(), 1);
     auto* fab = first->setFloatingButton(ui::icon("add"), "Tambah");
     QVERIFY(fab->isVisible());
@@ -733,7 +734,7 @@ void TestUi::clampedLabelCutsToItsLines() {
     }
     // Wider, the text takes fewer lines or more of it shows; never more lines.
     host.resize(900, 600);
-    QTRY_VERIFY(label->width() > 800);
+    WAIT_VERIFY(label->width() > 800);
     QVERIFY(label->text().split('\n').size() <= maxLines);
     QVERIFY(label->height() <= maxLines * line + 2);
 }
