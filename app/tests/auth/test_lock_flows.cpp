@@ -268,7 +268,7 @@ void TestLockFlows::setupFromTheRedirectHasNoWayBack() {
     WAIT_VERIFY(setup->isVisible());
     QVERIFY(!setup->backButton()->isVisible());
     QTest::keyClick(setup, Qt::Key_Escape);
-    QTest::qWait(100);
+    QVERIFY(venkora::testing::settle(a.app->scope(), *a.db));
     QCOMPARE(a.location(), QStringLiteral("/pin-setup"));
 }
 

@@ -1,6 +1,7 @@
 // The application frame: rail and bar of the shell, branch state through the
 // destinations, the root view installing rebuilt routers (also from inside a
 // click handler), snack bars across navigation, dialogs popped by the router.
+#include "core/database/database_provider.h"
 #include "core/presentation/main_wrapper_page.h"
 #include "core/providers/app_unlocked.h"
 #include "core/providers/package_info_provider.h"
@@ -75,9 +76,13 @@ std::unique_ptr<state::Scope> scopeWithPrefs(const QTemporaryDir& dir, std::shar
     scope->overrideWith(goRouterProvider, [](state::Ref& ref) { return makeAppRouter(ref, &plainTable); });
     auto store = std::make_shared<prefs::Preferences>(dir.filePath("preferences.json"));
     scope->overrideWithValue(preferencesProvider, store);
+    scope->overrideWithValue(databaseProvider, std::make_shared<AppDatabase>(dir.filePath("tarsimo.db")));
     if (out) *out = store;
     return scope;
 }
+
+// The application has run what it had queued: a check that something did not happen comes after.
+bool settled(VenkoraApp& app) { return venkora::testing::settle(app.scope(), *app.scope().read(databaseProvider)); }
 
 }  // namespace
 
@@ -178,7 +183,7 @@ void TestShell::rootViewFollowsTheRedirect() {
     WAIT_COMPARE(app.router()->location(), QStringLiteral("/splash"));
     // Not seeded yet: everything leads back to the splash page.
     app.router()->go("/projects/5");
-    QTest::qWait(20);
+    QVERIFY(settled(app));
     QCOMPARE(app.router()->location(), QStringLiteral("/splash"));
 
     store->setBool("sni_data_seeded_v6", true);
@@ -245,7 +250,7 @@ void TestShell::rebuildFromInsideAClickHandler() {
     WAIT_VERIFY(!oldRouter);
     // The new router started again at /splash; the old one's go was dropped.
     WAIT_COMPARE(app.router()->location(), QStringLiteral("/splash"));
-    QTest::qWait(20);
+    QVERIFY(settled(app));
     QCOMPARE(app.router()->location(), QStringLiteral("/splash"));
 }
 
@@ -257,12 +262,14 @@ void TestShell::snackBarSurvivesNavigation() {
     app.resize(900, 600);
     app.show();
     WAIT_COMPARE(app.router()->location(), QStringLiteral("/splash"));
-    QWidget* page = app.router()->rootNavigator()->top();
-    ui::SnackBarHost::showMessage(page, "Proyek berhasil dihapus", ui::SnackKind::Success);
+    QPointer<QWidget> page = app.router()->rootNavigator()->top();
+    // Up for longer than every step below can take on a loaded machine.
+    ui::SnackBarHost::showMessage(page, "Proyek berhasil dihapus", ui::SnackKind::Success,
+                                  10 * venkora::testing::kWaitMs);
     QCOMPARE(ui::SnackBarHost::of(page), app.snackBars());
     app.router()->go("/full");
     WAIT_COMPARE(app.router()->location(), QStringLiteral("/full"));
-    QTest::qWait(50);  // the old page is gone by now
+    WAIT_VERIFY(!page);  // the page that showed it is gone
     QVERIFY(app.snackBars()->isVisible());
     QCOMPARE(app.snackBars()->currentText(), QStringLiteral("Proyek berhasil dihapus"));
     // Above the new page.
@@ -365,7 +372,7 @@ void TestShell::notFoundPageOffersTheWayOut() {
     QVERIFY(!page->findChild<QToolButton*>("backButton")->isVisible());
     WAIT_VERIFY(page->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QTest::qWait(20);
+    QVERIFY(settled(app));
     QCOMPARE(app.router()->location(), QStringLiteral("/hilang"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     WAIT_COMPARE(app.router()->location(), QStringLiteral("/dashboard"));

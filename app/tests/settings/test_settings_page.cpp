@@ -106,6 +106,9 @@ struct Settings {
     ui::SnackBarHost* snacks() { return ui::SnackBarHost::of(&window); }
     ui::OverlayHost* overlays() { return ui::OverlayHost::of(&window); }
 
+    // Everything the page started has finished: the checks that follow see all of it.
+    bool settle() { return venkora::testing::settle(f.scope, *f.db); }
+
     // Types into a field as a user would: select all, then the keys.
     void type(QLineEdit* e, const QString& keys) {
         e->setFocus();
@@ -209,7 +212,7 @@ void TestSettingsPage::rateOutsideTheRangeIsRefused() {
     QVERIFY(s.errorOf(s.overhead())->isVisible());
     QCOMPARE(s.errorOf(s.overhead())->text(), QStringLiteral("Masukkan angka 0 sampai 100"));
     QVERIFY(!s.errorOf(s.ppn())->isVisible());
-    QTest::qWait(50);
+    QVERIFY(s.settle());
     QVERIFY(s.profiles().isEmpty());
     QVERIFY(!s.snacks()->isShowing());
     s.type(s.overhead(), "12.5");
@@ -280,7 +283,7 @@ void TestSettingsPage::emptyFieldIsRequired() {
     QCOMPARE(s.errorOf(s.overhead())->isVisible(), overheadEmpty);
     if (ppnEmpty) QCOMPARE(s.errorOf(s.ppn())->text(), QStringLiteral("Wajib"));
     if (overheadEmpty) QCOMPARE(s.errorOf(s.overhead())->text(), QStringLiteral("Wajib"));
-    QTest::qWait(50);
+    QVERIFY(s.settle());
     QVERIFY(s.profiles().isEmpty());
     QVERIFY(!s.snacks()->isShowing());
     QVERIFY(s.save()->isEnabled());
@@ -436,7 +439,7 @@ void TestSettingsPage::resetDismissedDoesNothing() {
     else
         QTest::keyClick(dialog->findChild<QPushButton*>("resetCancel"), Qt::Key_Escape);
     WAIT_COMPARE(s.overlays()->count(), 0);
-    QTest::qWait(100);
+    QVERIFY(s.settle());
     QCOMPARE(s.overlays()->count(), 0);
     QCOMPARE(s.router->location(), QStringLiteral("/settings"));
     QCOMPARE(wait(s.f.repo()->getAllClients()).size(), 1);
@@ -507,14 +510,16 @@ void TestSettingsPage::screenshot() {
     for (const QSize size : {QSize(1280, 720), QSize(420, 900)}) {
         s.window.resize(size);
         s.router->view()->resize(size);
-        QTest::qWait(50);
+        WAIT_COMPARE(s.page->size(), size);
+        QVERIFY(s.settle());
         QVERIFY(s.window.grab().save(shots + QStringLiteral("/settings_%1.png").arg(size.width())));
     }
     s.window.resize(800, 900);
     s.router->view()->resize(s.window.size());
     QTest::mouseClick(s.page->findChild<QPushButton*>("settingsReset"), Qt::LeftButton);
     WAIT_COMPARE(s.overlays()->count(), 1);
-    QTest::qWait(300);
+    WAIT_VERIFY(s.overlays()->topContent()->isVisible());
+    QVERIFY(s.settle());
     QVERIFY(s.window.grab().save(shots + "/settings_reset_dialog.png"));
 }
 

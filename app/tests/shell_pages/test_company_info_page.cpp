@@ -142,7 +142,7 @@ void TestCompanyInfoPage::emptyNameIsRequired() {
     auto* error = s.field<QLabel>("companyNameError");
     QVERIFY(error->isVisible());
     QCOMPARE(error->text(), QStringLiteral("Wajib diisi"));
-    QTest::qWait(50);
+    QVERIFY(venkora::testing::settle(f.scope, *f.db));  // a save the click had started would be done
     QVERIFY(rows(f).isEmpty());
     QVERIFY(!s.snacks()->isShowing());
 }

@@ -217,8 +217,8 @@ void TestDashboardPage::ratingQuestionAtFifthCreation() {
     for (int n = 1; n <= 4; ++n) {
         Shown s(f.scope);
         f.scope.attachTo(&s.window);
-        QTest::qWait(20);
-        QCOMPARE(store->getInt(QStringLiteral("app_open_count")), std::optional<qint64>(n));
+        WAIT_COMPARE(store->getInt(QStringLiteral("app_open_count")), std::optional<qint64>(n));
+        QVERIFY(venkora::testing::settle(f.scope, *f.db));  // a dialog it asked for would be open now
         QCOMPARE(ui::OverlayHost::of(s.page)->count(), 0);
     }
 
@@ -231,7 +231,7 @@ void TestDashboardPage::ratingQuestionAtFifthCreation() {
     dialog->setSupportChat(QStringLiteral("https://wa.me"), QStringLiteral("6281234567890"));
     if (positive) QVERIFY(s.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/shell_rating_dialog.png")));
     host->tapScrim();  // not dismissible
-    QTest::qWait(20);
+    QVERIFY(venkora::testing::settle(f.scope, *f.db));
     QCOMPARE(host->count(), 1);
     QVERIFY(!store->getBool(QStringLiteral("has_shown_rating_prompt")).value_or(false));
 
@@ -253,8 +253,8 @@ void TestDashboardPage::ratingQuestionAtFifthCreation() {
     // Answered: later creations count on but never ask again.
     Shown again(f.scope);
     f.scope.attachTo(&again.window);
-    QTest::qWait(20);
-    QCOMPARE(store->getInt(QStringLiteral("app_open_count")), std::optional<qint64>(6));
+    WAIT_COMPARE(store->getInt(QStringLiteral("app_open_count")), std::optional<qint64>(6));
+    QVERIFY(venkora::testing::settle(f.scope, *f.db));
     QCOMPARE(ui::OverlayHost::of(again.page)->count(), 0);
 }
 

@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(dashboard->cardValue(QStringLiteral("Total Estimasi")), QStringLiteral("3.0 jt"));
         QCOMPARE(dashboard->cardValue(QStringLiteral("Klien Aktif")), QStringLiteral("2"));
         QVERIFY(view->currentWidget() != view->loadingWidget());
-        QTest::qWait(100);
+        QVERIFY(venkora::testing::settle(f.scope(), *f.db));  // every figure in, the page laid out
         QVERIFY(f.screenshot(QStringLiteral("dashboard_refreshed_%1").arg(width)));
 
         // A page pushed above the shell and closed again counts as coming back too.

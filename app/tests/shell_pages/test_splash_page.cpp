@@ -163,7 +163,9 @@ void TestSplashPage::failedSeedingStaysWithMessage() {
     auto* page = qobject_cast<SplashLoadingPage*>(r->rootNavigator()->top());
     WAIT_COMPARE(page->status(), QStringLiteral("Gagal memuat data: berkas preferensi tidak terbaca"));
     WAIT_VERIFY(f.opened[0]->isClosed());
-    QTest::qWait(700);
+    // Closing its database is the page's last step, after the pause and the move a success
+    // makes: once what is queued has run, nothing is left that could leave the splash.
+    QVERIFY(venkora::testing::settle(f.scope, *f.opened[0]));
     QCOMPARE(r->location(), QStringLiteral("/splash"));
     QCOMPARE(page->status(), QStringLiteral("Gagal memuat data: berkas preferensi tidak terbaca"));
     auto* percentLabel = page->findChild<QLabel*>(QStringLiteral("splashPercent"));
@@ -191,7 +193,7 @@ void TestSplashPage::unreadablePreferencesShowTheFile() {
     WAIT_VERIFY(page->status().startsWith(QStringLiteral("Gagal memuat data: ")));
     QVERIFY2(page->status().contains(QDir::toNativeSeparators(path)), qPrintable(page->status()));
     WAIT_VERIFY(f.opened[0]->isClosed());
-    QTest::qWait(600);
+    QVERIFY(venkora::testing::settle(f.scope, *f.opened[0]));  // the page's task has ended
     QCOMPARE(r->location(), QStringLiteral("/splash"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), broken);

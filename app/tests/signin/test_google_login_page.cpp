@@ -189,7 +189,7 @@ void TestGoogleLoginPage::failedSignInSaysWhy() {
 
 void TestGoogleLoginPage::versionThatCannotBeReadShowsNoBadge() {
     PageHarness h(/*versionReadable=*/false);
-    QTest::qWait(50);
+    WAIT_VERIFY(h.scope.read(packageInfoProvider)->state().hasError());
     QVERIFY(!h.page->findChild<QLabel*>("loginVersion")->isVisible());
     QVERIFY(h.page->findChild<QLabel*>("loginHeading")->isVisible());
     QVERIFY(h.button()->isVisible());
