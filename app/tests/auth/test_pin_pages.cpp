@@ -40,8 +40,15 @@ struct Fixture {
     state::Scope scope;
     QWidget window;
     std::unique_ptr<router::Router> router;
+    QStringList errors;  // every red message shown, as it came up
 
     Fixture() {
+        // Taken as they come up: a message stays its 4 s, which checking a PIN under load may
+        // outlast.
+        auto* snacks = ui::SnackBarHost::install(&window);
+        QObject::connect(snacks, &ui::SnackBarHost::messageShown, snacks, [this, snacks](const QString& text) {
+            if (snacks->currentKind() == ui::SnackKind::Error) errors << text;
+        });
         scope.overrideWithValue(preferencesProvider, store);
         auto registry = std::make_shared<os::ServiceRegistry>();
         registry->registerPlugin(QString::fromLatin1(os::plugins::kUserVerification), verifier);
@@ -77,10 +84,8 @@ struct Fixture {
     Page* page() {
         return window.findChild<Page*>();
     }
-    QString snack() {
-        auto* host = ui::SnackBarHost::of(&window);
-        return host->isShowing() && host->currentKind() == ui::SnackKind::Error ? host->currentText() : QString();
-    }
+    // The red messages shown so far, one a line ("" when none).
+    QString snack() const { return errors.join(QLatin1Char('\n')); }
 };
 
 bool busy(PinLoginPage* p) { return p->isVerifying(); }
@@ -324,7 +329,7 @@ void TestPinPages::screenshots() {
         QVERIFY(f.window.grab().save(shots + "/pin_login.png"));
         f.window.resize(1280, 720);
         f.router->view()->resize(f.window.size());
-        QTest::qWait(50);
+        WAIT_COMPARE(page->size(), f.window.size());
         QVERIFY(f.window.grab().save(shots + "/pin_login_1280.png"));
     }
     {
