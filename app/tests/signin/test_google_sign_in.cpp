@@ -174,7 +174,12 @@ void TestGoogleSignIn::keptBackendSessionSurvivesARestart() {
         auth.start();
         QVERIFY(auth.currentUser().has_value());
         QCOMPARE(auth.currentUser()->email, QString("budi@example.com"));
-        QTest::qWait(100);
+        // A renewal found due at start is sent from the zero-time timer start() sets; a
+        // zero-time timer of the test, started after it, fires once that one has.
+        QObject probe;
+        bool probed = false;
+        QTimer::singleShot(0, &probe, [&] { probed = true; });
+        QVERIFY(venkora::testing::waitUntil([&] { return probed; }));
         QCOMPARE(f.backend.requests.size(), before);
         QCOMPARE(nt::waitFor(auth.idToken()), QString("backend.id.1"));
         QCOMPARE(f.backend.requests.size(), before);
