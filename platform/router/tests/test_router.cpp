@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -36,6 +37,15 @@ router::RouterConfig config() {
         {QStringLiteral("b"), QStringLiteral("/b"), {{QStringLiteral("/b"), page}, {QStringLiteral("/b/more"), page}}});
     c.shell = shell;
     return c;
+}
+
+// True once everything queued on the event loop before the call has run: a zero-time timer
+// started last has fired. For checks that a queued step did not happen.
+bool queuedWorkRan() {
+    QObject context;
+    bool ran = false;
+    QTimer::singleShot(0, &context, [&] { ran = true; });
+    return venkora::testing::waitUntil([&] { return ran; });
 }
 
 QString shownPath(router::Router& r) {
@@ -196,7 +206,7 @@ void TestRouter::redirectToCurrentKeepsPage() {
     bool done = false;
     auto t = r.push(QStringLiteral("/a")).then([&](QVariant) { done = true; });
     WAIT_VERIFY(done);
-    QTest::qWait(5);
+    QVERIFY(queuedWorkRan());
     QCOMPARE(g_built, built);  // no new page instance
     QVERIFY(first);
     QCOMPARE(r.rootNavigator()->top(), first.data());
@@ -328,7 +338,7 @@ void TestRouter::disposedRouterIgnoresNavigation() {
     r->dispose();
     r->go(QStringLiteral("/a"));
     r->pop(5);
-    QTest::qWait(5);
+    QVERIFY(queuedWorkRan());
     QCOMPARE(r->location(), QStringLiteral("/full"));
     r->deleteLater();
     WAIT_VERIFY(done);  // the page went with the router: none

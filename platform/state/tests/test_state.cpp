@@ -5,6 +5,7 @@
 #include "common/wait.h"
 
 #include <QCoro/QCoroTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -13,6 +14,12 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// settle() for a scope that has no database: nothing is ever queued there.
+struct NoDatabase {
+    bool isIdle() const { return true; }
+};
+constexpr NoDatabase kNoDatabase;
 
 struct Database {
     explicit Database(int* alive) : alive(alive) { ++*alive; }
@@ -77,6 +84,7 @@ class Loader : public state::AsyncNotifier<QString> {
         public : std::vector<std::chrono::milliseconds>
                      delays;
     int builds = 0;
+    int finished = 0;  // builds whose delay has run out
     bool fail = false;
     QCoro::Task<void> failingMutation() {
         co_await guard([]() -> QCoro::Task<QString> {
@@ -90,6 +98,7 @@ protected:
         const int n = ++builds;
         const auto d = n <= int(delays.size()) ? delays[n - 1] : 1ms;
         co_await QCoro::sleepFor(d);
+        ++finished;
         if (fail) throw std::runtime_error("no database");
         co_return QStringLiteral("value %1").arg(n);
     }
@@ -233,7 +242,7 @@ void TestState::notifierChangeRebuildsDependentsLater() {
     WAIT_COMPARE(calls, 1);
     QVERIFY(installed->unlocked);
     QCOMPARE(g_routerBuilds, 2);
-    QTest::qWait(10);
+    QVERIFY(venkora::testing::settle(scope, kNoDatabase));
     QCOMPARE(calls, 1);
 }
 
@@ -255,7 +264,8 @@ void TestState::asyncReloadKeepsPreviousAndDropsSuperseded() {
     loader->refresh();
     WAIT_VERIFY(!loader->state().isLoading());
     QCOMPARE(loader->state().value(), QStringLiteral("value 3"));
-    QTest::qWait(120);
+    WAIT_COMPARE(loader->finished, 3);  // the slow second build too
+    QVERIFY(venkora::testing::settle(scope, kNoDatabase));
     QCOMPARE(loader->state().value(), QStringLiteral("value 3"));
     QCOMPARE(loader->builds, 3);
 }
@@ -319,6 +329,15 @@ void TestState::overridesAndCycles() {
 void TestState::fireAndForgetLogsFailures() {
     bool ran = false;
     QTest::ignoreMessage(QtWarningMsg, "task demo failed: boom");
+    // The message arrives here on its way to the test's own handler, which checks it.
+    static bool logged;
+    static QtMessageHandler next;
+    logged = false;
+    next = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message == QLatin1String("task demo failed: boom")) logged = true;
+        next(type, context, message);
+    });
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(next); });
     state::spawn(
         [&ran, text = QStringLiteral("kept")]() -> QCoro::Task<> {
             co_await QCoro::sleepFor(1ms);
@@ -327,7 +346,7 @@ void TestState::fireAndForgetLogsFailures() {
         },
         "demo");
     WAIT_VERIFY(ran);
-    QTest::qWait(5);
+    WAIT_VERIFY(logged);
 }
 
 void TestState::messageOfAFailureThatIsNoException() {

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,8 +33,22 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// True once everything queued on the event loop before the call has run: a zero-time timer
+// started last has fired. For checks that a queued step did not happen.
+bool queuedWorkRan() {
+    QObject context;
+    bool ran = false;
+    QTimer::singleShot(0, &context, [&] { ran = true; });
+    return venkora::testing::waitUntil([&] { return ran; });
+}
+
+}  // namespace
 
 class TestUi : public QObject {
     Q_OBJECT
@@ -97,7 +112,7 @@ void TestUi::dialogScrimAnswersNone() {
     layer = host->findChild<QWidget*>(QStringLiteral("overlaySheet"));
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::keyClick(layer, Qt::Key_Escape);
-    QTest::qWait(5);
+    QVERIFY(queuedWorkRan());
     QCOMPARE(host->count(), 1);
     QVERIFY(!done2);
     QVERIFY(host->closeTop(7));
@@ -173,25 +188,36 @@ void TestUi::snackBarsQueueAndColour() {
     auto* snack = ui::SnackBarHost::install(&root);
     QLabel page(&root);  // a page inside the window finds the same host
     QCOMPARE(ui::SnackBarHost::of(&page), snack);
+    // Each message as it comes up, with its kind and colour: it stays only 60 ms.
+    QStringList shown;
+    QList<ui::SnackKind> kinds;
+    QList<QColor> colours;
+    QObject::connect(snack, &ui::SnackBarHost::messageShown, snack, [&](const QString& text) {
+        shown << text;
+        kinds << snack->currentKind();
+        colours << snack->grab().toImage().pixelColor(10, snack->height() / 2);
+    });
     ui::SnackBarHost::showMessage(&page, "Tersimpan", ui::SnackKind::Success, 60);
     ui::SnackBarHost::showMessage(&page, "Gagal menyimpan: disk penuh", ui::SnackKind::Error, 60);
     ui::SnackBarHost::showMessage(&page, "2 task berhasil dihapus", ui::SnackKind::Warning, 60);
     QCOMPARE(snack->currentText(), QStringLiteral("Tersimpan"));
     QCOMPARE(snack->currentKind(), ui::SnackKind::Success);
-    QCOMPARE(snack->grab().toImage().pixelColor(10, snack->height() / 2), QColor(0x2e, 0x7d, 0x32));
     QCOMPARE(snack->pendingCount(), 2);
     QVERIFY(snack->isVisible());
-    WAIT_COMPARE(snack->currentText(), QStringLiteral("Gagal menyimpan: disk penuh"));
-    QCOMPARE(snack->grab().toImage().pixelColor(10, snack->height() / 2), QColor(0xc6, 0x28, 0x28));
-    WAIT_COMPARE(snack->currentKind(), ui::SnackKind::Warning);
-    QCOMPARE(snack->grab().toImage().pixelColor(10, snack->height() / 2), QColor(0xef, 0x6c, 0x00));
+    WAIT_COMPARE(shown, (QStringList{"Tersimpan", "Gagal menyimpan: disk penuh", "2 task berhasil dihapus"}));
+    QCOMPARE(kinds, (QList<ui::SnackKind>{ui::SnackKind::Success, ui::SnackKind::Error, ui::SnackKind::Warning}));
+    QCOMPARE(colours, (QList<QColor>{QColor(0x2e, 0x7d, 0x32), QColor(0xc6, 0x28, 0x28), QColor(0xef, 0x6c, 0x00)}));
     WAIT_VERIFY(!snack->isShowing());
     QVERIFY(!snack->isVisible());
-    // The default duration is the 4 s of a snack bar.
+    // The default duration is the 4 s of a snack bar (a coarse timer: within 5 %). The event
+    // loop may be late to notice, never early.
+    QElapsedTimer since;
+    since.start();
     snack->showSnackBar("Info");
-    QTest::qWait(3500);
     QVERIFY(snack->isShowing());
     WAIT_VERIFY(!snack->isShowing());
+    QVERIFY2(since.elapsed() >= 3800, qPrintable(QString::number(since.elapsed())));
+    QVERIFY2(since.elapsed() < 5500, qPrintable(QString::number(since.elapsed())));
 }
 
 namespace {
@@ -286,6 +312,8 @@ void TestUi::tallContentScrollsAndFrameIsOptional() {
     QWidget root;
     root.resize(800, 400);
     root.show();
+    root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&root));  // the keys below go to the focused row
     auto* host = ui::OverlayHost::install(&root);
     // Sixteen rows of 48 px in a 400 px window: the sheet scrolls, its rows never overlap.
     auto* rows = new QWidget;
@@ -298,13 +326,17 @@ void TestUi::tallContentScrollsAndFrameIsOptional() {
         buttons << b;
     }
     auto t = host->showBottomSheet(rows);
-    QTest::qWait(20);
-    const QRect area = host->topArea();
-    QVERIFY(area.height() <= 360);
-    for (int i = 1; i < buttons.size(); ++i)
-        QVERIFY(buttons[i]->geometry().top() >= buttons[i - 1]->geometry().bottom());
+    WAIT_VERIFY(host->topArea().height() <= 360);
+    const auto rowsApart = [&] {
+        for (int i = 1; i < buttons.size(); ++i)
+            if (buttons[i]->geometry().top() < buttons[i - 1]->geometry().bottom()) return false;
+        return true;
+    };
+    WAIT_VERIFY(rowsApart());
     auto* scroll = host->findChild<QScrollArea*>("overlayScroll");
-    QVERIFY(scroll && scroll->verticalScrollBar()->maximum() > 0);
+    QVERIFY(scroll);
+    WAIT_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    const QRect area = host->topArea();
     // Tab to the last row scrolls it into view.
     buttons.last()->setFocus();
     QTest::keyClick(buttons.last(), Qt::Key_Backtab);
@@ -322,8 +354,7 @@ void TestUi::tallContentScrollsAndFrameIsOptional() {
     pal.setColor(QPalette::Window, Qt::white);
     own->setPalette(pal);
     auto t2 = host->showDialog(own, true, ui::OverlayHost::Frame::None);
-    QTest::qWait(20);
-    QCOMPARE(host->topArea().size(), QSize(300, 200));
+    WAIT_COMPARE(host->topArea().size(), QSize(300, 200));
     const QImage img = root.grab().toImage();
     // Just outside the content: the scrim over the window, no grey card.
     const QPoint outside = host->topArea().topLeft() + QPoint(-6, 40);
@@ -364,7 +395,7 @@ void TestUi::escapeAndAltLeftGoBack() {
     // The first page has no back arrow: the key does nothing there.
     WAIT_VERIFY(first->isVisible());
     QTest::keyClick(first, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTest::qWait(20);
+    QVERIFY(queuedWorkRan());
     QCOMPARE(nav.depth(), 1);
 }
 
@@ -457,12 +488,11 @@ void TestUi::dialogLabelNotElidedAt800() {
     frame->addAction("Batal");
     frame->addAction("Simpan", ui::Button::Filled, true, true);
     auto t = host->showDialog(frame);
-    QTest::qWait(20);
-    // The label in the outline and the hint show whole.
+    // The label in the outline and the hint show whole, once the dialog is laid out.
     QLabel* label = field->labelWidget();
-    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    WAIT_VERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
     const QFontMetrics fm(field->lineEdit()->font());
-    QVERIFY(field->lineEdit()->width() >= fm.horizontalAdvance(field->lineEdit()->placeholderText()));
+    WAIT_VERIFY(field->lineEdit()->width() >= fm.horizontalAdvance(field->lineEdit()->placeholderText()));
     QVERIFY(host->topArea().width() <= 800 - 48);
     host->closeAll();
 }
@@ -486,11 +516,10 @@ void TestUi::fieldFitsValueSuffixAndMessage() {
     QVERIFY(e->width() >= fm.horizontalAdvance("45,5") + 4);
     QVERIFY(QRect(QPoint(0, 0), week->box()->size()).contains(week->suffixLabel()->geometry()));
     week->setErrorText("Format tidak valid");
-    QTest::qWait(10);
     QLabel* msg = week->supportingLabel();
-    QVERIFY(msg->isVisible());
-    QVERIFY(msg->contentsRect().width() >= msg->fontMetrics().horizontalAdvance(msg->text()));
-    QVERIFY(msg->height() >= msg->heightForWidth(msg->width()));
+    WAIT_VERIFY(msg->isVisible());
+    WAIT_VERIFY(msg->contentsRect().width() >= msg->fontMetrics().horizontalAdvance(msg->text()));
+    WAIT_VERIFY(msg->height() >= msg->heightForWidth(msg->width()));
 }
 
 void TestUi::recordListLeavesRoomForTheFloatingButton() {
@@ -513,10 +542,11 @@ void TestUi::recordListLeavesRoomForTheFloatingButton() {
     // Scrolled to the end, the last card lies wholly above the floating button.
     QListView* view = list->listView();
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
-    QTest::qWait(10);
-    const QRect last = view->visualRect(view->model()->index(29, 0));
-    const QRect lastInPage(view->viewport()->mapTo(&page, last.topLeft()), last.size());
-    QVERIFY(lastInPage.bottom() < page.floatingButton()->geometry().top());
+    const auto lastInPage = [&] {
+        const QRect last = view->visualRect(view->model()->index(29, 0));
+        return QRect(view->viewport()->mapTo(&page, last.topLeft()), last.size());
+    };
+    WAIT_VERIFY(lastInPage().bottom() < page.floatingButton()->geometry().top());
 }
 
 void TestUi::fontsScaleInTheirUnit() {

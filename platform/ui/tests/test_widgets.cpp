@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QTransform>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -52,6 +53,15 @@ struct Window {
         return QTest::qWaitForWindowActive(&root);
     }
 };
+
+// True once everything queued on the event loop before the call has run: a zero-time timer
+// started last has fired. For checks that a queued step did not happen.
+bool queuedWorkRan() {
+    QObject context;
+    bool ran = false;
+    QTimer::singleShot(0, &context, [&] { ran = true; });
+    return venkora::testing::waitUntil([&] { return ran; });
+}
 
 QColor pixel(QWidget* w, QPoint p) { return w->grab().toImage().pixelColor(p); }
 
@@ -377,8 +387,9 @@ void TestWidgets::dialogEnterAndEscape() {
         done = true;
     });
     QTest::keyClick(host->findChild<QWidget*>(QStringLiteral("overlayDialog")), Qt::Key_Escape);
-    QTest::qWait(5);
+    QVERIFY(queuedWorkRan());
     QCOMPARE(host->count(), 1);
+    QVERIFY(!done);
     QTest::mouseClick(later, Qt::LeftButton);
     WAIT_VERIFY(done);
     QCOMPARE(answer.toInt(), 2);
