@@ -11,6 +11,7 @@
 #include "os/service_registry.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QFile>
 #include <QJsonArray>
@@ -45,7 +46,7 @@ protected:
     }
 };
 
-// Records the window's first Show and then closes the window.
+// Records the window's first Show, then its state once it is settled, and closes the window.
 class ShowWatcher : public QObject {
 public:
     ShowWatcher(QWidget* window, ProbeView* view) : QObject(window), window_(window), view_(view) {}
@@ -55,7 +56,14 @@ protected:
         if (watched == window_ && event->type() == QEvent::Show && !seen_) {
             seen_ = true;
             report["paintsBeforeShow"] = view_->paints;
-            QTimer::singleShot(20, window_, [this] {
+            // Looks every few milliseconds until the view fills the window and holds the focus, or
+            // a generous bound has passed: the report then says what was not so.
+            auto* poll = new QTimer(window_);
+            poll->setInterval(5);
+            const QDeadlineTimer bound(20000);
+            connect(poll, &QTimer::timeout, window_, [this, poll, bound] {
+                if (!(view_->hasFocus() && view_->geometry() == window_->rect()) && !bound.hasExpired()) return;
+                poll->stop();
                 report["shown"] = true;
                 report["titleAtShow"] = window_->windowTitle();
                 report["geometryAtShow"] = rect(window_->geometry());
@@ -69,6 +77,7 @@ protected:
                 writeReport();
                 window_->close();
             });
+            poll->start();
         }
         return false;
     }

@@ -11,6 +11,7 @@
 #include "ui/avatar.h"
 #include "ui/button.h"
 #include "ui/overlay_host.h"
+#include "common/wait.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -180,14 +181,14 @@ void TestAnnouncements::dialogFaces() {
     QCOMPARE(dialog->mainButton()->text(), QStringLiteral("Buka Promo"));
     QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
     QCOMPARE(launcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/promo"))});
-    QTRY_COMPARE(host->count(), 0);
+    WAIT_COMPARE(host->count(), 0);
 
     // Without an address the button only closes.
     auto* closing = new AnnouncementDialog(plain);
     closing->setUrlLauncher(&launcher);
     auto shown2 = host->showDialog(closing);
     QTest::mouseClick(closing->mainButton(), Qt::LeftButton);
-    QTRY_COMPARE(host->count(), 0);
+    WAIT_COMPARE(host->count(), 0);
     QCOMPARE(launcher.opened.size(), 1);
 }
 
@@ -206,7 +207,7 @@ void TestAnnouncements::unsafeAddressesAreNeverUsed() {
     auto shown = host->showDialog(dialog);
     QCOMPARE(dialog->avatar()->iconName(), QStringLiteral("bell"));
     QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
-    QTRY_COMPARE(host->count(), 0);
+    WAIT_COMPARE(host->count(), 0);
     QVERIFY(launcher.opened.isEmpty());
 
     QVERIFY(isSafeWebUrl(QUrl(QStringLiteral("https://example.com/a.png"))));
@@ -284,7 +285,7 @@ void TestAnnouncements::expertPageStates() {
     page->resize(480, 800);
     page->show();
     auto* error = page->findChild<QLabel*>(QStringLiteral("expertsError"));
-    QTRY_COMPARE(error->text(), QStringLiteral("Gagal memuat data: Exception: Gagal memuat daftar ahli"));
+    WAIT_COMPARE(error->text(), QStringLiteral("Gagal memuat data: Exception: Gagal memuat daftar ahli"));
     QVERIFY(error->isVisible());
 
     // "Coba Lagi" keeps the error on screen while the list is fetched again.
@@ -294,7 +295,7 @@ void TestAnnouncements::expertPageStates() {
     auto* retry = page->findChild<ui::Button*>(QStringLiteral("expertsRetry"));
     QTest::mouseClick(retry, Qt::LeftButton);
     QVERIFY(error->isVisible());
-    QTRY_COMPARE(page->cards().size(), 2);
+    WAIT_COMPARE(page->cards().size(), 2);
     auto avatars = page->findChildren<ui::Avatar*>(QStringLiteral("expertAvatar"));
     QCOMPARE(avatars.size(), 2);
     QCOMPARE(avatars[0]->iconName(), QStringLiteral("person"));
@@ -314,13 +315,13 @@ void TestAnnouncements::expertPageStates() {
     body = "[]";
     auto* again = new ExpertListPage(f.scope, &f.window);
     again->show();
-    QTRY_VERIFY(again->findChild<QLabel*>(QStringLiteral("expertsEmpty"))->isVisible());
+    WAIT_VERIFY(again->findChild<QLabel*>(QStringLiteral("expertsEmpty"))->isVisible());
     QCOMPARE(int(f.server.requests.size()), before + 1);
     delete again;
     stall = true;
     auto* hanging = new ExpertListPage(f.scope, &f.window);
     hanging->show();
-    QTRY_VERIFY_WITH_TIMEOUT(hanging->findChild<QLabel*>(QStringLiteral("expertsError"))->isVisible(), 10000);
+    WAIT_VERIFY(hanging->findChild<QLabel*>(QStringLiteral("expertsError"))->isVisible());
     QVERIFY(hanging->findChild<QLabel*>(QStringLiteral("expertsError"))
                 ->text()
                 .startsWith(QStringLiteral("Gagal memuat data: ")));

@@ -18,6 +18,7 @@
 #include "common/task_wait.h"
 #include "ui/switch.h"
 #include "venkora_app.h"
+#include "common/wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,24 +111,24 @@ void TestLockFlows::lockOnWithoutPinLeadsToSetup() {
     App a;
     a.store->setBool("app_lock_enabled", true);
     a.start();
-    QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/pin-setup"));
     for (const char* path : {"/dashboard", "/menu", "/settings", "/company-info", "/structural", "/splash"}) {
         a.app->router()->go(path);
-        QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
+        WAIT_COMPARE(a.location(), QStringLiteral("/pin-setup"));
     }
     a.app->router()->go("/auth");
-    QTRY_COMPARE(a.location(), QStringLiteral("/auth"));  // a lock page stays open
+    WAIT_COMPARE(a.location(), QStringLiteral("/auth"));  // a lock page stays open
     a.app->router()->go("/pin-setup");
-    QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/pin-setup"));
     // The PIN saved: the dashboard leads to the PIN entry, where it unlocks.
     a.type("482910");
     a.type("482910");
-    QTRY_COMPARE(a.location(), QStringLiteral("/auth"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/auth"));
     QVERIFY(!a.unlocked());
     const int generation = a.app->routerGeneration();
     a.type("482910");
-    QTRY_VERIFY(a.app->routerGeneration() == generation + 1);
-    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));
+    WAIT_VERIFY(a.app->routerGeneration() == generation + 1);
+    WAIT_COMPARE(a.location(), QStringLiteral("/dashboard"));
     QVERIFY(a.unlocked());
 }
 
@@ -136,23 +137,23 @@ void TestLockFlows::lockOnWithPinUnlocksThroughSplash() {
     waitTask(a.auth().savePin("102938"));
     a.store->setBool("app_lock_enabled", true);
     a.start();
-    QTRY_COMPARE(a.location(), QStringLiteral("/auth"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/auth"));
     QVERIFY(a.app->grab().save(shotsFolder() + "/app_auth.png"));
     for (const char* path : {"/dashboard", "/settings", "/company-info", "/google-login"}) {
         a.app->router()->go(path);
-        QTRY_COMPARE(a.location(), QStringLiteral("/auth"));
+        WAIT_COMPARE(a.location(), QStringLiteral("/auth"));
     }
     QCOMPARE(a.app->routerGeneration(), 1);
     a.type("102938");
     // A new router, starting again at the splash, then the dashboard.
-    QTRY_COMPARE(a.app->routerGeneration(), 2);
-    QTRY_COMPARE(a.location(), QStringLiteral("/splash"));
-    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));
+    WAIT_COMPARE(a.app->routerGeneration(), 2);
+    WAIT_COMPARE(a.location(), QStringLiteral("/splash"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/dashboard"));
     // Unlocked: the entry page leads to the dashboard, the setup page opens.
     a.app->router()->go("/auth");
-    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/dashboard"));
     a.app->router()->go("/pin-setup");
-    QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/pin-setup"));
     QCOMPARE(a.app->routerGeneration(), 2);
 }
 
@@ -164,8 +165,8 @@ void TestLockFlows::biometricSuccessUnlocks() {
     a.verifier->enrolled = {QStringLiteral("face")};
     a.verifier->verifies = true;
     a.start();
-    QTRY_COMPARE(a.app->routerGeneration(), 2);
-    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));
+    WAIT_COMPARE(a.app->routerGeneration(), 2);
+    WAIT_COMPARE(a.location(), QStringLiteral("/dashboard"));
     QCOMPARE(a.verifier->authenticateCalls, 1);
     QVERIFY(a.unlocked());
 }
@@ -173,18 +174,18 @@ void TestLockFlows::biometricSuccessUnlocks() {
 void TestLockFlows::settingsSwitchWithoutPinOpensSetup() {
     App a;
     a.start();
-    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/dashboard"));
     a.app->router()->go("/settings");
-    QTRY_COMPARE(a.location(), QStringLiteral("/settings"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/settings"));
     QPointer<SettingsPage> settings = a.app->findChild<SettingsPage*>();
     QVERIFY(settings);
-    QTRY_VERIFY(settings->isLoaded());
+    WAIT_VERIFY(settings->isLoaded());
     QVERIFY(a.app->grab().save(shotsFolder() + "/app_settings.png"));
     auto* lockSwitch = settings->findChild<ui::Switch*>("settingsLock");
     auto* changePin = settings->findChild<QPushButton*>("settingsChangePin");
     QVERIFY(!changePin->isVisible());
     QTest::mouseClick(lockSwitch, Qt::LeftButton);
-    QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/pin-setup"));
     QVERIFY(!lockSwitch->isChecked());
     QVERIFY(a.app->grab().save(shotsFolder() + "/app_pin_setup_from_settings.png"));
     const int generation = a.app->routerGeneration();
@@ -193,24 +194,24 @@ void TestLockFlows::settingsSwitchWithoutPinOpensSetup() {
     // The PIN made from the lock switch turns the lock on without a second
     // flip; the session counts as unlocked, so nobody is asked for the PIN
     // just chosen.
-    QTRY_COMPARE(a.store->getBool("app_lock_enabled"), std::optional<bool>(true));
+    WAIT_COMPARE(a.store->getBool("app_lock_enabled"), std::optional<bool>(true));
     QVERIFY(waitTask(a.auth().hasPin()));
-    QTRY_VERIFY(a.unlocked());
+    WAIT_VERIFY(a.unlocked());
     // The unlock rebuilds the router once, and its first page is the
     // dashboard; only then is the settings page opened again (before the
     // rebuild a visit would be replaced by the new router's dashboard).
-    QTRY_COMPARE(a.app->routerGeneration(), generation + 1);
-    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));
+    WAIT_COMPARE(a.app->routerGeneration(), generation + 1);
+    WAIT_COMPARE(a.location(), QStringLiteral("/dashboard"));
     a.app->router()->go("/settings");
-    QTRY_COMPARE(a.location(), QStringLiteral("/settings"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/settings"));
     settings = a.app->findChild<SettingsPage*>();
     QVERIFY(settings);
-    QTRY_VERIFY(settings->isLoaded());
-    QTRY_VERIFY(settings->lockFlag());
+    WAIT_VERIFY(settings->isLoaded());
+    WAIT_VERIFY(settings->lockFlag());
     lockSwitch = settings->findChild<ui::Switch*>("settingsLock");
     QVERIFY(lockSwitch->isChecked());
     changePin = settings->findChild<QPushButton*>("settingsChangePin");
-    QTRY_VERIFY(changePin->isVisible());
+    WAIT_VERIFY(changePin->isVisible());
     QVERIFY(a.app->grab().save(shotsFolder() + "/app_settings_lock_on.png"));
 }
 
@@ -230,16 +231,16 @@ void TestLockFlows::setupLeftWithoutPinKeepsTheLockOff() {
     App a;
     a.start();
     a.app->resize(width, 720);
-    QTRY_COMPARE(a.location(), QStringLiteral("/dashboard"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/dashboard"));
     a.app->router()->go("/settings");
-    QTRY_COMPARE(a.location(), QStringLiteral("/settings"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/settings"));
     QPointer<SettingsPage> settings = a.app->findChild<SettingsPage*>();
-    QTRY_VERIFY(settings && settings->isLoaded());
+    WAIT_VERIFY(settings && settings->isLoaded());
     QTest::mouseClick(settings->findChild<ui::Switch*>("settingsLock"), Qt::LeftButton);
-    QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/pin-setup"));
     auto* setup = a.app->findChild<PinSetupPage*>();
     QVERIFY(setup);
-    QTRY_VERIFY(setup->backButton()->isVisible());
+    WAIT_VERIFY(setup->backButton()->isVisible());
     QVERIFY(a.app->grab().save(shotsFolder() + QStringLiteral("/app_pin_setup_back_%1.png").arg(width)));
     a.type("12");  // half a PIN, then away
     if (how == "arrow")
@@ -248,9 +249,9 @@ void TestLockFlows::setupLeftWithoutPinKeepsTheLockOff() {
         QTest::keyClick(setup, Qt::Key_Escape);
     else
         QTest::keyClick(setup, Qt::Key_Left, Qt::AltModifier);
-    QTRY_COMPARE(a.location(), QStringLiteral("/settings"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/settings"));
     QVERIFY(settings && settings->isVisible());
-    QTRY_VERIFY(settings->isLoaded());
+    WAIT_VERIFY(settings->isLoaded());
     QVERIFY(!settings->lockFlag());
     QVERIFY(!settings->findChild<ui::Switch*>("settingsLock")->isChecked());
     QVERIFY(!waitTask(a.auth().hasPin()));
@@ -261,13 +262,13 @@ void TestLockFlows::setupFromTheRedirectHasNoWayBack() {
     App a;
     a.store->setBool("app_lock_enabled", true);
     a.start();
-    QTRY_COMPARE(a.location(), QStringLiteral("/pin-setup"));
+    WAIT_COMPARE(a.location(), QStringLiteral("/pin-setup"));
     auto* setup = a.app->findChild<PinSetupPage*>();
     QVERIFY(setup);
-    QTRY_VERIFY(setup->isVisible());
+    WAIT_VERIFY(setup->isVisible());
     QVERIFY(!setup->backButton()->isVisible());
     QTest::keyClick(setup, Qt::Key_Escape);
-    QTest::qWait(100);
+    QVERIFY(venkora::testing::settle(a.app->scope(), *a.db));
     QCOMPARE(a.location(), QStringLiteral("/pin-setup"));
 }
 

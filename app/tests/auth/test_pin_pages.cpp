@@ -16,6 +16,7 @@
 #include "common/task_wait.h"
 #include "ui/snack_bar.h"
 #include "ui/theme.h"
+#include "common/wait.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -39,8 +40,15 @@ struct Fixture {
     state::Scope scope;
     QWidget window;
     std::unique_ptr<router::Router> router;
+    QStringList errors;  // every red message shown, as it came up
 
     Fixture() {
+        // Taken as they come up: a message stays its 4 s, which checking a PIN under load may
+        // outlast.
+        auto* snacks = ui::SnackBarHost::install(&window);
+        QObject::connect(snacks, &ui::SnackBarHost::messageShown, snacks, [this, snacks](const QString& text) {
+            if (snacks->currentKind() == ui::SnackKind::Error) errors << text;
+        });
         scope.overrideWithValue(preferencesProvider, store);
         auto registry = std::make_shared<os::ServiceRegistry>();
         registry->registerPlugin(QString::fromLatin1(os::plugins::kUserVerification), verifier);
@@ -76,10 +84,8 @@ struct Fixture {
     Page* page() {
         return window.findChild<Page*>();
     }
-    QString snack() {
-        auto* host = ui::SnackBarHost::of(&window);
-        return host->isShowing() && host->currentKind() == ui::SnackKind::Error ? host->currentText() : QString();
-    }
+    // The red messages shown so far, one a line ("" when none).
+    QString snack() const { return errors.join(QLatin1Char('\n')); }
 };
 
 bool busy(PinLoginPage* p) { return p->isVerifying(); }
@@ -92,7 +98,7 @@ template <class Page>
 void press(Page* page, const QString& keys, bool keyboard) {
     for (const QChar c : keys) {
         QVERIFY(page);
-        QTRY_VERIFY(!busy(page));
+        WAIT_VERIFY(!busy(page));
         if (keyboard) {
             const Qt::Key k = c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue())
                               : c == u'B' ? Qt::Key_Backspace
@@ -159,8 +165,8 @@ void TestPinPages::entryKeys() {
     QPointer<PinLoginPage> page = f.page<PinLoginPage>();
     QVERIFY(page);
     press(page.data(), keys, keyboard);
-    QTRY_VERIFY(!page || !page->isVerifying());
-    QTRY_COMPARE(f.router->location(), location);
+    WAIT_VERIFY(!page || !page->isVerifying());
+    WAIT_COMPARE(f.router->location(), location);
     QCOMPARE(f.unlocked(), location == "/dashboard");
     if (dotsAfter >= 0) QCOMPARE(dots(page), dotsAfter);
     QCOMPARE(f.snack(), snack);
@@ -176,7 +182,7 @@ void TestPinPages::seventhDigitWhileCheckingIsIgnored() {
         QTest::mouseClick(page->findChild<PinKeypad*>()->key(k), Qt::LeftButton);
     QVERIFY(page->isVerifying());
     QCOMPARE(page->enteredDigits(), QStringLiteral("111111"));
-    QTRY_VERIFY(!page->isVerifying());
+    WAIT_VERIFY(!page->isVerifying());
     QCOMPARE(dots(page), 0);  // the seventh digit did not start the next attempt
     QCOMPARE(f.snack(), QStringLiteral("PIN Salah, silakan coba lagi"));
 }
@@ -226,12 +232,12 @@ void TestPinPages::biometrics() {
     f.verifier->verifies = verifies;
     f.open("/auth");
     QPointer<PinLoginPage> page = f.page<PinLoginPage>();
-    QTRY_COMPARE(f.verifier->authenticateCalls, calls);
-    QTRY_COMPARE(f.router->location(), location);
+    WAIT_COMPARE(f.verifier->authenticateCalls, calls);
+    WAIT_COMPARE(f.router->location(), location);
     QCOMPARE(f.unlocked(), location == "/dashboard");
     if (location != "/auth") return;
     auto* keypad = page->findChild<PinKeypad*>();
-    QTRY_VERIFY(keypad->key(leftKey) && keypad->key(leftKey)->isVisible());
+    WAIT_VERIFY(keypad->key(leftKey) && keypad->key(leftKey)->isVisible());
     QCOMPARE(page->biometricOffered(), leftKey == "key_biometric");
     auto* deleteDigit = page->findChild<QPushButton*>("pinDeleteDigit");
     QCOMPARE(deleteDigit->isVisible(), deleteDigitShown);
@@ -242,7 +248,7 @@ void TestPinPages::biometrics() {
         QCOMPARE(page->enteredDigits(), QStringLiteral("2"));
         // The fingerprint key asks again; the refusal changes nothing.
         QTest::mouseClick(keypad->key("key_biometric"), Qt::LeftButton);
-        QTRY_COMPARE(f.verifier->authenticateCalls, 2);
+        WAIT_COMPARE(f.verifier->authenticateCalls, 2);
         QCOMPARE(page->enteredDigits(), QStringLiteral("2"));
         QCOMPARE(f.router->location(), QStringLiteral("/auth"));
     }
@@ -290,7 +296,7 @@ void TestPinPages::setupKeys() {
     QCOMPARE(page->titleText(), QStringLiteral("Buat PIN Baru"));
     QCOMPARE(page->subtitleText(), QStringLiteral("Gunakan 6 digit PIN yang mudah Anda ingat."));
     press(page.data(), keys, keyboard);
-    QTRY_COMPARE(f.router->location(), location);
+    WAIT_COMPARE(f.router->location(), location);
     if (!title.isEmpty()) {
         QCOMPARE(page->titleText(), title);
         QCOMPARE(page->subtitleText(), title == "Ulangi PIN Anda"
@@ -323,7 +329,7 @@ void TestPinPages::screenshots() {
         QVERIFY(f.window.grab().save(shots + "/pin_login.png"));
         f.window.resize(1280, 720);
         f.router->view()->resize(f.window.size());
-        QTest::qWait(50);
+        WAIT_COMPARE(page->size(), f.window.size());
         QVERIFY(f.window.grab().save(shots + "/pin_login_1280.png"));
     }
     {

@@ -9,6 +9,8 @@
 #include "core/services/app_paths.h"
 #include "core/widgets/smart_rating_dialog.h"
 #include "features/company_info/presentation/company_info_page.h"
+#include "features/dashboard/presentation/dashboard_page.h"
+#include "features/splash/presentation/splash_loading_page.h"
 #include "features/splash/splash_seeding.h"
 #include "features/structural/presentation/structural_analysis_page.h"
 #include "router/navigator.h"
@@ -18,8 +20,10 @@
 #include "ui/text_field.h"
 #include "ui/theme.h"
 #include "venkora_app.h"
+#include "common/wait.h"
 
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
@@ -62,6 +66,15 @@ QSet<int> rowEnds(QWidget* page) {
         if (last) ends << b.right();
     }
     return ends;
+}
+
+// Whether a tile of the tools page still fades in (or is missing).
+bool tilesFading(const QWidget* tools, int count) {
+    for (int i = 0; i < count; ++i) {
+        auto* tile = tools->findChild<QWidget*>(QStringLiteral("tile.%1").arg(i));
+        if (!tile || qobject_cast<QGraphicsOpacityEffect*>(tile->graphicsEffect())) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -107,17 +120,24 @@ void TestPageScreenshots::pages() {
         app.resize(width, 720);
         app.show();
         QVERIFY(QTest::qWaitForWindowExposed(&app));
-        QTRY_VERIFY(app.router() && app.router()->location() == QStringLiteral("/splash"));
-        QTest::qWait(100);
+        WAIT_VERIFY(app.router() && app.router()->location() == QStringLiteral("/splash"));
+        // Seeded already: the page is full at once and shows its version, then pauses.
+        QPointer<SplashLoadingPage> splash = app.findChild<SplashLoadingPage*>();
+        WAIT_VERIFY(splash && splash->findChild<QLabel*>(QStringLiteral("splashPercent"))->text() == "100%" &&
+                    !splash->findChild<QLabel*>(QStringLiteral("splashVersion"))->text().isEmpty());
         QVERIFY(app.grab().save(shotDir() + QStringLiteral("/splash") + suffix));
-        QTRY_VERIFY_WITH_TIMEOUT(app.router()->location() == QStringLiteral("/dashboard"), 20000);
-        QTest::qWait(300);
+        WAIT_VERIFY(app.router()->location() == QStringLiteral("/dashboard"));
+        auto* dashboard = app.findChild<DashboardPage*>();
+        QVERIFY(dashboard);
+        WAIT_VERIFY(dashboard->findChild<QWidget*>(QStringLiteral("dashboardContent"))->isVisible());
         router::Router* r = app.router();
         const bool wide = width > 800;
 
+        // Everything the page started has finished and it is laid out.
+        auto settle = [&] { return venkora::testing::settle(app.scope(), *appDb); };
         QList<int> railWidths;
         auto shoot = [&](const QString& name) {
-            QTest::qWait(150);
+            QVERIFY(settle());
             QVERIFY(app.grab().save(shotDir() + QLatin1Char('/') + name + suffix));
             QWidget* rail = app.findChild<QWidget*>(QStringLiteral("navigationRail"));
             QVERIFY(rail);
@@ -129,26 +149,28 @@ void TestPageScreenshots::pages() {
         // The rating prompt as it opens over the dashboard.
         auto* overlays = ui::OverlayHost::of(&app);
         auto rating = overlays->showDialog(new SmartRatingDialog);
-        QTest::qWait(100);
+        WAIT_VERIFY(overlays->topContent() && overlays->topContent()->isVisible());
+        QVERIFY(settle());
         QVERIFY(app.grab().save(shotDir() + QStringLiteral("/rating") + suffix));
         overlays->closeTop();
-        QTRY_COMPARE(overlays->count(), 0);
+        WAIT_COMPARE(overlays->count(), 0);
 
         r->go(QStringLiteral("/menu"));
-        QTRY_COMPARE(r->location(), QStringLiteral("/menu"));
+        WAIT_COMPARE(r->location(), QStringLiteral("/menu"));
         shoot(QStringLiteral("menu"));
 
         r->go(QStringLiteral("/company-info"));
-        QTRY_COMPARE(r->location(), QStringLiteral("/company-info"));
-        shoot(QStringLiteral("company"));
-        // Collapsed: scrolled to the end, every text of the header still fits.
+        WAIT_COMPARE(r->location(), QStringLiteral("/company-info"));
         auto* company = app.findChild<CompanyInfoPage*>();
         QVERIFY(company);
+        WAIT_VERIFY(company->findChild<QWidget*>(QStringLiteral("companyContent"))->isVisible());
+        shoot(QStringLiteral("company"));
+        // Collapsed: scrolled to the end, every text of the header still fits.
         auto* header = company->findChild<QWidget*>(QStringLiteral("companyHeader"));
         auto* scroll = company->findChild<QScrollArea*>();
         QVERIFY(header && scroll);
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        QTest::qWait(100);
+        QVERIFY(settle());
         QVERIFY(app.grab().save(shotDir() + QStringLiteral("/company_collapsed") + suffix));
         for (auto* label : header->findChildren<QLabel*>()) {
             if (!label->isVisible() || label->text().isEmpty()) continue;
@@ -158,15 +180,17 @@ void TestPageScreenshots::pages() {
         }
 
         r->go(QStringLiteral("/structural"));
-        QTRY_COMPARE(r->location(), QStringLiteral("/structural"));
-        QTest::qWait(700);  // the tiles' entry animation
+        WAIT_COMPARE(r->location(), QStringLiteral("/structural"));
+        auto* tools = app.findChild<StructuralAnalysisPage*>();
+        QVERIFY(tools);
+        const auto& entries = StructuralAnalysisPage::calculators();
+        // The tiles' entry animation: set up on the page's first turn, over once no tile fades.
+        QVERIFY(settle());
+        WAIT_VERIFY(!tilesFading(tools, int(entries.size())));
         shoot(QStringLiteral("structural"));
         QCOMPARE(QSet<int>(railWidths.begin(), railWidths.end()).size(), wide ? 1 : 0);
 
         // Every calculator, opened from its tile as a user does.
-        auto* tools = app.findChild<StructuralAnalysisPage*>();
-        QVERIFY(tools);
-        const auto& entries = StructuralAnalysisPage::calculators();
         for (int i = 0; i < int(entries.size()); ++i) {
             router::Navigator* nav = router::Navigator::of(tools);
             QVERIFY(nav);
@@ -174,10 +198,10 @@ void TestPageScreenshots::pages() {
             QWidget* tile = tools->findChild<QWidget*>(QStringLiteral("tile.%1").arg(i));
             QVERIFY(tile);
             QMetaObject::invokeMethod(tile, "clicked");
-            QTRY_COMPARE(nav->depth(), depth + 1);
+            WAIT_COMPARE(nav->depth(), depth + 1);
             QWidget* page = nav->pageAt(depth);
-            QTRY_VERIFY(page->isVisible());
-            QTest::qWait(60);
+            WAIT_VERIFY(page->isVisible());
+            QVERIFY(settle());
             const QString id =
                 entries[size_t(i)].id.isEmpty() ? QStringLiteral("kolom_praktis") : entries[size_t(i)].id;
             QVERIFY(app.grab().save(shotDir() + QStringLiteral("/calc_") + id + suffix));
@@ -205,7 +229,7 @@ void TestPageScreenshots::pages() {
                 QVERIFY(qAbs(geometryIn(arrow, page).center().x() - geometryIn(column, page).center().x()) <= 2);
             }
             r->pop();
-            QTRY_COMPARE(nav->depth(), depth);
+            WAIT_COMPARE(nav->depth(), depth);
         }
     }
     appDb->close().waitForFinished();

@@ -17,6 +17,7 @@
 #include "ui/record_list_view.h"
 #include "ui/scaffold.h"
 #include "xlsx/workbook.h"
+#include "common/wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QLabel>
@@ -67,13 +68,13 @@ void TestPlatformTexts::routerPlainPages() {
     };
     router::Router r(c);
     r.start();
-    QTRY_COMPARE(r.location(), QStringLiteral("/a"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/a"));
     r.go(QStringLiteral("/x"));
-    QTRY_COMPARE(r.location(), QStringLiteral("/x"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/x"));
     QCOMPARE(labels(r.rootNavigator()->top()),
              (QStringList{QStringLiteral("Halaman tidak ditemukan"), QStringLiteral("/x")}));
     r.go(QStringLiteral("/loop"));
-    QTRY_COMPARE(r.rootNavigator()->top()->objectName(), QStringLiteral("routerErrorPage"));
+    WAIT_COMPARE(r.rootNavigator()->top()->objectName(), QStringLiteral("routerErrorPage"));
     QCOMPARE(labels(r.rootNavigator()->top()),
              (QStringList{QStringLiteral("Terjadi kesalahan"),
                           QStringLiteral("Terlalu banyak pengalihan halaman (lebih dari 5).")}));

@@ -1,6 +1,7 @@
 // The application frame: rail and bar of the shell, branch state through the
 // destinations, the root view installing rebuilt routers (also from inside a
 // click handler), snack bars across navigation, dialogs popped by the router.
+#include "core/database/database_provider.h"
 #include "core/presentation/main_wrapper_page.h"
 #include "core/providers/app_unlocked.h"
 #include "core/providers/package_info_provider.h"
@@ -10,6 +11,7 @@
 #include "ui/overlay_host.h"
 #include "ui/snack_bar.h"
 #include "venkora_app.h"
+#include "common/wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,9 +76,13 @@ std::unique_ptr<state::Scope> scopeWithPrefs(const QTemporaryDir& dir, std::shar
     scope->overrideWith(goRouterProvider, [](state::Ref& ref) { return makeAppRouter(ref, &plainTable); });
     auto store = std::make_shared<prefs::Preferences>(dir.filePath("preferences.json"));
     scope->overrideWithValue(preferencesProvider, store);
+    scope->overrideWithValue(databaseProvider, std::make_shared<AppDatabase>(dir.filePath("tarsimo.db")));
     if (out) *out = store;
     return scope;
 }
+
+// The application has run what it had queued: a check that something did not happen comes after.
+bool settled(VenkoraApp& app) { return venkora::testing::settle(app.scope(), *app.scope().read(databaseProvider)); }
 
 }  // namespace
 
@@ -105,10 +111,10 @@ void TestShell::railAbove800BarAtOrBelow() {
     window.show();
     r.start();
     r.go("/menu");
-    QTRY_VERIFY(r.shell());
+    WAIT_VERIFY(r.shell());
     auto* page = window.findChild<MainWrapperPage*>();
     QVERIFY(page);
-    QTRY_COMPARE(page->width(), 801);
+    WAIT_COMPARE(page->width(), 801);
     QVERIFY(page->railShown());
     QVERIFY(page->findChild<QWidget*>("navigationRail")->isVisible());
     QVERIFY(page->findChild<QWidget*>("railDivider")->isVisible());
@@ -121,7 +127,7 @@ void TestShell::railAbove800BarAtOrBelow() {
     saveShot(&window, "shell_rail_801.png");
 
     window.resize(800, 600);
-    QTRY_COMPARE(page->width(), 800);
+    WAIT_COMPARE(page->width(), 800);
     QVERIFY(!page->railShown());
     QVERIFY(!page->findChild<QWidget*>("navigationRail")->isVisible());
     QVERIFY(page->findChild<QWidget*>("bottomNavigationBar")->isVisible());
@@ -131,8 +137,8 @@ void TestShell::railAbove800BarAtOrBelow() {
 
     // Wide windows centre the branch at most 1200 wide.
     window.resize(1600, 600);
-    QTRY_VERIFY(page->railShown());
-    QTRY_COMPARE(r.shell()->branchContainer()->width(), 1200);
+    WAIT_VERIFY(page->railShown());
+    WAIT_COMPARE(r.shell()->branchContainer()->width(), 1200);
 }
 
 void TestShell::destinationsKeepAndResetBranches() {
@@ -144,25 +150,25 @@ void TestShell::destinationsKeepAndResetBranches() {
     window.show();
     r.start();
     r.go("/dashboard");
-    QTRY_VERIFY(r.shell());
+    WAIT_VERIFY(r.shell());
     auto* page = window.findChild<MainWrapperPage*>();
     QTest::mouseClick(page->findChild<QToolButton*>("rail_1"), Qt::LeftButton);
-    QTRY_COMPARE(r.location(), QStringLiteral("/menu"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/menu"));
     auto t = r.push("/settings");
-    QTRY_COMPARE(topName(r), QStringLiteral("/settings"));
+    WAIT_COMPARE(topName(r), QStringLiteral("/settings"));
 
     QTest::mouseClick(page->findChild<QToolButton*>("rail_2"), Qt::LeftButton);
-    QTRY_COMPARE(r.location(), QStringLiteral("/company-info"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/company-info"));
     QCOMPARE(r.shell()->currentIndex(), 2);
     QVERIFY(page->findChild<QToolButton*>("rail_2")->font().bold());
 
     // Back to the menu branch: as the user left it.
     QTest::mouseClick(page->findChild<QToolButton*>("rail_1"), Qt::LeftButton);
-    QTRY_COMPARE(r.location(), QStringLiteral("/settings"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/settings"));
     QCOMPARE(r.shell()->navigator(1)->depth(), 2);
     // Selected again: back to its first page.
     QTest::mouseClick(page->findChild<QToolButton*>("rail_1"), Qt::LeftButton);
-    QTRY_COMPARE(r.location(), QStringLiteral("/menu"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/menu"));
     QCOMPARE(r.shell()->navigator(1)->depth(), 1);
 }
 
@@ -174,15 +180,15 @@ void TestShell::rootViewFollowsTheRedirect() {
     app.show();
     QCOMPARE(app.windowTitle(), QStringLiteral("Venkora - DIV Irirudadizi"));
     QVERIFY(app.router());
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    WAIT_COMPARE(app.router()->location(), QStringLiteral("/splash"));
     // Not seeded yet: everything leads back to the splash page.
     app.router()->go("/projects/5");
-    QTest::qWait(20);
+    QVERIFY(settled(app));
     QCOMPARE(app.router()->location(), QStringLiteral("/splash"));
 
     store->setBool("sni_data_seeded_v6", true);
     app.router()->go("/no-such-page");
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/no-such-page"));
+    WAIT_COMPARE(app.router()->location(), QStringLiteral("/no-such-page"));
     QCOMPARE(app.router()->rootNavigator()->top()->objectName(), QStringLiteral("notFoundPage"));
     QVERIFY(
         app.router()->rootNavigator()->top()->findChild<QLabel*>("routerMessage")->text().contains("/no-such-page"));
@@ -191,17 +197,17 @@ void TestShell::rootViewFollowsTheRedirect() {
     store->setBool("app_lock_enabled", true);
     store->setString("app_pin", "hash");
     app.router()->go("/dashboard");
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/auth"));
+    WAIT_COMPARE(app.router()->location(), QStringLiteral("/auth"));
 
     // Unlocking builds a new router, which starts again at /splash and is no
     // longer sent to the PIN page.
     router::Router* first = app.router();
     app.scope().read(appUnlockedProvider)->unlock();
-    QTRY_COMPARE(app.routerGeneration(), 2);
+    WAIT_COMPARE(app.routerGeneration(), 2);
     QVERIFY(app.router() != first);
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    WAIT_COMPARE(app.router()->location(), QStringLiteral("/splash"));
     app.router()->go("/auth");
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/dashboard"));
+    WAIT_COMPARE(app.router()->location(), QStringLiteral("/dashboard"));
 }
 
 void TestShell::rebuildFromInsideAClickHandler() {
@@ -232,19 +238,19 @@ void TestShell::rebuildFromInsideAClickHandler() {
     VenkoraApp app(std::move(scope));
     app.resize(900, 600);
     app.show();
-    QTRY_VERIFY(app.findChild<QPushButton*>("unlockButton"));
+    WAIT_VERIFY(app.findChild<QPushButton*>("unlockButton"));
     QPointer<QWidget> oldPage = app.findChild<QWidget*>("unlockPage");
     QPointer<router::Router> oldRouter = app.router();
     QTest::mouseClick(app.findChild<QPushButton*>("unlockButton"), Qt::LeftButton);
     QVERIFY(oldPage && oldPage->property("stillHere").toBool());
     QCOMPARE(app.routerGeneration(), 1);  // nothing replaced inside the handler
-    QTRY_COMPARE(app.routerGeneration(), 2);
+    WAIT_COMPARE(app.routerGeneration(), 2);
     QCOMPARE(built, 2);
-    QTRY_VERIFY(!oldPage);  // deleted on a later turn
-    QTRY_VERIFY(!oldRouter);
+    WAIT_VERIFY(!oldPage);  // deleted on a later turn
+    WAIT_VERIFY(!oldRouter);
     // The new router started again at /splash; the old one's go was dropped.
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
-    QTest::qWait(20);
+    WAIT_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    QVERIFY(settled(app));
     QCOMPARE(app.router()->location(), QStringLiteral("/splash"));
 }
 
@@ -255,13 +261,15 @@ void TestShell::snackBarSurvivesNavigation() {
     store->setBool("sni_data_seeded_v6", true);
     app.resize(900, 600);
     app.show();
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
-    QWidget* page = app.router()->rootNavigator()->top();
-    ui::SnackBarHost::showMessage(page, "Proyek berhasil dihapus", ui::SnackKind::Success);
+    WAIT_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    QPointer<QWidget> page = app.router()->rootNavigator()->top();
+    // Up for longer than every step below can take on a loaded machine.
+    ui::SnackBarHost::showMessage(page, "Proyek berhasil dihapus", ui::SnackKind::Success,
+                                  10 * venkora::testing::kWaitMs);
     QCOMPARE(ui::SnackBarHost::of(page), app.snackBars());
     app.router()->go("/full");
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/full"));
-    QTest::qWait(50);  // the old page is gone by now
+    WAIT_COMPARE(app.router()->location(), QStringLiteral("/full"));
+    WAIT_VERIFY(!page);  // the page that showed it is gone
     QVERIFY(app.snackBars()->isVisible());
     QCOMPARE(app.snackBars()->currentText(), QStringLiteral("Proyek berhasil dihapus"));
     // Above the new page.
@@ -270,7 +278,7 @@ void TestShell::snackBarSurvivesNavigation() {
     QVERIFY(app.snackBars() == app.childAt(centre) || app.snackBars()->isAncestorOf(app.childAt(centre)));
     // And across a router rebuild.
     app.scope().read(appUnlockedProvider)->unlock();
-    QTRY_COMPARE(app.routerGeneration(), 2);
+    WAIT_COMPARE(app.routerGeneration(), 2);
     QCOMPARE(app.snackBars()->currentText(), QStringLiteral("Proyek berhasil dihapus"));
 }
 
@@ -281,10 +289,10 @@ void TestShell::routerPopClosesDialogFirst() {
     store->setBool("sni_data_seeded_v6", true);
     app.resize(900, 600);
     app.show();
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    WAIT_COMPARE(app.router()->location(), QStringLiteral("/splash"));
     bool pushDone = false;
     auto t0 = app.router()->push("/elsewhere").then([&](QVariant) { pushDone = true; });
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/elsewhere"));
+    WAIT_COMPARE(app.router()->location(), QStringLiteral("/elsewhere"));
     QWidget* page = app.router()->rootNavigator()->top();
     QVariant answer = "unset";
     bool done = false;
@@ -294,13 +302,13 @@ void TestShell::routerPopClosesDialogFirst() {
     });
     QCOMPARE(app.overlays()->count(), 1);
     app.router()->pop();  // a dialog's cancel button
-    QTRY_VERIFY(done);
+    WAIT_VERIFY(done);
     QVERIFY(!answer.isValid());
     QCOMPARE(app.router()->location(), QStringLiteral("/elsewhere"));
     QVERIFY(!pushDone);
     app.router()->pop();
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
-    QTRY_VERIFY(pushDone);
+    WAIT_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    WAIT_VERIFY(pushDone);
 }
 
 void TestShell::rebuildClosesTheOldDialogs() {
@@ -310,7 +318,7 @@ void TestShell::rebuildClosesTheOldDialogs() {
     store->setBool("sni_data_seeded_v6", true);
     app.resize(900, 600);
     app.show();
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    WAIT_COMPARE(app.router()->location(), QStringLiteral("/splash"));
     QWidget* page = app.router()->rootNavigator()->top();
     int answered = 0;
     QVariant last = "unset";
@@ -322,10 +330,10 @@ void TestShell::rebuildClosesTheOldDialogs() {
         ui::OverlayHost::of(page)->showBottomSheet(new QLabel("Pilih"), false).then([&](QVariant) { ++answered; });
     QCOMPARE(app.overlays()->count(), 2);
     app.scope().read(appUnlockedProvider)->unlock();  // a new router, as after an unlock
-    QTRY_COMPARE(app.routerGeneration(), 2);
+    WAIT_COMPARE(app.routerGeneration(), 2);
     QCOMPARE(app.overlays()->count(), 0);
     QVERIFY(!app.overlays()->isVisible());
-    QTRY_COMPARE(answered, 2);
+    WAIT_COMPARE(answered, 2);
     QVERIFY(!last.isValid());
 }
 
@@ -338,42 +346,42 @@ void TestShell::notFoundPageOffersTheWayOut() {
     app.show();
     app.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&app));
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+    WAIT_COMPARE(app.router()->location(), QStringLiteral("/splash"));
 
     // Pushed over a page: the back arrow, Escape and Alt+Left go back.
     for (const auto& key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ALT, Qt::Key_Left)}) {
         auto t = app.router()->push("/hilang");
-        QTRY_COMPARE(app.router()->location(), QStringLiteral("/hilang"));
+        WAIT_COMPARE(app.router()->location(), QStringLiteral("/hilang"));
         QWidget* page = app.router()->rootNavigator()->top();
         QCOMPARE(page->objectName(), QStringLiteral("notFoundPage"));
-        QTRY_VERIFY(page->findChild<QToolButton*>("backButton")->isVisible());
+        WAIT_VERIFY(page->findChild<QToolButton*>("backButton")->isVisible());
         QCOMPARE(page->findChild<QLabel*>("routerMessageTitle")->text(), QStringLiteral("Halaman tidak ditemukan"));
         QVERIFY(page->findChild<QLabel*>("routerMessage")->text().contains("/hilang"));
         QVERIFY(!page->findChild<QLabel*>("routerMessageIcon")->pixmap().isNull());
         QCOMPARE(page->findChild<QPushButton*>("routerHomeButton")->text(), QStringLiteral("Ke Dashboard"));
-        QTRY_VERIFY(page->isAncestorOf(QApplication::focusWidget()));
+        WAIT_VERIFY(page->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
-        QTRY_COMPARE(app.router()->location(), QStringLiteral("/splash"));
+        WAIT_COMPARE(app.router()->location(), QStringLiteral("/splash"));
     }
     saveShot(&app, "not_found_page.png");
 
     // Gone to directly: nothing to go back to; Enter leads to the dashboard.
     app.router()->go("/hilang");
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/hilang"));
+    WAIT_COMPARE(app.router()->location(), QStringLiteral("/hilang"));
     QWidget* page = app.router()->rootNavigator()->top();
     QVERIFY(!page->findChild<QToolButton*>("backButton")->isVisible());
-    QTRY_VERIFY(page->isAncestorOf(QApplication::focusWidget()));
+    WAIT_VERIFY(page->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QTest::qWait(20);
+    QVERIFY(settled(app));
     QCOMPARE(app.router()->location(), QStringLiteral("/hilang"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTRY_COMPARE(app.router()->location(), QStringLiteral("/dashboard"));
+    WAIT_COMPARE(app.router()->location(), QStringLiteral("/dashboard"));
 }
 
 void TestShell::packageInfoCarriesTheBuildVersion() {
     state::Scope scope;
     auto info = scope.read(packageInfoProvider);
-    QTRY_VERIFY(info->state().hasValue());
+    WAIT_VERIFY(info->state().hasValue());
     QCOMPARE(info->state().value().version, QStringLiteral("4.2.0"));
     QCOMPARE(info->state().value().buildNumber, QStringLiteral("20260220"));
     QCOMPARE(info->state().value().appName, QStringLiteral("Venkora"));

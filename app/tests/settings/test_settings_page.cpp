@@ -21,6 +21,7 @@
 #include "ui/theme.h"
 #include "ui/switch.h"
 #include "ui/text_field.h"
+#include "common/wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,8 +91,8 @@ struct Settings {
         router->view()->resize(window.size());
         window.show();
         router->start();
-        QTRY_VERIFY(page = window.findChild<SettingsPage*>());
-        QTRY_VERIFY(page->isLoaded());
+        WAIT_VERIFY(page = window.findChild<SettingsPage*>());
+        WAIT_VERIFY(page->isLoaded());
     }
 
     QLineEdit* ppn() { return page->findChild<QLineEdit*>("settingsPpn"); }
@@ -104,6 +105,9 @@ struct Settings {
     QString text(const char* name) { return page->findChild<QLabel*>(name)->text(); }
     ui::SnackBarHost* snacks() { return ui::SnackBarHost::of(&window); }
     ui::OverlayHost* overlays() { return ui::OverlayHost::of(&window); }
+
+    // Everything the page started has finished: the checks that follow see all of it.
+    bool settle() { return venkora::testing::settle(f.scope, *f.db); }
 
     // Types into a field as a user would: select all, then the keys.
     void type(QLineEdit* e, const QString& keys) {
@@ -153,7 +157,7 @@ void TestSettingsPage::noProfileShowsDefaultsAndSaveCreatesOne() {
     QCOMPARE(s.overhead()->placeholderText(), QStringLiteral("10.0"));
     QTest::mouseClick(s.save(), Qt::LeftButton);
     QVERIFY(!s.save()->isEnabled());  // no second write while this one runs
-    QTRY_VERIFY(s.snacks()->isShowing());
+    WAIT_VERIFY(s.snacks()->isShowing());
     QCOMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
     QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Default);
     QVERIFY(s.save()->isEnabled());
@@ -208,12 +212,12 @@ void TestSettingsPage::rateOutsideTheRangeIsRefused() {
     QVERIFY(s.errorOf(s.overhead())->isVisible());
     QCOMPARE(s.errorOf(s.overhead())->text(), QStringLiteral("Masukkan angka 0 sampai 100"));
     QVERIFY(!s.errorOf(s.ppn())->isVisible());
-    QTest::qWait(50);
+    QVERIFY(s.settle());
     QVERIFY(s.profiles().isEmpty());
     QVERIFY(!s.snacks()->isShowing());
     s.type(s.overhead(), "12.5");
     QTest::keyClick(s.overhead(), Qt::Key_Return);
-    QTRY_COMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
+    WAIT_COMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
     QCOMPARE(s.profiles().value(0).overheadRate, 12.5);
 }
 
@@ -229,7 +233,7 @@ void TestSettingsPage::typedRatesSave() {
     QCOMPARE(s.overhead()->text(), shown);
     // Enter in a field saves like the button.
     QTest::keyClick(s.overhead(), Qt::Key_Return);
-    QTRY_COMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
+    WAIT_COMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
     const auto rows = s.profiles();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].ppnRate, saved);
@@ -246,7 +250,7 @@ void TestSettingsPage::storedProfileKeepsItsDetails() {
     QCOMPARE(s.overhead()->text(), QStringLiteral("7,0"));
     s.type(s.overhead(), "8");
     QTest::mouseClick(s.save(), Qt::LeftButton);
-    QTRY_COMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
+    WAIT_COMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
     const auto rows = s.profiles();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].name, QStringLiteral("PT Karya"));
@@ -279,7 +283,7 @@ void TestSettingsPage::emptyFieldIsRequired() {
     QCOMPARE(s.errorOf(s.overhead())->isVisible(), overheadEmpty);
     if (ppnEmpty) QCOMPARE(s.errorOf(s.ppn())->text(), QStringLiteral("Wajib"));
     if (overheadEmpty) QCOMPARE(s.errorOf(s.overhead())->text(), QStringLiteral("Wajib"));
-    QTest::qWait(50);
+    QVERIFY(s.settle());
     QVERIFY(s.profiles().isEmpty());
     QVERIFY(!s.snacks()->isShowing());
     QVERIFY(s.save()->isEnabled());
@@ -292,7 +296,7 @@ void TestSettingsPage::failedSaveShowsTheError() {
         "CREATE TRIGGER refuse BEFORE INSERT ON companies BEGIN SELECT RAISE(ABORT, 'penyimpanan ditolak'); END")));
     s.type(s.ppn(), "12,5");
     QTest::mouseClick(s.save(), Qt::LeftButton);
-    QTRY_VERIFY(s.snacks()->isShowing());
+    WAIT_VERIFY(s.snacks()->isShowing());
     QCOMPARE(s.snacks()->currentText(), QStringLiteral("Gagal menyimpan: penyimpanan ditolak"));
     QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Error);
     QCOMPARE(s.ppn()->text(), QStringLiteral("12,5"));
@@ -361,12 +365,12 @@ void TestSettingsPage::securitySwitches() {
     if (biometricShown) {
         QVERIFY(!s.biometricSwitch()->isChecked());
         QTest::mouseClick(s.biometricSwitch(), Qt::LeftButton);
-        QTRY_VERIFY(s.page->biometricFlag());
+        WAIT_VERIFY(s.page->biometricFlag());
         QCOMPARE(s.store->getBool("biometric_enabled"), std::optional<bool>(true));
     }
     // Switching the lock (a PIN exists) writes it at once; off keeps PIN and flag.
     QTest::mouseClick(s.lockSwitch(), Qt::LeftButton);
-    QTRY_COMPARE(s.page->lockFlag(), !lock);
+    WAIT_COMPARE(s.page->lockFlag(), !lock);
     QCOMPARE(s.store->getBool("app_lock_enabled"), std::optional<bool>(!lock));
     QCOMPARE(s.changePin()->isVisible(), !lock);
     QCOMPARE(s.biometricSwitch()->isVisible(), !lock && enrolled);
@@ -375,7 +379,7 @@ void TestSettingsPage::securitySwitches() {
     // "Ganti PIN Aplikasi" opens the setup page.
     if (!lock) {
         QTest::mouseClick(s.changePin(), Qt::LeftButton);
-        QTRY_COMPARE(s.router->location(), QStringLiteral("/pin-setup"));
+        WAIT_COMPARE(s.router->location(), QStringLiteral("/pin-setup"));
     }
 }
 
@@ -426,7 +430,7 @@ void TestSettingsPage::resetDismissedDoesNothing() {
     s.store->setBool("app_lock_enabled", false);
     s.open();
     QTest::mouseClick(s.page->findChild<QPushButton*>("settingsReset"), Qt::LeftButton);
-    QTRY_COMPARE(s.overlays()->count(), 1);
+    WAIT_COMPARE(s.overlays()->count(), 1);
     QWidget* dialog = s.overlays()->topContent();
     if (how == "scrim")
         s.overlays()->tapScrim();
@@ -434,8 +438,8 @@ void TestSettingsPage::resetDismissedDoesNothing() {
         QTest::mouseClick(dialog->findChild<QPushButton*>("resetCancel"), Qt::LeftButton);
     else
         QTest::keyClick(dialog->findChild<QPushButton*>("resetCancel"), Qt::Key_Escape);
-    QTRY_COMPARE(s.overlays()->count(), 0);
-    QTest::qWait(100);
+    WAIT_COMPARE(s.overlays()->count(), 0);
+    QVERIFY(s.settle());
     QCOMPARE(s.overlays()->count(), 0);
     QCOMPARE(s.router->location(), QStringLiteral("/settings"));
     QCOMPARE(wait(s.f.repo()->getAllClients()).size(), 1);
@@ -455,16 +459,16 @@ void TestSettingsPage::resetEmptiesDataAndPreferences() {
     s.store->setBool("sni_data_seeded_v6", true);
     s.open();
     QTest::mouseClick(s.page->findChild<QPushButton*>("settingsReset"), Qt::LeftButton);
-    QTRY_COMPARE(s.overlays()->count(), 1);
+    WAIT_COMPARE(s.overlays()->count(), 1);
     QTest::mouseClick(s.overlays()->topContent()->findChild<QPushButton*>("resetConfirm"), Qt::LeftButton);
     // The progress dialog, which a tap beside it does not close.
-    QTRY_VERIFY(s.overlays()->count() == 1 && s.overlays()->topContent()->objectName() == "resetProgress");
+    WAIT_VERIFY(s.overlays()->count() == 1 && s.overlays()->topContent()->objectName() == "resetProgress");
     QCOMPARE(s.overlays()->topContent()->findChild<QLabel*>("resetProgressText")->text(),
              QStringLiteral("Mereset aplikasi..."));
     s.overlays()->tapScrim();
     QCOMPARE(s.overlays()->count(), 1);
-    QTRY_COMPARE(s.router->location(), QStringLiteral("/splash"));
-    QTRY_COMPARE(s.overlays()->count(), 0);
+    WAIT_COMPARE(s.router->location(), QStringLiteral("/splash"));
+    WAIT_COMPARE(s.overlays()->count(), 0);
     QCOMPARE(s.snacks()->currentText(), QStringLiteral("Aplikasi berhasil direset"));
     QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Success);
     QCOMPARE(s.store->keys(), QStringList{"sni_data_seeded_v6"});
@@ -483,13 +487,13 @@ void TestSettingsPage::resetFailureShowsTheError() {
     options->databasePath = s.f.dir.path();
     s.open();
     QTest::mouseClick(s.page->findChild<QPushButton*>("settingsReset"), Qt::LeftButton);
-    QTRY_COMPARE(s.overlays()->count(), 1);
+    WAIT_COMPARE(s.overlays()->count(), 1);
     QTest::mouseClick(s.overlays()->topContent()->findChild<QPushButton*>("resetConfirm"), Qt::LeftButton);
-    QTRY_VERIFY(s.snacks()->isShowing());
+    WAIT_VERIFY(s.snacks()->isShowing());
     QVERIFY2(s.snacks()->currentText().startsWith("Gagal mereset aplikasi: "), qPrintable(s.snacks()->currentText()));
     QVERIFY(s.snacks()->currentText().size() > QStringLiteral("Gagal mereset aplikasi: ").size());
     QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Error);
-    QTRY_COMPARE(s.overlays()->count(), 0);
+    WAIT_COMPARE(s.overlays()->count(), 0);
     QCOMPARE(s.router->location(), QStringLiteral("/settings"));
     QCOMPARE(wait(s.f.repo()->getAllClients()).size(), 1);
 }
@@ -506,14 +510,16 @@ void TestSettingsPage::screenshot() {
     for (const QSize size : {QSize(1280, 720), QSize(420, 900)}) {
         s.window.resize(size);
         s.router->view()->resize(size);
-        QTest::qWait(50);
+        WAIT_COMPARE(s.page->size(), size);
+        QVERIFY(s.settle());
         QVERIFY(s.window.grab().save(shots + QStringLiteral("/settings_%1.png").arg(size.width())));
     }
     s.window.resize(800, 900);
     s.router->view()->resize(s.window.size());
     QTest::mouseClick(s.page->findChild<QPushButton*>("settingsReset"), Qt::LeftButton);
-    QTRY_COMPARE(s.overlays()->count(), 1);
-    QTest::qWait(300);
+    WAIT_COMPARE(s.overlays()->count(), 1);
+    WAIT_VERIFY(s.overlays()->topContent()->isVisible());
+    QVERIFY(s.settle());
     QVERIFY(s.window.grab().save(shots + "/settings_reset_dialog.png"));
 }
 

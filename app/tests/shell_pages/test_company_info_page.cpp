@@ -4,6 +4,7 @@
 #include "features/company_info/presentation/company_info_page.h"
 #include "shell_fixture.h"
 #include "ui/snack_bar.h"
+#include "common/wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QApplication>
@@ -55,14 +56,14 @@ private slots:
 void TestCompanyInfoPage::firstSaveUsesDefaultRates() {
     ShellFixture f;
     Shown s(f.scope);
-    QTRY_VERIFY(s.formShown());
+    WAIT_VERIFY(s.formShown());
     QCOMPARE(s.header(), QStringLiteral("Nama Perusahaan"));
     QVERIFY(s.name()->text().isEmpty());
 
     s.name()->setText(QStringLiteral("CV Maju"));
     QTest::mouseClick(s.save(), Qt::LeftButton);
     QVERIFY(!s.save()->isEnabled());  // no second save while this one runs
-    QTRY_COMPARE(s.snacks()->currentText(), QStringLiteral("Data perusahaan tersimpan!"));
+    WAIT_COMPARE(s.snacks()->currentText(), QStringLiteral("Data perusahaan tersimpan!"));
     QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Default);
     QVERIFY(s.save()->isEnabled());
 
@@ -74,7 +75,7 @@ void TestCompanyInfoPage::firstSaveUsesDefaultRates() {
     QCOMPARE(stored[0].email, std::optional<QString>(QString()));
     QCOMPARE(stored[0].ppnRate, 11.0);
     QCOMPARE(stored[0].overheadRate, 10.0);
-    QTRY_COMPARE(s.header(), QStringLiteral("CV Maju"));
+    WAIT_COMPARE(s.header(), QStringLiteral("CV Maju"));
     QVERIFY(s.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/shell_company_info.png")));
 }
 
@@ -87,11 +88,11 @@ void TestCompanyInfoPage::eachSaveReplacesTheRowAndKeepsRates() {
     const qint64 firstId = rows(f).at(0).id;
 
     Shown s(f.scope);
-    QTRY_COMPARE(s.name()->text(), QStringLiteral("PT Lama"));
+    WAIT_COMPARE(s.name()->text(), QStringLiteral("PT Lama"));
     s.name()->setText(QStringLiteral("PT Baru"));
     s.field<QLineEdit>("companyEmail")->setText(QStringLiteral("info@baru.id"));
     QTest::mouseClick(s.save(), Qt::LeftButton);
-    QTRY_COMPARE(s.snacks()->currentText(), QStringLiteral("Data perusahaan tersimpan!"));
+    WAIT_COMPARE(s.snacks()->currentText(), QStringLiteral("Data perusahaan tersimpan!"));
 
     const auto stored = rows(f);
     QCOMPARE(stored.size(), 1);
@@ -101,7 +102,7 @@ void TestCompanyInfoPage::eachSaveReplacesTheRowAndKeepsRates() {
     QCOMPARE(stored[0].email, std::optional<QString>(QStringLiteral("info@baru.id")));
     QCOMPARE(stored[0].ppnRate, 12.0);
     QCOMPARE(stored[0].overheadRate, 15.0);
-    QTRY_COMPARE(s.header(), QStringLiteral("PT Baru"));
+    WAIT_COMPARE(s.header(), QStringLiteral("PT Baru"));
     QCOMPARE(s.name()->text(), QStringLiteral("PT Baru"));
     QCOMPARE(s.field<QPlainTextEdit>("companyAddress")->toPlainText(), QStringLiteral("Jl. A"));
 }
@@ -113,12 +114,12 @@ void TestCompanyInfoPage::storedProfileFillsTheFieldsOnce() {
     QVERIFY(QCoro::waitFor(
         controller->saveProfile(QStringLiteral("PT Satu"), std::nullopt, QStringLiteral("021"), std::nullopt)));
     Shown s(f.scope);
-    QTRY_COMPARE(s.name()->text(), QStringLiteral("PT Satu"));
+    WAIT_COMPARE(s.name()->text(), QStringLiteral("PT Satu"));
     QCOMPARE(s.field<QLineEdit>("companyPhone")->text(), QStringLiteral("021"));
     s.name()->setText(QStringLiteral("sedang diketik"));
     QVERIFY(QCoro::waitFor(
         controller->saveProfile(QStringLiteral("PT Dua"), std::nullopt, std::nullopt, std::nullopt, 11.0, 10.0)));
-    QTRY_COMPARE(s.header(), QStringLiteral("PT Dua"));
+    WAIT_COMPARE(s.header(), QStringLiteral("PT Dua"));
     QCOMPARE(s.name()->text(), QStringLiteral("sedang diketik"));
 }
 
@@ -129,19 +130,19 @@ void TestCompanyInfoPage::headerShowsMarkupAsText() {
     QVERIFY(QCoro::waitFor(
         controller->saveProfile(QStringLiteral("<b>PT</b> Satu"), std::nullopt, std::nullopt, std::nullopt)));
     Shown s(f.scope);
-    QTRY_COMPARE(s.header(), QStringLiteral("<b>PT</b> Satu"));
+    WAIT_COMPARE(s.header(), QStringLiteral("<b>PT</b> Satu"));
     QCOMPARE(s.field<QLabel>("companyHeaderName")->textFormat(), Qt::PlainText);
 }
 
 void TestCompanyInfoPage::emptyNameIsRequired() {
     ShellFixture f;
     Shown s(f.scope);
-    QTRY_VERIFY(s.formShown());
+    WAIT_VERIFY(s.formShown());
     QTest::mouseClick(s.save(), Qt::LeftButton);
     auto* error = s.field<QLabel>("companyNameError");
     QVERIFY(error->isVisible());
     QCOMPARE(error->text(), QStringLiteral("Wajib diisi"));
-    QTest::qWait(50);
+    QVERIFY(venkora::testing::settle(f.scope, *f.db));  // a save the click had started would be done
     QVERIFY(rows(f).isEmpty());
     QVERIFY(!s.snacks()->isShowing());
 }
@@ -154,13 +155,13 @@ void TestCompanyInfoPage::failedSaveKeepsTheForm() {
     QVERIFY(
         QCoro::waitFor(controller->saveProfile(QStringLiteral("PT Tetap"), std::nullopt, std::nullopt, std::nullopt)));
     Shown s(f.scope);
-    QTRY_COMPARE(s.name()->text(), QStringLiteral("PT Tetap"));
+    WAIT_COMPARE(s.name()->text(), QStringLiteral("PT Tetap"));
     // Every write to the table now fails inside the store.
     wait(f.db->customStatement(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON companies BEGIN SELECT RAISE(ABORT, 'penyimpanan ditolak'); END")));
     s.name()->setText(QStringLiteral("PT Gagal"));
     QTest::mouseClick(s.save(), Qt::LeftButton);
-    QTRY_VERIFY(s.snacks()->isShowing());
+    WAIT_VERIFY(s.snacks()->isShowing());
     QCOMPARE(s.snacks()->currentText(), QStringLiteral("Gagal menyimpan: penyimpanan ditolak"));
     QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Error);
     QVERIFY(s.formShown());
@@ -177,7 +178,7 @@ void TestCompanyInfoPage::failedSaveKeepsTheForm() {
 void TestCompanyInfoPage::storedSaveWithFailedReloadIsReportedAsSaved() {
     ShellFixture f;
     Shown s(f.scope);
-    QTRY_VERIFY(s.formShown());
+    WAIT_VERIFY(s.formShown());
     wait(f.db->customStatement(
         QStringLiteral("CREATE TRIGGER twice AFTER INSERT ON companies WHEN (SELECT COUNT(*) FROM companies) = 1 "
                        "BEGIN INSERT INTO companies (name) VALUES (NEW.name); END")));
@@ -185,11 +186,11 @@ void TestCompanyInfoPage::storedSaveWithFailedReloadIsReportedAsSaved() {
     QTest::mouseClick(s.save(), Qt::LeftButton);
     // The form stays on screen while the save runs.
     QVERIFY(s.formShown());
-    QTRY_VERIFY(s.snacks()->isShowing());
+    WAIT_VERIFY(s.snacks()->isShowing());
     QCOMPARE(s.snacks()->currentText(), QStringLiteral("Data perusahaan tersimpan!"));
     QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Default);
     auto* error = s.field<QLabel>("companyError");
-    QTRY_VERIFY(error->isVisible());
+    WAIT_VERIFY(error->isVisible());
     QVERIFY2(error->text().startsWith(QStringLiteral("Error: ")), qPrintable(error->text()));
     QVERIFY(!s.formShown());
     const auto stored = rows(f);
@@ -203,7 +204,7 @@ void TestCompanyInfoPage::collapsingHeaderStaysLegible() {
     ShellFixture f;
     venkora::testing::PageWindow<CompanyInfoPage> w(f.scope, QSize(700, 420));
     auto* page = w.page.data();
-    QTRY_VERIFY(page->findChild<QWidget*>("companyContent")->isVisible());
+    WAIT_VERIFY(page->findChild<QWidget*>("companyContent")->isVisible());
     auto* header = page->findChild<QWidget*>("companyHeader");
     auto* scroll = page->findChild<QScrollArea*>();
     QVERIFY(scroll->verticalScrollBar()->maximum() >= 144);

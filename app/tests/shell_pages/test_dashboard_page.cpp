@@ -10,6 +10,7 @@
 #include "shell_fixture.h"
 #include "ui/chart_view.h"
 #include "ui/overlay_host.h"
+#include "common/wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QApplication>
@@ -93,7 +94,7 @@ void TestDashboardPage::figuresFromTheStore() {
     QVERIFY(wait(f.repo()->updateMaterial(mat)));
 
     Shown s(f.scope);
-    QTRY_COMPARE(s.page->cardValue(QStringLiteral("Total Proyek")), QStringLiteral("3"));
+    WAIT_COMPARE(s.page->cardValue(QStringLiteral("Total Proyek")), QStringLiteral("3"));
     QCOMPARE(s.page->cardValue(QStringLiteral("Total Estimasi")), QStringLiteral("100.000"));
     QCOMPARE(s.page->cardValue(QStringLiteral("Klien Aktif")), QStringLiteral("2"));
 
@@ -163,7 +164,7 @@ void TestDashboardPage::failedReadShowsError() {
     wait(f.db->customStatement(QStringLiteral("DROP TABLE clients")));
     Shown s(f.scope);
     auto* error = s.page->findChild<QLabel*>(QStringLiteral("dashboardError"));
-    QTRY_VERIFY(error->isVisible());
+    WAIT_VERIFY(error->isVisible());
     QVERIFY2(error->text().startsWith(QStringLiteral("Error: ")), qPrintable(error->text()));
     QVERIFY2(error->text().contains(QStringLiteral("clients")), qPrintable(error->text()));
 }
@@ -176,8 +177,8 @@ void TestDashboardPage::appBarFloatsBackOnScrollUp() {
     auto* page = w.page.data();
     auto* bar = page->findChild<QWidget*>("dashboardAppBar");
     auto* scroll = page->findChild<QScrollArea*>("dashboardScroll")->verticalScrollBar();
-    QTRY_VERIFY(page->findChild<QWidget*>("dashboardContent")->isVisible());
-    QTRY_COMPARE(page->findChild<QLabel*>("versionBadge")->text(), QStringLiteral("v4.2.0"));
+    WAIT_VERIFY(page->findChild<QWidget*>("dashboardContent")->isVisible());
+    WAIT_COMPARE(page->findChild<QLabel*>("versionBadge")->text(), QStringLiteral("v4.2.0"));
     QCOMPARE(bar->height(), 120);
     QVERIFY2(scroll->maximum() > 250, qPrintable(QString::number(scroll->maximum())));
     for (int v = 0; v <= 400; v += 40) {
@@ -216,29 +217,29 @@ void TestDashboardPage::ratingQuestionAtFifthCreation() {
     for (int n = 1; n <= 4; ++n) {
         Shown s(f.scope);
         f.scope.attachTo(&s.window);
-        QTest::qWait(20);
-        QCOMPARE(store->getInt(QStringLiteral("app_open_count")), std::optional<qint64>(n));
+        WAIT_COMPARE(store->getInt(QStringLiteral("app_open_count")), std::optional<qint64>(n));
+        QVERIFY(venkora::testing::settle(f.scope, *f.db));  // a dialog it asked for would be open now
         QCOMPARE(ui::OverlayHost::of(s.page)->count(), 0);
     }
 
     Shown s(f.scope);
     f.scope.attachTo(&s.window);
     auto* host = ui::OverlayHost::of(s.page);
-    QTRY_COMPARE(host->count(), 1);
+    WAIT_COMPARE(host->count(), 1);
     auto* dialog = qobject_cast<SmartRatingDialog*>(host->topContent());
     QVERIFY(dialog);
     dialog->setSupportChat(QStringLiteral("https://wa.me"), QStringLiteral("6281234567890"));
     if (positive) QVERIFY(s.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/shell_rating_dialog.png")));
     host->tapScrim();  // not dismissible
-    QTest::qWait(20);
+    QVERIFY(venkora::testing::settle(f.scope, *f.db));
     QCOMPARE(host->count(), 1);
     QVERIFY(!store->getBool(QStringLiteral("has_shown_rating_prompt")).value_or(false));
 
     auto* button =
         dialog->findChild<QPushButton*>(positive ? QStringLiteral("ratingPositive") : QStringLiteral("ratingNegative"));
     QTest::mouseClick(button, Qt::LeftButton);
-    QTRY_COMPARE(host->count(), 0);
-    QTRY_COMPARE(store->getBool(QStringLiteral("has_shown_rating_prompt")), std::optional<bool>(true));
+    WAIT_COMPARE(host->count(), 0);
+    WAIT_COMPARE(store->getBool(QStringLiteral("has_shown_rating_prompt")), std::optional<bool>(true));
     if (positive) {
         QVERIFY(launcher->opened.isEmpty());
     } else {
@@ -252,8 +253,8 @@ void TestDashboardPage::ratingQuestionAtFifthCreation() {
     // Answered: later creations count on but never ask again.
     Shown again(f.scope);
     f.scope.attachTo(&again.window);
-    QTest::qWait(20);
-    QCOMPARE(store->getInt(QStringLiteral("app_open_count")), std::optional<qint64>(6));
+    WAIT_COMPARE(store->getInt(QStringLiteral("app_open_count")), std::optional<qint64>(6));
+    QVERIFY(venkora::testing::settle(f.scope, *f.db));
     QCOMPARE(ui::OverlayHost::of(again.page)->count(), 0);
 }
 

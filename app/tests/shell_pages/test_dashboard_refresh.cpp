@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 #include "features/dashboard/presentation/dashboard_page.h"
 #include "ui/async_view.h"
+#include "common/wait.h"
 
 #include <QTest>
 
@@ -31,10 +32,10 @@ private slots:
     void figuresFollowWorkDoneElsewhere() {
         QFETCH(int, width);
         AppFixture f({width, 720});
-        QTRY_VERIFY_WITH_TIMEOUT(f.router() && f.router()->location() == QStringLiteral("/dashboard"), 20000);
+        WAIT_VERIFY(f.router() && f.router()->location() == QStringLiteral("/dashboard"));
         auto* dashboard = f.app->findChild<DashboardPage*>();
         QVERIFY(dashboard);
-        QTRY_COMPARE(dashboard->cardValue(QStringLiteral("Total Proyek")), QStringLiteral("0"));
+        WAIT_COMPARE(dashboard->cardValue(QStringLiteral("Total Proyek")), QStringLiteral("0"));
         QCOMPARE(dashboard->cardValue(QStringLiteral("Klien Aktif")), QStringLiteral("0"));
 
         // To the menu branch (rail at 1280, bottom bar at 800) ...
@@ -42,8 +43,8 @@ private slots:
         QWidget* toMenu = f.find<QWidget>(nav.arg(1));
         QVERIFY(toMenu);
         f.click(toMenu);
-        QTRY_COMPARE(f.router()->location(), QStringLiteral("/menu"));
-        QTRY_VERIFY(!dashboard->isVisible());
+        WAIT_COMPARE(f.router()->location(), QStringLiteral("/menu"));
+        WAIT_VERIFY(!dashboard->isVisible());
 
         // ... where two clients and two projects with tasks are made.
         auto repo = f.repo();
@@ -67,32 +68,32 @@ private slots:
         // Back on the dashboard: the old figures stay while the new ones load.
         QWidget* toDashboard = f.find<QWidget>(nav.arg(0));
         f.click(toDashboard);
-        QTRY_COMPARE(f.router()->location(), QStringLiteral("/dashboard"));
+        WAIT_COMPARE(f.router()->location(), QStringLiteral("/dashboard"));
         auto* view = dashboard->findChild<ui::AsyncView*>();
         QVERIFY(view);
         QVERIFY(view->currentWidget() != view->loadingWidget());
-        QTRY_COMPARE(dashboard->cardValue(QStringLiteral("Total Proyek")), QStringLiteral("2"));
+        WAIT_COMPARE(dashboard->cardValue(QStringLiteral("Total Proyek")), QStringLiteral("2"));
         QCOMPARE(dashboard->cardValue(QStringLiteral("Total Estimasi")), QStringLiteral("3.0 jt"));
         QCOMPARE(dashboard->cardValue(QStringLiteral("Klien Aktif")), QStringLiteral("2"));
         QVERIFY(view->currentWidget() != view->loadingWidget());
-        QTest::qWait(100);
+        QVERIFY(venkora::testing::settle(f.scope(), *f.db));  // every figure in, the page laid out
         QVERIFY(f.screenshot(QStringLiteral("dashboard_refreshed_%1").arg(width)));
 
         // A page pushed above the shell and closed again counts as coming back too.
         wait(repo->addClient(ClientsCompanion::insert({.name = QStringLiteral("Tono")})));
         f.router()->go(QStringLiteral("/menu"));
-        QTRY_COMPARE(f.router()->location(), QStringLiteral("/menu"));
+        WAIT_COMPARE(f.router()->location(), QStringLiteral("/menu"));
         f.click(f.find<QWidget>(QStringLiteral("menuTile:/clients")));
-        QTRY_COMPARE(f.router()->location(), QStringLiteral("/clients"));
+        WAIT_COMPARE(f.router()->location(), QStringLiteral("/clients"));
         QWidget* back = nullptr;
         for (QWidget* b : f.app->findChildren<QWidget*>(QStringLiteral("backButton")))
             if (b->isVisible()) back = b;
         QVERIFY(back);
         f.click(back);
-        QTRY_COMPARE(f.router()->location(), QStringLiteral("/menu"));
+        WAIT_COMPARE(f.router()->location(), QStringLiteral("/menu"));
         f.click(f.find<QWidget>(nav.arg(0)));
-        QTRY_COMPARE(f.router()->location(), QStringLiteral("/dashboard"));
-        QTRY_COMPARE(dashboard->cardValue(QStringLiteral("Klien Aktif")), QStringLiteral("3"));
+        WAIT_COMPARE(f.router()->location(), QStringLiteral("/dashboard"));
+        WAIT_COMPARE(dashboard->cardValue(QStringLiteral("Klien Aktif")), QStringLiteral("3"));
     }
 };
 

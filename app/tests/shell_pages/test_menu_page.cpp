@@ -1,6 +1,7 @@
 // The menu lists its entries in their order and each tile pushes its route.
 #include "features/menu/presentation/menu_page.h"
 #include "router/router.h"
+#include "common/wait.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -87,7 +88,7 @@ void TestMenuPage::tilesInOrderPushTheirRoute() {
     router.view()->resize(400, 900);
     router.view()->show();
     router.start();
-    QTRY_COMPARE(router.location(), QStringLiteral("/menu"));
+    WAIT_COMPARE(router.location(), QStringLiteral("/menu"));
 
     auto* page = qobject_cast<MenuPage*>(router.rootNavigator()->top());
     QVERIFY(page);
@@ -99,7 +100,7 @@ void TestMenuPage::tilesInOrderPushTheirRoute() {
     QCOMPARE(tile->findChild<QLabel*>(QStringLiteral("menuTileSubtitle"))->text(), subtitle);
 
     QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
-    QTRY_COMPARE(router.location(), route);
+    WAIT_COMPARE(router.location(), route);
     QCOMPARE(router.rootNavigator()->depth(), 2);  // pushed above the menu, not replacing it
     QCOMPARE(router.rootNavigator()->top()->objectName(), QStringLiteral("page:") + route);
 }

@@ -8,6 +8,7 @@
 #include "features/splash/presentation/splash_loading_page.h"
 #include "features/splash/splash_seeding.h"
 #include "venkora_app.h"
+#include "common/wait.h"
 
 #include <QDir>
 #include <QLabel>
@@ -49,23 +50,23 @@ void TestShellStart::freshStartSeedsAndShowsDashboard() {
         app.show();
 
         // While seeding: the splash with its progress.
-        QTRY_VERIFY(app.router() && app.router()->location() == QStringLiteral("/splash"));
+        WAIT_VERIFY(app.router() && app.router()->location() == QStringLiteral("/splash"));
         auto* splash = app.findChild<SplashLoadingPage*>();
         QVERIFY(splash);
-        QTRY_VERIFY(splash->progress() > 0.0);
+        WAIT_VERIFY(splash->progress() > 0.0);
         QVERIFY(app.grab().save(shots + QStringLiteral("/start_splash.png")));
 
         QTRY_VERIFY_WITH_TIMEOUT(app.router()->location() == QStringLiteral("/dashboard"), 60000);
         QCOMPARE(store->getBool(QStringLiteral("sni_data_seeded_v6")), std::optional<bool>(true));
         auto* dashboard = app.findChild<DashboardPage*>();
         QVERIFY(dashboard);
-        QTRY_COMPARE(dashboard->cardValue(QStringLiteral("Total Proyek")), QStringLiteral("0"));
+        WAIT_COMPARE(dashboard->cardValue(QStringLiteral("Total Proyek")), QStringLiteral("0"));
         QCOMPARE(dashboard->cardValue(QStringLiteral("Klien Aktif")), QStringLiteral("0"));
-        QTRY_VERIFY(dashboard->isVisible());
+        WAIT_VERIFY(dashboard->isVisible());
         QVERIFY(app.grab().save(shots + QStringLiteral("/start_dashboard.png")));
 
         QCOMPARE(splashDbs.size(), 1);
-        QTRY_VERIFY(splashDbs[0]->isClosed());
+        WAIT_VERIFY(splashDbs[0]->isClosed());
         QVERIFY(!appDb->isClosed());
         QVERIFY(appDb->select(appDb->analyses()).result().size() >= 200);
     }

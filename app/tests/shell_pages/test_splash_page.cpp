@@ -9,6 +9,7 @@
 #include "prefs/preferences.h"
 #include "router/router.h"
 #include "state/scope.h"
+#include "common/wait.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
@@ -103,17 +104,17 @@ void TestSplashPage::progressThenDashboardAfterPause() {
     };
     f.install();
     auto r = f.router();
-    QTRY_COMPARE(r->location(), QStringLiteral("/splash"));
+    WAIT_COMPARE(r->location(), QStringLiteral("/splash"));
     page = r->rootNavigator()->top();
     QCOMPARE(percentOf(page), QStringLiteral("0%"));
     QCOMPARE(page->findChild<QLabel*>(QStringLiteral("splashStatus"))->text(),
              QStringLiteral("Menyiapkan database..."));
 
-    QTRY_COMPARE(r->location(), QStringLiteral("/dashboard"));
+    WAIT_COMPARE(r->location(), QStringLiteral("/dashboard"));
     QVERIFY2(sinceLast.elapsed() >= 500, qPrintable(QString::number(sinceLast.elapsed())));
     QCOMPARE(shown, (QStringList{"30%", "60%", "100%"}));
     QCOMPARE(f.opened.size(), 1);
-    QTRY_VERIFY(f.opened[0]->isClosed());
+    WAIT_VERIFY(f.opened[0]->isClosed());
 }
 
 // The real seeder with the flag already set: 100 % and the sync text at once.
@@ -123,16 +124,16 @@ void TestSplashPage::alreadySeededShowsFullAtOnce() {
     f.seeding.seed = dataSeederFor(prefs::Preferences::open());
     f.install();
     auto r = f.router();
-    QTRY_COMPARE(r->location(), QStringLiteral("/splash"));
+    WAIT_COMPARE(r->location(), QStringLiteral("/splash"));
     auto* page = qobject_cast<SplashLoadingPage*>(r->rootNavigator()->top());
     QVERIFY(page);
-    QTRY_COMPARE(percentOf(page), QStringLiteral("100%"));
+    WAIT_COMPARE(percentOf(page), QStringLiteral("100%"));
     QCOMPARE(page->status(), QStringLiteral("Sedang mensinkronkan data Analisa SNI..."));
-    QTRY_COMPARE(page->findChild<QLabel*>(QStringLiteral("splashVersion"))->text(), QStringLiteral("v4.2.0"));
+    WAIT_COMPARE(page->findChild<QLabel*>(QStringLiteral("splashVersion"))->text(), QStringLiteral("v4.2.0"));
     QCOMPARE(r->location(), QStringLiteral("/splash"));  // still pausing
-    QTRY_COMPARE(r->location(), QStringLiteral("/dashboard"));
+    WAIT_COMPARE(r->location(), QStringLiteral("/dashboard"));
     QVERIFY(!g_log.contains(QStringLiteral("Loading SNI JSON data from assets...")));
-    QTRY_VERIFY(f.opened[0]->isClosed());
+    WAIT_VERIFY(f.opened[0]->isClosed());
 }
 
 void TestSplashPage::failedSeedingStaysWithMessage_data() {
@@ -158,11 +159,13 @@ void TestSplashPage::failedSeedingStaysWithMessage() {
     };
     f.install();
     auto r = f.router();
-    QTRY_COMPARE(r->location(), QStringLiteral("/splash"));
+    WAIT_COMPARE(r->location(), QStringLiteral("/splash"));
     auto* page = qobject_cast<SplashLoadingPage*>(r->rootNavigator()->top());
-    QTRY_COMPARE(page->status(), QStringLiteral("Gagal memuat data: berkas preferensi tidak terbaca"));
-    QTRY_VERIFY(f.opened[0]->isClosed());
-    QTest::qWait(700);
+    WAIT_COMPARE(page->status(), QStringLiteral("Gagal memuat data: berkas preferensi tidak terbaca"));
+    WAIT_VERIFY(f.opened[0]->isClosed());
+    // Closing its database is the page's last step, after the pause and the move a success
+    // makes: once what is queued has run, nothing is left that could leave the splash.
+    QVERIFY(venkora::testing::settle(f.scope, *f.opened[0]));
     QCOMPARE(r->location(), QStringLiteral("/splash"));
     QCOMPARE(page->status(), QStringLiteral("Gagal memuat data: berkas preferensi tidak terbaca"));
     auto* percentLabel = page->findChild<QLabel*>(QStringLiteral("splashPercent"));
@@ -185,12 +188,12 @@ void TestSplashPage::unreadablePreferencesShowTheFile() {
     f.seeding.seed = dataSeederFor(std::make_shared<prefs::Preferences>(path));
     f.install();
     auto r = f.router();
-    QTRY_COMPARE(r->location(), QStringLiteral("/splash"));
+    WAIT_COMPARE(r->location(), QStringLiteral("/splash"));
     auto* page = qobject_cast<SplashLoadingPage*>(r->rootNavigator()->top());
-    QTRY_VERIFY(page->status().startsWith(QStringLiteral("Gagal memuat data: ")));
+    WAIT_VERIFY(page->status().startsWith(QStringLiteral("Gagal memuat data: ")));
     QVERIFY2(page->status().contains(QDir::toNativeSeparators(path)), qPrintable(page->status()));
-    QTRY_VERIFY(f.opened[0]->isClosed());
-    QTest::qWait(600);
+    WAIT_VERIFY(f.opened[0]->isClosed());
+    QVERIFY(venkora::testing::settle(f.scope, *f.opened[0]));  // the page's task has ended
     QCOMPARE(r->location(), QStringLiteral("/splash"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), broken);
@@ -216,10 +219,10 @@ void TestSplashPage::twoPagesImportOnce() {
     SplashLoadingPage second(f.scope);
     // This asset folder holds no logo: the calculator glyph stands in.
     QCOMPARE(first.findChild<QLabel*>(QStringLiteral("app_logo"))->property("logoLoaded"), QVariant(false));
-    QTRY_VERIFY2(percentOf(&first) == QStringLiteral("100%"), qPrintable(first.status()));
-    QTRY_VERIFY2(percentOf(&second) == QStringLiteral("100%"), qPrintable(second.status()));
+    WAIT_VERIFY2(percentOf(&first) == QStringLiteral("100%"), qPrintable(first.status()));
+    WAIT_VERIFY2(percentOf(&second) == QStringLiteral("100%"), qPrintable(second.status()));
     QCOMPARE(f.opened.size(), 2);
-    QTRY_VERIFY(f.opened[0]->isClosed() && f.opened[1]->isClosed());
+    WAIT_VERIFY(f.opened[0]->isClosed() && f.opened[1]->isClosed());
     qInstallMessageHandler(previous);
 
     QCOMPARE(g_log.count(QStringLiteral("Loading SNI JSON data from assets...")), 1);
@@ -245,13 +248,13 @@ void TestSplashPage::replacedPageStillClosesItsDatabase() {
     };
     f.install();
     auto r = f.router();
-    QTRY_COMPARE(r->location(), QStringLiteral("/splash"));
+    WAIT_COMPARE(r->location(), QStringLiteral("/splash"));
     QPointer<QWidget> page = r->rootNavigator()->top();
     r->go(QStringLiteral("/dashboard"));
-    QTRY_VERIFY(!page);  // deleted while its seeding still runs
+    WAIT_VERIFY(!page);  // deleted while its seeding still runs
     QVERIFY(!finished);
-    QTRY_VERIFY(finished);
-    QTRY_VERIFY(f.opened[0]->isClosed());
+    WAIT_VERIFY(finished);
+    WAIT_VERIFY(f.opened[0]->isClosed());
     QCOMPARE(r->location(), QStringLiteral("/dashboard"));
 }
 

@@ -8,6 +8,7 @@
 #include "os/plugin_services.h"
 #include "ui/check_box.h"
 #include "ui/snack_bar.h"
+#include "common/wait.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -101,11 +102,11 @@ void TestGoogleLoginPage::showsWhatItMust() {
     QVERIFY(agree->text().contains("Privacy Policy") && agree->text().contains("Terms of Use"));
     QCOMPARE(h.button()->text(), QString("Login dengan Google"));
     QVERIFY(h.page->findChild<QWidget*>("app_logo")->property("logoLoaded").toBool());
-    QTRY_COMPARE(h.page->findChild<QLabel*>("loginVersion")->text(), QString("v" EXPECTED_VERSION));
+    WAIT_COMPARE(h.page->findChild<QLabel*>("loginVersion")->text(), QString("v" EXPECTED_VERSION));
     QVERIFY(h.page->findChild<QLabel*>("loginVersion")->isVisible());
     h.root.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&h.root));
-    QTRY_VERIFY(h.agreement()->hasFocus());
+    WAIT_VERIFY(h.agreement()->hasFocus());
     saveShot(&h.root, "google_login_page.png");
 }
 
@@ -145,7 +146,7 @@ void TestGoogleLoginPage::completedSignInGreets() {
     h.agreement()->setChecked(false);
     h.agreement()->setChecked(true);
     QVERIFY(!h.button()->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!h.page->isBusy(), 10000);
+    WAIT_VERIFY(!h.page->isBusy());
     QCOMPARE(h.snacks()->currentText(), QString("Login berhasil! Selamat datang di Venkora"));
     QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Success);
     QCOMPARE(h.button()->text(), QString("Login dengan Google"));
@@ -166,7 +167,7 @@ void TestGoogleLoginPage::unfinishedSignInIsSilent() {
     h.agreement()->setChecked(true);
     QTest::mouseClick(h.button(), Qt::LeftButton);
     QVERIFY(h.page->isBusy());
-    QTRY_VERIFY_WITH_TIMEOUT(!h.page->isBusy(), 5000);
+    WAIT_VERIFY(!h.page->isBusy());
     QVERIFY(!h.snacks()->isShowing());
     QVERIFY(h.button()->isEnabled());
     QCOMPARE(h.f.browser.opened.size(), 1);
@@ -178,7 +179,7 @@ void TestGoogleLoginPage::failedSignInSaysWhy() {
     QVERIFY(holder.listen(QHostAddress::LocalHost, 8000));
     h.agreement()->setChecked(true);
     QTest::mouseClick(h.button(), Qt::LeftButton);
-    QTRY_VERIFY(!h.page->isBusy());
+    WAIT_VERIFY(!h.page->isBusy());
     QVERIFY2(h.snacks()->currentText().startsWith("Login gagal: Port 8000"), qPrintable(h.snacks()->currentText()));
     QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
     QVERIFY(h.page->isAgreed());
@@ -188,7 +189,7 @@ void TestGoogleLoginPage::failedSignInSaysWhy() {
 
 void TestGoogleLoginPage::versionThatCannotBeReadShowsNoBadge() {
     PageHarness h(/*versionReadable=*/false);
-    QTest::qWait(50);
+    WAIT_VERIFY(h.scope.read(packageInfoProvider)->state().hasError());
     QVERIFY(!h.page->findChild<QLabel*>("loginVersion")->isVisible());
     QVERIFY(h.page->findChild<QLabel*>("loginHeading")->isVisible());
     QVERIFY(h.button()->isVisible());

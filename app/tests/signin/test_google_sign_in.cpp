@@ -5,6 +5,7 @@
 #include "features/settings/account_info.h"
 #include "router/router.h"
 #include "venkora_app.h"
+#include "common/wait.h"
 
 #include <QLabel>
 #include <QTcpServer>
@@ -173,7 +174,12 @@ void TestGoogleSignIn::keptBackendSessionSurvivesARestart() {
         auth.start();
         QVERIFY(auth.currentUser().has_value());
         QCOMPARE(auth.currentUser()->email, QString("budi@example.com"));
-        QTest::qWait(100);
+        // A renewal found due at start is sent from the zero-time timer start() sets; a
+        // zero-time timer of the test, started after it, fires once that one has.
+        QObject probe;
+        bool probed = false;
+        QTimer::singleShot(0, &probe, [&] { probed = true; });
+        QVERIFY(venkora::testing::waitUntil([&] { return probed; }));
         QCOMPARE(f.backend.requests.size(), before);
         QCOMPARE(nt::waitFor(auth.idToken()), QString("backend.id.1"));
         QCOMPARE(f.backend.requests.size(), before);
@@ -186,7 +192,7 @@ void TestGoogleSignIn::keptBackendSessionSurvivesARestart() {
         QSignalSpy changes(&auth, &BackendAuth::authStateChanged);
         auth.start();
         QVERIFY(auth.currentUser().has_value());
-        QTRY_COMPARE(f.backend.requests.size(), before + 1);
+        WAIT_COMPARE(f.backend.requests.size(), before + 1);
         const FakeRequest& r = f.backend.requests.last();
         QCOMPARE(r.path(), QString("/v1/token"));
         QCOMPARE(r.form().queryItemValue("grant_type"), QString("refresh_token"));
@@ -201,7 +207,7 @@ void TestGoogleSignIn::keptBackendSessionSurvivesARestart() {
     auth.setClock([&] { return clock; });
     QSignalSpy changes(&auth, &BackendAuth::authStateChanged);
     auth.start();
-    QTRY_VERIFY(!auth.currentUser().has_value());
+    WAIT_VERIFY(!auth.currentUser().has_value());
     QCOMPARE(changes.size(), 1);
     QVERIFY(!f.sessionStore->read(BackendAuth::kSessionName).has_value());
 }
@@ -341,20 +347,20 @@ void TestGoogleSignIn::signInAndOutRestartTheRouter() {
     VenkoraApp app(std::move(scope));
     app.resize(900, 600);
     app.show();
-    QTRY_COMPARE(app.router()->location(), routes::splash);
+    WAIT_COMPARE(app.router()->location(), routes::splash);
     app.router()->go(routes::googleLogin);
-    QTRY_COMPARE(app.router()->location(), routes::googleLogin);
+    WAIT_COMPARE(app.router()->location(), routes::googleLogin);
     QCOMPARE(app.routerGeneration(), 1);
 
     auto service = app.scope().read(googleAuthServiceProvider);
     QVERIFY(nt::waitFor(service->signInWithGoogle()).has_value());
     QVERIFY(service->isSignedIn());
     // The new sign-in state builds a new router, which starts at /splash.
-    QTRY_COMPARE(app.routerGeneration(), 2);
-    QTRY_COMPARE(app.router()->location(), routes::splash);
+    WAIT_COMPARE(app.routerGeneration(), 2);
+    WAIT_COMPARE(app.router()->location(), routes::splash);
     // Signed in, the login page sends the user on to the dashboard.
     app.router()->go(routes::googleLogin);
-    QTRY_COMPARE(app.router()->location(), routes::dashboard);
+    WAIT_COMPARE(app.router()->location(), routes::dashboard);
 
     // Sign-out: session and token gone, a new router, and the next sign-in opens the browser.
     nt::waitFor(service->signOut());
@@ -362,13 +368,13 @@ void TestGoogleSignIn::signInAndOutRestartTheRouter() {
     QVERIFY(!f.prefs->contains("token"));
     QVERIFY(!f.sessionStore->read(BackendAuth::kSessionName).has_value());
     // The new router starts on the login page: that is where a sign-out lands.
-    QTRY_COMPARE(app.routerGeneration(), 3);
-    QTRY_COMPARE(app.router()->location(), routes::googleLogin);
+    WAIT_COMPARE(app.routerGeneration(), 3);
+    WAIT_COMPARE(app.router()->location(), routes::googleLogin);
     QVERIFY(nt::waitFor(service->signInWithGoogle()).has_value());
     QCOMPARE(f.browser.opened.size(), 2);
     // Signed in again, the next router starts at /splash as on every start.
-    QTRY_COMPARE(app.routerGeneration(), 4);
-    QTRY_COMPARE(app.router()->location(), routes::splash);
+    WAIT_COMPARE(app.routerGeneration(), 4);
+    WAIT_COMPARE(app.router()->location(), routes::splash);
 }
 
 void TestGoogleSignIn::accountCardShowsTheBackendUser() {

@@ -5,6 +5,7 @@
 #include "core/router/app_router.h"
 #include "features/structural/wall_calculator.h"
 #include "router/navigator.h"
+#include "common/wait.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -79,7 +81,7 @@ void TestStructuralPages::showsTwentyTilesInOrder() {
     QCOMPARE(a->width(), a->height());
     QCOMPARE(b->x() - a->x() - a->width(), 16);
     QCOMPARE(c->x(), a->x());
-    QVERIFY(QTest::qWaitFor([&] { return c->y() - a->y() - a->height() == 16; }, 2000));
+    QVERIFY(venkora::testing::waitUntil([&] { return c->y() - a->y() - a->height() == 16; }));
 
     const auto& entries = StructuralAnalysisPage::calculators();
     QCOMPARE(entries.size(), size_t(20));
@@ -92,12 +94,14 @@ void TestStructuralPages::onlyFirstFrameTilesAnimate() {
     const auto fading = [&f](int i) {
         return qobject_cast<QGraphicsOpacityEffect*>(f.tile(i)->graphicsEffect()) != nullptr;
     };
-    QVERIFY(QTest::qWaitFor([&] { return fading(0); }, 1000));
-    QVERIFY(fading(1));
+    // The page sets the animation up on its first event-loop turn. A zero-time timer started
+    // after the page was made fires right after that, long before a tile has faded in.
+    QList<bool> firstTurn;  // tiles 0, 1, 18 and 19 fading
+    QTimer::singleShot(0, &f.page, [&] { firstTurn = {fading(0), fading(1), fading(18), fading(19)}; });
+    WAIT_VERIFY(!firstTurn.isEmpty());
     // The last rows lie below the first frame: shown at once, in place.
-    QVERIFY(!fading(18));
-    QVERIFY(!fading(19));
-    QVERIFY(QTest::qWaitFor([&] { return !fading(0) && !fading(1); }, 3000));
+    QCOMPARE(firstTurn, (QList<bool>{true, true, false, false}));
+    WAIT_VERIFY(!fading(0) && !fading(1));
     QCOMPARE(f.tile(2)->y(), f.tile(0)->y() + f.tile(0)->height() + 16);
 }
 
@@ -138,7 +142,7 @@ void TestStructuralPages::infoIconOpensOnlyTheDialog() {
     QCOMPARE(close->text(), QStringLiteral("Tutup"));
     QPointer<QWidget> guard(dialog);
     QTest::mouseClick(close, Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return guard.isNull(); }, 2000));
+    WAIT_VERIFY(guard.isNull());
     QVERIFY(f.pushed.empty());
 }
 
@@ -166,7 +170,7 @@ void TestStructuralPages::pushesOntoItsNavigatorAndBackReturns() {
     QWidget* page = navigator.top();
     QCOMPARE(textOf(page, QStringLiteral("appBarTitle")), QStringLiteral("Hitung Plafond"));
     auto* back = page->findChild<QToolButton*>(QStringLiteral("backButton"));
-    QVERIFY(QTest::qWaitFor([&] { return back->isVisible(); }, 1000));
+    WAIT_VERIFY(back->isVisible());
     QTest::mouseClick(back, Qt::LeftButton);
     QCOMPARE(navigator.depth(), 2);
     QCOMPARE(navigator.top(), tools);
@@ -253,7 +257,7 @@ void TestStructuralPages::leavingATabDiscardsIt() {
     QWidget* viewport = page->findChild<QScrollArea*>(QStringLiteral("calculatorView"))->viewport();
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(50, 300));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(250, 310));
-    QTRY_COMPARE(tabs->currentIndex(), 0);
+    WAIT_COMPARE(tabs->currentIndex(), 0);
     QCOMPARE(textOf(page, QStringLiteral("result.volume")), QStringLiteral("0.000 m³"));
 }
 

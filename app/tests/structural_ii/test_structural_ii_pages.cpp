@@ -3,6 +3,7 @@
 // initial field texts and selections, and the initial results.
 
 #include "features/structural/presentation/structural_analysis_page.h"
+#include "common/wait.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -182,12 +183,12 @@ void TestStructuralIiPages::steelTabsStartAfresh() {
     // A divider stands between the kind's radio buttons and the diameter list.
     auto* divider = page->findChild<QFrame*>(QStringLiteral("inputDivider"));
     QVERIFY(divider);
-    QTRY_VERIFY(divider->isVisible());
+    WAIT_VERIFY(divider->isVisible());
     auto* radio = page->findChild<QRadioButton*>(QStringLiteral("radio.kind.Besi Polos"));
     auto* diameter = page->findChild<QComboBox*>(QStringLiteral("selector.diameter"));
     QVERIFY(radio && diameter);
     const auto yOf = [&](QWidget* w) { return w->mapTo(page.get(), QPoint()).y(); };
-    QTRY_VERIFY(yOf(radio) < yOf(divider) && yOf(divider) < yOf(diameter));
+    WAIT_VERIFY(yOf(radio) < yOf(divider) && yOf(divider) < yOf(diameter));
     auto* count = page->findChild<QLineEdit*>(QStringLiteral("field.count"));
     QVERIFY(count);
     QTest::keyClicks(count, QStringLiteral("0"));

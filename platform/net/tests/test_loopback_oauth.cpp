@@ -1,5 +1,6 @@
 #include "net/loopback_oauth.h"
 #include "net/tests/fake_http_server.h"
+#include "common/wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
@@ -41,7 +42,7 @@ struct Browser {
         });
     }
     bool waitForPages(int n) {
-        return QTest::qWaitFor([&] { return pages.size() >= n; }, 5000);
+        return venkora::testing::waitUntil([&] { return pages.size() >= n; });
     }
 };
 

@@ -4,6 +4,7 @@
 #include "orm/table_define.h"
 #include "orm/texts.h"
 #include "common/test_support.h"
+#include "common/wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -416,7 +417,7 @@ void TestOrm::idleOnlyWhenEveryRequestIsDone() {
     release = true;
     await(running);
     await(queued);
-    QTRY_VERIFY(db.isIdle());  // the worker marks itself free just after settling the last future
+    WAIT_VERIFY(db.isIdle());  // the worker marks itself free just after settling the last future
 }
 
 QTEST_GUILESS_MAIN(TestOrm)

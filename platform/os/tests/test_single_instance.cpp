@@ -2,6 +2,7 @@
 // silent first start is reported, and a crashed one never blocks the next.
 
 #include "os/single_instance.h"
+#include "common/wait.h"
 
 #include <QFile>
 #include <QHostInfo>
@@ -41,7 +42,7 @@ private slots:
         QSignalSpy asked(&first, &SingleInstance::activationRequested);
         for (int start = 1; start <= 2; ++start) {
             auto later = laterStart(QStringLiteral("/home/a/.local/share/venkora"), dir.path(), 5s);
-            QTRY_VERIFY_WITH_TIMEOUT(later.isFinished(), 6000);  // the first answers from its event loop
+            WAIT_VERIFY(later.isFinished());  // the first answers from its event loop
             QCOMPARE(later.result(), SingleInstance::Outcome::HandedOver);
             QCOMPARE(asked.count(), start);
         }
@@ -88,7 +89,7 @@ private slots:
         SingleInstance afterCrash(QStringLiteral("p"), crashed.path());
         QCOMPARE(afterCrash.claim(1s), SingleInstance::Outcome::Primary);
         auto later = laterStart(QStringLiteral("p"), crashed.path(), 5s);
-        QTRY_VERIFY_WITH_TIMEOUT(later.isFinished(), 6000);
+        WAIT_VERIFY(later.isFinished());
         QCOMPARE(later.result(), SingleInstance::Outcome::HandedOver);
     }
 };

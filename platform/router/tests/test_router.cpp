@@ -1,11 +1,13 @@
 // Router: push results, redirects, branches of the shell, disposal.
 #include "router/router.h"
 #include "router/texts.h"
+#include "common/wait.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -37,6 +39,15 @@ router::RouterConfig config() {
     return c;
 }
 
+// True once everything queued on the event loop before the call has run: a zero-time timer
+// started last has fired. For checks that a queued step did not happen.
+bool queuedWorkRan() {
+    QObject context;
+    bool ran = false;
+    QTimer::singleShot(0, &context, [&] { ran = true; });
+    return venkora::testing::waitUntil([&] { return ran; });
+}
+
 QString shownPath(router::Router& r) {
     QWidget* w = r.currentNavigator() ? r.currentNavigator()->top() : nullptr;
     return w ? w->objectName() : QString();
@@ -66,20 +77,20 @@ private slots:
 void TestRouter::pushCompletesWithPopResult() {
     router::Router r(config());
     r.start();
-    QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/start"));
     QVariant result;
     bool done = false;
     auto t = r.push(QStringLiteral("/item/7")).then([&](QVariant v) {
         result = v;
         done = true;
     });
-    QTRY_COMPARE(r.location(), QStringLiteral("/item/7"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/item/7"));
     QCOMPARE(r.rootNavigator()->depth(), 2);
     QVERIFY(r.canPop());
     r.pop(QStringLiteral("saved"));
     // Completion comes on a later turn, never inside pop().
     QVERIFY(!done);
-    QTRY_VERIFY(done);
+    WAIT_VERIFY(done);
     QCOMPARE(result.toString(), QStringLiteral("saved"));
     QCOMPARE(r.location(), QStringLiteral("/start"));
     QVERIFY(!r.canPop());
@@ -88,21 +99,21 @@ void TestRouter::pushCompletesWithPopResult() {
 void TestRouter::pushCompletesWithNoneAfterGo() {
     router::Router r(config());
     r.start();
-    QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/start"));
     QVariant result = QStringLiteral("unset");
     bool done = false;
     auto t = r.push(QStringLiteral("/full")).then([&](QVariant v) {
         result = v;
         done = true;
     });
-    QTRY_COMPARE(r.location(), QStringLiteral("/full"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/full"));
     QPointer<QWidget> pushed = r.rootNavigator()->top();
     r.go(QStringLiteral("/a"));
-    QTRY_VERIFY(done);
+    WAIT_VERIFY(done);
     QVERIFY(!result.isValid());
     QCOMPARE(r.location(), QStringLiteral("/a"));
     QCOMPARE(r.rootNavigator()->depth(), 1);  // the shell frame alone
-    QTRY_VERIFY(!pushed);                     // deleted on a later turn
+    WAIT_VERIFY(!pushed);                     // deleted on a later turn
 }
 
 // A router dropped with a page pushed answers none; the answer is queued, and the clean-up
@@ -113,12 +124,12 @@ void TestRouter::queuedAnswersRunWhenTheApplicationGoes() {
     {
         router::Router r(config());
         r.start();
-        QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+        WAIT_COMPARE(r.location(), QStringLiteral("/start"));
         auto t = r.push(QStringLiteral("/full")).then([&](QVariant v) {
             result = v;
             done = true;
         });
-        QTRY_COMPARE(r.location(), QStringLiteral("/full"));
+        WAIT_COMPARE(r.location(), QStringLiteral("/full"));
     }
     QVERIFY(!done);
     router::detail::runQueuedResumes();
@@ -129,26 +140,26 @@ void TestRouter::queuedAnswersRunWhenTheApplicationGoes() {
 void TestRouter::replaceSwapsTheTopPage() {
     router::Router r(config());
     r.start();
-    QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/start"));
     bool done = false;
     QVariant result = 1;
     auto t = r.push(QStringLiteral("/full")).then([&](QVariant v) {
         result = v;
         done = true;
     });
-    QTRY_COMPARE(r.location(), QStringLiteral("/full"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/full"));
     r.replace(QStringLiteral("/item/3"));
-    QTRY_COMPARE(r.location(), QStringLiteral("/item/3"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/item/3"));
     QCOMPARE(r.rootNavigator()->depth(), 2);  // same depth, new top
-    QTRY_VERIFY(done);                        // the replaced page left without a result
+    WAIT_VERIFY(done);                        // the replaced page left without a result
     QVERIFY(!result.isValid());
     // Inside a branch the branch's top page is replaced.
     r.go(QStringLiteral("/a"));
-    QTRY_VERIFY(r.shell());
+    WAIT_VERIFY(r.shell());
     auto t2 = r.push(QStringLiteral("/a/more"));
-    QTRY_COMPARE(r.location(), QStringLiteral("/a/more"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/a/more"));
     r.replace(QStringLiteral("/a"));
-    QTRY_COMPARE(r.shell()->navigator(0)->depth(), 2);
+    WAIT_COMPARE(r.shell()->navigator(0)->depth(), 2);
     QCOMPARE(r.location(), QStringLiteral("/a"));
 }
 
@@ -165,16 +176,16 @@ void TestRouter::redirectChainLimitAndErrors() {
     };
     router::Router r(c);
     r.start();
-    QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/start"));
     r.go(QStringLiteral("/away"));  // two hops
-    QTRY_COMPARE(r.location(), QStringLiteral("/full"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/full"));
     r.go(QStringLiteral("/loop"));  // endless: stops at the limit
-    QTRY_VERIFY(r.rootNavigator()->top()->objectName() == QLatin1String("routerErrorPage"));
+    WAIT_VERIFY(r.rootNavigator()->top()->objectName() == QLatin1String("routerErrorPage"));
     QVERIFY(r.rootNavigator()->top()->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively));
     r.go(QStringLiteral("/start"));
-    QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/start"));
     r.go(QStringLiteral("/full?boom=1"));
-    QTRY_VERIFY(r.rootNavigator()->top()->objectName() == QLatin1String("routerErrorPage"));
+    WAIT_VERIFY(r.rootNavigator()->top()->objectName() == QLatin1String("routerErrorPage"));
     bool found = false;
     for (auto* l : r.rootNavigator()->top()->findChildren<QLabel*>()) found |= l->text().contains("baca gagal");
     QVERIFY(found);
@@ -188,14 +199,14 @@ void TestRouter::redirectToCurrentKeepsPage() {
     };
     router::Router r(c);
     r.start();
-    QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/start"));
     QPointer<QWidget> first = r.rootNavigator()->top();
     const int built = g_built;
     r.go(QStringLiteral("/full"));
     bool done = false;
     auto t = r.push(QStringLiteral("/a")).then([&](QVariant) { done = true; });
-    QTRY_VERIFY(done);
-    QTest::qWait(5);
+    WAIT_VERIFY(done);
+    QVERIFY(queuedWorkRan());
     QCOMPARE(g_built, built);  // no new page instance
     QVERIFY(first);
     QCOMPARE(r.rootNavigator()->top(), first.data());
@@ -206,11 +217,11 @@ void TestRouter::notFoundForUnmatched() {
     r.start();
     for (const char* loc : {"/item/abc", "/", "/item/5/x"}) {
         r.go(QString::fromLatin1(loc));
-        QTRY_COMPARE(r.location(), QString::fromLatin1(loc));
+        WAIT_COMPARE(r.location(), QString::fromLatin1(loc));
         QCOMPARE(r.rootNavigator()->top()->objectName(), QStringLiteral("routerNotFoundPage"));
     }
     r.go(QStringLiteral("/item/5"));
-    QTRY_COMPARE(shownPath(r), QStringLiteral("/item/5"));
+    WAIT_COMPARE(shownPath(r), QStringLiteral("/item/5"));
 }
 
 // Without pages of the application's own, the router's plain pages read the
@@ -241,13 +252,13 @@ void TestRouter::plainPagesShowTheTextsInForce() {
         }
         router::Router r(c);
         r.start();
-        QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+        WAIT_COMPARE(r.location(), QStringLiteral("/start"));
         r.go(QStringLiteral("/nowhere"));
-        QTRY_COMPARE(r.location(), QStringLiteral("/nowhere"));
+        WAIT_COMPARE(r.location(), QStringLiteral("/nowhere"));
         QCOMPARE(shown(r), (QStringList{own ? QStringLiteral("Nowhere") : QStringLiteral("Page not found"),
                                         QStringLiteral("/nowhere")}));
         r.go(QStringLiteral("/loop"));
-        QTRY_COMPARE(r.rootNavigator()->top()->objectName(), QStringLiteral("routerErrorPage"));
+        WAIT_COMPARE(r.rootNavigator()->top()->objectName(), QStringLiteral("routerErrorPage"));
         QCOMPARE(shown(r), own ? (QStringList{QStringLiteral("Broken"), QStringLiteral("Over 3 hops")})
                                : (QStringList{QStringLiteral("Something went wrong"),
                                               QStringLiteral("Too many redirects (more than 3).")}));
@@ -258,37 +269,37 @@ void TestRouter::branchesKeepStateAndReselectResets() {
     router::Router r(config());
     r.start();
     r.go(QStringLiteral("/a"));
-    QTRY_VERIFY(r.shell());
+    WAIT_VERIFY(r.shell());
     auto* shell = r.shell();
     auto t1 = r.push(QStringLiteral("/a/more"));
-    QTRY_COMPARE(r.location(), QStringLiteral("/a/more"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/a/more"));
     QCOMPARE(shell->navigator(0)->depth(), 2);
 
     shell->goBranch(1);
-    QTRY_COMPARE(r.location(), QStringLiteral("/b"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/b"));
     QCOMPARE(shell->currentIndex(), 1);
     QCOMPARE(shell->branchContainer()->currentWidget(), shell->navigator(1));
     QPointer<QWidget> aTop = shell->navigator(0)->top();
 
     // Back to branch a: exactly as it was left.
     shell->goBranch(0);
-    QTRY_COMPARE(r.location(), QStringLiteral("/a/more"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/a/more"));
     QCOMPARE(shell->navigator(0)->top(), aTop.data());
     QCOMPARE(shell->navigator(0)->depth(), 2);
 
     // Re-selecting the current branch returns it to its first page.
     QPointer<QWidget> aFirst = shell->navigator(0)->pageAt(0);
     shell->goBranch(0, true);
-    QTRY_COMPARE(r.location(), QStringLiteral("/a"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/a"));
     QCOMPARE(shell->navigator(0)->depth(), 1);
     QCOMPARE(shell->navigator(0)->top(), aFirst.data());
     QCOMPARE(shell->navigator(1)->depth(), 1);
 
     // A full page above the shell keeps the shell underneath.
     auto t2 = r.push(QStringLiteral("/full"));
-    QTRY_COMPARE(r.location(), QStringLiteral("/full"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/full"));
     r.pop();
-    QTRY_COMPARE(r.location(), QStringLiteral("/a"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/a"));
     QCOMPARE(r.shell(), shell);
 }
 
@@ -296,7 +307,7 @@ void TestRouter::popAsksInterceptorsFirst() {
     router::Router r(config());
     r.start();
     auto t = r.push(QStringLiteral("/full"));
-    QTRY_COMPARE(r.location(), QStringLiteral("/full"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/full"));
     QObject owner;
     int dialogs = 1;
     QVariant seen;
@@ -310,27 +321,27 @@ void TestRouter::popAsksInterceptorsFirst() {
     QCOMPARE(seen.toInt(), 42);
     QCOMPARE(r.location(), QStringLiteral("/full"));
     r.pop();
-    QTRY_COMPARE(r.location(), QStringLiteral("/start"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/start"));
 }
 
 void TestRouter::disposedRouterIgnoresNavigation() {
     auto* r = new router::Router(config());
     r->start();
-    QTRY_COMPARE(r->location(), QStringLiteral("/start"));
+    WAIT_COMPARE(r->location(), QStringLiteral("/start"));
     bool done = false;
     QVariant result = 1;
     auto t = r->push(QStringLiteral("/full")).then([&](QVariant v) {
         result = v;
         done = true;
     });
-    QTRY_COMPARE(r->location(), QStringLiteral("/full"));
+    WAIT_COMPARE(r->location(), QStringLiteral("/full"));
     r->dispose();
     r->go(QStringLiteral("/a"));
     r->pop(5);
-    QTest::qWait(5);
+    QVERIFY(queuedWorkRan());
     QCOMPARE(r->location(), QStringLiteral("/full"));
     r->deleteLater();
-    QTRY_VERIFY(done);  // the page went with the router: none
+    WAIT_VERIFY(done);  // the page went with the router: none
     QVERIFY(!result.isValid());
 }
 
@@ -338,7 +349,7 @@ void TestRouter::goToAHeldShellPageReusesIt() {
     router::Router r(config());
     r.start();
     r.go(QStringLiteral("/a"));
-    QTRY_COMPARE(r.location(), QStringLiteral("/a"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/a"));
     auto* shell = r.shell();
     QPointer<QWidget> aPage = shell->navigator(0)->top();
     const int built = g_built;
@@ -347,16 +358,16 @@ void TestRouter::goToAHeldShellPageReusesIt() {
     for (int i = 0; i < 5; ++i) {
         if (i % 3 == 0) {
             auto t = r.push(QStringLiteral("/full"));
-            QTRY_COMPARE(r.location(), QStringLiteral("/full"));
+            WAIT_COMPARE(r.location(), QStringLiteral("/full"));
         } else if (i % 3 == 1) {
             r.go(QStringLiteral("/b"));
-            QTRY_COMPARE(r.location(), QStringLiteral("/b"));
+            WAIT_COMPARE(r.location(), QStringLiteral("/b"));
         } else {
             auto t = r.push(QStringLiteral("/a/more"));
-            QTRY_COMPARE(r.location(), QStringLiteral("/a/more"));
+            WAIT_COMPARE(r.location(), QStringLiteral("/a/more"));
         }
         r.go(QStringLiteral("/a"));
-        QTRY_COMPARE(r.location(), QStringLiteral("/a"));
+        WAIT_COMPARE(r.location(), QStringLiteral("/a"));
         QCOMPARE(r.shell(), shell);
         QCOMPARE(shell->navigator(0)->depth(), 1);
         QCOMPARE(shell->navigator(0)->top(), aPage.data());
@@ -389,7 +400,7 @@ void TestRouter::throwingBuilderEndsOnErrorPage() {
     router::Router r(c);
     r.start();
     r.go(QStringLiteral("/a"));
-    QTRY_COMPARE(r.location(), QStringLiteral("/a"));
+    WAIT_COMPARE(r.location(), QStringLiteral("/a"));
     bool done = false;
     QVariant result = 1;
     QCoro::Task<> waiting;
@@ -400,7 +411,7 @@ void TestRouter::throwingBuilderEndsOnErrorPage() {
         });
     else
         r.go(location);
-    QTRY_COMPARE(r.location(), location);
+    WAIT_COMPARE(r.location(), location);
     QWidget* top = r.rootNavigator()->top();
     QCOMPARE(top->objectName(), QStringLiteral("routerErrorPage"));
     QCOMPARE(r.rootNavigator()->depth(), 1);  // the error page alone
@@ -411,12 +422,12 @@ void TestRouter::throwingBuilderEndsOnErrorPage() {
         QVERIFY(found);
     }
     if (push) {
-        QTRY_VERIFY(done);
+        WAIT_VERIFY(done);
         QVERIFY(!result.isValid());
     }
     // The router goes on working.
     r.go(QStringLiteral("/a"));
-    QTRY_COMPARE(shownPath(r), QStringLiteral("/a"));
+    WAIT_COMPARE(shownPath(r), QStringLiteral("/a"));
 }
 
 QTEST_MAIN(TestRouter)

@@ -2,8 +2,10 @@
 #include "state/scope.h"
 #include "state/task.h"
 #include "state/texts.h"
+#include "common/wait.h"
 
 #include <QCoro/QCoroTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -12,6 +14,12 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// settle() for a scope that has no database: nothing is ever queued there.
+struct NoDatabase {
+    bool isIdle() const { return true; }
+};
+constexpr NoDatabase kNoDatabase;
 
 struct Database {
     explicit Database(int* alive) : alive(alive) { ++*alive; }
@@ -76,6 +84,7 @@ class Loader : public state::AsyncNotifier<QString> {
         public : std::vector<std::chrono::milliseconds>
                      delays;
     int builds = 0;
+    int finished = 0;  // builds whose delay has run out
     bool fail = false;
     QCoro::Task<void> failingMutation() {
         co_await guard([]() -> QCoro::Task<QString> {
@@ -89,6 +98,7 @@ protected:
         const int n = ++builds;
         const auto d = n <= int(delays.size()) ? delays[n - 1] : 1ms;
         co_await QCoro::sleepFor(d);
+        ++finished;
         if (fail) throw std::runtime_error("no database");
         co_return QStringLiteral("value %1").arg(n);
     }
@@ -229,10 +239,10 @@ void TestState::notifierChangeRebuildsDependentsLater() {
     QCOMPARE(calls, 0);
     QCOMPARE(g_routerBuilds, 1);
     // ...but on the next event-loop turn, once.
-    QTRY_COMPARE(calls, 1);
+    WAIT_COMPARE(calls, 1);
     QVERIFY(installed->unlocked);
     QCOMPARE(g_routerBuilds, 2);
-    QTest::qWait(10);
+    QVERIFY(venkora::testing::settle(scope, kNoDatabase));
     QCOMPARE(calls, 1);
 }
 
@@ -242,7 +252,7 @@ void TestState::asyncReloadKeepsPreviousAndDropsSuperseded() {
     loader->delays = {1ms, 80ms, 5ms};
     QVERIFY(loader->state().isLoading());
     QVERIFY(!loader->state().isRefreshing());
-    QTRY_VERIFY(!loader->state().isLoading());
+    WAIT_VERIFY(!loader->state().isLoading());
     QCOMPARE(loader->state().value(), QStringLiteral("value 1"));
 
     // A reload shows the previous value while it runs.
@@ -252,9 +262,10 @@ void TestState::asyncReloadKeepsPreviousAndDropsSuperseded() {
     QCOMPARE(loader->state().value(), QStringLiteral("value 1"));
     // A second reload supersedes the slow first one: its later result is dropped.
     loader->refresh();
-    QTRY_VERIFY(!loader->state().isLoading());
+    WAIT_VERIFY(!loader->state().isLoading());
     QCOMPARE(loader->state().value(), QStringLiteral("value 3"));
-    QTest::qWait(120);
+    WAIT_COMPARE(loader->finished, 3);  // the slow second build too
+    QVERIFY(venkora::testing::settle(scope, kNoDatabase));
     QCOMPARE(loader->state().value(), QStringLiteral("value 3"));
     QCOMPARE(loader->builds, 3);
 }
@@ -262,10 +273,10 @@ void TestState::asyncReloadKeepsPreviousAndDropsSuperseded() {
 void TestState::asyncErrorsBecomeState() {
     state::Scope scope;
     auto loader = scope.read(loaderP);
-    QTRY_VERIFY(loader->state().hasValue());
+    WAIT_VERIFY(loader->state().hasValue());
     loader->fail = true;
     loader->refresh();
-    QTRY_VERIFY(!loader->state().isLoading());
+    WAIT_VERIFY(!loader->state().isLoading());
     QVERIFY(loader->state().hasError());
     QVERIFY(!loader->state().hasValue());
     QCOMPARE(loader->state().errorMessage(), QStringLiteral("no database"));
@@ -277,12 +288,12 @@ void TestState::asyncErrorsBecomeState() {
     // A mutation goes through loading (no previous value) to its outcome.
     loader->fail = false;
     loader->refresh();
-    QTRY_VERIFY(loader->state().hasValue());
+    WAIT_VERIFY(loader->state().hasValue());
     bool done = false;
     auto t = loader->failingMutation().then([&] { done = true; });
     QVERIFY(loader->state().isLoading());
     QVERIFY(!loader->state().hasValue());
-    QTRY_VERIFY(done);
+    WAIT_VERIFY(done);
     QCOMPARE(loader->state().errorMessage(), QStringLiteral("disk full"));
 }
 
@@ -298,7 +309,7 @@ void TestState::disposedWhileLoadingDoesNotCrash() {
     QVERIFY(watch);
     QVERIFY(scope.isAlive(loaderP));
     // ...and is released afterwards.
-    QTRY_VERIFY(!watch);
+    WAIT_VERIFY(!watch);
     QVERIFY(!scope.isAlive(loaderP));
 }
 
@@ -318,6 +329,15 @@ void TestState::overridesAndCycles() {
 void TestState::fireAndForgetLogsFailures() {
     bool ran = false;
     QTest::ignoreMessage(QtWarningMsg, "task demo failed: boom");
+    // The message arrives here on its way to the test's own handler, which checks it.
+    static bool logged;
+    static QtMessageHandler next;
+    logged = false;
+    next = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message == QLatin1String("task demo failed: boom")) logged = true;
+        next(type, context, message);
+    });
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(next); });
     state::spawn(
         [&ran, text = QStringLiteral("kept")]() -> QCoro::Task<> {
             co_await QCoro::sleepFor(1ms);
@@ -325,8 +345,8 @@ void TestState::fireAndForgetLogsFailures() {
             throw std::runtime_error("boom");
         },
         "demo");
-    QTRY_VERIFY(ran);
-    QTest::qWait(5);
+    WAIT_VERIFY(ran);
+    WAIT_VERIFY(logged);
 }
 
 void TestState::messageOfAFailureThatIsNoException() {

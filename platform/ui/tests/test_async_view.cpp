@@ -2,6 +2,7 @@
 // screen until the new value arrives; the spinner is for a first load only.
 #include "state/notifier.h"
 #include "ui/async_view.h"
+#include "common/wait.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLabel>
@@ -63,7 +64,7 @@ void TestAsyncView::refreshKeepsRowsAndScroll() {
     QCOMPARE(view.currentWidget(), view.loadingWidget());  // nothing loaded yet
 
     notifier.refresh();
-    QTRY_COMPARE(view.currentWidget(), static_cast<QWidget*>(list));
+    WAIT_COMPARE(view.currentWidget(), static_cast<QWidget*>(list));
     QCOMPARE(list->count(), 200);
     list->verticalScrollBar()->setValue(120);
     QVERIFY(list->verticalScrollBar()->value() > 0);
@@ -76,7 +77,7 @@ void TestAsyncView::refreshKeepsRowsAndScroll() {
     QVERIFY(notifier.state().isRefreshing());
     QCOMPARE(view.currentWidget(), static_cast<QWidget*>(list));
     QCOMPARE(list->item(0)->text(), QStringLiteral("Baris 0 / muat 1"));
-    QTRY_COMPARE(list->item(0)->text(), QStringLiteral("Baris 0 / muat 2"));
+    WAIT_COMPARE(list->item(0)->text(), QStringLiteral("Baris 0 / muat 2"));
     QCOMPARE(list->count(), 200);
     QCOMPARE(list->verticalScrollBar()->value(), scrolled);
     QVERIFY2(faces.isEmpty(), "the view left the content during the reload");
@@ -85,12 +86,12 @@ void TestAsyncView::refreshKeepsRowsAndScroll() {
     // until the rows are back, never a spinner.
     notifier.fail = true;
     notifier.refresh();
-    QTRY_COMPARE(view.currentWidget(), static_cast<QWidget*>(view.errorLabel()));
+    WAIT_COMPARE(view.currentWidget(), static_cast<QWidget*>(view.errorLabel()));
     QCOMPARE(view.errorLabel()->text(), QStringLiteral("Error: database is locked"));
     notifier.fail = false;
     notifier.refresh();
     QCOMPARE(view.currentWidget(), static_cast<QWidget*>(view.errorLabel()));
-    QTRY_COMPARE(view.currentWidget(), static_cast<QWidget*>(list));
+    WAIT_COMPARE(view.currentWidget(), static_cast<QWidget*>(list));
     QVERIFY(!faces.contains(view.loadingWidget()));
 }
 

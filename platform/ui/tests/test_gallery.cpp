@@ -4,6 +4,7 @@
 
 #include "ui/text_field.h"
 #include "ui/theme.h"
+#include "common/wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,7 +32,7 @@ private slots:
         auto* focused = gallery->findChild<QLineEdit*>(QStringLiteral("galleryFocusedField"));
         QVERIFY(focused);
         focused->setFocus(Qt::TabFocusReason);
-        QTest::qWait(50);
+        WAIT_VERIFY(focused->hasFocus());
         // Nothing wider than the window: no horizontal scrolling.
         auto* scroll = static_cast<QScrollArea*>(gallery.get());
         QVERIFY(!scroll->horizontalScrollBar()->isVisible());

@@ -1,6 +1,7 @@
 // The grouped list: which clicks and keys reach the page (card body, menu button, footer), and
 // that replacing the rows keeps the scroll position.
 #include "ui/grouped_list.h"
+#include "common/wait.h"
 
 #include <QMenu>
 #include <QScrollBar>
@@ -98,7 +99,7 @@ void TestGroupedList::menuButtonOpensTheRowsMenu() {
     QVERIFY(!button.isEmpty());
     QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, button.center());
     QMenu* menu = nullptr;
-    QTRY_VERIFY((menu = v.findChild<QMenu*>(QStringLiteral("groupedListMenu"))) && menu->isVisible());
+    WAIT_VERIFY((menu = v.findChild<QMenu*>(QStringLiteral("groupedListMenu"))) && menu->isVisible());
     QCOMPARE(menu->actions().size(), 1);
     menu->actions().first()->trigger();
     QCOMPARE(chosen.size(), 1);
@@ -120,7 +121,7 @@ void TestGroupedList::newRowsKeepTheScrollPosition() {
     v.setRows(rows);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
-    QTRY_VERIFY(v.verticalScrollBar()->maximum() > 10000);
+    WAIT_VERIFY(v.verticalScrollBar()->maximum() > 10000);
     v.verticalScrollBar()->setValue(5000);
     v.setRows(rows);
     QCOMPARE(v.verticalScrollBar()->value(), 5000);

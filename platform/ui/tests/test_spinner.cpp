@@ -1,6 +1,7 @@
 // The spinner turns while shown, stops when hidden, and paints its arc.
 #include "ui/spinner.h"
 #include "ui/theme.h"
+#include "common/wait.h"
 
 #include <QImage>
 #include <QTest>
@@ -18,7 +19,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(spin->isSpinning());
         const int before = spin->angle();
-        QTRY_VERIFY(spin->angle() != before);
+        WAIT_VERIFY(spin->angle() != before);
 
         // The arc is drawn in the spinner's colour.
         const QImage image = spin->grab().toImage();

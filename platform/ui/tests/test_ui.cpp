@@ -16,10 +16,12 @@
 #include "ui/text_field.h"
 #include "ui/theme.h"
 #include "ui/translations.h"
+#include "common/wait.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,8 +33,22 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// True once everything queued on the event loop before the call has run: a zero-time timer
+// started last has fired. For checks that a queued step did not happen.
+bool queuedWorkRan() {
+    QObject context;
+    bool ran = false;
+    QTimer::singleShot(0, &context, [&] { ran = true; });
+    return venkora::testing::waitUntil([&] { return ran; });
+}
+
+}  // namespace
 
 class TestUi : public QObject {
     Q_OBJECT
@@ -86,7 +102,7 @@ void TestUi::dialogScrimAnswersNone() {
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(host->count(), 0);
     QVERIFY(!done);  // completes on the next turn, not inside the click
-    QTRY_VERIFY(done);
+    WAIT_VERIFY(done);
     QVERIFY(!answer.isValid());
     QVERIFY(!host->isVisible());
 
@@ -96,11 +112,11 @@ void TestUi::dialogScrimAnswersNone() {
     layer = host->findChild<QWidget*>(QStringLiteral("overlaySheet"));
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::keyClick(layer, Qt::Key_Escape);
-    QTest::qWait(5);
+    QVERIFY(queuedWorkRan());
     QCOMPARE(host->count(), 1);
     QVERIFY(!done2);
     QVERIFY(host->closeTop(7));
-    QTRY_VERIFY(done2);
+    WAIT_VERIFY(done2);
 
     // A window that goes away with a dialog open answers none.
     QVariant answer3 = QStringLiteral("unset");
@@ -113,7 +129,7 @@ void TestUi::dialogScrimAnswersNone() {
             done3 = true;
         });
     }
-    QTRY_VERIFY(done3);
+    WAIT_VERIFY(done3);
     QVERIFY(!answer3.isValid());
 }
 
@@ -136,9 +152,9 @@ void TestUi::dialogClosedFromItsButton() {
     });
     QPointer<QWidget> guard = content;
     QTest::mouseClick(yes, Qt::LeftButton);
-    QTRY_VERIFY(done);
+    WAIT_VERIFY(done);
     QCOMPARE(answer.toBool(), true);
-    QTRY_VERIFY(!guard);  // the content went later, not inside its own click
+    WAIT_VERIFY(!guard);  // the content went later, not inside its own click
 }
 
 void TestUi::focusReturnsWhenTheLastOverlayCloses() {
@@ -153,7 +169,7 @@ void TestUi::focusReturnsWhenTheLastOverlayCloses() {
     root.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&root));
     page->setFocus();
-    QTRY_VERIFY(page->hasFocus());
+    WAIT_VERIFY(page->hasFocus());
     auto* host = ui::OverlayHost::install(&root);
     auto* inDialog = new QLineEdit;
     auto t1 = host->showDialog(inDialog);
@@ -172,25 +188,36 @@ void TestUi::snackBarsQueueAndColour() {
     auto* snack = ui::SnackBarHost::install(&root);
     QLabel page(&root);  // a page inside the window finds the same host
     QCOMPARE(ui::SnackBarHost::of(&page), snack);
+    // Each message as it comes up, with its kind and colour: it stays only 60 ms.
+    QStringList shown;
+    QList<ui::SnackKind> kinds;
+    QList<QColor> colours;
+    QObject::connect(snack, &ui::SnackBarHost::messageShown, snack, [&](const QString& text) {
+        shown << text;
+        kinds << snack->currentKind();
+        colours << snack->grab().toImage().pixelColor(10, snack->height() / 2);
+    });
     ui::SnackBarHost::showMessage(&page, "Tersimpan", ui::SnackKind::Success, 60);
     ui::SnackBarHost::showMessage(&page, "Gagal menyimpan: disk penuh", ui::SnackKind::Error, 60);
     ui::SnackBarHost::showMessage(&page, "2 task berhasil dihapus", ui::SnackKind::Warning, 60);
     QCOMPARE(snack->currentText(), QStringLiteral("Tersimpan"));
     QCOMPARE(snack->currentKind(), ui::SnackKind::Success);
-    QCOMPARE(snack->grab().toImage().pixelColor(10, snack->height() / 2), QColor(0x2e, 0x7d, 0x32));
     QCOMPARE(snack->pendingCount(), 2);
     QVERIFY(snack->isVisible());
-    QTRY_COMPARE(snack->currentText(), QStringLiteral("Gagal menyimpan: disk penuh"));
-    QCOMPARE(snack->grab().toImage().pixelColor(10, snack->height() / 2), QColor(0xc6, 0x28, 0x28));
-    QTRY_COMPARE(snack->currentKind(), ui::SnackKind::Warning);
-    QCOMPARE(snack->grab().toImage().pixelColor(10, snack->height() / 2), QColor(0xef, 0x6c, 0x00));
-    QTRY_VERIFY(!snack->isShowing());
+    WAIT_COMPARE(shown, (QStringList{"Tersimpan", "Gagal menyimpan: disk penuh", "2 task berhasil dihapus"}));
+    QCOMPARE(kinds, (QList<ui::SnackKind>{ui::SnackKind::Success, ui::SnackKind::Error, ui::SnackKind::Warning}));
+    QCOMPARE(colours, (QList<QColor>{QColor(0x2e, 0x7d, 0x32), QColor(0xc6, 0x28, 0x28), QColor(0xef, 0x6c, 0x00)}));
+    WAIT_VERIFY(!snack->isShowing());
     QVERIFY(!snack->isVisible());
-    // The default duration is the 4 s of a snack bar.
+    // The default duration is the 4 s of a snack bar (a coarse timer: within 5 %). The event
+    // loop may be late to notice, never early.
+    QElapsedTimer since;
+    since.start();
     snack->showSnackBar("Info");
-    QTest::qWait(3500);
     QVERIFY(snack->isShowing());
-    QTRY_VERIFY_WITH_TIMEOUT(!snack->isShowing(), 2000);
+    WAIT_VERIFY(!snack->isShowing());
+    QVERIFY2(since.elapsed() >= 3800, qPrintable(QString::number(since.elapsed())));
+    QVERIFY2(since.elapsed() < 5500, qPrintable(QString::number(since.elapsed())));
 }
 
 namespace {
@@ -263,7 +290,7 @@ void TestUi::tabCyclesInsideADialog() {
     ui::Button* cancel = frame->addAction("Batal");
     ui::Button* save = frame->addAction("Simpan", ui::Button::Filled, true, true);
     auto t = host->showDialog(frame);
-    QTRY_VERIFY(field->lineEdit()->hasFocus());
+    WAIT_VERIFY(field->lineEdit()->hasFocus());
     // Tab walks field -> Batal -> Simpan -> field, never to the page behind.
     QList<QWidget*> seen;
     for (int i = 0; i < 6; ++i) {
@@ -275,16 +302,18 @@ void TestUi::tabCyclesInsideADialog() {
     QCOMPARE(QApplication::focusWidget(), save);
     // The page behind grabbing the focus gets it taken back.
     behindFirst->setFocus();
-    QTRY_VERIFY(save->hasFocus());
+    WAIT_VERIFY(save->hasFocus());
     // Closed: the focus is back where it was before the dialog.
     QVERIFY(host->closeTop());
-    QTRY_VERIFY(behind->hasFocus());
+    WAIT_VERIFY(behind->hasFocus());
 }
 
 void TestUi::tallContentScrollsAndFrameIsOptional() {
     QWidget root;
     root.resize(800, 400);
     root.show();
+    root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&root));  // the keys below go to the focused row
     auto* host = ui::OverlayHost::install(&root);
     // Sixteen rows of 48 px in a 400 px window: the sheet scrolls, its rows never overlap.
     auto* rows = new QWidget;
@@ -297,13 +326,17 @@ void TestUi::tallContentScrollsAndFrameIsOptional() {
         buttons << b;
     }
     auto t = host->showBottomSheet(rows);
-    QTest::qWait(20);
-    const QRect area = host->topArea();
-    QVERIFY(area.height() <= 360);
-    for (int i = 1; i < buttons.size(); ++i)
-        QVERIFY(buttons[i]->geometry().top() >= buttons[i - 1]->geometry().bottom());
+    WAIT_VERIFY(host->topArea().height() <= 360);
+    const auto rowsApart = [&] {
+        for (int i = 1; i < buttons.size(); ++i)
+            if (buttons[i]->geometry().top() < buttons[i - 1]->geometry().bottom()) return false;
+        return true;
+    };
+    WAIT_VERIFY(rowsApart());
     auto* scroll = host->findChild<QScrollArea*>("overlayScroll");
-    QVERIFY(scroll && scroll->verticalScrollBar()->maximum() > 0);
+    QVERIFY(scroll);
+    WAIT_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    const QRect area = host->topArea();
     // Tab to the last row scrolls it into view.
     buttons.last()->setFocus();
     QTest::keyClick(buttons.last(), Qt::Key_Backtab);
@@ -321,8 +354,7 @@ void TestUi::tallContentScrollsAndFrameIsOptional() {
     pal.setColor(QPalette::Window, Qt::white);
     own->setPalette(pal);
     auto t2 = host->showDialog(own, true, ui::OverlayHost::Frame::None);
-    QTest::qWait(20);
-    QCOMPARE(host->topArea().size(), QSize(300, 200));
+    WAIT_COMPARE(host->topArea().size(), QSize(300, 200));
     const QImage img = root.grab().toImage();
     // Just outside the content: the scrim over the window, no grey card.
     const QPoint outside = host->topArea().topLeft() + QPoint(-6, 40);
@@ -353,17 +385,17 @@ void TestUi::escapeAndAltLeftGoBack() {
     second->setBody(field);
     bool closed = false;
     auto t = nav.push(second).then([&](QVariant) { closed = true; });
-    QTRY_VERIFY(second->isVisible());
+    WAIT_VERIFY(second->isVisible());
     field->lineEdit()->setFocus();
-    QTRY_VERIFY(field->lineEdit()->hasFocus());
+    WAIT_VERIFY(field->lineEdit()->hasFocus());
     // From inside a field on the page.
     QTest::keyClick(field->lineEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTRY_VERIFY(closed);
+    WAIT_VERIFY(closed);
     QCOMPARE(nav.depth(), 1);
     // The first page has no back arrow: the key does nothing there.
-    QTRY_VERIFY(first->isVisible());
+    WAIT_VERIFY(first->isVisible());
     QTest::keyClick(first, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTest::qWait(20);
+    QVERIFY(queuedWorkRan());
     QCOMPARE(nav.depth(), 1);
 }
 
@@ -385,16 +417,16 @@ void TestUi::firstInputFocusedOnEveryShow() {
     ui::setFirstInput(form, name->lineEdit());
     nav.resetTo(new ui::Scaffold("Menu"), "/menu");
     auto t = nav.push(form);
-    QTRY_VERIFY(name->lineEdit()->hasFocus());
+    WAIT_VERIFY(name->lineEdit()->hasFocus());
     // The user moves on; a page above it comes and goes.
     price->lineEdit()->setFocus();
     auto* above = new ui::Scaffold("Jadwal");
     auto t2 = nav.push(above);
-    QTRY_VERIFY(above->isVisible());
-    QTRY_VERIFY(!price->lineEdit()->hasFocus());
+    WAIT_VERIFY(above->isVisible());
+    WAIT_VERIFY(!price->lineEdit()->hasFocus());
     nav.pop();
-    QTRY_VERIFY(form->isVisible());
-    QTRY_VERIFY(price->lineEdit()->hasFocus());  // where it was
+    WAIT_VERIFY(form->isVisible());
+    WAIT_VERIFY(price->lineEdit()->hasFocus());  // where it was
 
     // A page without inputs keeps its shortcuts working after a second show.
     auto* page = new ui::Scaffold("Detail Proyek");
@@ -403,13 +435,13 @@ void TestUi::firstInputFocusedOnEveryShow() {
     key->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(key, &QShortcut::activated, page, [&] { ++added; });
     auto t3 = nav.push(page);
-    QTRY_VERIFY(page->isVisible());
-    QTRY_VERIFY(page->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == page);
+    WAIT_VERIFY(page->isVisible());
+    WAIT_VERIFY(page->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == page);
     auto t4 = nav.push(new ui::Scaffold("Jadwal"));
-    QTRY_VERIFY(!page->isVisible());
+    WAIT_VERIFY(!page->isVisible());
     nav.pop();
-    QTRY_VERIFY(page->isVisible());
-    QTRY_VERIFY(page->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == page);
+    WAIT_VERIFY(page->isVisible());
+    WAIT_VERIFY(page->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == page);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(added, 1);
 }
@@ -456,12 +488,11 @@ void TestUi::dialogLabelNotElidedAt800() {
     frame->addAction("Batal");
     frame->addAction("Simpan", ui::Button::Filled, true, true);
     auto t = host->showDialog(frame);
-    QTest::qWait(20);
-    // The label in the outline and the hint show whole.
+    // The label in the outline and the hint show whole, once the dialog is laid out.
     QLabel* label = field->labelWidget();
-    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    WAIT_VERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
     const QFontMetrics fm(field->lineEdit()->font());
-    QVERIFY(field->lineEdit()->width() >= fm.horizontalAdvance(field->lineEdit()->placeholderText()));
+    WAIT_VERIFY(field->lineEdit()->width() >= fm.horizontalAdvance(field->lineEdit()->placeholderText()));
     QVERIFY(host->topArea().width() <= 800 - 48);
     host->closeAll();
 }
@@ -485,11 +516,10 @@ void TestUi::fieldFitsValueSuffixAndMessage() {
     QVERIFY(e->width() >= fm.horizontalAdvance("45,5") + 4);
     QVERIFY(QRect(QPoint(0, 0), week->box()->size()).contains(week->suffixLabel()->geometry()));
     week->setErrorText("Format tidak valid");
-    QTest::qWait(10);
     QLabel* msg = week->supportingLabel();
-    QVERIFY(msg->isVisible());
-    QVERIFY(msg->contentsRect().width() >= msg->fontMetrics().horizontalAdvance(msg->text()));
-    QVERIFY(msg->height() >= msg->heightForWidth(msg->width()));
+    WAIT_VERIFY(msg->isVisible());
+    WAIT_VERIFY(msg->contentsRect().width() >= msg->fontMetrics().horizontalAdvance(msg->text()));
+    WAIT_VERIFY(msg->height() >= msg->heightForWidth(msg->width()));
 }
 
 void TestUi::recordListLeavesRoomForTheFloatingButton() {
@@ -508,14 +538,15 @@ void TestUi::recordListLeavesRoomForTheFloatingButton() {
     page.resize(600, 500);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QTRY_VERIFY(list->bottomRoom() > 0);
+    WAIT_VERIFY(list->bottomRoom() > 0);
     // Scrolled to the end, the last card lies wholly above the floating button.
     QListView* view = list->listView();
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
-    QTest::qWait(10);
-    const QRect last = view->visualRect(view->model()->index(29, 0));
-    const QRect lastInPage(view->viewport()->mapTo(&page, last.topLeft()), last.size());
-    QVERIFY(lastInPage.bottom() < page.floatingButton()->geometry().top());
+    const auto lastInPage = [&] {
+        const QRect last = view->visualRect(view->model()->index(29, 0));
+        return QRect(view->viewport()->mapTo(&page, last.topLeft()), last.size());
+    };
+    WAIT_VERIFY(lastInPage().bottom() < page.floatingButton()->geometry().top());
 }
 
 void TestUi::fontsScaleInTheirUnit() {
@@ -607,11 +638,11 @@ void TestUi::scaffoldBackFollowsNavigator() {
     auto* second = new ui::Scaffold("Pengaturan");
     bool closed = false;
     auto t = nav.push(second).then([&](QVariant) { closed = true; });
-    QTRY_VERIFY(second->isVisible());
+    WAIT_VERIFY(second->isVisible());
     QVERIFY(second->backButton()->isVisible());
     QCOMPARE(second->title(), QStringLiteral("Pengaturan"));
     QTest::mouseClick(second->backButton(), Qt::LeftButton);
-    QTRY_VERIFY(closed);
+    WAIT_VERIFY(closed);
     QCOMPARE(nav.depth(), 1);
     auto* fab = first->setFloatingButton(ui::icon("add"), "Tambah");
     QVERIFY(fab->isVisible());
@@ -733,7 +764,7 @@ void TestUi::clampedLabelCutsToItsLines() {
     }
     // Wider, the text takes fewer lines or more of it shows; never more lines.
     host.resize(900, 600);
-    QTRY_VERIFY(label->width() > 800);
+    WAIT_VERIFY(label->width() > 800);
     QVERIFY(label->text().split('\n').size() <= maxLines);
     QVERIFY(label->height() <= maxLines * line + 2);
 }

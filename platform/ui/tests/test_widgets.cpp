@@ -16,6 +16,7 @@
 #include "ui/tab_bar.h"
 #include "ui/text_field.h"
 #include "ui/theme.h"
+#include "common/wait.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QTransform>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -51,6 +53,15 @@ struct Window {
         return QTest::qWaitForWindowActive(&root);
     }
 };
+
+// True once everything queued on the event loop before the call has run: a zero-time timer
+// started last has fired. For checks that a queued step did not happen.
+bool queuedWorkRan() {
+    QObject context;
+    bool ran = false;
+    QTimer::singleShot(0, &context, [&] { ran = true; });
+    return venkora::testing::waitUntil([&] { return ran; });
+}
 
 QColor pixel(QWidget* w, QPoint p) { return w->grab().toImage().pixelColor(p); }
 
@@ -153,7 +164,7 @@ void TestWidgets::fieldOutlineFollowsState() {
     if (state.startsWith("error")) f->setErrorText(QStringLiteral("Angka tidak valid"));
     if (state.endsWith("focused")) {
         f->lineEdit()->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(f->isFocused());
+        WAIT_VERIFY(f->isFocused());
     }
     // The left edge of the outline, half way down the box.
     QCOMPARE(pixel(f->box(), QPoint(0, f->box()->height() / 2 + 4)), outline);
@@ -176,7 +187,7 @@ void TestWidgets::switchToggles() {
     QVERIFY(s->isChecked());
     QCOMPARE(toggled.count(), 3);
     // The track is primary when on, and the texts fit the hint.
-    QTRY_COMPARE(pixel(s, s->trackRect().center() + QPoint(-14, 0)), ui::theme::kPrimary);
+    WAIT_COMPARE(pixel(s, s->trackRect().center() + QPoint(-14, 0)), ui::theme::kPrimary);
     QVERIFY(s->sizeHint().width() >
             QFontMetrics(ui::theme::font(ui::theme::Type::BodyMedium)).horizontalAdvance(s->subtitle()));
     s->setEnabled(false);
@@ -241,13 +252,13 @@ void TestWidgets::tabIndicatorFollowsCurrentTab() {
     QVERIFY(under(0));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
     QCOMPARE(tabs->currentIndex(), 2);
-    QTRY_VERIFY(under(2));
+    WAIT_VERIFY(under(2));
     // The tabs share the width.
     QVERIFY(qAbs(tabs->tabRect(0).width() - tabs->tabRect(2).width()) <= 1);
     tabs->setFocus(Qt::TabFocusReason);
     QTest::keyClick(tabs, Qt::Key_Left);
     QCOMPARE(tabs->currentIndex(), 1);
-    QTRY_VERIFY(under(1));
+    WAIT_VERIFY(under(1));
     // Painted: primary under the current tab, not under the others.
     const QImage img = tabs->grab().toImage();
     QCOMPARE(img.pixelColor(tabs->tabRect(1).center().x(), tabs->height() - 2), ui::theme::kPrimary);
@@ -343,10 +354,10 @@ void TestWidgets::dialogEnterAndEscape() {
         answer = v;
         done = true;
     });
-    QTRY_VERIFY(name->lineEdit()->hasFocus());
+    WAIT_VERIFY(name->lineEdit()->hasFocus());
     QTest::keyClicks(name->lineEdit(), QStringLiteral("Besi"));
     QTest::keyClick(name->lineEdit(), Qt::Key_Return);
-    QTRY_VERIFY(done);
+    WAIT_VERIFY(done);
     QCOMPARE(answer.toString(), QStringLiteral("saved"));
 
     // Escape from inside a dismissible dialog answers none.
@@ -361,9 +372,9 @@ void TestWidgets::dialogEnterAndEscape() {
         answer = v;
         done = true;
     });
-    QTRY_VERIFY(field->lineEdit()->hasFocus());
+    WAIT_VERIFY(field->lineEdit()->hasFocus());
     QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
-    QTRY_VERIFY(done);
+    WAIT_VERIFY(done);
     QVERIFY(!answer.isValid());
 
     // Not dismissible: Escape leaves it open; its action closes it.
@@ -376,10 +387,11 @@ void TestWidgets::dialogEnterAndEscape() {
         done = true;
     });
     QTest::keyClick(host->findChild<QWidget*>(QStringLiteral("overlayDialog")), Qt::Key_Escape);
-    QTest::qWait(5);
+    QVERIFY(queuedWorkRan());
     QCOMPARE(host->count(), 1);
+    QVERIFY(!done);
     QTest::mouseClick(later, Qt::LeftButton);
-    QTRY_VERIFY(done);
+    WAIT_VERIFY(done);
     QCOMPARE(answer.toInt(), 2);
 }
 
@@ -398,7 +410,7 @@ void TestWidgets::pageEnterAndFirstInput() {
     QCOMPARE(ui::defaultButton(page), save);
     w.layout->addWidget(page);
     QVERIFY(w.show());
-    QTRY_VERIFY(line->lineEdit()->hasFocus());
+    WAIT_VERIFY(line->lineEdit()->hasFocus());
     QSignalSpy clicked(save, &QAbstractButton::clicked);
     QTest::keyClick(line->lineEdit(), Qt::Key_Return);
     QCOMPARE(clicked.count(), 1);
@@ -434,7 +446,7 @@ void TestWidgets::snackBarCentresOverContentArea() {
     QVERIFY(snack->geometry().left() >= 200);
     // The area moves (a narrow window puts the content over a bottom bar).
     content->setGeometry(0, 0, 1000, 540);
-    QTRY_COMPARE(middle(), 500);
+    WAIT_COMPARE(middle(), 500);
     // Without an area the window is the area.
     snack->setContentArea(nullptr);
     QCOMPARE(snack->geometry().bottom(), 600 - 1 - 16);
@@ -615,7 +627,7 @@ void TestWidgets::focusIsVisible() {
     const QImage rest = target->grab().toImage();
     // Tab reaches the widget (no invisible stop in between) and draws a ring.
     QTest::keyClick(before, Qt::Key_Tab);
-    QTRY_VERIFY(focusable->hasFocus());
+    WAIT_VERIFY(focusable->hasFocus());
     QVERIFY(target->grab().toImage() != rest);
 }
 
@@ -652,7 +664,7 @@ void TestWidgets::expandableCardOpensFromItsTitleRow() {
     QCOMPARE(
         card->chevron().toImage().convertToFormat(QImage::Format_ARGB32),
         closed.transformed(QTransform().rotate(90), Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32));
-    QTRY_VERIFY(card->height() > closedHeight);
+    WAIT_VERIFY(card->height() > closedHeight);
     QVERIFY(field && field->isVisible());
     QVERIFY(field->geometry().top() + field->parentWidget()->y() >= card->titleRow().height() - 4);
 
@@ -703,7 +715,7 @@ void TestWidgets::expandableCardBodyFollowsItsTitleOnTab() {
     first->setFocus(Qt::TabFocusReason);
     QTest::keyClick(first, Qt::Key_Return);
     QVERIFY(first->isOpen());
-    QTRY_VERIFY(a && a->isVisible());
+    WAIT_VERIFY(a && a->isVisible());
     const QList<QWidget*> forward = {a, b, save, second};
     for (QWidget* want : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -803,8 +815,8 @@ void TestWidgets::lazyColumnMakesTheRowsInView() {
     LazyFixture f(3000);
     QVERIFY(f.w.show());
     const int total = f.topOf(2999) + f.heights.value(2999);
-    QTRY_COMPARE(f.column->height(), total);
-    QTRY_COMPARE(f.check(), QString());
+    WAIT_COMPARE(f.column->height(), total);
+    WAIT_COMPARE(f.check(), QString());
     // Only the rows near the view have widgets: a 360 px window shows about a dozen rows.
     QVERIFY(f.column->madeWidgets().size() >= 8);
     QVERIFY(f.column->madeWidgets().size() < 40);
@@ -817,7 +829,7 @@ void TestWidgets::lazyColumnMakesTheRowsInView() {
     f.keep.insert(1);
     QPointer<QWidget> kept = f.column->widgetIfMade(1);
     f.scroll->verticalScrollBar()->setValue(f.scroll->verticalScrollBar()->maximum());
-    QTRY_COMPARE(f.check(), QString());
+    WAIT_COMPARE(f.check(), QString());
     QVERIFY(f.column->widgetIfMade(2999));
     QVERIFY(!first);
     QVERIFY(kept);
@@ -827,12 +839,12 @@ void TestWidgets::lazyColumnMakesTheRowsInView() {
     // A row whose data changes is bound again and the rows below it move; rows that go lose
     // their widgets, rows that stay keep theirs.
     f.scroll->verticalScrollBar()->setValue(0);
-    QTRY_COMPARE(f.check(), QString());
+    WAIT_COMPARE(f.check(), QString());
     QPointer<QWidget> row3 = f.column->widgetIfMade(3);
     QVERIFY(row3);
     f.heights[0] = 50;
     f.column->rowChanged(0);
-    QTRY_COMPARE(f.check(), QString());
+    WAIT_COMPARE(f.check(), QString());
     QCOMPARE(row3->y(), f.topOf(3));
     QPointer<QWidget> row2 = f.column->widgetIfMade(2);
     QList<qint64> keys = {3, 1};
@@ -844,13 +856,13 @@ void TestWidgets::lazyColumnMakesTheRowsInView() {
     QVERIFY(!row2);
     QCOMPARE(f.column->widgetIfMade(3), row3.data());
     QCOMPARE(f.column->keys().size(), 2998);
-    QTRY_COMPARE(row3->y(), 0);
+    WAIT_COMPARE(row3->y(), 0);
     const QList<QWidget*> firstTwo{row3.data(), kept.data()};
     QCOMPARE(f.column->madeWidgets().mid(0, 2), firstTwo);
     f.column->setKeys({});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!row3 && !kept);
-    QTRY_COMPARE(f.column->height(), 0);
+    WAIT_COMPARE(f.column->height(), 0);
 }
 
 void TestWidgets::lazyColumnTabsThroughEveryRow_data() {
@@ -868,7 +880,7 @@ void TestWidgets::lazyColumnTabsThroughEveryRow() {
             stops << QStringLiteral("f%1").arg(key) + suffix;
     QLineEdit* before = f.before;
     QVERIFY(f.w.show());
-    QTRY_COMPARE(f.check(), QString());
+    WAIT_COMPARE(f.check(), QString());
     // From the field above the column, Tab visits every row in order, far past the first view,
     // scrolling each into view; Shift+Tab goes back the same way.
     before->setFocus(Qt::TabFocusReason);
@@ -877,7 +889,7 @@ void TestWidgets::lazyColumnTabsThroughEveryRow() {
         QCOMPARE(QApplication::focusWidget()->objectName(), stop);
     }
     QVERIFY(f.viewTop() > f.topOf(40));
-    QTRY_COMPARE(f.check(), QString());
+    WAIT_COMPARE(f.check(), QString());
     QVERIFY(f.column->madeWidgets().size() < 40);
     for (qsizetype i = stops.size() - 2; i >= 0; --i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
@@ -935,10 +947,10 @@ void TestWidgets::rowsWalkWithUpAndDown() {
     }
     QVERIFY(w.show());
     before->setFocus();
-    QTRY_VERIFY(before->hasFocus());
+    WAIT_VERIFY(before->hasFocus());
     const QImage rest = rows[0]->grab().toImage();
     rows[0]->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY(rows[0]->hasFocus());
+    WAIT_VERIFY(rows[0]->hasFocus());
     QVERIFY(rows[0]->grab().toImage() != rest);  // the ring shows without a Tab
     for (QChar k : keys) QTest::keyClick(QApplication::focusWidget(), k == 'd' ? Qt::Key_Down : Qt::Key_Up);
     QVERIFY(rows[picked]->hasFocus());
