@@ -78,13 +78,17 @@ function(venkora_add_test)
   endif()
   set(home ${CMAKE_BINARY_DIR}/test-home/${ARG_NAME})
   file(MAKE_DIRECTORY ${home})
-  set_tests_properties(${tests} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_DOCUMENTS_DIR=${home}/Documents;TMPDIR=${home}/tmp"
-    TIMEOUT 300)
-  file(MAKE_DIRECTORY ${home}/tmp)
+  set(limit 300)
   if(ARG_TIMEOUT)
-    set_tests_properties(${tests} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    set(limit ${ARG_TIMEOUT})
   endif()
+  # QtTest's own limit per test function (5 minutes) can count all the data rows of a function
+  # together (Qt 6.4); a function may take as long as its whole test is allowed to.
+  math(EXPR function_limit_ms "${limit} * 1000")
+  set_tests_properties(${tests} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_DOCUMENTS_DIR=${home}/Documents;TMPDIR=${home}/tmp;QTEST_FUNCTION_TIMEOUT=${function_limit_ms}"
+    TIMEOUT ${limit})
+  file(MAKE_DIRECTORY ${home}/tmp)
   if(ARG_RESOURCE_LOCK)
     set_tests_properties(${tests} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
