@@ -3,7 +3,9 @@
 // a router as the application reaches them, with the file dialog and the
 // report desktop answered by fakes.
 
+#include "common/page_router.h"
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 #include "fake_file_dialog.h"
 #include "features/analysis/presentation/analysis_detail_dialog.h"
 #include "features/analysis/presentation/analysis_form_page.h"
@@ -77,26 +79,10 @@ struct AnalysisFixture : MasterFixture {
     }
 
     void open(const QString& location) {
-        router::RouterConfig c;
-        c.initialLocation = QStringLiteral("/home");
-        state::Scope* sc = &scope;
+        router::RouterConfig c = pageRouterConfig(scope);
+        // The list page takes its report desktop by a setter, not from the scope.
         FakeReportDesktop* fake = &desk;
-        c.routes = {
-            {QStringLiteral("/home"),
-             [](const router::RouteState&) -> QWidget* { return new QLabel(QStringLiteral("home")); }},
-            {QStringLiteral("/analysis"),
-             [sc, fake](const router::RouteState&) -> QWidget* {
-                 auto* page = new AnalysisListPage(*sc);
-                 page->setReportDesktop(fake->desktop());
-                 return page;
-             }},
-            {QStringLiteral("/analysis/add"),
-             [sc](const router::RouteState&) -> QWidget* { return new AnalysisFormPage(*sc, std::nullopt); }},
-            {QStringLiteral("/analysis/edit/:id(int)"),
-             [sc](const router::RouteState& s) -> QWidget* {
-                 return new AnalysisFormPage(*sc, s.intParam(QStringLiteral("id")));
-             }},
-        };
+        adjustPages<AnalysisListPage>(c, [fake](AnalysisListPage* page) { page->setReportDesktop(fake->desktop()); });
         router = std::make_unique<router::Router>(c);
         router->attachTo(&window);
         auto* view = router->view();
@@ -104,7 +90,7 @@ struct AnalysisFixture : MasterFixture {
         view->resize(window.size());
         window.show();
         router->start();
-        WAIT_COMPARE(router->location(), QStringLiteral("/home"));
+        WAIT_COMPARE(router->location(), kHomeLocation);
         push(location);
     }
     void push(const QString& location) {
@@ -115,22 +101,14 @@ struct AnalysisFixture : MasterFixture {
 
     template <class T = QWidget>
     T* find(const QString& name) const {
-        const auto all = window.findChildren<T*>(name);
-        for (auto it = all.rbegin(); it != all.rend(); ++it)
-            if ((*it)->isVisible()) return *it;
-        return nullptr;
+        return testing::find<T>(&window, name);
     }
-    QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }
+    QLineEdit* edit(const QString& name) const { return testing::edit(&window, name); }
     QString text(const QString& label) const {
         auto* l = find<QLabel>(label);
         return l ? l->text() : QStringLiteral("<none>");
     }
-    void click(const QString& name) {
-        auto* b = find<QAbstractButton>(name);
-        QVERIFY2(b, qPrintable(name));
-        QVERIFY2(b->isEnabled(), qPrintable(name));
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    void click(const QString& name) { testing::click(&window, name); }
     // Replaces the text of a field as a user would: select all, type.
     void type(QLineEdit* e, const QString& text) {
         QVERIFY(e);

@@ -3,6 +3,7 @@
 
 #include "backup_fixture.h"
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 #include "core/config/app_config.h"
 #include "core/services/google_sign_in_service.h"
 #include "features/backup/backup_providers.h"
@@ -80,16 +81,9 @@ struct PageFixture : Fixture {
 
     template <class T = QWidget>
     T* find(const QString& name) const {
-        const auto all = window.findChildren<T*>(name);
-        for (auto it = all.rbegin(); it != all.rend(); ++it)
-            if ((*it)->isVisible()) return *it;
-        return nullptr;
+        return venkora::testing::find<T>(&window, name);
     }
-    void click(const QString& name) {
-        QWidget* w = find(name);
-        QVERIFY2(w, qPrintable(name));
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-    }
+    void click(const QString& name) { venkora::testing::click<QWidget>(&window, name); }
     QString text(const QString& name) const {
         auto* l = find<QLabel>(name);
         return l ? l->text() : QStringLiteral("<none>");

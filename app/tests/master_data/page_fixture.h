@@ -3,15 +3,11 @@
 // reached through a router as the application reaches them, with the file
 // dialog answered by a fake.
 
+#include "common/page_router.h"
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 #include "fake_file_dialog.h"
-#include "features/clients/presentation/client_form_page.h"
-#include "features/clients/presentation/client_list_page.h"
-#include "features/master_data/presentation/categories_page.h"
-#include "features/master_data/presentation/material_form_page.h"
-#include "features/master_data/presentation/materials_page.h"
 #include "features/master_data/presentation/native_file_dialog.h"
-#include "features/master_data/presentation/units_page.h"
 #include "master_fixture.h"
 #include "router/router.h"
 #include "ui/async_view.h"
@@ -49,37 +45,14 @@ struct PageFixture : MasterFixture {
 
     // Shows a home page with `location` pushed above it.
     void open(const QString& location) {
-        router::RouterConfig c;
-        c.initialLocation = QStringLiteral("/home");
-        state::Scope* sc = &scope;
-        c.routes = {
-            {QStringLiteral("/home"),
-             [](const router::RouteState&) -> QWidget* { return new QLabel(QStringLiteral("home")); }},
-            {QStringLiteral("/master/units"),
-             [sc](const router::RouteState&) -> QWidget* { return new UnitsPage(*sc); }},
-            {QStringLiteral("/master/categories"),
-             [sc](const router::RouteState&) -> QWidget* { return new CategoriesPage(*sc); }},
-            {QStringLiteral("/master/materials"),
-             [sc](const router::RouteState&) -> QWidget* { return new MaterialsPage(*sc); }},
-            {QStringLiteral("/master/materials/add"),
-             [sc](const router::RouteState&) -> QWidget* { return new MaterialFormPage(*sc, std::nullopt); }},
-            {QStringLiteral("/master/materials/edit/:id(int)"),
-             [sc](const router::RouteState& s) -> QWidget* {
-                 return new MaterialFormPage(*sc, s.intParam(QStringLiteral("id")));
-             }},
-            {QStringLiteral("/clients"),
-             [sc](const router::RouteState&) -> QWidget* { return new ClientListPage(*sc); }},
-            {QStringLiteral("/clients/add"),
-             [sc](const router::RouteState&) -> QWidget* { return new ClientFormPage(*sc); }},
-        };
-        router = std::make_unique<router::Router>(c);
+        router = std::make_unique<router::Router>(pageRouterConfig(scope));
         router->attachTo(&window);
         auto* view = router->view();
         view->setParent(&window);
         view->resize(window.size());
         window.show();
         router->start();
-        WAIT_COMPARE(router->location(), QStringLiteral("/home"));
+        WAIT_COMPARE(router->location(), kHomeLocation);
         push(location);
     }
     void push(const QString& location) {
@@ -90,19 +63,10 @@ struct PageFixture : MasterFixture {
 
     template <class T = QWidget>
     T* find(const QString& name) const {
-        // The newest shown one: a closed dialog may wait for its deletion.
-        const auto all = name.isEmpty() ? window.findChildren<T*>() : window.findChildren<T*>(name);
-        for (auto it = all.rbegin(); it != all.rend(); ++it)
-            if ((*it)->isVisible()) return *it;
-        return nullptr;
+        return testing::find<T>(&window, name);
     }
-    QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }
-    void click(const QString& name) {
-        auto* b = find<QAbstractButton>(name);
-        QVERIFY2(b, qPrintable(name));
-        QVERIFY2(b->isEnabled(), qPrintable(name));
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    QLineEdit* edit(const QString& name) const { return testing::edit(&window, name); }
+    void click(const QString& name) { testing::click(&window, name); }
     // Opens the menu of the card in `row` and chooses its entry `entry`, as a click would.
     void chooseMenuEntry(int row, int entry) {
         list()->triggerAction(row, 0);

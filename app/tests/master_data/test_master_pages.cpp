@@ -5,6 +5,7 @@
 #include "common/wait.h"
 
 #include "core/services/import_worker_provider.h"
+#include "features/master_data/categories_controller.h"
 #include "ui/button.h"
 #include "ui/spinner.h"
 #include "ui/text_field.h"

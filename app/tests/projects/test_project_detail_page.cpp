@@ -8,7 +8,9 @@
 #include "features/projects/presentation/project_form_page.h"
 #include "features/projects/presentation/project_list_page.h"
 #include "prefs/preferences.h"
+#include "common/page_router.h"
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 #include "projects_fixture.h"
 #include "router/router.h"
 #include "state/task.h"
@@ -60,30 +62,13 @@ struct Harness {
     void start(const QString& initial) {
         store = std::make_shared<prefs::Preferences>(f.dir.filePath(QStringLiteral("preferences.json")));
         f.scope.overrideWithValue(preferencesProvider, store);
-        router::RouterConfig c;
-        c.initialLocation = QStringLiteral("/home");
-        state::Scope* sc = &f.scope;
-        c.routes = {
-            {QStringLiteral("/home"), namedPage},
-            {QStringLiteral("/projects"),
-             [sc](const router::RouteState&) -> QWidget* { return new ProjectListPage(*sc); }},
-            {QStringLiteral("/projects/:id(int)"),
-             [sc](const router::RouteState& s) -> QWidget* {
-                 return new ProjectDetailPage(*sc, s.intParam(QStringLiteral("id")).value_or(0));
-             }},
-            {QStringLiteral("/projects/:id(int)/schedule"), namedPage},
-            {QStringLiteral("/projects/edit/:id(int)"),
-             [sc](const router::RouteState& s) -> QWidget* {
-                 return new ProjectFormPage(*sc, s.intParam(QStringLiteral("id")), std::nullopt);
-             }},
-        };
-        router = std::make_unique<router::Router>(c);
+        router = std::make_unique<router::Router>(venkora::testing::pageRouterConfig(f.scope, namedPage));
         router->view()->resize(900, 820);
         router->view()->show();
         router->view()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(router->view(), venkora::testing::kWaitMs));
         router->start();
-        WAIT_COMPARE(router->location(), QStringLiteral("/home"));
+        WAIT_COMPARE(router->location(), venkora::testing::kHomeLocation);
         push(initial);
     }
     void open(qint64 project) {
@@ -99,17 +84,10 @@ struct Harness {
     // The newest shown widget of that name (a closed dialog may wait for its deletion).
     template <class W = QWidget>
     W* find(const QString& name) {
-        const auto all = window()->findChildren<W*>(name);
-        for (auto it = all.rbegin(); it != all.rend(); ++it)
-            if ((*it)->isVisible()) return *it;
-        return nullptr;
+        return venkora::testing::find<W>(window(), name);
     }
-    QLineEdit* edit(const QString& name) { return find<QLineEdit>(name); }
-    void click(const QString& name) {
-        auto* b = find<QAbstractButton>(name);
-        QVERIFY2(b, qPrintable(name));
-        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-    }
+    QLineEdit* edit(const QString& name) { return venkora::testing::edit(window(), name); }
+    void click(const QString& name) { venkora::testing::click(window(), name); }
     int overlays() { return ui::OverlayHost::of(router->view())->count(); }
     ui::SnackBarHost* snacks() { return ui::SnackBarHost::of(router->view()); }
     QString snack() { return snacks()->isShowing() ? snacks()->currentText() : QString(); }

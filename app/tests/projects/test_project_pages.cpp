@@ -5,7 +5,9 @@
 #include "features/projects/presentation/project_list_page.h"
 #include "features/projects/presentation/template_gallery_page.h"
 #include "prefs/preferences.h"
+#include "common/page_router.h"
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 #include "projects_fixture.h"
 #include "router/router.h"
 #include "state/task.h"
@@ -44,32 +46,13 @@ struct Harness {
     void start(const QString& initial) {
         store = std::make_shared<prefs::Preferences>(f.dir.filePath(QStringLiteral("preferences.json")));
         f.scope.overrideWithValue(preferencesProvider, store);
-        router::RouterConfig c;
-        c.initialLocation = QStringLiteral("/home");
-        state::Scope* sc = &f.scope;
-        c.routes = {
-            {QStringLiteral("/home"), namedPage},
-            {QStringLiteral("/projects"),
-             [sc](const router::RouteState&) -> QWidget* { return new ProjectListPage(*sc); }},
-            {QStringLiteral("/projects/add"),
-             [sc](const router::RouteState& s) -> QWidget* {
-                 return new ProjectFormPage(*sc, std::nullopt, s.queryValue(QStringLiteral("templateId")));
-             }},
-            {QStringLiteral("/projects/edit/:id(int)"),
-             [sc](const router::RouteState& s) -> QWidget* {
-                 return new ProjectFormPage(*sc, s.intParam(QStringLiteral("id")), std::nullopt);
-             }},
-            {QStringLiteral("/projects/:id(int)"), namedPage},
-            {QStringLiteral("/templates"),
-             [sc](const router::RouteState&) -> QWidget* { return new TemplateGalleryPage(*sc); }},
-        };
-        router = std::make_unique<router::Router>(c);
+        router = std::make_unique<router::Router>(venkora::testing::pageRouterConfig(f.scope, namedPage));
         router->view()->resize(480, 820);
         router->view()->show();
         router->view()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(router->view(), venkora::testing::kWaitMs));
         router->start();
-        WAIT_COMPARE(router->location(), QStringLiteral("/home"));
+        WAIT_COMPARE(router->location(), venkora::testing::kHomeLocation);
         push(initial);
     }
     void push(const QString& location) {
@@ -96,10 +79,7 @@ struct Harness {
     }
 };
 
-void click(QWidget* w) {
-    QVERIFY(w);
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-}
+using venkora::testing::click;
 
 // Opens the picker, types `query`, and chooses the entry of `clientId`.
 void pickClient(Harness& h, ProjectFormPage* form, const QString& query, qint64 clientId) {

@@ -2,6 +2,7 @@
 // The whole application (root view, router, shell) over a temporary folder,
 // seeded already, so a test starts on the dashboard as a returning user does.
 
+#include "common/widget_lookup.h"
 #include "core/database/database_provider.h"
 #include "core/providers/preferences_provider.h"
 #include "features/rab/data/rab_repository_provider.h"
@@ -60,7 +61,7 @@ struct AppFixture {
     W* find(const QString& name) const {
         return app->findChild<W*>(name);
     }
-    void click(QWidget* w) const { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    void click(QWidget* w) const { venkora::testing::click(w); }
     bool screenshot(const QString& name) const {
         QDir().mkpath(QStringLiteral(VENKORA_BINARY_DIR "/screenshots"));
         return app->grab().save(QStringLiteral(VENKORA_BINARY_DIR "/screenshots/%1.png").arg(name));

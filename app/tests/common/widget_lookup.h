@@ -1,0 +1,51 @@
+#pragma once
+// Finding and using widgets in a shown window as a user would:
+//
+//   auto* field = find<QLineEdit>(&window, "materialName");  // the newest shown one
+//   click(&window, "saveButton");                             // fails the test when absent or disabled
+//   click(someWidget);
+//
+// click() records a test failure and returns (QVERIFY) when there is nothing to click.
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QObject>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+namespace venkora::testing {
+
+// The newest visible descendant of `root` of type T named `name` (of any name when `name` is
+// empty), or null. The newest: a closed dialog may still wait for its deletion beside a new one.
+template <class T = QWidget>
+T* find(const QObject* root, const QString& name) {
+    if (!root) return nullptr;
+    const QList<T*> all = name.isEmpty() ? root->findChildren<T*>() : root->findChildren<T*>(name);
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->isVisible()) return *it;
+    return nullptr;
+}
+
+// The newest visible line edit of that name.
+inline QLineEdit* edit(const QObject* root, const QString& name) { return find<QLineEdit>(root, name); }
+
+namespace detail {
+inline void clickWidget(QWidget* w, const QString& what) {
+    QVERIFY2(w, qPrintable(QStringLiteral("no %1 to click").arg(what)));
+    QVERIFY2(w->isEnabled(), qPrintable(QStringLiteral("%1 is disabled").arg(what)));
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+}  // namespace detail
+
+// A left click in the middle of `w`; fails when `w` is null or disabled.
+inline void click(QWidget* w) { detail::clickWidget(w, QStringLiteral("widget")); }
+
+// Clicks the newest visible T (a button unless told) named `name` under `root`; fails, naming
+// it, when there is none or it is disabled.
+template <class T = QAbstractButton>
+void click(const QObject* root, const QString& name) {
+    detail::clickWidget(find<T>(root, name), name);
+}
+
+}  // namespace venkora::testing
