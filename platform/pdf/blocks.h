@@ -33,11 +33,6 @@ struct TextStyle {
         t.size = s;
         return t;
     }
-    TextStyle bolded(bool b = true) const {
-        TextStyle t = *this;
-        t.bold = b;
-        return t;
-    }
     TextStyle coloured(Color c) const {
         TextStyle t = *this;
         t.color = c;

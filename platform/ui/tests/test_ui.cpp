@@ -515,7 +515,7 @@ void TestUi::recordListLeavesRoomForTheFloatingButton() {
     QTest::qWait(10);
     const QRect last = view->visualRect(view->model()->index(29, 0));
     const QRect lastInPage(view->viewport()->mapTo(&page, last.topLeft()), last.size());
-    QVERIFY(lastInPage.bottom() < page.floatingButton()->geometry().top());
+    QVERIFY(lastInPage.bottom() < page.findChild<QPushButton*>(QStringLiteral("floatingButton"))->geometry().top());
 }
 
 void TestUi::fontsScaleInTheirUnit() {
