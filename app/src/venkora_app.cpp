@@ -62,7 +62,6 @@ void VenkoraApp::install(std::shared_ptr<router::Router> next) {
                                [overlays](const QVariant& result) { return overlays && overlays->closeTop(result); });
     ++generation_;
     router_->start();
-    emit routerInstalled(router_.get());
 }
 
 void VenkoraApp::resizeEvent(QResizeEvent* e) {

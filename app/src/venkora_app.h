@@ -37,9 +37,6 @@ public:
     // The application's palette: Material-style colours from the teal seed.
     static QPalette tealPalette();
 
-signals:
-    void routerInstalled(router::Router* router);
-
 protected:
     void resizeEvent(QResizeEvent* e) override;
 

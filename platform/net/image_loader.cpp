@@ -12,11 +12,6 @@ ImageLoader& ImageLoader::shared() {
     return loader;
 }
 
-void ImageLoader::clear() {
-    cache_.clear();
-    order_.clear();
-}
-
 void ImageLoader::remember(const QString& key, const QImage& image) {
     if (!cache_.contains(key)) order_.append(key);
     cache_.insert(key, image);

@@ -9,7 +9,7 @@
 //
 // - The caller decides which addresses may be fetched (see the app's URL
 //   checks); the loader itself fetches only http and https.
-// - A body above maxBytes() or an image larger than 4096 x 4096 pixels is not
+// - A body above 2 MiB or an image larger than 4096 x 4096 pixels is not
 //   decoded; failures give a null image and are not cached, so a later
 //   showing tries again.
 
@@ -29,12 +29,6 @@ public:
     static ImageLoader& shared();
 
     QCoro::Task<QImage> load(QUrl url);
-
-    void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
-    qint64 maxBytes() const { return maxBytes_; }
-    void setMaxBytes(qint64 bytes) { maxBytes_ = bytes; }
-    int cachedCount() const { return int(cache_.size()); }
-    void clear();
 
 private:
     void remember(const QString& key, const QImage& image);

@@ -28,7 +28,6 @@ public:
     using Companion = C;
 
     static QString sqlName() { return QLatin1String(Derived::kSqlName); }
-    static const QList<ColumnInfo>& tableColumns() { return Derived::info().columns(); }
 
     // The integrity check of a companion (present columns; asInsert for inserts).
     static void validate(const C& companion, bool asInsert) {

@@ -28,21 +28,6 @@ struct TextStyle {
     Face face() const {
         return bold ? (italic ? Face::BoldOblique : Face::Bold) : (italic ? Face::Oblique : Face::Regular);
     }
-    TextStyle sized(double s) const {
-        TextStyle t = *this;
-        t.size = s;
-        return t;
-    }
-    TextStyle bolded(bool b = true) const {
-        TextStyle t = *this;
-        t.bold = b;
-        return t;
-    }
-    TextStyle coloured(Color c) const {
-        TextStyle t = *this;
-        t.color = c;
-        return t;
-    }
 };
 
 // A run of text in one style; "\n" forces a line break.

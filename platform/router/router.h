@@ -123,7 +123,6 @@ public:
     void addPopInterceptor(QObject* owner, std::function<bool(const QVariant&)> fn);
 
     void dispose();
-    bool isDisposed() const { return disposed_; }
 
     // Makes Router::of find this router from `obj` and its children.
     void attachTo(QObject* obj);

@@ -26,11 +26,6 @@ void Avatar::setIcon(const QString& name, const QColor& color) {
     update();
 }
 
-void Avatar::clearIcon() {
-    icon_.clear();
-    update();
-}
-
 void Avatar::setLetter(const QString& letter, const QColor& color) {
     letter_ = letter;
     letterColor_ = color.isValid() ? color : theme::kOnPrimaryContainer;

@@ -5,7 +5,6 @@
 //   auto* avatar = new ui::Avatar(48);
 //   avatar->setIcon(QStringLiteral("person"), ui::theme::kPrimary);
 //   avatar->setImage(image);      // a null image keeps the icon
-//   avatar->clearIcon();          // nothing but the disc
 //   avatar->setLetter(QStringLiteral("B"));   // an initial, in on-primary-container
 
 #include <QColor>
@@ -22,7 +21,6 @@ public:
     void setImage(const QImage& image);
     bool hasImage() const { return !image_.isNull(); }
     void setIcon(const QString& name, const QColor& color);
-    void clearIcon();
     QString iconName() const { return icon_; }
     // A short text (an initial) in bold, drawn instead of the icon; its colour
     // defaults to on-primary-container. An empty text shows the icon again.

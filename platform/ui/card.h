@@ -46,7 +46,6 @@ public:
     // A clickable card takes the focus, shows a state layer and emits
     // clicked() on a click, Enter or Space.
     void setClickable(bool clickable);
-    bool isClickable() const { return clickable_; }
     // The card paints its soft shadow itself, in the bottom kPaintedShadowDepth px of its
     // own rectangle, in place of a shadow effect (which renders the whole card anew on
     // every paint: too dear for a column of thousands of cards).

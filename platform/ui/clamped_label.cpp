@@ -18,19 +18,6 @@ ClampedLabel::ClampedLabel(const QString& text, int maxLines, QWidget* parent)
     refresh();
 }
 
-void ClampedLabel::setFullText(const QString& text) {
-    if (text == full_) return;
-    full_ = text;
-    refresh();
-}
-
-void ClampedLabel::setMaxLines(int lines) {
-    lines = std::max(1, lines);
-    if (lines == maxLines_) return;
-    maxLines_ = lines;
-    refresh();
-}
-
 QString ClampedLabel::layoutLines(int width, int* lineCount, bool* cut) const {
     *cut = false;
     *lineCount = 0;

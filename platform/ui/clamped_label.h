@@ -20,9 +20,7 @@ class ClampedLabel : public QLabel {
 public:
     explicit ClampedLabel(const QString& text = QString(), int maxLines = 2, QWidget* parent = nullptr);
 
-    void setFullText(const QString& text);
     QString fullText() const { return full_; }
-    void setMaxLines(int lines);
     int maxLines() const { return maxLines_; }
     // Whether the text shown is cut (ends with the ellipsis).
     bool isClamped() const { return clamped_; }

@@ -53,7 +53,6 @@ public:
     Button* addButton(const QString& text, Button::Kind kind = Button::Text, bool isDefault = false);
     void setFirstInput(QWidget* input);
     QLabel* titleLabel() const { return title_; }
-    QLabel* iconLabel() const { return icon_; }
 
 private:
     QLabel* icon_;

@@ -45,14 +45,8 @@ ListRow::ListRow(const QString& headline, const QString& supporting, QWidget* pa
     updateHeight();
 }
 
-void ListRow::setHeadline(const QString& text) { headline_->setText(text); }
 QString ListRow::headline() const { return headline_->text(); }
 
-void ListRow::setSupportingText(const QString& text) {
-    supporting_->setText(text);
-    supporting_->setVisible(!text.isEmpty());
-    updateHeight();
-}
 QString ListRow::supportingText() const { return supporting_->text(); }
 
 void ListRow::updateHeight() { setMinimumHeight(supporting_->text().isEmpty() ? 56 : 72); }

@@ -25,9 +25,7 @@ public:
     explicit ListRow(const QString& headline = QString(), const QString& supporting = QString(),
                      QWidget* parent = nullptr);
 
-    void setHeadline(const QString& text);
     QString headline() const;
-    void setSupportingText(const QString& text);
     QString supportingText() const;
     // An icon of the set drawn in `color` on a badge of that colour at 12 %.
     void setLeadingIcon(const QString& iconName, const QColor& color);

@@ -37,7 +37,6 @@ public:
     void setBody(QWidget* body);
     QWidget* body() const { return body_; }
 
-    QWidget* appBar() const { return appBar_; }
     void setAppBarVisible(bool visible);
     // An icon button at the right end of the app bar.
     QToolButton* addAction(const QIcon& icon, const QString& toolTip, const QString& objectName = QString());
@@ -48,7 +47,6 @@ public:
     // is an extended button. Replaces an earlier one.
     QPushButton* setFloatingButton(const QIcon& icon, const QString& label = QString(),
                                    const QString& objectName = QStringLiteral("floatingButton"));
-    QPushButton* floatingButton() const { return fab_; }
     // The height a list under the floating button keeps free at its end (0
     // without a floating button).
     int floatingButtonRoom() const;

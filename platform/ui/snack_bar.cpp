@@ -89,7 +89,6 @@ void SnackBarHost::showNext() {
     show();
     raise();
     timer_.start(m.durationMs);
-    emit messageShown(m.text);
 }
 
 void SnackBarHost::dismissCurrent() {

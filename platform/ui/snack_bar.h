@@ -42,7 +42,6 @@ public:
     void showSnackBar(const QString& text, SnackKind kind = SnackKind::Default, int durationMs = kDefaultDurationMs);
     // The widget whose rectangle the message is centred in (null: the window).
     void setContentArea(QWidget* area);
-    QWidget* contentArea() const { return area_; }
 
     // Hides the current message at once (the next queued one follows).
     void dismissCurrent();
@@ -51,9 +50,6 @@ public:
     QString currentText() const;
     SnackKind currentKind() const { return currentKind_; }
     int pendingCount() const { return int(queue_.size()); }
-
-signals:
-    void messageShown(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

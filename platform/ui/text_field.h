@@ -53,7 +53,6 @@ public:
     void setLeadingIcon(const QString& iconName);
     // Supporting text under the field; hidden while an error is shown.
     void setHelperText(const QString& text);
-    QString helperText() const { return helper_; }
     // An error under the field (empty: no error).
     void setErrorText(const QString& text);
     QString errorText() const { return error_; }
@@ -65,7 +64,6 @@ public:
     QWidget* box() const;
     // The label, prefix and suffix widgets (for tests and layout checks).
     QLabel* labelWidget() const { return labelWidget_; }
-    QLabel* prefixLabel() const { return prefixLabel_; }
     QLabel* suffixLabel() const { return suffixLabel_; }
     QLabel* supportingLabel() const { return supporting_; }
 

@@ -162,9 +162,9 @@ void TestAnnouncements::dialogFaces() {
     plain.imageUrl = QString();
     plain.isActive = true;
     AnnouncementDialog d(plain);
-    QCOMPARE(d.avatar()->iconName(), QStringLiteral("bell"));
-    QVERIFY(!d.avatar()->hasImage());
-    QCOMPARE(d.mainButton()->text(), QStringLiteral("Lihat"));
+    QCOMPARE(d.findChild<ui::Avatar*>(QStringLiteral("announcementImage"))->iconName(), QStringLiteral("bell"));
+    QVERIFY(!d.findChild<ui::Avatar*>(QStringLiteral("announcementImage"))->hasImage());
+    QCOMPARE(d.findChild<ui::Button*>(QStringLiteral("announcementMainButton"))->text(), QStringLiteral("Lihat"));
     auto* title = d.findChild<QLabel*>(QStringLiteral("announcementTitle"));
     QCOMPARE(title->textFormat(), Qt::PlainText);
 
@@ -178,8 +178,9 @@ void TestAnnouncements::dialogFaces() {
     dialog->setUrlLauncher(&launcher);
     ui::OverlayHost* host = ui::OverlayHost::of(&f.window);
     auto shown = host->showDialog(dialog);
-    QCOMPARE(dialog->mainButton()->text(), QStringLiteral("Buka Promo"));
-    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+    QCOMPARE(dialog->findChild<ui::Button*>(QStringLiteral("announcementMainButton"))->text(),
+             QStringLiteral("Buka Promo"));
+    QTest::mouseClick(dialog->findChild<ui::Button*>(QStringLiteral("announcementMainButton")), Qt::LeftButton);
     QCOMPARE(launcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/promo"))});
     WAIT_COMPARE(host->count(), 0);
 
@@ -187,7 +188,7 @@ void TestAnnouncements::dialogFaces() {
     auto* closing = new AnnouncementDialog(plain);
     closing->setUrlLauncher(&launcher);
     auto shown2 = host->showDialog(closing);
-    QTest::mouseClick(closing->mainButton(), Qt::LeftButton);
+    QTest::mouseClick(closing->findChild<ui::Button*>(QStringLiteral("announcementMainButton")), Qt::LeftButton);
     WAIT_COMPARE(host->count(), 0);
     QCOMPARE(launcher.opened.size(), 1);
 }
@@ -205,8 +206,8 @@ void TestAnnouncements::unsafeAddressesAreNeverUsed() {
     dialog->setUrlLauncher(&launcher);
     ui::OverlayHost* host = ui::OverlayHost::of(&f.window);
     auto shown = host->showDialog(dialog);
-    QCOMPARE(dialog->avatar()->iconName(), QStringLiteral("bell"));
-    QTest::mouseClick(dialog->mainButton(), Qt::LeftButton);
+    QCOMPARE(dialog->findChild<ui::Avatar*>(QStringLiteral("announcementImage"))->iconName(), QStringLiteral("bell"));
+    QTest::mouseClick(dialog->findChild<ui::Button*>(QStringLiteral("announcementMainButton")), Qt::LeftButton);
     WAIT_COMPARE(host->count(), 0);
     QVERIFY(launcher.opened.isEmpty());
 

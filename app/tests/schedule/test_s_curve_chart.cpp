@@ -23,7 +23,8 @@ private slots:
         w.resize(600, 350);
         w.show();
         QVERIFY(w.showsEmptyText());
-        QCOMPARE(w.emptyLabel()->text(), QStringLiteral("Belum ada data jadwal untuk ditampilkan."));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("sCurveEmpty"))->text(),
+                 QStringLiteral("Belum ada data jadwal untuk ditampilkan."));
         QVERIFY(w.chart()->series().empty());
         QVERIFY(!w.chart()->isVisible());
     }

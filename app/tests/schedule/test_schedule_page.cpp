@@ -78,6 +78,15 @@ struct PageFixture : ProjectsFixture {
         return top ? top->findChild<W*>(name) : nullptr;
     }
     TaskProgressTile* tile(int i) { return page->tile(tasks[i]); }
+    QLabel* durationText() const { return page->findChild<QLabel*>(QStringLiteral("durationText")); }
+    // The error panel of a tab's stack ("chartTab" or "scheduleTab").
+    _ScheduleErrorPanel* errorPanel(const QString& tab) const {
+        auto* stack = page->findChild<QWidget*>(tab);
+        return stack ? stack->findChild<_ScheduleErrorPanel*>(QStringLiteral("scheduleErrorPanel")) : nullptr;
+    }
+    static QAbstractButton* retryButton(_ScheduleErrorPanel* panel) {
+        return panel->findChild<QAbstractButton*>(QStringLiteral("scheduleRetry"));
+    }
     // The vertical scroll bar of the scroll area `w` stands in.
     static QScrollBar* scrollBarOf(QWidget* w) {
         for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
@@ -107,7 +116,7 @@ private slots:
         QCOMPARE(f.tile(0)->objectName(), QStringLiteral("progress-%1").arg(f.tasks[0]));
         QCOMPARE(f.tile(1)->subtitle(), QStringLiteral("Jadwal: Minggu 3 - 4"));
         QCOMPARE(f.page->scheduleFace(), QStringLiteral("content"));
-        QCOMPARE(f.page->durationText()->text(), QStringLiteral("4 Minggu"));
+        QCOMPARE(f.durationText()->text(), QStringLiteral("4 Minggu"));
         QCOMPARE(f.page->scheduleCardCount(), 2);
         QCOMPARE(f.page->startPicker(f.tasks[1])->currentText(), QStringLiteral("Minggu 3"));
         QCOMPARE(f.page->startPicker(f.tasks[1])->count(), 4);
@@ -136,22 +145,23 @@ private slots:
 
         f.open(99);
         QCOMPARE(f.page->chartFace(), QStringLiteral("error"));
-        QCOMPARE(f.page->chartError()->message(), QStringLiteral("Grafik tidak dapat dimuat"));
+        QCOMPARE(f.errorPanel(QStringLiteral("chartTab"))->message(), QStringLiteral("Grafik tidak dapat dimuat"));
         QCOMPARE(f.page->scheduleFace(), QStringLiteral("error"));
-        QCOMPARE(f.page->scheduleError()->message(), QStringLiteral("Data proyek tidak dapat dimuat"));
-        QCOMPARE(f.page->scheduleError()->retryButton()->text(), QStringLiteral("Coba lagi"));
-        QCOMPARE(f.page->chartError()->detail(), QString());
+        QCOMPARE(f.errorPanel(QStringLiteral("scheduleTab"))->message(),
+                 QStringLiteral("Data proyek tidak dapat dimuat"));
+        QCOMPARE(f.retryButton(f.errorPanel(QStringLiteral("scheduleTab")))->text(), QStringLiteral("Coba lagi"));
+        QCOMPARE(f.errorPanel(QStringLiteral("chartTab"))->detail(), QString());
     }
 
     void unusableDurationIsNamedAndRetryReloads() {
         PageFixture f(0, {"1-2"});
         QCOMPARE(f.page->chartFace(), QStringLiteral("error"));
-        QCOMPARE(f.page->chartError()->message(), QStringLiteral("Grafik tidak dapat dimuat"));
-        QCOMPARE(f.page->chartError()->detail(),
+        QCOMPARE(f.errorPanel(QStringLiteral("chartTab"))->message(), QStringLiteral("Grafik tidak dapat dimuat"));
+        QCOMPARE(f.errorPanel(QStringLiteral("chartTab"))->detail(),
                  QString::fromUtf8("Durasi proyek 0 minggu di luar rentang 1–520 minggu"));
         QVERIFY(f.page->tilesInOrder().isEmpty());
         f.sql("UPDATE projects SET duration_weeks = 3");
-        f.page->chartError()->retryButton()->click();
+        f.retryButton(f.errorPanel(QStringLiteral("chartTab")))->click();
         f.settle();
         QCOMPARE(f.page->chartFace(), QStringLiteral("content"));
         QCOMPARE(f.page->chart()->points().size(), 4);
@@ -191,7 +201,7 @@ private slots:
         QCOMPARE(f.rows("SELECT duration_weeks FROM projects"), QStringList{QString::number(stored)});
         if (error.isEmpty()) {
             QCOMPARE(f.overlays()->count(), 0);
-            QCOMPARE(f.page->durationText()->text(), QStringLiteral("%1 Minggu").arg(stored));
+            QCOMPARE(f.durationText()->text(), QStringLiteral("%1 Minggu").arg(stored));
             QCOMPARE(f.page->chart()->points().size(), stored + 1);
             QCOMPARE(f.tile(0)->fields().size(), stored);
             return;
@@ -221,7 +231,7 @@ private slots:
         QVERIFY2(f.snack().startsWith(QStringLiteral("Gagal menyimpan jadwal: ")), qPrintable(f.snack()));
         QVERIFY(f.snack().contains(QStringLiteral("ditolak")));
         QCOMPARE(ui::SnackBarHost::of(f.page)->currentKind(), ui::SnackKind::Error);
-        QCOMPARE(f.page->durationText()->text(), QStringLiteral("4 Minggu"));
+        QCOMPARE(f.durationText()->text(), QStringLiteral("4 Minggu"));
     }
 
     void weekPickers() {

@@ -546,7 +546,8 @@ void TestUi::recordListLeavesRoomForTheFloatingButton() {
         const QRect last = view->visualRect(view->model()->index(29, 0));
         return QRect(view->viewport()->mapTo(&page, last.topLeft()), last.size());
     };
-    WAIT_VERIFY(lastInPage().bottom() < page.floatingButton()->geometry().top());
+    WAIT_VERIFY(lastInPage().bottom() <
+                page.findChild<QPushButton*>(QStringLiteral("floatingButton"))->geometry().top());
 }
 
 void TestUi::fontsScaleInTheirUnit() {

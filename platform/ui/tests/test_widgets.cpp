@@ -548,7 +548,7 @@ void TestWidgets::cardGradientAndDialogIconColour() {
     ui::DialogFrame frame(QStringLiteral("Perhatian"));
     const QColor orange(0xFB, 0x8C, 0x00);
     frame.setIconName(QStringLiteral("warning"), orange);
-    const QImage icon = frame.iconLabel()->pixmap().toImage();
+    const QImage icon = frame.findChild<QLabel*>(QStringLiteral("dialogIcon"))->pixmap().toImage();
     bool orangeSeen = false;
     for (int y = 0; y < icon.height() && !orangeSeen; ++y)
         for (int x = 0; x < icon.width() && !orangeSeen; ++x)

@@ -245,13 +245,6 @@ QCoro::Task<void> ExcelImportService::importExcel(QString path) {
     co_await std::move(writing);
 }
 
-QCoro::Task<void> ExcelImportService::_processBytes(QByteArray bytes) {
-    auto decoding = decoder_->run([bytes = std::move(bytes)] { return decode(bytes); });
-    QList<Header> headers = co_await std::move(decoding);
-    auto writing = write(std::move(headers));
-    co_await std::move(writing);
-}
-
 void ExcelImportService::prepare(orm::Session& s, Run& run) const {
     run.units = _getUnitsMap(s);
     run.categories = _getCategoriesMap(s);

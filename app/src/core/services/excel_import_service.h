@@ -90,7 +90,6 @@ private:
     using IdMap = QHash<QString, qint64>;
     struct Run;
 
-    QCoro::Task<void> _processBytes(QByteArray bytes);
     QCoro::Task<void> write(QList<Header> headers);
     void prepare(orm::Session& s, Run& run) const;
     void importHeader(orm::Session& s, Run& run, const Header& header) const;

@@ -28,8 +28,6 @@ public:
 
     // Tests give their own opener; otherwise the host's URL service is used.
     void setUrlLauncher(os::UrlLauncher* launcher) { launcher_ = launcher; }
-    ui::Avatar* avatar() const { return avatar_; }
-    ui::Button* mainButton() const { return main_; }
 
 private:
     void openAndClose();

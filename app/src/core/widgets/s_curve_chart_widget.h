@@ -26,7 +26,6 @@ public:
     const QList<SCurveDataPoint>& points() const { return points_; }
 
     ui::ChartView* chart() const { return chart_; }
-    QLabel* emptyLabel() const { return empty_; }
     // True while the empty text is shown instead of the chart.
     bool showsEmptyText() const;
 

@@ -415,7 +415,6 @@ QCoro::Task<> AnalysisFormPage::_loadData() {
         ui::SnackBarHost::showMessage(this, QStringLiteral("Gagal memuat data: ") + *failure, ui::SnackKind::Error);
     }
     setLoading(false);
-    emit loadFinished();
 }
 
 QCoro::Task<> AnalysisFormPage::_save() {
@@ -440,14 +439,12 @@ QCoro::Task<> AnalysisFormPage::_save() {
     }
     if (!page) co_return;
     if (!failure) {
-        emit saveFinished();
         if (auto* r = router::Router::of(this)) r->pop();
         co_return;
     }
     ui::SnackBarHost::showMessage(this, QStringLiteral("Gagal menyimpan: ") + *failure, ui::SnackKind::Error);
     save_->setEnabled(true);
     setLoading(false);
-    emit saveFinished();
 }
 
 QCoro::Task<> AnalysisFormPage::_showMaterialPicker() {

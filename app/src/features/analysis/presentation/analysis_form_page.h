@@ -46,11 +46,6 @@ public:
     QCoro::Task<> _save();
     QCoro::Task<> _showMaterialPicker();
 
-signals:
-    // The load of an edited analysis, or a save, has ended (for callers that wait).
-    void loadFinished();
-    void saveFinished();
-
 private:
     ui::TextField* _buildTextField(const QString& label, const QString& hint, const QString& objectName);
     QWidget* _buildSectionHeader(const QString& icon, const QString& text);

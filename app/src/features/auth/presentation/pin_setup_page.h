@@ -28,7 +28,6 @@ public:
     explicit PinSetupPage(state::Scope& scope, QWidget* parent = nullptr);
     ~PinSetupPage() override;
 
-    bool isConfirming() const { return confirming_; }
     QString enteredDigits() const;
     QString titleText() const;
     QString subtitleText() const;

@@ -130,7 +130,6 @@ _ScheduleErrorPanel::_ScheduleErrorPanel(QWidget* parent) : QWidget(parent) {
     auto* retry = new ui::Button(QStringLiteral("Coba lagi"), ui::Button::Filled, this);
     retry->setIconName(QStringLiteral("refresh"));
     retry->setObjectName(QStringLiteral("scheduleRetry"));
-    retry_ = retry;
     l->addWidget(retry, 0, Qt::AlignHCenter);
     l->addStretch(1);
     connect(retry, &QAbstractButton::clicked, this, [this] {
@@ -147,7 +146,6 @@ void _ScheduleErrorPanel::setMessage(const QString& message, std::function<void(
 
 QString _ScheduleErrorPanel::message() const { return message_->text(); }
 QString _ScheduleErrorPanel::detail() const { return detail_->text(); }
-QAbstractButton* _ScheduleErrorPanel::retryButton() const { return retry_; }
 
 // ---- page ----
 

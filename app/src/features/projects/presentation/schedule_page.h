@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class QAbstractButton;
 class QAbstractItemModel;
 class QStandardItemModel;
 class QComboBox;
@@ -43,12 +42,10 @@ public:
     void setMessage(const QString& message, std::function<void()> retry, const QString& detail = {});
     QString message() const;
     QString detail() const;
-    QAbstractButton* retryButton() const;
 
 private:
     QLabel* message_ = nullptr;
     QLabel* detail_ = nullptr;
-    QAbstractButton* retry_ = nullptr;
     std::function<void()> onRetry_;
 };
 
@@ -64,9 +61,6 @@ public:
     // The visible face of a tab: "loading", "error" or "content".
     QString chartFace() const;
     QString scheduleFace() const;
-    _ScheduleErrorPanel* chartError() const { return chartError_; }
-    _ScheduleErrorPanel* scheduleError() const { return scheduleError_; }
-    QLabel* durationText() const { return durationText_; }
     // The progress tile of a task (made now when it has none: tiles are made for the tasks in
     // view only), or null for a task not in the plan.
     TaskProgressTile* tile(qint64 taskId);

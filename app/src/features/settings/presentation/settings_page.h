@@ -37,7 +37,6 @@ public:
 
     bool lockFlag() const { return lockFlag_; }
     bool biometricFlag() const { return biometricFlag_; }
-    bool biometricAvailable() const { return biometricAvailable_; }
     // True once the first loading has ended.
     bool isLoaded() const { return loaded_; }
     bool isSaving() const { return saving_; }

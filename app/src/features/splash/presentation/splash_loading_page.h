@@ -48,7 +48,6 @@ class SplashProgressBar : public QWidget {
 public:
     explicit SplashProgressBar(QWidget* parent = nullptr);
     void setFraction(double f);
-    double targetFraction() const { return target_; }
     QSize sizeHint() const override { return {200, 6}; }
 
 protected:
