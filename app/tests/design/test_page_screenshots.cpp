@@ -22,11 +22,14 @@
 #include "venkora_app.h"
 #include "common/wait.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QFuture>
+#include <QPromise>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -66,6 +69,17 @@ QSet<int> rowEnds(QWidget* page) {
         if (last) ends << b.right();
     }
     return ends;
+}
+
+// The real seeder, then held until `release` has finished: the splash stays on screen, full,
+// until its picture is taken, however long a loaded machine takes to get there.
+QCoro::Task<std::optional<QString>> seedThenHold(
+    std::function<QCoro::Task<std::optional<QString>>(std::shared_ptr<AppDatabase>, SplashSeeding::Progress)> seed,
+    QFuture<void> release, std::shared_ptr<AppDatabase> db, SplashSeeding::Progress report) {
+    auto seeding = seed(std::move(db), std::move(report));
+    const std::optional<QString> failure = co_await std::move(seeding);
+    co_await release;
+    co_return failure;
 }
 
 // Whether a tile of the tools page still fades in (or is missing).
@@ -113,7 +127,12 @@ void TestPageScreenshots::pages() {
         splashDbs << std::make_shared<AppDatabase>(dbPath);
         return splashDbs.last();
     };
-    seeding.seed = dataSeederFor(store);
+    QPromise<void> splashShot;
+    splashShot.start();
+    seeding.seed = [seed = dataSeederFor(store), shot = splashShot.future()](std::shared_ptr<AppDatabase> db,
+                                                                             SplashSeeding::Progress report) {
+        return seedThenHold(seed, shot, std::move(db), std::move(report));
+    };
     scope->overrideWithValue(splashSeedingProvider, std::make_shared<SplashSeeding>(seeding));
     {
         VenkoraApp app(std::move(scope));
@@ -121,11 +140,13 @@ void TestPageScreenshots::pages() {
         app.show();
         QVERIFY(QTest::qWaitForWindowExposed(&app));
         WAIT_VERIFY(app.router() && app.router()->location() == QStringLiteral("/splash"));
-        // Seeded already: the page is full at once and shows its version, then pauses.
-        QPointer<SplashLoadingPage> splash = app.findChild<SplashLoadingPage*>();
-        WAIT_VERIFY(splash && splash->findChild<QLabel*>(QStringLiteral("splashPercent"))->text() == "100%" &&
-                    !splash->findChild<QLabel*>(QStringLiteral("splashVersion"))->text().isEmpty());
+        // Seeded already: the page is full at once and shows its version.
+        auto* splash = app.findChild<SplashLoadingPage*>();
+        QVERIFY(splash);
+        WAIT_COMPARE(splash->findChild<QLabel*>(QStringLiteral("splashPercent"))->text(), QStringLiteral("100%"));
+        WAIT_VERIFY(!splash->findChild<QLabel*>(QStringLiteral("splashVersion"))->text().isEmpty());
         QVERIFY(app.grab().save(shotDir() + QStringLiteral("/splash") + suffix));
+        splashShot.finish();  // on to the pause and the dashboard
         WAIT_VERIFY(app.router()->location() == QStringLiteral("/dashboard"));
         auto* dashboard = app.findChild<DashboardPage*>();
         QVERIFY(dashboard);
