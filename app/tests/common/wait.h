@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QObject>
 #include <QTest>
+#include <QTimer>
 
 #include <utility>
 
@@ -45,6 +47,25 @@ template <class Scope, class Db>
         if (quiet == 0) QTest::qSleep(1);  // the worker is busy: give it the processor
     }
     return false;
+}
+
+// settle() for a scope without a database.
+struct NoDatabase {
+    bool isIdle() const { return true; }
+};
+template <class Scope>
+[[nodiscard]] bool settle(Scope& scope, int timeoutMs = kWaitMs) {
+    return settle(scope, NoDatabase{}, timeoutMs);
+}
+
+// True once everything queued on the event loop before the call has run: a zero-time timer
+// started last has fired. For checks that a queued step did not happen, where there is no
+// scope or database to settle on.
+[[nodiscard]] inline bool queuedWorkRan(int timeoutMs = kWaitMs) {
+    QObject context;
+    bool ran = false;
+    QTimer::singleShot(0, &context, [&ran] { ran = true; });
+    return waitUntil([&ran] { return ran; }, timeoutMs);
 }
 
 }  // namespace venkora::testing

@@ -176,10 +176,7 @@ void TestGoogleSignIn::keptBackendSessionSurvivesARestart() {
         QCOMPARE(auth.currentUser()->email, QString("budi@example.com"));
         // A renewal found due at start is sent from the zero-time timer start() sets; a
         // zero-time timer of the test, started after it, fires once that one has.
-        QObject probe;
-        bool probed = false;
-        QTimer::singleShot(0, &probe, [&] { probed = true; });
-        QVERIFY(venkora::testing::waitUntil([&] { return probed; }));
+        QVERIFY(venkora::testing::queuedWorkRan());
         QCOMPARE(f.backend.requests.size(), before);
         QCOMPARE(nt::waitFor(auth.idToken()), QString("backend.id.1"));
         QCOMPARE(f.backend.requests.size(), before);

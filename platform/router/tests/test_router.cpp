@@ -39,15 +39,6 @@ router::RouterConfig config() {
     return c;
 }
 
-// True once everything queued on the event loop before the call has run: a zero-time timer
-// started last has fired. For checks that a queued step did not happen.
-bool queuedWorkRan() {
-    QObject context;
-    bool ran = false;
-    QTimer::singleShot(0, &context, [&] { ran = true; });
-    return venkora::testing::waitUntil([&] { return ran; });
-}
-
 QString shownPath(router::Router& r) {
     QWidget* w = r.currentNavigator() ? r.currentNavigator()->top() : nullptr;
     return w ? w->objectName() : QString();
@@ -206,7 +197,7 @@ void TestRouter::redirectToCurrentKeepsPage() {
     bool done = false;
     auto t = r.push(QStringLiteral("/a")).then([&](QVariant) { done = true; });
     WAIT_VERIFY(done);
-    QVERIFY(queuedWorkRan());
+    QVERIFY(venkora::testing::queuedWorkRan());
     QCOMPARE(g_built, built);  // no new page instance
     QVERIFY(first);
     QCOMPARE(r.rootNavigator()->top(), first.data());
@@ -338,7 +329,7 @@ void TestRouter::disposedRouterIgnoresNavigation() {
     r->dispose();
     r->go(QStringLiteral("/a"));
     r->pop(5);
-    QVERIFY(queuedWorkRan());
+    QVERIFY(venkora::testing::queuedWorkRan());
     QCOMPARE(r->location(), QStringLiteral("/full"));
     r->deleteLater();
     WAIT_VERIFY(done);  // the page went with the router: none

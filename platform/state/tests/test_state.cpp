@@ -15,12 +15,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// settle() for a scope that has no database: nothing is ever queued there.
-struct NoDatabase {
-    bool isIdle() const { return true; }
-};
-constexpr NoDatabase kNoDatabase;
-
 struct Database {
     explicit Database(int* alive) : alive(alive) { ++*alive; }
     ~Database() { --*alive; }
@@ -242,7 +236,7 @@ void TestState::notifierChangeRebuildsDependentsLater() {
     WAIT_COMPARE(calls, 1);
     QVERIFY(installed->unlocked);
     QCOMPARE(g_routerBuilds, 2);
-    QVERIFY(venkora::testing::settle(scope, kNoDatabase));
+    QVERIFY(venkora::testing::settle(scope));
     QCOMPARE(calls, 1);
 }
 
@@ -265,7 +259,7 @@ void TestState::asyncReloadKeepsPreviousAndDropsSuperseded() {
     WAIT_VERIFY(!loader->state().isLoading());
     QCOMPARE(loader->state().value(), QStringLiteral("value 3"));
     WAIT_COMPARE(loader->finished, 3);  // the slow second build too
-    QVERIFY(venkora::testing::settle(scope, kNoDatabase));
+    QVERIFY(venkora::testing::settle(scope));
     QCOMPARE(loader->state().value(), QStringLiteral("value 3"));
     QCOMPARE(loader->builds, 3);
 }

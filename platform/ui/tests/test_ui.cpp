@@ -37,18 +37,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// True once everything queued on the event loop before the call has run: a zero-time timer
-// started last has fired. For checks that a queued step did not happen.
-bool queuedWorkRan() {
-    QObject context;
-    bool ran = false;
-    QTimer::singleShot(0, &context, [&] { ran = true; });
-    return venkora::testing::waitUntil([&] { return ran; });
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class TestUi : public QObject {
     Q_OBJECT
@@ -112,7 +101,7 @@ void TestUi::dialogScrimAnswersNone() {
     layer = host->findChild<QWidget*>(QStringLiteral("overlaySheet"));
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::keyClick(layer, Qt::Key_Escape);
-    QVERIFY(queuedWorkRan());
+    QVERIFY(venkora::testing::queuedWorkRan());
     QCOMPARE(host->count(), 1);
     QVERIFY(!done2);
     QVERIFY(host->closeTop(7));
@@ -395,7 +384,7 @@ void TestUi::escapeAndAltLeftGoBack() {
     // The first page has no back arrow: the key does nothing there.
     WAIT_VERIFY(first->isVisible());
     QTest::keyClick(first, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QVERIFY(queuedWorkRan());
+    QVERIFY(venkora::testing::queuedWorkRan());
     QCOMPARE(nav.depth(), 1);
 }
 

@@ -54,15 +54,6 @@ struct Window {
     }
 };
 
-// True once everything queued on the event loop before the call has run: a zero-time timer
-// started last has fired. For checks that a queued step did not happen.
-bool queuedWorkRan() {
-    QObject context;
-    bool ran = false;
-    QTimer::singleShot(0, &context, [&] { ran = true; });
-    return venkora::testing::waitUntil([&] { return ran; });
-}
-
 QColor pixel(QWidget* w, QPoint p) { return w->grab().toImage().pixelColor(p); }
 
 }  // namespace
@@ -387,7 +378,7 @@ void TestWidgets::dialogEnterAndEscape() {
         done = true;
     });
     QTest::keyClick(host->findChild<QWidget*>(QStringLiteral("overlayDialog")), Qt::Key_Escape);
-    QVERIFY(queuedWorkRan());
+    QVERIFY(venkora::testing::queuedWorkRan());
     QCOMPARE(host->count(), 1);
     QVERIFY(!done);
     QTest::mouseClick(later, Qt::LeftButton);
