@@ -1,6 +1,7 @@
 // The PIN entry and setup pages driven through their keys and the keyboard,
 // on a router of their own over a temporary preference file and a fake user
 // verification. Saves screenshots of both pages under the build folder.
+#include "common/page_router.h"
 #include "core/providers/app_unlocked.h"
 #include "core/providers/preferences_provider.h"
 #include "core/providers/service_registry_provider.h"
@@ -68,8 +69,8 @@ struct Fixture {
         router::RouterConfig c;
         c.initialLocation = location;
         c.routes = {
-            {QStringLiteral("/auth"), [this](const router::RouteState&) { return new PinLoginPage(scope); }},
-            {QStringLiteral("/pin-setup"), [this](const router::RouteState&) { return new PinSetupPage(scope); }},
+            venkora::testing::appPageRoute(scope, routes::Page::PinLogin),
+            venkora::testing::appPageRoute(scope, routes::Page::PinSetup),
             {QStringLiteral("/dashboard"),
              [](const router::RouteState&) { return new QLabel(QStringLiteral("dashboard")); }},
         };

@@ -9,6 +9,7 @@
 //   adjustPages<AnalysisListPage>(c, [](AnalysisListPage* p) { p->setReportDesktop(fake); });
 
 #include "core/router/app_router.h"
+#include "core/router/route_paths.h"
 #include "router/router.h"
 #include "state/scope.h"
 
@@ -30,6 +31,17 @@ inline router::RouterConfig pageRouterConfig(state::Scope& scope, router::PageBu
     c.initialLocation = kHomeLocation;
     c.routes.insert(c.routes.begin(), router::Route{kHomeLocation, std::move(home)});
     return c;
+}
+
+// The application's own route of `page`, as a row of a test's own table: the page under test is
+// built as the app builds it, its neighbours may be stand-ins.
+inline router::Route appPageRoute(state::Scope& scope, routes::Page page) {
+    for (const routes::PageRoute& r : routes::topLevelRoutes())
+        if (r.page == page) return appRoute(scope, r);
+    for (const routes::BranchRoutes& b : routes::shellBranches())
+        for (const routes::PageRoute& r : b.routes)
+            if (r.page == page) return appRoute(scope, r);
+    qFatal("no route shows that page");
 }
 
 // Has every page of type P that the table builds pass through `adjust` before it is shown (for

@@ -2,6 +2,7 @@
 // rates loaded, typed and saved through the company controller, the account
 // card, the lock switches, and the reset with its confirmation. Saves a
 // screenshot under the build folder.
+#include "common/page_router.h"
 #include "auth/fake_verifier.h"
 #include "common/task_wait.h"
 #include "common/test_support.h"
@@ -82,7 +83,7 @@ struct Settings {
             };
         };
         c.routes = {
-            {QStringLiteral("/settings"), [this](const router::RouteState&) { return new SettingsPage(f.scope); }},
+            venkora::testing::appPageRoute(f.scope, routes::Page::Settings),
             {QStringLiteral("/splash"), named(QStringLiteral("splash"))},
             {QStringLiteral("/pin-setup"), named(QStringLiteral("pinSetup"))},
         };

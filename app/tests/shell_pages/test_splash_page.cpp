@@ -1,6 +1,7 @@
 // The splash page: seeding progress, the pause before /dashboard, failures
 // shown on the page, its own database closed in every case, and two pages at
 // once importing the reference data only once.
+#include "common/page_router.h"
 #include "common/test_support.h"
 #include "core/database/app_database.h"
 #include "core/services/app_paths.h"
@@ -50,8 +51,7 @@ struct Fixture {
     std::unique_ptr<router::Router> router() {
         router::RouterConfig c;
         c.initialLocation = QStringLiteral("/splash");
-        c.routes.push_back(
-            {QStringLiteral("/splash"), [this](const router::RouteState&) { return new SplashLoadingPage(scope); }});
+        c.routes.push_back(venkora::testing::appPageRoute(scope, routes::Page::Splash));
         c.routes.push_back({QStringLiteral("/dashboard"), [](const router::RouteState&) {
                                 auto* l = new QLabel(QStringLiteral("dashboard"));
                                 l->setObjectName(QStringLiteral("dashboard"));
