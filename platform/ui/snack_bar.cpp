@@ -89,6 +89,7 @@ void SnackBarHost::showNext() {
     show();
     raise();
     timer_.start(m.durationMs);
+    emit messageShown(m.text);
 }
 
 void SnackBarHost::dismissCurrent() {

@@ -51,6 +51,10 @@ public:
     SnackKind currentKind() const { return currentKind_; }
     int pendingCount() const { return int(queue_.size()); }
 
+signals:
+    // A message has just come on screen.
+    void messageShown(const QString& text);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
