@@ -69,6 +69,17 @@ void requireFinite(const QList<ReportTaskRow>& tasks) {
     for (const ReportTaskRow& t : tasks) requireFinite({t.volume, t.unitPrice, t.amount});
 }
 
+PlanTotals planTotals(const ReportCostPlan& plan, double overheadRate, double ppnRate) {
+    PlanTotals t;
+    t.subtotal = plan.grandTotal;
+    t.ppn = ppnRate / 100 * t.subtotal;
+    t.overhead = overheadRate / 100 * t.subtotal;
+    t.grandTotal = t.subtotal + t.ppn + t.overhead;
+    requireFinite(plan.tasks());
+    requireFinite({t.ppn, t.overhead, t.grandTotal});
+    return t;
+}
+
 void requireFinite(const QList<AnalysisDetailWithItems>& details, double overheadRate) {
     for (const AnalysisDetailWithItems& d : details) {
         requireFinite({d.total, d.total * (overheadRate / 100 + 1)});

@@ -48,6 +48,16 @@ void requireFinite(std::initializer_list<double> values);
 void requireFinite(const QList<ReportTaskRow>& tasks);
 void requireFinite(const QList<AnalysisDetailWithItems>& details, double overheadRate);
 
+// The summary of a cost plan: PPN and overhead both on the subtotal, and the sum of the three.
+// Refuses a plan whose lines or totals are not finite.
+struct PlanTotals {
+    double subtotal = 0.0;
+    double ppn = 0.0;
+    double overhead = 0.0;
+    double grandTotal = 0.0;
+};
+PlanTotals planTotals(const ReportCostPlan& plan, double overheadRate, double ppnRate);
+
 // ---- cells ----
 
 Cell _buildTableCell(const QString& text, Align align = Align::Left, bool isHeader = false,

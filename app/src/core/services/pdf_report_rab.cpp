@@ -69,19 +69,15 @@ QCoro::Task<QByteArray> PdfReportService::generateRabReport(Client client, std::
     auto unitsFuture = repository->getAllUnits();
     const QList<Unit> units = co_await unitsFuture;
     const QHash<qint64, QString> unitNames = namesById(units);
-    const double subtotal = plan.grandTotal;
-    const double ppn = ppnRate / 100 * subtotal;
-    const double overhead = overheadRate / 100 * subtotal;
-    const double grandTotal = subtotal + ppn + overhead;
-    requireFinite(plan.tasks());
-    requireFinite({ppn, overhead, grandTotal});
+    const PlanTotals totals = planTotals(plan, overheadRate, ppnRate);
 
     Flow flow(40);
     flow.add(_buildHeader(profile))
         .add(title(QStringLiteral("RENCANA ANGGARAN BIAYA (RAB)"), 18))
         .add(_buildProjectInfo(project, client))
         .add(_buildRabTable(plan, unitNames))
-        .add(_buildSummaryTable(grandTotal, overhead, overheadRate, ppn, ppnRate, subtotal));
+        .add(
+            _buildSummaryTable(totals.grandTotal, totals.overhead, overheadRate, totals.ppn, ppnRate, totals.subtotal));
     co_return flow.bytes();
 }
 

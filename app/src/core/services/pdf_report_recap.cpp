@@ -25,20 +25,15 @@ QCoro::Task<QByteArray> PdfReportService::generateRecapReport(Client client, std
                                                               Project project, ReportCostPlan plan, double overheadRate,
                                                               double ppnRate) {
     using namespace pdf_report;
-    const double subtotal = plan.grandTotal;
-    const double ppn = ppnRate / 100 * subtotal;
-    const double overhead = overheadRate / 100 * subtotal;
-    const double grandTotal = subtotal + ppn + overhead;
-    requireFinite(plan.tasks());
-    requireFinite({ppn, overhead, grandTotal});
-    const double roundedTotal = roundUpToHundred(grandTotal);
+    const PlanTotals totals = planTotals(plan, overheadRate, ppnRate);
+    const double roundedTotal = roundUpToHundred(totals.grandTotal);
 
     Flow flow(40);
     flow.add(_buildHeader(profile))
         .add(title(QStringLiteral("REKAPITULASI RENCANA ANGGARAN BIAYA"), 16))
         .add(_buildProjectInfo(project, client))
         .add(_buildRecapTable(plan))
-        .add(_buildSummaryTable(grandTotal, overhead, overheadRate, ppn, ppnRate, subtotal))
+        .add(_buildSummaryTable(totals.grandTotal, totals.overhead, overheadRate, totals.ppn, ppnRate, totals.subtotal))
         .add(_buildTerbilang(roundedTotal));
     co_return flow.bytes();
 }
