@@ -120,47 +120,63 @@ APP_INCLUDE_ROOT = 'app/src'
 INCLUDE_LINE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.MULTILINE)
 
 
+_SPECIAL = re.compile(r'//|/\*|(?:u8|u|U|L)?R"|["\']')
+_RAW_OPEN = re.compile(r'(?:u8|u|U|L)?R"([^()\\\s]{0,16})\(')
+_NOT_NEWLINE = re.compile(r'[^\n]')
+
+
 def blank_comments_and_literals(text):
     """Returns (code, literals, comments): code with comments and the
     contents of string and character literals replaced by spaces (line breaks
     kept, so offsets and line numbers stay), and the literal and comment
     texts with their offsets."""
-    out = list(text)
+    pieces = []
     literals = []
     comments = []
-    i, n = 0, len(text)
+    n = len(text)
+    done = 0  # text[:done] is in pieces
 
     def blank(a, b):
-        for k in range(a, b):
-            if out[k] != '\n':
-                out[k] = ' '
+        nonlocal done
+        pieces.append(text[done:a])
+        pieces.append(_NOT_NEWLINE.sub(' ', text[a:b]))
+        done = b
 
-    while i < n:
-        c = text[i]
-        if text.startswith('//', i):
+    i = 0
+    while True:
+        m = _SPECIAL.search(text, i)
+        if not m:
+            break
+        i = m.start()
+        token = m.group()
+        if token == '//':
             j = text.find('\n', i)
             j = n if j < 0 else j
             comments.append((i, text[i:j]))
             blank(i, j)
             i = j
             continue
-        if text.startswith('/*', i):
+        if token == '/*':
             j = text.find('*/', i + 2)
             j = n if j < 0 else j + 2
             comments.append((i, text[i:j]))
             blank(i, j)
             i = j
             continue
-        raw = re.match(r'(?:u8|u|U|L)?R"([^()\\\s]{0,16})\(', text[i:i + 40])
-        if raw and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')):
-            start = i + raw.end()
-            end = text.find(')' + raw.group(1) + '"', start)
-            end = n if end < 0 else end
-            literals.append((start, text[start:end]))
-            blank(start, end)
-            i = min(n, end + len(raw.group(1)) + 2)
-            continue
-        if c == '"' or (c == "'" and not (i > 0 and text[i - 1].isalnum() and i + 1 < n and text[i + 1].isalnum())):
+        if token.endswith('R"'):
+            raw = _RAW_OPEN.match(text, i)
+            if raw and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')):
+                start = raw.end()
+                end = text.find(')' + raw.group(1) + '"', start)
+                end = n if end < 0 else end
+                literals.append((start, text[start:end]))
+                blank(start, end)
+                i = min(n, end + len(raw.group(1)) + 2)
+                continue
+            # An identifier ending in R before a plain string literal.
+            i = m.end() - 1
+        c = text[i]
+        if c == '"' or not (i > 0 and text[i - 1].isalnum() and i + 1 < n and text[i + 1].isalnum()):
             # A quote between two digits or letters is a digit separator (1'000).
             j = i + 1
             while j < n and text[j] != c and text[j] != '\n':
@@ -171,7 +187,8 @@ def blank_comments_and_literals(text):
             i = j + 1
             continue
         i += 1
-    return ''.join(out), literals, comments
+    pieces.append(text[done:])
+    return ''.join(pieces), literals, comments
 
 
 def line_of(text, offset):
