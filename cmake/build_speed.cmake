@@ -70,9 +70,10 @@ function(venkora_pch_donor)
   target_precompile_headers(venkora_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/venkora_pch.h)
 endfunction()
 
-# Every target below `dir`: programs are built without unity batches (a test is one source,
-# and a tool's sources may each define the same file-local names); a target that links the
-# toolkit (directly or through our own libraries) reuses the donor's precompiled header.
+# Every target below `dir`: programs and page libraries are built without unity batches (a
+# test is one source, a tool's sources may each define the same file-local names, and a page
+# is edited alone); a target that links the toolkit (directly or through our own libraries)
+# reuses the donor's precompiled header.
 function(venkora_tune_targets dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t IN LISTS targets)
@@ -81,6 +82,11 @@ function(venkora_tune_targets dir)
       continue()
     endif()
     if(type STREQUAL "EXECUTABLE")
+      set_target_properties(${t} PROPERTIES UNITY_BUILD OFF)
+    endif()
+    # The page libraries are what one edits most: one page compiles alone, not in a batch of
+    # eight, so an edit recompiles that page only.
+    if(t MATCHES "^app_.*_ui$")
       set_target_properties(${t} PROPERTIES UNITY_BUILD OFF)
     endif()
     get_target_property(libs ${t} LINK_LIBRARIES)

@@ -39,6 +39,11 @@ endfunction()
 # outside platform/ also starts with the application's names and texts in
 # the platform libraries (app/tests/common/app_configuration.cpp), as the
 # application does; the platform's own tests see the libraries' defaults.
+include(CheckLinkerFlag)
+if(NOT WIN32)
+  check_linker_flag(CXX -no-pie VENKORA_TESTS_NO_PIE)
+endif()
+
 function(venkora_add_test)
   cmake_parse_arguments(ARG "" "NAME;RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS;PARTS" ${ARGN})
   if(NOT TARGET venkora_test_env)
@@ -61,6 +66,12 @@ function(venkora_add_test)
     endif()
   endforeach()
   target_include_directories(${ARG_NAME} PRIVATE ${moc_dir})
+  # A test program needs no address-space randomisation; linked as a position-dependent
+  # executable it carries no dynamic relocations for the sanitizers' data, which makes each
+  # link about three times cheaper (most of an edit's rebuild is relinking tests).
+  if(VENKORA_TESTS_NO_PIE)
+    target_link_options(${ARG_NAME} PRIVATE -no-pie)
+  endif()
   file(RELATIVE_PATH test_folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT test_folder MATCHES "^platform/")
     if(NOT TARGET venkora_test_app_config)

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QProcess>
 #include <QUrl>
 #include <QVBoxLayout>
