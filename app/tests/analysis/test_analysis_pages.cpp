@@ -455,12 +455,12 @@ void TestAnalysisPages::reportTilesWriteRealPdfs_data() {
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("detailed") << "detailed"
                               << "Rincian_Analisa_HSP.pdf"
-                              << QStringList{"DAFTAR RINCIAN ANALISA SATUAN PEKERJAAN", "10.0%", "Nama Perusahaan"};
+                              << QStringList{"DAFTAR RINCIAN ANALISA SATUAN PEKERJAAN", "10%", "Nama Perusahaan"};
     QTest::newRow("base recap") << "recap_base"
                                 << "Rekapitulasi_Analisa.pdf" << QStringList{"DAFTAR REKAPITULASI HARGA ANALISA"};
     QTest::newRow("with overhead") << "recap_overhead"
                                    << "Daftar_Analisa_Overhead.pdf"
-                                   << QStringList{"DAFTAR ANALISA HARGA SATUAN", "10.0%"};
+                                   << QStringList{"DAFTAR ANALISA HARGA SATUAN", "10%"};
 }
 
 void TestAnalysisPages::reportTilesWriteRealPdfs() {

@@ -34,6 +34,11 @@ void TestCurrencyFormatter::format_data() {
     QTest::newRow("zero") << 0.0 << 2 << "0,00";
     QTest::newRow("small") << 999.0 << 0 << "999";
     QTest::newRow("billions") << 12500000000.0 << 0 << "12.500.000.000";
+    // Decimal halves that doubles hold a unit in the last place below the half.
+    QTest::newRow("1.005 x 1100") << 1.005 * 1100 << 0 << "1.106";
+    QTest::newRow("318.90 x 94625") << 318.90 * 94625 << 0 << "30.175.913";
+    QTest::newRow("318.90 x 94625 with cents") << 318.90 * 94625 << 2 << "30.175.912,50";
+    QTest::newRow("half a cent") << 1.005 << 2 << "1,01";
 }
 
 void TestCurrencyFormatter::format() {

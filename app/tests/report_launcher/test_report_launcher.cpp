@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(suggestedReportFileName(QStringLiteral("A/B\\C:D*E?F\"G<H>I|J\tK")),
                  QStringLiteral("RAB-A_B_C_D_E_F_G_H_I_J_K.pdf"));
         const OfferLetterData d = defaultOfferLetter(QDate(2024, 1, 1));
-        QCOMPARE(d.letterDate, QStringLiteral("1 January 2024"));
+        QCOMPARE(d.letterDate, QStringLiteral("1 Januari 2024"));
         QCOMPARE(d.city, QStringLiteral("Jakarta"));
         QCOMPARE(d.letterNumber, QString());
         QCOMPARE(d.signerName, QString());
@@ -136,20 +136,33 @@ private slots:
         QCOMPARE(keys, (QStringList{"detail", "recap", "material", "resource_recap", "offer_letter"}));
     }
 
+    // The letter's date as its field's hint writes one: day, Indonesian month, year.
+    void defaultDateIsIndonesian_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("December") << QDate(2026, 12, 17) << "17 Desember 2026";
+        QTest::newRow("January") << QDate(2024, 1, 1) << "1 Januari 2024";
+        QTest::newRow("August") << QDate(2025, 8, 5) << "5 Agustus 2025";
+        QTest::newRow("May") << QDate(2027, 5, 31) << "31 Mei 2027";
+    }
+    void defaultDateIsIndonesian() {
+        QFETCH(QDate, today);
+        QFETCH(QString, text);
+        QCOMPARE(defaultOfferLetter(today).letterDate, text);
+    }
+
     void eachKindGetsItsReportAndRates_data() {
         QTest::addColumn<bool>("withProfile");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("detail, profile") << true << "detail"
-                                         << QStringList{"RENCANA ANGGARAN BIAYA (RAB)", "PPN (12.0%) Rp 120.000",
-                                                        "Overhead & Profit (5.0%) Rp 50.000",
-                                                        "GRAND TOTAL Rp 1.170.000"};
+                                         << QStringList{"RENCANA ANGGARAN BIAYA (RAB)", "PPN (12%) Rp 120.000",
+                                                        "Overhead & Profit (5%) Rp 50.000", "GRAND TOTAL Rp 1.170.000"};
         QTest::newRow("detail, no profile")
             << false << "detail"
-            << QStringList{"PPN (11.0%) Rp 110.000", "Overhead & Profit (10.0%) Rp 100.000",
-                           "GRAND TOTAL Rp 1.210.000"};
+            << QStringList{"PPN (11%) Rp 110.000", "Overhead & Profit (10%) Rp 100.000", "GRAND TOTAL Rp 1.210.000"};
         QTest::newRow("recap") << true << "recap"
-                               << QStringList{"REKAPITULASI RENCANA ANGGARAN BIAYA", "PPN (12.0%)", "(5.0%)"};
+                               << QStringList{"REKAPITULASI RENCANA ANGGARAN BIAYA", "PPN (12%)", "(5%)"};
         QTest::newRow("material") << true << "material" << QStringList{"DAFTAR KEBUTUHAN BAHAN (RAB PECAH)"};
         QTest::newRow("resource, profile")
             << true << "resource_recap" << QStringList{"REKAPITULASI SUMBER DAYA PROYEK", "OVERHEAD & PROFIT (5%)"};
@@ -242,7 +255,7 @@ private slots:
         w.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/report_launcher_offer_letter.png"));
         auto field = [&](const char* name) { return dialog->findChild<QLineEdit*>(QLatin1String(name)); };
         QCOMPARE(field("letterNumber")->text(), QString());
-        QCOMPARE(field("letterDate")->text(), QStringLiteral("1 January 2024"));
+        QCOMPARE(field("letterDate")->text(), QStringLiteral("1 Januari 2024"));
         QCOMPARE(field("city")->text(), QStringLiteral("Jakarta"));
         QCOMPARE(field("subject")->text(), QStringLiteral("Penawaran Harga"));
         QCOMPARE(field("attachment")->text(), QStringLiteral("1 (satu) Berkas RAB"));

@@ -50,7 +50,8 @@ private slots:
                         {{molen, 0.1}, {pekerja_, 0.5}, {semen_, 10}, {tukang, 0.25}, {pasir, 0}});
         store_.analysis("B.1", "Upah Saja", {{pekerja_, 1.25}});
         store_.analysis("C.1", "Kosong", {});
-        // The price changes after the analysis was saved: the price column keeps the stored 1600.
+        // The price changes after the analysis was saved: the rows print the current 2000 that
+        // their amounts are computed with.
         store_.setPrice(semen_, 2000);
         details_ = await(store_.repo->getAllAnalysisDetails());
         QCOMPARE(details_.size(), 3);
@@ -61,10 +62,10 @@ private slots:
             run(PdfReportService::generateDetailedAnalysisReport(details_, std::nullopt, store_.repo, 10));
         const QString t = flat(pdf);
         QVERIFY2(
-            t.contains(QLatin1String("DAFTAR RINCIAN ANALISA SATUAN PEKERJAAN\n(Termasuk Overhead & Profit 10.0%)\n")),
+            t.contains(QLatin1String("DAFTAR RINCIAN ANALISA SATUAN PEKERJAAN\n(Termasuk Overhead & Profit 10%)\n")),
             qPrintable(t));
         // Groups in the fixed order; Tukang Batu is no labour word here, Sewa Alat is equipment.
-        QVERIFY2(t.contains(QLatin1String("A.1 ANALISA CAMPUR\nBahan\nSemen kg 10.000 Rp 1.600 Rp 20.000\n"
+        QVERIFY2(t.contains(QLatin1String("A.1 ANALISA CAMPUR\nBahan\nSemen kg 10.000 Rp 2.000 Rp 20.000\n"
                                           "Tukang OH 0.250 Rp 150.000 Rp 37.500\nPasir m3 0.000 Rp 300.000 Rp 0\n"
                                           "Tenaga Kerja\nPekerja OH 0.500 Rp 120.000 Rp 60.000\n"
                                           "Peralatan\nMolen hari 0.100 Rp 50.000 Rp 5.000\n"
@@ -79,6 +80,30 @@ private slots:
         QVERIFY(
             t.contains(QLatin1String("C.1 KOSONG\nJumlah Harga per Satuan Pekerjaan Rp 0\n"
                                      "Overhead & Profit 10% Rp 0\nHarga Satuan Pekerjaan Rp 0\n")));
+    }
+
+    // After a price change every row multiplies out at the current price (2.5 x 1750 = 4375,
+    // 0.0625 x 300000 = 18750), the base is their sum, and the rate prints with its decimal:
+    // 12.5 % of 23125 is 2890.625, the unit price 26015.625.
+    void rowsMultiplyOutAtTheCurrentPrice() {
+        Store s;
+        const qint64 kg = s.unit("kg"), m3 = s.unit("m3");
+        const qint64 semen = s.material("Semen Portland", 1600, kg, s.category("Bahan Bangunan"));
+        const qint64 pasir = s.material("Pasir", 300000, m3, 0);
+        s.analysis("A.2", "Plesteran", {{semen, 2.5}, {pasir, 0.0625}});
+        s.setPrice(semen, 1750);
+        const QList<AnalysisDetailWithItems> details = await(s.repo->getAllAnalysisDetails());
+        const QString t =
+            flat(run(PdfReportService::generateDetailedAnalysisReport(details, std::nullopt, s.repo, 12.5)));
+        QVERIFY2(
+            t.contains(QLatin1String("(Termasuk Overhead & Profit 12.5%)\nA.2 PLESTERAN\nBahan\n"
+                                     "Semen Portland kg 2.500 Rp 1.750 Rp 4.375\nPasir m3 0.063 Rp 300.000 Rp 18.750\n"
+                                     "Jumlah Harga per Satuan Pekerjaan Rp 23.125\n"
+                                     "Overhead & Profit 12.5% Rp 2.891\nHarga Satuan Pekerjaan Rp 26.016\n")),
+            qPrintable(t));
+        const QString list =
+            flat(run(PdfReportService::generateAnalysisListWithOverheadReport(details, std::nullopt, 12.5)));
+        QVERIFY2(list.contains(QLatin1String("1 A.2 Plesteran Rp 23.125 Rp 2.891 Rp 26.016\n")), qPrintable(list));
     }
 
     void detailedReportWithoutAnalyses() {
@@ -107,7 +132,7 @@ private slots:
         const QByteArray pdf =
             run(PdfReportService::generateAnalysisListWithOverheadReport(details_, std::nullopt, 10));
         const QString t = flat(pdf);
-        QVERIFY2(t.contains(QLatin1String("DAFTAR ANALISA HARGA SATUAN\n(Termasuk Overhead & Profit 10.0%)\n"
+        QVERIFY2(t.contains(QLatin1String("DAFTAR ANALISA HARGA SATUAN\n(Termasuk Overhead & Profit 10%)\n"
                                           "NO KODE URAIAN DASAR OVH TOTAL\n"
                                           "1 A.1 Analisa Campur Rp 122.500 Rp 12.250 Rp 134.750\n"
                                           "2 B.1 Upah Saja Rp 150.000 Rp 15.000 Rp 165.000\n"

@@ -49,11 +49,11 @@ private slots:
         QTest::addColumn<double>("overhead");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("11/10") << 11.0 << 10.0
-                               << QStringList{"Subtotal Rp 1.000.000", "PPN (11.0%) Rp 110.000",
-                                              "Overhead & Profit (10.0%) Rp 100.000", "GRAND TOTAL Rp 1.210.000"};
+                               << QStringList{"Subtotal Rp 1.000.000", "PPN (11%) Rp 110.000",
+                                              "Overhead & Profit (10%) Rp 100.000", "GRAND TOTAL Rp 1.210.000"};
         QTest::newRow("12.5/5") << 12.5 << 5.0
                                 << QStringList{"Subtotal Rp 1.000.000", "PPN (12.5%) Rp 125.000",
-                                               "Overhead & Profit (5.0%) Rp 50.000", "GRAND TOTAL Rp 1.175.000"};
+                                               "Overhead & Profit (5%) Rp 50.000", "GRAND TOTAL Rp 1.175.000"};
     }
     void summaryAmounts() {
         QFETCH(double, ppn);
@@ -100,6 +100,75 @@ private slots:
         QCOMPARE(tableLines(flat(rab(plan))), lines);
     }
 
+    // Decimal halves (1.005 x 1100 = 1105.5, 318.90 x 94625 = 30175912.5, a volume of 2.675) lie
+    // below the half in doubles; they print rounded up, and the rates print as they are.
+    void halvesRoundUpAndRatesPrintAsTheyAre() {
+        const auto s =
+            state({section(std::nullopt, {item("Pasangan", 1.005, 1100, m3_), item("Galian", 318.90, 94625, m3_),
+                                          item("Urugan", 2.675, 1000, m3_)})});
+        const QString t = flat(rab(s, 12.5, 11));
+        QCOMPARE(tableLines(t), (QStringList{"1 Pasangan A.1 1.01 m3 Rp 1.100 Rp 1.106",
+                                             "2 Galian A.1 318.90 m3 Rp 94.625 Rp 30.175.913",
+                                             "3 Urugan A.1 2.68 m3 Rp 1.000 Rp 2.675"}));
+        // Subtotal 30179693; PPN 11 % 3319766.23; overhead 12.5 % 3772461.625; 37271920.855 in all.
+        QVERIFY2(t.contains(QLatin1String("Subtotal Rp 30.179.693\nPPN (11%) Rp 3.319.766\n"
+                                          "Overhead & Profit (12.5%) Rp 3.772.462\nGRAND TOTAL Rp 37.271.921\n")),
+                 qPrintable(t));
+    }
+
+    // The recap's grand total, its next hundred up (DIBULATKAN) and the words of that hundred,
+    // for grand totals (G x 1.21) with a fraction below, at and above one half.
+    void recapRoundsTheGrandTotalAsPrinted_data() {
+        QTest::addColumn<ReportTaskRow>("task");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("words");
+        // 13.84 x 48500 = 671240; + 73836.4 + 67124 = 812200.4: already a hundred as printed.
+        QTest::newRow("below a half") << item("Pasangan Bata", 13.84, 48500)
+                                      << "Subtotal Rp 671.240\nPPN (11%) Rp 73.836\nOverhead & Profit (10%) Rp 67.124\n"
+                                         "GRAND TOTAL Rp 812.200\nDIBULATKAN Rp 812.200\n"
+                                      << "DELAPAN RATUS DUA BELAS RIBU DUA RATUS RUPIAH";
+        // 133.20 x 94625 = 12604050; + 1386445.5 + 1260405 = 15250900.5.
+        QTest::newRow("at a half") << item("Beton", 133.20, 94625)
+                                   << "Subtotal Rp 12.604.050\nPPN (11%) Rp 1.386.446\n"
+                                      "Overhead & Profit (10%) Rp 1.260.405\nGRAND TOTAL Rp 15.250.901\n"
+                                      "DIBULATKAN Rp 15.251.000\n"
+                                   << "LIMA BELAS JUTA DUA RATUS LIMA PULUH SATU RIBU RUPIAH";
+        // 3.92 x 1750 = 6860; + 754.6 + 686 = 8300.6.
+        QTest::newRow("above a half") << item("Plester", 3.92, 1750)
+                                      << "Subtotal Rp 6.860\nPPN (11%) Rp 755\nOverhead & Profit (10%) Rp 686\n"
+                                         "GRAND TOTAL Rp 8.301\nDIBULATKAN Rp 8.400\n"
+                                      << "DELAPAN RIBU EMPAT RATUS RUPIAH";
+    }
+    void recapRoundsTheGrandTotalAsPrinted() {
+        QFETCH(ReportTaskRow, task);
+        QFETCH(QString, summary);
+        QFETCH(QString, words);
+        const QString t = flat(recap(state({section(std::nullopt, {task})}), 10, 11));
+        const QString expected = summary + QStringLiteral("TERBILANG:\n") + words + QLatin1Char('\n');
+        QVERIFY2(t.contains(expected), qPrintable(expected + " in\n" + t));
+    }
+
+    // A section row that would stand last on a page goes over with its first task: the section
+    // starts after a first section of 15 to 40 tasks, so that it meets the page foot.
+    void sectionRowKeepsWithItsFirstTask() {
+        bool carriedOver = false;
+        for (int before = 15; before <= 40; ++before) {
+            QList<ReportTaskRow> first;
+            for (int i = 1; i <= before; ++i) first << item(QStringLiteral("Pekerjaan %1").arg(i), 1, 1000, m3_);
+            const QByteArray pdf =
+                rab(state({section(QStringLiteral("Struktur"), first),
+                           section(QStringLiteral("Atap"), {item("Genteng Keramik", 1, 1000, m3_)})}));
+            for (int p = 1; p <= pdfprobe::pages(pdf); ++p) {
+                const QString page = flatText(pdfprobe::pageText(pdf, p));
+                if (!page.contains(QLatin1String("II Atap Rp 1.000\n"))) continue;
+                QVERIFY2(page.contains(QLatin1String("II Atap Rp 1.000\n1 Genteng Keramik ")),
+                         qPrintable(QString::number(before) + ":\n" + page));
+                if (p > 1 && page.startsWith(QLatin1String("II Atap"))) carriedOver = true;
+            }
+        }
+        QVERIFY(carriedOver);
+    }
+
     void longPlanFlowsOverPagesWithTheSummaryWhole() {
         QList<ReportTaskRow> tasks;
         for (int i = 1; i <= 150; ++i) tasks << item(QStringLiteral("Pekerjaan %1").arg(i), 1, 1000 * i, m3_);
@@ -111,8 +180,8 @@ private slots:
             const QString t = flatText(pdfprobe::pageText(pdf, p));
             if (t.contains(QLatin1String("Subtotal Rp"))) {
                 summaryPage = p;
-                QVERIFY(t.contains(QLatin1String("PPN (11.0%)")));
-                QVERIFY(t.contains(QLatin1String("Overhead & Profit (10.0%)")));
+                QVERIFY(t.contains(QLatin1String("PPN (11%)")));
+                QVERIFY(t.contains(QLatin1String("Overhead & Profit (10%)")));
                 QVERIFY(t.contains(QLatin1String("GRAND TOTAL Rp 13.703.250")));  // 11325000 x 1.21
             }
         }

@@ -118,6 +118,46 @@ private slots:
             qPrintable(t));
     }
 
+    // The grand total (subtotal + overhead) printed and worded alike, with a fraction below, at
+    // and above one half, and a rate with decimals.
+    void resourceRecapWordsItsPrintedTotal_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<double>("overhead");
+        QTest::addColumn<QString>("rows");
+        // 14124 + 1412.4 = 15536.4
+        QTest::newRow("below a half") << 14124.0 << 1.0 << 10.0
+                                      << "SUBTOTAL REAL COST Rp 14.124 100%\nOVERHEAD & PROFIT (10%) Rp 1.412 -\n"
+                                         "GRAND TOTAL PENAWARAN Rp 15.536\nTERBILANG:\n"
+                                         "LIMA BELAS RIBU LIMA RATUS TIGA PULUH ENAM RUPIAH\n";
+        // 12500 x 1.13 = 14125; + 1412.5 = 15537.5
+        QTest::newRow("at a half") << 12500.0 << 1.13 << 10.0
+                                   << "SUBTOTAL REAL COST Rp 14.125 100%\nOVERHEAD & PROFIT (10%) Rp 1.413 -\n"
+                                      "GRAND TOTAL PENAWARAN Rp 15.538\nTERBILANG:\n"
+                                      "LIMA BELAS RIBU LIMA RATUS TIGA PULUH DELAPAN RUPIAH\n";
+        // 14126 + 1412.6 = 15538.6
+        QTest::newRow("above a half") << 14126.0 << 1.0 << 10.0
+                                      << "SUBTOTAL REAL COST Rp 14.126 100%\nOVERHEAD & PROFIT (10%) Rp 1.413 -\n"
+                                         "GRAND TOTAL PENAWARAN Rp 15.539\nTERBILANG:\n"
+                                         "LIMA BELAS RIBU LIMA RATUS TIGA PULUH SEMBILAN RUPIAH\n";
+        // 10000 + 12.5 % = 11250
+        QTest::newRow("overhead 12.5") << 10000.0 << 1.0 << 12.5
+                                       << "SUBTOTAL REAL COST Rp 10.000 100%\nOVERHEAD & PROFIT (12.5%) Rp 1.250 -\n"
+                                          "GRAND TOTAL PENAWARAN Rp 11.250\nTERBILANG:\n"
+                                          "SEBELAS RIBU DUA RATUS LIMA PULUH RUPIAH\n";
+    }
+    void resourceRecapWordsItsPrintedTotal() {
+        QFETCH(double, price);
+        QFETCH(double, volume);
+        QFETCH(double, overhead);
+        QFETCH(QString, rows);
+        Store s;
+        const qint64 semen = s.material("Semen", price, s.unit("zak"), 0);
+        const qint64 a = s.analysis("A.1", "Plester", {{semen, 1}});
+        const QString t = flat(resource(s, {taskOn(a, volume)}, overhead));
+        QVERIFY2(t.contains(rows), qPrintable(rows + " in\n" + t));
+    }
+
     void resourceRecapOfAnEmptyPlan() {
         Store s;
         const QString t = flat(resource(s, {}, 10));
@@ -137,13 +177,36 @@ private slots:
                      "Kepada Yth,\nPT Maju\nJl. Sudirman 5\nDi Tempat\nDengan hormat,\n"
                      "Sehubungan dengan rencana pekerjaan Gedung Kantor yang berlokasi di Jl. Sudirman 5,\n"
                      "bersama ini kami mengajukan penawaran harga untuk pelaksanaan pekerjaan tersebut sebesar:\n"
-                     "Rp 1.210.000\nTERBILANG:\nSATU JUTA DUA RATUS SEPULUH RIBU SATU RUPIAH\n"
+                     "Rp 1.210.000\nTERBILANG:\nSATU JUTA DUA RATUS SEPULUH RIBU RUPIAH\n"
                      "Kondisi penawaran:\n• Masa berlaku penawaran: 14 (empat belas) hari kalender\n"
                      "• Syarat pembayaran: DP 30%, Termin I 30%, Pelunasan 40%\n"
                      "Demikian penawaran ini kami ajukan. Atas perhatian dan kerjasamanya kami ucapkan terima\nkasih.\n"
                      "Hormat Kami,\nCV Bangun Jaya\nBudi Santoso\nDirektur\n")),
                  qPrintable(t));
         QVERIFY(!t.contains(QLatin1String("Nama Proyek")));
+    }
+
+    // The offered total G x 1.21 (PPN 11 and overhead 10 of the plan's G) and its words state the
+    // same whole rupiah, with a fraction below, at and above one half.
+    void offerLetterWordsItsPrintedTotal_data() {
+        QTest::addColumn<double>("planTotal");
+        QTest::addColumn<QString>("amount");
+        // 671240 x 1.21 = 812200.4
+        QTest::newRow("below a half") << 13.84 * 48500
+                                      << "Rp 812.200\nTERBILANG:\nDELAPAN RATUS DUA BELAS RIBU DUA RATUS RUPIAH\n";
+        // 12604050 x 1.21 = 15250900.5
+        QTest::newRow("at a half") << 133.20 * 94625
+                                   << "Rp 15.250.901\nTERBILANG:\n"
+                                      "LIMA BELAS JUTA DUA RATUS LIMA PULUH RIBU SEMBILAN RATUS SATU RUPIAH\n";
+        // 6860 x 1.21 = 8300.6
+        QTest::newRow("above a half") << 3.92 * 1750 << "Rp 8.301\nTERBILANG:\nDELAPAN RIBU TIGA RATUS SATU RUPIAH\n";
+    }
+    void offerLetterWordsItsPrintedTotal() {
+        QFETCH(double, planTotal);
+        QFETCH(QString, amount);
+        const QString t = flat(run(PdfReportService::generateOfferLetter(
+            client(), profile(), letter(), project(), offeredTotal(planTotal, ReportRates{11, 10}))));
+        QVERIFY2(t.contains(amount), qPrintable(amount + " in\n" + t));
     }
 
     // Without a profile the company line stays as an empty line; without an address the letter

@@ -36,11 +36,11 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("rab") << ReportKindId::Rab << "rab"
                              << "detail"
-                             << QStringList{"RENCANA ANGGARAN BIAYA (RAB)", "PPN (12.0%) Rp 120.000",
-                                            "Overhead & Profit (5.0%) Rp 50.000", "GRAND TOTAL Rp 1.170.000"};
+                             << QStringList{"RENCANA ANGGARAN BIAYA (RAB)", "PPN (12%) Rp 120.000",
+                                            "Overhead & Profit (5%) Rp 50.000", "GRAND TOTAL Rp 1.170.000"};
         QTest::newRow("recap") << ReportKindId::Recap << "recap"
                                << "recap"
-                               << QStringList{"REKAPITULASI RENCANA ANGGARAN BIAYA", "PPN (12.0%) Rp 120.000",
+                               << QStringList{"REKAPITULASI RENCANA ANGGARAN BIAYA", "PPN (12%) Rp 120.000",
                                               "GRAND TOTAL Rp 1.170.000", "SATU JUTA SERATUS TUJUH PULUH RIBU RUPIAH"};
         QTest::newRow("material") << ReportKindId::MaterialNeeds << "material"
                                   << "material"
@@ -55,7 +55,7 @@ private slots:
         QTest::newRow("analysis detailed")
             << ReportKindId::AnalysisDetailed << "analysis-detailed"
             << "detailed"
-            << QStringList{"DAFTAR RINCIAN ANALISA SATUAN PEKERJAAN", "(Termasuk Overhead & Profit 5.0%)",
+            << QStringList{"DAFTAR RINCIAN ANALISA SATUAN PEKERJAAN", "(Termasuk Overhead & Profit 5%)",
                            "Harga Satuan Pekerjaan Rp 262.500"};
         QTest::newRow("analysis recap") << ReportKindId::AnalysisPriceRecap << "analysis-recap"
                                         << "recap_base"
@@ -63,7 +63,7 @@ private slots:
         QTest::newRow("analysis overhead")
             << ReportKindId::AnalysisListWithOverhead << "analysis-overhead"
             << "recap_overhead"
-            << QStringList{"DAFTAR ANALISA HARGA SATUAN", "(Termasuk Overhead & Profit 5.0%)",
+            << QStringList{"DAFTAR ANALISA HARGA SATUAN", "(Termasuk Overhead & Profit 5%)",
                            "Rp 250.000 Rp 12.500 Rp 262.500"};
     }
     void eachKindPrintsItsReport() {

@@ -111,8 +111,9 @@ private slots:
         const QString r = flat(recap(plan));
         QCOMPARE(wholeCount(r, QStringLiteral("Rp 3.148.725.795")), 15);
         QCOMPARE(wholeCount(r, QStringLiteral("Rp 181.601.964.187.559")), 1);
-        QCOMPARE(moneyTexts(r), 45 + 4);
-        QCOMPARE(r.count(QLatin1String("Rp")), 45 + 4);
+        // 45 task amounts and the summary's subtotal, PPN, overhead, grand total and its next hundred.
+        QCOMPARE(moneyTexts(r), 45 + 5);
+        QCOMPARE(r.count(QLatin1String("Rp")), 45 + 5);
 
         QCOMPARE(rab(plan), pdf);  // the same plan gives the same bytes
     }
@@ -200,11 +201,11 @@ private slots:
         QVERIFY2(t.contains(QStringLiteral("Klien : PT Maju Jaya ?\n")), qPrintable(t));
     }
 
-    // The offer letter and the resource recap word the ceiling of billions as the recap does.
-    void lettersWordTheCeilingOfBillions() {
+    // The offer letter and the resource recap word billions as they print them.
+    void lettersWordTheirPrintedBillions() {
         const QString letter =
             flat(run(PdfReportService::generateOfferLetter(client(), {}, OfferLetterData{}, project(), 3000000000.4)));
-        QVERIFY2(letter.contains(QLatin1String("Rp 3.000.000.000\nTERBILANG:\nTIGA MILYAR SATU RUPIAH\n")),
+        QVERIFY2(letter.contains(QLatin1String("Rp 3.000.000.000\nTERBILANG:\nTIGA MILYAR RUPIAH\n")),
                  qPrintable(letter));
         Store s;
         const qint64 oh = s.unit("OH");

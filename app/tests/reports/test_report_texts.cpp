@@ -74,9 +74,20 @@ private slots:
         QTest::newRow("volume") << PdfReportService::formatFixed(2.5, 2) << "2.50";
         QTest::newRow("volume big") << PdfReportService::formatFixed(1234.5, 2) << "1234.50";
         QTest::newRow("coefficient") << PdfReportService::formatFixed(0.25, 3) << "0.250";
-        QTest::newRow("rate whole") << PdfReportService::formatRate(11) << "11.0";
+        // Computed decimal halves lie a unit in the last place below the half in doubles.
+        QTest::newRow("money 1.005 x 1100") << PdfReportService::formatMoney(1.005 * 1100) << "Rp 1.106";
+        QTest::newRow("money 318.90 x 94625") << PdfReportService::formatMoney(318.90 * 94625) << "Rp 30.175.913";
+        QTest::newRow("money negative half") << PdfReportService::formatMoney(-(1.005 * 1100)) << "-Rp 1.106";
+        QTest::newRow("money below a half") << PdfReportService::formatMoney(1105.49) << "Rp 1.105";
+        QTest::newRow("volume 2.675") << PdfReportService::formatFixed(2.675, 2) << "2.68";
+        QTest::newRow("volume 1.005") << PdfReportService::formatFixed(1.005, 2) << "1.01";
+        QTest::newRow("coefficient 0.0625") << PdfReportService::formatFixed(0.0625, 3) << "0.063";
+        QTest::newRow("share 0.15") << PdfReportService::formatFixed(0.15, 1) << "0.2";
+        QTest::newRow("rate two decimals") << PdfReportService::formatRate(12.25) << "12.25";
+        QTest::newRow("rate of a sum") << PdfReportService::formatRate(0.1 + 0.2) << "0.3";
+        QTest::newRow("rate whole") << PdfReportService::formatRate(11) << "11";
         QTest::newRow("rate half") << PdfReportService::formatRate(12.5) << "12.5";
-        QTest::newRow("rate zero") << PdfReportService::formatRate(0) << "0.0";
+        QTest::newRow("rate zero") << PdfReportService::formatRate(0) << "0";
         QTest::newRow("date") << PdfReportService::formatDate(QDateTime(QDate(2026, 3, 5), QTime(23, 59)))
                               << "05/03/2026";
     }
@@ -86,25 +97,30 @@ private slots:
         QCOMPARE(printed, expected);
     }
 
-    // The words state the ceiling of the amount, and the recap's the next hundred up; float noise
-    // is recognised in units of the last place, so real fractions of a rupiah count at every size.
+    // The words state the whole rupiah that the money format prints, the ceilings are those of the
+    // recap's next hundred up; float noise is recognised in units of the last place, so real
+    // fractions of a rupiah count at every size.
     void ceilings_data() {
         QTest::addColumn<double>("amount");
         QTest::addColumn<double>("ceiling");
         QTest::addColumn<double>("hundreds");
         QTest::addColumn<QString>("words");
         QTest::newRow("0") << 0.0 << 0.0 << 0.0 << " RUPIAH";
-        QTest::newRow("12.2") << 12.2 << 13.0 << 100.0 << "TIGA BELAS RUPIAH";
+        QTest::newRow("12.2") << 12.2 << 13.0 << 100.0 << "DUA BELAS RUPIAH";
         QTest::newRow("700") << 700.0 << 700.0 << 700.0 << "TUJUH RATUS  RUPIAH";
         QTest::newRow("701") << 701.0 << 701.0 << 800.0 << "TUJUH RATUS SATU RUPIAH";
         QTest::newRow("1.1 x 100000 (noise)") << 1.1 * 100000 << 110000.0 << 110000.0 << "SERATUS SEPULUH RIBU  RUPIAH";
         QTest::newRow("0.1 + 0.2 (noise)") << (0.1 + 0.2) * 1000 << 300.0 << 300.0 << "TIGA RATUS  RUPIAH";
         QTest::newRow("1210000") << 1000000 + 0.11 * 1000000 + 0.10 * 1000000 << 1210000.0 << 1210000.0
                                  << "SATU JUTA DUA RATUS SEPULUH RIBU  RUPIAH";
-        QTest::newRow("negative") << -5.5 << -5.0 << 0.0 << "MINUS LIMA RUPIAH";
+        QTest::newRow("1.005 x 1100") << 1.005 * 1100 << 1106.0 << 1200.0 << "SERIBU SERATUS ENAM RUPIAH";
+        QTest::newRow("318.90 x 94625")
+            << 318.90 * 94625 << 30175913.0 << 30176000.0
+            << "TIGA PULUH  JUTA SERATUS TUJUH PULUH LIMA RIBU SEMBILAN RATUS TIGA BELAS RUPIAH";
+        QTest::newRow("negative") << -5.5 << -5.0 << 0.0 << "MINUS ENAM RUPIAH";
 
         QTest::newRow("5e8") << 5e8 << 5e8 << 5e8 << "LIMA RATUS  JUTA  RUPIAH";
-        QTest::newRow("5e8 + 0.4") << 500000000.4 << 500000001.0 << 500000100.0 << "LIMA RATUS  JUTA SATU RUPIAH";
+        QTest::newRow("5e8 + 0.4") << 500000000.4 << 500000001.0 << 500000100.0 << "LIMA RATUS  JUTA  RUPIAH";
         QTest::newRow("3e9") << 3e9 << 3e9 << 3e9 << "TIGA MILYAR  RUPIAH";
         QTest::newRow("3e9 + 1") << 3000000001.0 << 3000000001.0 << 3000000100.0 << "TIGA MILYAR SATU RUPIAH";
         QTest::newRow("3e9 + 0.5") << 3000000000.5 << 3000000001.0 << 3000000100.0 << "TIGA MILYAR SATU RUPIAH";
@@ -115,7 +131,7 @@ private slots:
             << std::nextafter(3000000100.0, 0.0) << 3000000100.0 << 3000000100.0 << "TIGA MILYAR SERATUS  RUPIAH";
         QTest::newRow("5e10") << 5e10 << 5e10 << 5e10 << "LIMA PULUH  MILYAR  RUPIAH";
         QTest::newRow("5e10 + 0.25") << 50000000000.25 << 50000000001.0 << 50000000100.0
-                                     << "LIMA PULUH  MILYAR SATU RUPIAH";
+                                     << "LIMA PULUH  MILYAR  RUPIAH";
         QTest::newRow("just below 10^12")
             << 999999999999.0 << 999999999999.0 << 1e12
             << "SEMBILAN RATUS SEMBILAN PULUH SEMBILAN MILYAR SEMBILAN RATUS SEMBILAN PULUH "
@@ -126,15 +142,16 @@ private slots:
         QTest::newRow("9.99e14") << 9.99e14 << 9.99e14 << 9.99e14 << " RUPIAH";
         QTest::newRow("9.99e14 + 0.5") << 999000000000000.5 << 999000000000001.0 << 999000000000100.0 << " RUPIAH";
         QTest::newRow("9.99e14 + noise") << std::nextafter(9.99e14, INFINITY) << 9.99e14 << 9.99e14 << " RUPIAH";
-        // 600,000,000.4 and the same fraction on each larger size: always the next rupiah up (at 6e14
-        // the nearest double is .375, three units in the last place above the whole number).
+        // 600,000,000.4 and the same fraction on each larger size: the ceiling is always the next
+        // rupiah up (at 6e14 the nearest double is .375, three units in the last place above the
+        // whole number); the words state the nearest rupiah.
         double six = 6e8;
         for (int e = 8; e <= 14; ++e, six *= 10)
             QTest::addRow("6e%d + 0.4", e) << six + 0.4 << six + 1 << six + 100
-                                           << (e == 8    ? QStringLiteral("ENAM RATUS  JUTA SATU RUPIAH")
-                                               : e == 9  ? QStringLiteral("ENAM MILYAR SATU RUPIAH")
-                                               : e == 10 ? QStringLiteral("ENAM PULUH  MILYAR SATU RUPIAH")
-                                               : e == 11 ? QStringLiteral("ENAM RATUS  MILYAR SATU RUPIAH")
+                                           << (e == 8    ? QStringLiteral("ENAM RATUS  JUTA  RUPIAH")
+                                               : e == 9  ? QStringLiteral("ENAM MILYAR  RUPIAH")
+                                               : e == 10 ? QStringLiteral("ENAM PULUH  MILYAR  RUPIAH")
+                                               : e == 11 ? QStringLiteral("ENAM RATUS  MILYAR  RUPIAH")
                                                          : QStringLiteral(" RUPIAH"));
         QTest::newRow("10^30 (beyond an integer)") << 1e30 << 1e30 << 1e30 << " RUPIAH";
     }

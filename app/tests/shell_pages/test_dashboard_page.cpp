@@ -122,6 +122,9 @@ void TestDashboardPage::compactAmounts_data() {
     QTest::newRow("999 999") << 999999.0 << "999.999";
     QTest::newRow("1 000 000") << 1000000.0 << "1.0 jt";
     QTest::newRow("1 234 567") << 1234567.0 << "1.2 jt";
+    // 1.15 million: a decimal half, a hair below it in doubles.
+    QTest::newRow("1 150 000") << 1150000.0 << "1.2 jt";
+    QTest::newRow("1 149 999") << 1149999.0 << "1.1 jt";
     QTest::newRow("999 999 999") << 999999999.0 << "1000.0 jt";
     QTest::newRow("1 000 000 000") << 1000000000.0 << "1.0 M";
     QTest::newRow("2 500 000 000") << 2500000000.0 << "2.5 M";

@@ -44,11 +44,12 @@ BlockPtr analysisTable(const AnalysisDetailWithItems& detail, const QHash<qint64
         for (const AnalysisItemWithMaterial& it : groups[g]) {
             Cell name = _buildTableCell(it.material.name);
             name.indent = 12;
-            t->rows.append(Row{{emptyCell(), name, _buildTableCell(unitName(units, it.material.unitId), Align::Center),
-                                numberCell(PdfReportService::formatFixed(it.item.coefficient, 3), Align::Center),
-                                numberCell(money(it.item.materialPriceSnapshot), Align::Right),
-                                numberCell(money(it.subtotal), Align::Right)},
-                               {}});
+            t->rows.append(
+                Row{{emptyCell(), name, _buildTableCell(unitName(units, it.material.unitId), Align::Center),
+                     numberCell(PdfReportService::formatFixed(it.item.coefficient, 3), Align::Center),
+                     // The price the amount is computed with: the material's current one.
+                     numberCell(money(it.material.price), Align::Right), numberCell(money(it.subtotal), Align::Right)},
+                    {}});
         }
     }
     const double base = detail.total;
@@ -57,7 +58,7 @@ BlockPtr analysisTable(const AnalysisDetailWithItems& detail, const QHash<qint64
                        {}});
     t->rows.append(
         Row{{emptyCell(), _buildTableCell(QStringLiteral("Overhead & Profit")), emptyCell(),
-             numberCell(QString::number(overheadRate, 'f', 0) + QLatin1Char('%'), Align::Center), emptyCell(),
+             numberCell(PdfReportService::formatRate(overheadRate) + QLatin1Char('%'), Align::Center), emptyCell(),
              numberCell(money(overheadRate * base / 100), Align::Right, style(9, false, kMidGrey))},
             {}});
     t->rows.append(Row{

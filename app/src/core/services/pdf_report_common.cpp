@@ -1,6 +1,7 @@
 #include "core/services/pdf_report_common.h"
 
 #include "core/utils/app_exception.h"
+#include "core/utils/decimal_rounding.h"
 
 #include <QLocale>
 
@@ -14,15 +15,15 @@ namespace pdf_report {
 namespace {
 
 constexpr double kWordsLimit = 1e12;
-// How far from a whole number, in units of the last place, a sum still counts as that number.
-constexpr double kNoiseUlps = 2;
+// Rates print with the decimals they were typed with; more than this many come from no input.
+constexpr int kRateDecimals = 6;
 constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
 
 // The money format, built at its first use and only read afterwards.
 struct CurrencyFormat {
     QString format(double amount) const {
         if (!std::isfinite(amount)) return prefix + QLatin1Char('0');
-        const double rounded = std::round(amount);  // halves away from zero
+        const double rounded = roundDecimal(amount);  // decimal halves away from zero
         if (rounded == 0) return prefix + QLatin1Char('0');
         const QString digits = QString::number(std::fabs(rounded), 'f', 0);
         QString grouped;
@@ -84,7 +85,7 @@ void requireFinite(const QList<AnalysisDetailWithItems>& details, double overhea
     for (const AnalysisDetailWithItems& d : details) {
         requireFinite({d.total, d.total * (overheadRate / 100 + 1)});
         for (const AnalysisItemWithMaterial& it : d.items)
-            requireFinite({it.item.coefficient, it.item.materialPriceSnapshot, it.subtotal});
+            requireFinite({it.item.coefficient, it.material.price, it.subtotal});
     }
 }
 
@@ -162,7 +163,7 @@ BlockPtr _buildProjectInfo(const Project& project, const Client& client) {
 }
 
 BlockPtr _buildSummaryTable(double grandTotal, double overhead, double overheadRate, double ppn, double ppnRate,
-                            double subtotal) {
+                            double subtotal, std::optional<double> rounded) {
     auto t = std::make_shared<pdf::Table>();
     t->width = 300;
     t->align = Align::Right;
@@ -182,6 +183,12 @@ BlockPtr _buildSummaryTable(double grandTotal, double overhead, double overheadR
     t->rows.append(Row{{_buildTableCell(QStringLiteral("GRAND TOTAL"), Align::Right, false, total),
                         numberCell(money(grandTotal), Align::Right, total)},
                        kDarkBlue});
+    if (rounded) {
+        const TextStyle bold = style(10, true);
+        t->rows.append(Row{{_buildTableCell(QStringLiteral("DIBULATKAN"), Align::Right, false, bold),
+                            numberCell(money(*rounded), Align::Right, bold)},
+                           {}});
+    }
     return t;
 }
 
@@ -227,8 +234,7 @@ BlockPtr titleBlock(const QString& heading, double size, const QString& subtitle
 }
 
 QString overheadSubtitle(double rate) {
-    return QStringLiteral("(Termasuk Overhead & Profit ") + PdfReportService::formatFixed(rate, 1) +
-           QStringLiteral("%)");
+    return QStringLiteral("(Termasuk Overhead & Profit ") + PdfReportService::formatRate(rate) + QStringLiteral("%)");
 }
 
 Cell styledCell(const QString& text, Align align, const TextStyle& s) { return _buildTableCell(text, align, false, s); }
@@ -246,14 +252,9 @@ QList<qint64> analysisIdsOf(const QList<ReportTaskRow>& tasks) {
 
 QString PdfReportService::formatMoney(double amount) { return pdf_report::money(amount); }
 
-QString PdfReportService::formatFixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
+QString PdfReportService::formatFixed(double value, int decimals) { return fixedDecimal(value, decimals); }
 
-QString PdfReportService::formatRate(double rate) {
-    QString s = QString::number(rate, 'g', QLocale::FloatingPointShortest);
-    if (std::isfinite(rate) && !s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
-        s += QStringLiteral(".0");
-    return s;
-}
+QString PdfReportService::formatRate(double rate) { return shortestDecimal(rate, pdf_report::kRateDecimals); }
 
 QString PdfReportService::formatDate(const QDateTime& date) {
     return QLocale::c().toString(date, QStringLiteral("dd/MM/yyyy"));
@@ -303,19 +304,12 @@ QString PdfReportService::_toRoman(qint64 n) {
     return out;
 }
 
-double PdfReportService::snapNoise(double x) {
-    if (!std::isfinite(x)) return x;
-    const double r = std::round(x);
-    // Noise of a sum or a product of rupiah amounts is a few units in the last place of the
-    // result, whatever its size; a real fraction of a rupiah is many of them up to 10^15, where one
-    // unit is 1/8 rupiah. A tolerance proportional to x would swallow whole rupiah from 10^8 on.
-    const double ulp = std::nextafter(std::fabs(x), INFINITY) - std::fabs(x);
-    return std::fabs(x - r) <= pdf_report::kNoiseUlps * ulp ? r : x;
-}
-
 double PdfReportService::ceilingRupiah(double amount) {
     if (!std::isfinite(amount)) return amount;
-    return std::ceil(snapNoise(amount));
+    // The noise of a sum or a product of rupiah amounts is a few units in the last place of the
+    // result, whatever its size; a real fraction of a rupiah is many of them up to 10^15, where
+    // one unit is 1/8 rupiah.
+    return std::ceil(snapDecimal(amount, 0));
 }
 
 double PdfReportService::roundUpToHundred(double x) {
@@ -332,7 +326,7 @@ double PdfReportService::roundUpToHundred(double x) {
 QString PdfReportService::amountInWords(double amount) {
     QString words;
     if (std::isfinite(amount)) {
-        const double whole = ceilingRupiah(amount);
+        const double whole = roundDecimal(amount);
         if (whole >= pdf_report::kWordsLimit)
             words = QString();
         else if (whole <= -pdf_report::kWordsLimit)

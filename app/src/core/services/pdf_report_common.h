@@ -74,15 +74,16 @@ Cell styledCell(const QString& text, Align align, const TextStyle& s);
 BlockPtr _buildHeader(const std::optional<CompanyProfile>& profile);
 // The boxed project name, client and date.
 BlockPtr _buildProjectInfo(const Project& project, const Client& client);
-// Subtotal, PPN, overhead and the grand total band, at the right.
+// Subtotal, PPN, overhead and the grand total band, at the right; with `rounded`, a last row
+// "DIBULATKAN" of that amount.
 BlockPtr _buildSummaryTable(double grandTotal, double overhead, double overheadRate, double ppn, double ppnRate,
-                            double subtotal);
+                            double subtotal, std::optional<double> rounded = std::nullopt);
 // "TERBILANG:" over the amount in words.
 BlockPtr _buildTerbilang(double amount);
 BlockPtr title(const QString& text, double size);
 // A centred title over a centred 10 pt subtitle.
 BlockPtr titleBlock(const QString& heading, double size, const QString& subtitle);
-// "(Termasuk Overhead & Profit 10.0%)".
+// "(Termasuk Overhead & Profit 12.5%)".
 QString overheadSubtitle(double rate);
 // A table with a header band, its cells aligned like the columns unless given.
 std::shared_ptr<pdf::Table> bandTable(QList<Column> columns, const QStringList& headers, QList<Align> headerAligns,

@@ -43,6 +43,8 @@ BlockPtr _buildRabTable(const ReportCostPlan& plan, const QHash<qint64, QString>
         ++sectionNumber;
         Row row;
         row.fill = kLightBlue;
+        // A section row never stands alone at a page foot: it goes over with its first task.
+        row.keepWithNext = !s.tasks.isEmpty();
         row.cells = {numberCell(PdfReportService::_toRoman(sectionNumber), Align::Center, sectionStyle),
                      _buildTableCell(s.groupName ? *s.groupName : QStringLiteral("Pekerjaan Lain-lain"), Align::Left,
                                      false, sectionStyle),

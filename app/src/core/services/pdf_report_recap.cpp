@@ -1,5 +1,6 @@
-// The cost plan in short: one line a task, the summary and the rounded total in words.
+// The cost plan in short: one line a task, the summary with the rounded total, and that total in words.
 #include "core/services/pdf_report_common.h"
+#include "core/utils/decimal_rounding.h"
 
 namespace venkora {
 
@@ -26,14 +27,17 @@ QCoro::Task<QByteArray> PdfReportService::generateRecapReport(Client client, std
                                                               double ppnRate) {
     using namespace pdf_report;
     const PlanTotals totals = planTotals(plan, overheadRate, ppnRate);
-    const double roundedTotal = roundUpToHundred(totals.grandTotal);
+    // The grand total as printed (whole rupiah), raised to the next multiple of 100: the summary
+    // prints it as its last row and the words state it.
+    const double roundedTotal = roundUpToHundred(roundDecimal(totals.grandTotal));
 
     Flow flow(40);
     flow.add(_buildHeader(profile))
         .add(title(QStringLiteral("REKAPITULASI RENCANA ANGGARAN BIAYA"), 16))
         .add(_buildProjectInfo(project, client))
         .add(_buildRecapTable(plan))
-        .add(_buildSummaryTable(totals.grandTotal, totals.overhead, overheadRate, totals.ppn, ppnRate, totals.subtotal))
+        .add(_buildSummaryTable(totals.grandTotal, totals.overhead, overheadRate, totals.ppn, ppnRate, totals.subtotal,
+                                roundedTotal))
         .add(_buildTerbilang(roundedTotal));
     co_return flow.bytes();
 }

@@ -69,8 +69,8 @@ QCoro::Task<QByteArray> PdfReportService::generateResourceRecapReport(Client cli
         {styledCell(QStringLiteral("SUBTOTAL REAL COST"), Align::Left, bold12),
          numberCell(money(subtotal), Align::Right, bold12), numberCell(QStringLiteral("100%"), Align::Center, bold12)},
         kLightGrey});
-    t->rows.append(Row{{_buildTableCell(QStringLiteral("OVERHEAD & PROFIT (") + QString::number(overheadRate, 'f', 0) +
-                                        QStringLiteral("%)")),
+    t->rows.append(Row{{_buildTableCell(QStringLiteral("OVERHEAD & PROFIT (") +
+                                        PdfReportService::formatRate(overheadRate) + QStringLiteral("%)")),
                         numberCell(money(overhead), Align::Right), _buildTableCell(QStringLiteral("-"), Align::Center)},
                        {}});
     t->rows.append(Row{{styledCell(QStringLiteral("GRAND TOTAL PENAWARAN"), Align::Left, bold12),

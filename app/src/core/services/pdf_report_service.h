@@ -60,12 +60,15 @@ public:
                                                        OfferLetterData offerData, Project project, double offeredTotal);
 
     // ---- number texts shared by every report ----
-    // "Rp 1.234.568": whole rupiah, halves away from zero, "-Rp 1.235" below zero; "Rp 0" when the
-    // amount is not finite.
+    // Every rounding below is roundDecimal's (core/utils/decimal_rounding.h): a computed value
+    // within a few units in its last place of a decimal half counts as that half, and halves go
+    // away from zero.
+    // "Rp 1.234.568": whole rupiah, "-Rp 1.235" below zero; "Rp 0" when the amount is not finite.
+    // 1.005 x 1100 (1105.4999999999998 in doubles) prints as Rp 1.106.
     static QString formatMoney(double amount);
     // Fixed-point with "." and no grouping: volumes (2), coefficients (3), shares (1).
     static QString formatFixed(double value, int decimals);
-    // The shortest text that reads back as the same double, keeping ".0" for whole values.
+    // A rate with the decimals it has and no more: "12.5", "11", "0".
     static QString formatRate(double rate);
     // "dd/MM/yyyy".
     static QString formatDate(const QDateTime& date);
@@ -73,13 +76,12 @@ public:
     static QString _terbilang(qint64 n);
     // Roman numeral of n from I, IV, V, IX and X only; empty below 1.
     static QString _toRoman(qint64 n);
-    // The words box's text: ceiling of the amount (noise snapped), worded, upper-cased, + " RUPIAH";
-    // amounts of 10^12 and above and non-finite amounts give " RUPIAH" alone.
+    // The words box's text: the whole rupiah that formatMoney prints for the amount, worded,
+    // upper-cased, + " RUPIAH"; amounts of 10^12 and above and non-finite amounts give " RUPIAH"
+    // alone.
     static QString amountInWords(double amount);
-    // x snapped to the nearest integer when it lies within two units in its last place of it
-    // (the noise of summing rupiah amounts); a real fraction of a rupiah is kept up to 10^15.
-    static double snapNoise(double x);
-    // The whole rupiah the words state: the ceiling of the amount with its noise snapped first.
+    // The ceiling of the amount in whole rupiah, its noise snapped first (110000.00000000001 is
+    // 110000, 12.2 is 13).
     static double ceilingRupiah(double amount);
     // The smallest multiple of 100 not below ceilingRupiah(x).
     static double roundUpToHundred(double x);

@@ -1,5 +1,7 @@
 #include "core/utils/currency_input_formatter.h"
 
+#include "core/utils/decimal_rounding.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLocale>
@@ -32,7 +34,8 @@ CurrencyInputFormatter::CurrencyInputFormatter(int maxDigits, QObject* parent)
 QString CurrencyInputFormatter::format(double value, int decimalDigits) {
     if (!std::isfinite(value)) return QStringLiteral("0");
     decimalDigits = std::max(0, decimalDigits);
-    QString s = indonesian().toString(value, 'f', decimalDigits);
+    // Rounded as the reports round, so that an amount reads the same on screen and on paper.
+    QString s = indonesian().toString(roundDecimal(value, decimalDigits), 'f', decimalDigits);
     // The locale's minus may be a typographic one; amounts use "-".
     s.replace(QChar(0x2212), QLatin1Char('-'));
     return s.trimmed();

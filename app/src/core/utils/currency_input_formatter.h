@@ -5,6 +5,8 @@
 //
 //   format(1234567.5)      -> "1.234.567,50"   ("." groups, "," decimals, no symbol)
 //   format(1234567.6, 0)   -> "1.234.568"
+//   format(1105.4999999999998, 0) -> "1.106" (1.005 x 1100: decimal halves away from zero,
+//                                  as roundDecimal of decimal_rounding.h rounds)
 //   parse("1.234.567,50")  -> 1234567.5        (every "." dropped, "," -> ".")
 //
 // parse() accepts, after that rewriting, only an optional "-", digits and at

@@ -1,6 +1,7 @@
 #include "features/dashboard/dashboard_controller.h"
 
 #include "core/utils/currency_input_formatter.h"
+#include "core/utils/decimal_rounding.h"
 #include "features/rab/data/rab_repository_provider.h"
 
 #include <QCoro/QCoroFuture>
@@ -49,8 +50,8 @@ QCoro::Task<DashboardStats> computeDashboardStats(std::shared_ptr<RabRepository>
 }
 
 QString formatCompactCurrency(double amount) {
-    if (amount >= 1000000000.0) return QString::number(amount / 1000000000.0, 'f', 1) + QStringLiteral(" M");
-    if (amount >= 1000000.0) return QString::number(amount / 1000000.0, 'f', 1) + QStringLiteral(" jt");
+    if (amount >= 1000000000.0) return fixedDecimal(amount / 1000000000.0, 1) + QStringLiteral(" M");
+    if (amount >= 1000000.0) return fixedDecimal(amount / 1000000.0, 1) + QStringLiteral(" jt");
     return CurrencyInputFormatter::format(amount, 0);
 }
 

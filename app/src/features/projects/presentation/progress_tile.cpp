@@ -1,5 +1,6 @@
 #include "features/projects/presentation/progress_tile.h"
 
+#include "core/utils/decimal_rounding.h"
 #include "features/projects/providers/project_schedule_provider.h"
 #include "state/scope.h"
 #include "state/task.h"
@@ -30,7 +31,7 @@ const QString kNoChange = QStringLiteral("Tidak ada perubahan: isi minimal satu 
 
 QString _formatPercent(double value) {
     if (std::isfinite(value) && value == std::floor(value)) return QString::number(qint64(value));
-    return QString::number(value, 'f', 1);
+    return fixedDecimal(value, 1);
 }
 
 std::optional<double> parsePercentText(const QString& text) {

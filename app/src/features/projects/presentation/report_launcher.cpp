@@ -21,7 +21,6 @@
 #include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -173,9 +172,17 @@ QString suggestedReportFileName(const QString& projectName) {
     return QStringLiteral("RAB-") + name + QStringLiteral(".pdf");
 }
 
+QString indonesianDate(const QDate& date) {
+    static const char* const kMonths[] = {"Januari", "Februari", "Maret",     "April",   "Mei",      "Juni",
+                                          "Juli",    "Agustus",  "September", "Oktober", "November", "Desember"};
+    if (!date.isValid()) return QString();
+    return QString::number(date.day()) + QLatin1Char(' ') + QLatin1String(kMonths[date.month() - 1]) +
+           QLatin1Char(' ') + QString::number(date.year());
+}
+
 OfferLetterData defaultOfferLetter(const QDate& today) {
     OfferLetterData d;
-    d.letterDate = QLocale(QLocale::English, QLocale::UnitedStates).toString(today, QStringLiteral("d MMMM yyyy"));
+    d.letterDate = indonesianDate(today);
     d.city = QStringLiteral("Jakarta");
     d.subject = QStringLiteral("Penawaran Harga");
     d.attachment = QStringLiteral("1 (satu) Berkas RAB");

@@ -33,7 +33,9 @@ namespace venkora {
 const QList<ReportKind>& reportKinds();
 // "RAB-" + the project's name + ".pdf", with \ / : * ? " < > | and control characters as "_".
 QString suggestedReportFileName(const QString& projectName);
-// The offer-letter dialog's initial texts, dated `today` ("d MMMM yyyy", English).
+// "17 Desember 2026": the day, the Indonesian month and the year, as the letter's date field asks.
+QString indonesianDate(const QDate& date);
+// The offer-letter dialog's initial texts, dated `today` in Indonesian.
 OfferLetterData defaultOfferLetter(const QDate& today);
 
 // What the export needs of the desktop (the save, open and share steps of
