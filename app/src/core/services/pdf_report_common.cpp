@@ -1,6 +1,7 @@
 #include "core/services/pdf_report_common.h"
 
 #include "core/utils/app_exception.h"
+#include "state/worker.h"
 
 #include <QLocale>
 
@@ -56,6 +57,14 @@ TextStyle style(double size, bool bold, Color color) {
 const TextStyle kHeaderBand = style(9, true, pdf::kWhite);
 
 QString money(double v) { return _currencyFormat().format(v); }
+
+QCoro::Task<QByteArray> Flow::write(pdf::Cancellation cancel) {
+    // The document moves to the writing thread whole: nothing of it is shared with this one.
+    auto doc = std::make_shared<const pdf::Document>(std::move(doc_));
+    state::Worker thread;
+    auto writing = thread.run([doc, cancel] { return doc->toPdf(cancel); });
+    co_return co_await writing;
+}
 
 void requireFinite(std::initializer_list<double> values) {
     for (double v : values)

@@ -23,7 +23,7 @@ BlockPtr _buildRecapTable(const ReportCostPlan& plan) {
 
 QCoro::Task<QByteArray> PdfReportService::generateRecapReport(Client client, std::optional<CompanyProfile> profile,
                                                               Project project, ReportCostPlan plan, double overheadRate,
-                                                              double ppnRate) {
+                                                              double ppnRate, pdf::Cancellation cancel) {
     using namespace pdf_report;
     const PlanTotals totals = planTotals(plan, overheadRate, ppnRate);
     const double roundedTotal = roundUpToHundred(totals.grandTotal);
@@ -35,7 +35,7 @@ QCoro::Task<QByteArray> PdfReportService::generateRecapReport(Client client, std
         .add(_buildRecapTable(plan))
         .add(_buildSummaryTable(totals.grandTotal, totals.overhead, overheadRate, totals.ppn, ppnRate, totals.subtotal))
         .add(_buildTerbilang(roundedTotal));
-    co_return flow.bytes();
+    co_return co_await flow.write(cancel);
 }
 
 }  // namespace venkora

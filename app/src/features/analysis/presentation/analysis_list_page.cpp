@@ -225,6 +225,8 @@ QCoro::Task<> AnalysisListPage::_importExcel() {
     }
 }
 
+AnalysisListPage::~AnalysisListPage() { reportCancel_.cancel(); }
+
 QCoro::Task<> AnalysisListPage::_exportPdf() {
     QPointer<AnalysisListPage> page(this);
     auto shown = ui::OverlayHost::of(this)->showBottomSheet(buildAnalysisReportSheet());
@@ -261,6 +263,7 @@ QCoro::Task<> AnalysisListPage::_generatePdf(ReportKindId kind) {
         input.profile = profile;
         input.rates = reportRates(profile);
         input.analyses = std::move(details);
+        input.cancel = reportCancel_;
         auto t = k.generate(std::move(input), repo);
         bytes = co_await std::move(t);
         if (!page) co_return;

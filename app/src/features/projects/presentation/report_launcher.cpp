@@ -195,6 +195,8 @@ ReportDesktop defaultReportDesktop(QWidget* page) {
 ReportLauncher::ReportLauncher(QWidget* page, qint64 projectId)
     : QObject(page), page_(page), projectId_(projectId), desktop_(defaultReportDesktop(page)) {}
 
+ReportLauncher::~ReportLauncher() { cancel_.cancel(); }
+
 ReportLauncher* ReportLauncher::open(QWidget* page, qint64 projectId) {
     auto* launcher = new ReportLauncher(page, projectId);
     state::spawn(
@@ -277,6 +279,7 @@ QCoro::Task<ReportLauncher::GeneratedReport> ReportLauncher::generate(ReportKind
     input.rates = reportRates(profile);
     input.plan = reportCostPlan(plan);
     if (offerData) input.letter = *offerData;
+    input.cancel = cancel_;
     if (report.input == ReportInputKind::AnalysisList) {
         auto detailsFuture = repo->getAllAnalysisDetails();
         input.analyses = co_await detailsFuture;
