@@ -11,6 +11,7 @@
 #include <hpdf_streams.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -51,6 +52,12 @@ HPDF_STATUS writeFlateFilter(HPDF_Dict, HPDF_Stream stream) {
     return HPDF_Stream_WriteStr(stream, "/Filter [ /FlateDecode ]\012");
 }
 
+// Once written, a page's compressed content is not needed again: freed while the rest is written.
+HPDF_STATUS releaseContent(HPDF_Dict dict) {
+    HPDF_MemStream_FreeData(dict->stream);
+    return HPDF_OK;
+}
+
 // Compresses a finished page's content now, exactly as libharu would when saving (one deflate
 // stream at the default level over the whole content), and leaves the compressed bytes in its
 // place, to be copied as they are. The uncompressed content is freed.
@@ -88,12 +95,17 @@ bool packPage(HPDF_Page page) {
     deflateEnd(&z);
     if (result != Z_STREAM_END) return false;
 
+    // The compressed bytes in one buffer of their own size rather than in the stream's chunks.
     HPDF_MemStream_FreeData(stream);
+    auto* memory = static_cast<HPDF_MemStreamAttr>(stream->attr);
+    memory->buf_siz = static_cast<HPDF_UINT>(std::max<qsizetype>(written, 1));
+    memory->w_pos = memory->buf_siz;
     if (HPDF_Stream_Write(stream, reinterpret_cast<const HPDF_BYTE*>(packed.constData()),
                           static_cast<HPDF_UINT>(written)) != HPDF_OK)
         return false;
     contents->filter = HPDF_STREAM_FILTER_NONE;
     contents->write_fn = &writeFlateFilter;
+    contents->after_write_fn = &releaseContent;
     return true;
 }
 
@@ -330,7 +342,7 @@ QByteArray Document::toPdf(const Cancellation& cancel) const {
 
     // The bytes go into out as libharu writes them, so the document is not kept twice.
     QByteArray out;
-    out.reserve(packedBytes + 4096 + pages_ * 1024);
+    out.reserve(packedBytes + 4096 + pages_ * qsizetype(512));
     HPDF_Stream sink = HPDF_CallbackWriter_New(d->mmgr, &appendTo, &out);
     if (!sink) throw Error(words.outOfMemory);
     if (d->stream) HPDF_Stream_Free(d->stream);
