@@ -85,8 +85,9 @@ QCoro::Task<QByteArray> PdfReportService::generateDetailedAnalysisReport(QList<A
     Flow flow(32);
     flow.add(_buildHeader(profile))
         .add(titleBlock(QStringLiteral("DAFTAR RINCIAN ANALISA SATUAN PEKERJAAN"), 14, overheadSubtitle(overheadRate)));
-    // Each analysis's table is built when the writer reaches it.
-    flow.addEach(details.size(), [details, categories, units, overheadRate](qsizetype i) {
+    // Each analysis's table is built when the writer reaches it; the analyses go with the document.
+    const qsizetype count = details.size();
+    flow.addEach(count, [details = std::move(details), categories, units, overheadRate](qsizetype i) {
         return QList<BlockPtr>{analysisTable(details[i], categories, units, overheadRate), pdf::gap(20)};
     });
     co_return co_await flow.write(cancel);

@@ -59,11 +59,16 @@ const TextStyle kHeaderBand = style(9, true, pdf::kWhite);
 QString money(double v) { return _currencyFormat().format(v); }
 
 QCoro::Task<QByteArray> Flow::write(pdf::Cancellation cancel) {
-    // The document moves to the writing thread whole: nothing of it is shared with this one.
-    auto doc = std::make_shared<const pdf::Document>(std::move(doc_));
-    state::Worker thread;
-    auto writing = thread.run([doc, cancel] { return doc->toPdf(cancel); });
-    co_return co_await writing;
+    QByteArray bytes;
+    {
+        // The document moves to the writing thread whole: nothing of it is shared with this one,
+        // and it goes with the job, before the thread is joined at the end of this block.
+        auto doc = std::make_shared<const pdf::Document>(std::move(doc_));
+        state::Worker thread;
+        auto writing = thread.run([doc = std::move(doc), cancel] { return doc->toPdf(cancel); });
+        bytes = co_await writing;
+    }
+    co_return bytes;
 }
 
 void requireFinite(std::initializer_list<double> values) {

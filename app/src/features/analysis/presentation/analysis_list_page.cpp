@@ -1,8 +1,11 @@
 #include "features/analysis/presentation/analysis_list_page.h"
 
+#include "core/services/report_memory.h"
+
 #include "core/database/database_provider.h"
 #include "core/services/excel_import_service.h"
 #include "core/services/import_worker_provider.h"
+#include "core/services/report_memory.h"
 #include "features/analysis/presentation/analysis_detail_dialog.h"
 #include "features/analysis/presentation/analysis_widgets.h"
 #include "features/company_info/company_info_controller.h"
@@ -266,6 +269,7 @@ QCoro::Task<> AnalysisListPage::_generatePdf(ReportKindId kind) {
         input.cancel = reportCancel_;
         auto t = k.generate(std::move(input), repo);
         bytes = co_await std::move(t);
+        returnFreedReportMemory();
         if (!page) co_return;
         if (progress) ui::OverlayHost::closeFor(progress);
     } catch (...) {

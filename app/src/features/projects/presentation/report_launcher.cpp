@@ -1,6 +1,7 @@
 #include "features/projects/presentation/report_launcher.h"
 
 #include "core/providers/preferences_provider.h"
+#include "core/services/report_memory.h"
 #include "core/utils/app_exception.h"
 #include "core/widgets/smart_rating_dialog.h"
 #include "features/company_info/company_info_controller.h"
@@ -285,7 +286,8 @@ QCoro::Task<ReportLauncher::GeneratedReport> ReportLauncher::generate(ReportKind
         input.analyses = co_await detailsFuture;
     }
     auto t = report.generate(std::move(input), repo);
-    QByteArray bytes = co_await t;
+    QByteArray bytes = co_await std::move(t);
+    returnFreedReportMemory();
     co_return GeneratedReport{std::move(bytes), pwc.project.name};
 }
 
