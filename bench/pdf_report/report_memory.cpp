@@ -228,10 +228,11 @@ int main(int argc, char** argv) {
                 co_return co_await writing;
             }());
             size = pdf.size();
-            // As the analysis page does once the report is made, before it saves the bytes (where
-            // the program has that step).
+            // As the analysis page does once the report is made and again once its bytes are saved
+            // (where the program has that step).
             returnMemory();
         }
+        returnMemory();
         const qint64 to = log->clock.nsecsElapsed();
         const double ms = t.nsecsElapsed() / 1e6;
         const long peak = statusKb("VmHWM");

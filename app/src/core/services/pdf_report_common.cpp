@@ -61,11 +61,16 @@ QString money(double v) { return _currencyFormat().format(v); }
 QCoro::Task<QByteArray> Flow::write(pdf::Cancellation cancel) {
     QByteArray bytes;
     {
-        // The document moves to the writing thread whole: nothing of it is shared with this one,
-        // and it goes with the job, before the thread is joined at the end of this block.
+        // The document moves to the writing thread whole: nothing of it is shared with this one.
         auto doc = std::make_shared<const pdf::Document>(std::move(doc_));
         state::Worker thread;
-        auto writing = thread.run([doc = std::move(doc), cancel] { return doc->toPdf(cancel); });
+        // The document is let go of on the writing thread before the bytes come back, so that
+        // joining the thread does not wait for it to be freed.
+        auto writing = thread.run([doc = std::move(doc), cancel]() mutable {
+            QByteArray out = doc->toPdf(cancel);
+            doc.reset();
+            return out;
+        });
         bytes = co_await writing;
     }
     co_return bytes;

@@ -281,11 +281,13 @@ QCoro::Task<> AnalysisListPage::_generatePdf(ReportKindId kind) {
     }
 
     ReportSaveRequest request;
-    request.bytes = bytes;
+    request.bytes = std::move(bytes);
     request.dialogTitle = QStringLiteral("Simpan Laporan Analisa");
     request.fileName = k.fileName;
     auto saving = saveAndOpenReport(QPointer<QWidget>(this), desktop_, std::move(request));
     const ReportSaveOutcome saved = co_await std::move(saving);
+    // The bytes are gone with the save.
+    returnFreedReportMemory();
     if (!page) co_return;
     if (saved.kind == ReportSaveOutcome::Saved) showMessage(QStringLiteral("Laporan Berhasil Disimpan"), true);
     // The file was written but neither the viewer nor the share service could show it: it is

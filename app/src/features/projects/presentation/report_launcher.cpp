@@ -307,19 +307,22 @@ QCoro::Task<> ReportLauncher::_generateAndShowPdf(ReportKindId kind, std::option
             state::fireAndForget(ui::OverlayHost::of(page_)->showDialog(progress, false), "progress dialog");
         }
         auto generation = generate(kind, offerData);
-        GeneratedReport report = co_await generation;
+        GeneratedReport report = co_await std::move(generation);
         if (!self) co_return;
         bytes = std::move(report.bytes);
         if (page_ && progress) ui::OverlayHost::closeFor(progress);
         if (page_) {
             ReportSaveRequest request;
-            request.bytes = *bytes;
+            request.bytes = std::move(*bytes);
+            bytes.reset();
             request.dialogTitle = QStringLiteral("Simpan PDF RAB Asli");
             request.fileName = suggestedReportFileName(report.projectName);
             request.shareName = QStringLiteral("RAB-Report.pdf");
             request.openFailureShares = false;
             auto saving = saveAndOpenReport(page_, desktop_, std::move(request));
-            const ReportSaveOutcome saved = co_await saving;
+            const ReportSaveOutcome saved = co_await std::move(saving);
+            // The bytes are gone with the save.
+            returnFreedReportMemory();
             if (!self) co_return;
             if (saved.kind == ReportSaveOutcome::Saved && saved.opened)
                 showMessage(QStringLiteral("PDF Berhasil Disimpan"), true);
