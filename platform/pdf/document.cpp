@@ -127,96 +127,7 @@ void Document::addEach(qsizetype count, std::function<QList<BlockPtr>(qsizetype)
     if (count > 0) entries_.append(Entry{nullptr, count, std::move(make)});
 }
 
-QByteArray Document::toPdfWholeDocument() const {
-    ErrorState state;
-    std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocDeleter> doc(HPDF_New(&keepError, &state));
-    const Texts words = texts();
-    if (!doc) throw Error(words.outOfMemory);
-    HPDF_Doc d = doc.get();
-    HPDF_SetCompressionMode(d, HPDF_COMP_ALL);
-    const QByteArray producer = words.producer.toUtf8();
-    HPDF_SetInfoAttr(d, HPDF_INFO_PRODUCER, producer.constData());
-    void* fonts[4];
-    for (int f = 0; f < 4; ++f) fonts[f] = HPDF_GetFont(d, faceName(static_cast<Face>(f)), "WinAnsiEncoding");
-    check(state, words.stepFonts);
-
-    const double width = contentWidth();
-    const double top = setup_.margin;
-    const double bottom = setup_.height - setup_.margin;
-    const double contentHeight = bottom - top;
-
-    HPDF_Page page = nullptr;
-    std::unique_ptr<Painter> painter;
-    double y = top;
-    pages_ = 0;
-    auto newPage = [&] {
-        page = HPDF_AddPage(d);
-        HPDF_Page_SetWidth(page, setup_.width);
-        HPDF_Page_SetHeight(page, setup_.height);
-        check(state, words.stepPage);
-        painter = std::make_unique<Painter>(page, fonts, setup_.height);
-        y = top;
-        ++pages_;
-    };
-    newPage();
-    QList<Slice> slices;
-    for (const Entry& e : entries_) {
-        if (e.block) slices += e.block->layout(width);
-        for (qsizetype i = 0; i < e.count; ++i)
-            for (const BlockPtr& block : e.make(i)) slices += block->layout(width);
-    }
-    for (qsizetype i = 0; i < slices.size(); ++i) {
-        const Slice s = slices[i];
-        if (s.isGap) {
-            if (y == top) continue;
-            if (y + s.height > bottom + 1e-6) {
-                newPage();
-                continue;
-            }
-            y += s.height;
-            continue;
-        }
-        if (s.height > contentHeight + 1e-6) {
-            // Taller than a page: it runs on between its lines or rows when it can.
-            const QList<Slice> pieces = s.split ? s.split(contentHeight) : QList<Slice>{};
-            if (pieces.size() > 1) {
-                slices.remove(i);
-                for (qsizetype k = 0; k < pieces.size(); ++k) slices.insert(i + k, pieces[k]);
-                --i;
-                continue;
-            }
-            throw Error(s.tooTallMessage.isEmpty() ? words.tooTall : s.tooTallMessage);
-        }
-        if (s.keepWithNext && y > top) {
-            // The piece and the ones it keeps with move on together when they fit on one page.
-            double chain = s.height;
-            for (qsizetype j = i + 1; j < slices.size(); ++j) {
-                chain += slices[j].height;
-                if (!slices[j].isGap && !slices[j].keepWithNext) break;
-            }
-            if (chain <= contentHeight + 1e-6 && y + chain > bottom + 1e-6) newPage();
-        }
-        if (y + s.height > bottom + 1e-6 && y > top) newPage();
-        if (s.draw) s.draw(*painter, setup_.margin, y);
-        y += s.height;
-        check(state, words.stepDrawing);
-    }
-
-    HPDF_SaveToStream(d);
-    check(state, words.stepWriting);
-    const HPDF_UINT32 size = HPDF_GetStreamSize(d);
-    QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
-    HPDF_UINT32 read = size;
-    HPDF_ReadFromStream(d, reinterpret_cast<HPDF_BYTE*>(out.data()), &read);
-    if (read != size) throw Error(words.notReadBack);
-    return out;
-}
-
 QByteArray Document::toPdf(const Cancellation& cancel) const {
-    // With PDF_WRITER_COMPARE_WHOLE set, every document is also written the way it was before it
-    // was written page by page, and the two must be the same bytes.
-    static const bool compare = qEnvironmentVariableIsSet("PDF_WRITER_COMPARE_WHOLE");
-    const QByteArray whole = compare ? toPdfWholeDocument() : QByteArray();
     ErrorState state;
     std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocDeleter> doc(HPDF_New(&keepError, &state));
     const Texts words = texts();
@@ -350,10 +261,6 @@ QByteArray Document::toPdf(const Cancellation& cancel) const {
     HPDF_SaveToStream(d);
     check(state, words.stepWriting);
     if (static_cast<qsizetype>(HPDF_Stream_Size(sink)) != out.size()) throw Error(words.notReadBack);
-    if (compare && out != whole)
-        throw Error(QStringLiteral("the page-by-page document differs from the whole document (%1 and %2 bytes)")
-                        .arg(out.size())
-                        .arg(whole.size()));
     return out;
 }
 

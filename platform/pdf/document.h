@@ -63,9 +63,6 @@ public:
     static constexpr const char* kProducer = "PDF writer";
 
 private:
-    // The document written the way it was before it was written page by page: every block laid
-    // out first, libharu compressing the pages when saving.
-    QByteArray toPdfWholeDocument() const;
     // A block, or a run of items whose blocks are made as they are reached.
     struct Entry {
         BlockPtr block;
