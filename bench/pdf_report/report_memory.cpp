@@ -228,14 +228,12 @@ int main(int argc, char** argv) {
                 co_return co_await writing;
             }());
             size = pdf.size();
-            // As the analysis page does once the report is made and again once its bytes are saved
-            // (where the program has that step).
-            returnMemory();
         }
-        returnMemory();
         const qint64 to = log->clock.nsecsElapsed();
         const double ms = t.nsecsElapsed() / 1e6;
         const long peak = statusKb("VmHWM");
+        // As the analysis page does once the report's bytes are saved (where the program has that step).
+        returnMemory();
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         const long after = statusKb("VmRSS");
 #ifdef __GLIBC__

@@ -1,5 +1,6 @@
 #include "core/services/pdf_report_common.h"
 
+#include "core/services/report_memory.h"
 #include "core/utils/app_exception.h"
 #include "state/worker.h"
 
@@ -69,6 +70,8 @@ QCoro::Task<QByteArray> Flow::write(pdf::Cancellation cancel) {
         auto writing = thread.run([doc = std::move(doc), cancel]() mutable {
             QByteArray out = doc->toPdf(cancel);
             doc.reset();
+            // Here rather than on the window's thread: handing the pages back takes a while.
+            returnFreedReportMemory();
             return out;
         });
         bytes = co_await writing;

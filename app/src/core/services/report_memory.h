@@ -4,8 +4,8 @@
 
 namespace venkora {
 
-// Called by the asker once a report's task and its input are gone (before the bytes are saved),
-// so that the program does not keep the report's peak for the rest of its life.
+// Called by the report's writer once its document is gone, and by the asker once the bytes are
+// saved, so that the program does not keep the report's peak for the rest of its life.
 void returnFreedReportMemory();
 
 }  // namespace venkora

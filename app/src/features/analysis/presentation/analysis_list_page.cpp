@@ -269,7 +269,6 @@ QCoro::Task<> AnalysisListPage::_generatePdf(ReportKindId kind) {
         input.cancel = reportCancel_;
         auto t = k.generate(std::move(input), repo);
         bytes = co_await std::move(t);
-        returnFreedReportMemory();
         if (!page) co_return;
         if (progress) ui::OverlayHost::closeFor(progress);
     } catch (...) {

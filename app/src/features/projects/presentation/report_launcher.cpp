@@ -287,7 +287,6 @@ QCoro::Task<ReportLauncher::GeneratedReport> ReportLauncher::generate(ReportKind
     }
     auto t = report.generate(std::move(input), repo);
     QByteArray bytes = co_await std::move(t);
-    returnFreedReportMemory();
     co_return GeneratedReport{std::move(bytes), pwc.project.name};
 }
 
