@@ -17,6 +17,8 @@
 //   analysis_search  a keystroke in the analysis page's search until the list shows it (analyses)
 //   schedule_memory  prints the growth of the resident memory by the schedule page and by the
 //                    project detail page on the same plan, each in a process of its own
+//   report_memory    the peak of the resident memory above the idle program during the detailed
+//                    analysis report with its read (analyses; "GROWTH" gives KiB, not ms)
 #include "core/database/database_provider.h"
 #include "core/services/pdf_report_service.h"
 #include "core/services/s_curve_service.h"
@@ -68,6 +70,19 @@ constexpr int kItemsPerAnalysis = 6;
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The peak resident memory of this process in KiB (since the last resetPeak()).
+long peakKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 // Resident memory of this process in KiB.
@@ -327,7 +342,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const bool analysisPath = path == QLatin1String("analysis_report") || path == QLatin1String("analysis_search");
+    const bool analysisPath = path == QLatin1String("analysis_report") || path == QLatin1String("analysis_search") ||
+                              path == QLatin1String("report_memory");
     const bool dashboardPath = path == QLatin1String("dashboard");
     const int analyses = analysisPath ? size : 500;
     const int tasks = analysisPath || dashboardPath ? 50 : size;
@@ -419,6 +435,20 @@ int main(int argc, char** argv) {
                 QCoro::waitFor(PdfReportService::generateDetailedAnalysisReport(details, profile, b.repo, 10));
             });
         };
+    } else if (path == QLatin1String("report_memory")) {
+        // One report in this process: its peak above the idle program, in KiB.
+        QCoreApplication::processEvents();
+        const long before = residentKb();
+        resetPeak();
+        {
+            auto details = b.repo->getAllAnalysisDetails().result();
+            QCoro::waitFor(PdfReportService::generateDetailedAnalysisReport(std::move(details), profile, b.repo, 10));
+        }
+        const long kb = peakKb() - before;
+        std::printf("%-16s %7d items  peak %9ld KiB above idle  %8.3f KiB per item\n", argv[2], analyses, kb,
+                    double(kb) / analyses);
+        std::printf("GROWTH %s %d %ld\n", argv[2], analyses, kb);
+        return 0;
     } else if (path == QLatin1String("dashboard")) {
         once = [&] { return timed([&] { QCoro::waitFor(computeDashboardStats(b.repo, QDate(2026, 6, 1))); }); };
     } else if (path == QLatin1String("analysis_search")) {

@@ -3,6 +3,7 @@
 // row heights, the same columns, a new page when a row does not fit), in the same run; prints
 // both and the ratio.
 //   bench_pdf_report [tasks] [sections] [rounds]
+#include "core/database/app_database.h"
 #include "core/services/pdf_report_service.h"
 #include "pdf/fonts.h"
 

@@ -107,10 +107,13 @@ QList<Slice> expandSlices(const QList<Slice>& slices, double maxHeight) {
     return out;
 }
 
+// A cell as it is drawn: its lines and the parts of its Cell that drawing reads.
 struct LaidCell {
     QList<Paragraph::Line> lines;
     double textHeight = 0;
-    Cell cell;
+    Padding padding;
+    double indent = 0;
+    std::optional<Color> fill;
 };
 
 // One row of a table, laid out once and shared by its slice and the pieces it splits into.
@@ -131,11 +134,11 @@ struct LaidRow {
         if (fill) p.fillRect(cx, y, totalWidth(), height, *fill);
         for (qsizetype c = 0; c < cells.size(); ++c) {
             const LaidCell& lc = cells[c];
-            if (lc.cell.fill) p.fillRect(cx, y, widths[c], height, *lc.cell.fill);
-            double ty = y + lc.cell.padding.top;
+            if (lc.fill) p.fillRect(cx, y, widths[c], height, *lc.fill);
+            double ty = y + lc.padding.top;
             if (verticalCenter) ty = y + (height - lc.textHeight) / 2;
             for (const auto& l : lc.lines) {
-                Paragraph::drawLine(p, l, cx + lc.cell.padding.left + lc.cell.indent, ty);
+                Paragraph::drawLine(p, l, cx + lc.padding.left + lc.indent, ty);
                 ty += l.height;
             }
             if (gridWidth > 0) p.strokeRect(cx, y, widths[c], height, gridWidth, gridColor);
@@ -154,7 +157,7 @@ struct LaidRow {
         QList<double> cuts;
         for (const LaidCell& lc : row->cells) {
             QList<Extent> cell;
-            double y = lc.cell.padding.top;
+            double y = lc.padding.top;
             for (const auto& l : lc.lines) {
                 cell.append(Extent{y, y + l.height});
                 cuts.append(y + l.height);
@@ -188,11 +191,11 @@ struct LaidRow {
                 for (qsizetype c = 0; c < row->cells.size(); ++c) {
                     const LaidCell& lc = row->cells[c];
                     const double w = row->widths[c];
-                    if (lc.cell.fill) p.fillRect(cx, y, w, h, *lc.cell.fill);
+                    if (lc.fill) p.fillRect(cx, y, w, h, *lc.fill);
                     for (qsizetype i = 0; i < lc.lines.size(); ++i) {
                         const double top = extents[c][i].top;
                         if (top < from - 1e-9 || top >= to - 1e-9) continue;
-                        Paragraph::drawLine(p, lc.lines[i], cx + lc.cell.padding.left + lc.cell.indent, y + top - from);
+                        Paragraph::drawLine(p, lc.lines[i], cx + lc.padding.left + lc.indent, y + top - from);
                     }
                     if (row->gridWidth > 0) {
                         p.line(cx, y, cx, y + h, row->gridWidth, row->gridColor);
@@ -364,61 +367,100 @@ QList<double> Table::fittedWidths(double tableWidth) const {
     return widths;
 }
 
+namespace {
+
+// One row of a table laid out for its columns' widths, as one slice that splits between its lines.
+Slice layRow(const Row& row, const QList<double>& widths, double offset, const Table& table) {
+    auto laid = std::make_shared<LaidRow>();
+    laid->widths = widths;
+    laid->fill = row.fill;
+    laid->gridWidth = table.gridWidth;
+    laid->gridColor = table.gridColor;
+    laid->verticalCenter = table.verticalCenter;
+    laid->offset = offset;
+    double rowHeight = 0;
+    laid->cells.reserve(widths.size());
+    static const Cell kEmpty;
+    for (qsizetype c = 0; c < widths.size(); ++c) {
+        const Cell& cell = c < row.cells.size() ? row.cells[c] : kEmpty;
+        LaidCell lc;
+        lc.padding = cell.padding;
+        lc.indent = cell.indent;
+        lc.fill = cell.fill;
+        Paragraph para;
+        para.spans = cell.spans;
+        para.align = cell.align;
+        const double inner = widths[c] - cell.padding.left - cell.padding.right - cell.indent;
+        if (cell.keepWhole && !para.spans.isEmpty()) {
+            const double natural = naturalWidth(para.spans);
+            const double fit = natural > inner ? std::max(0.0, inner) / natural : 1.0;
+            const double least = minFactor(cell);
+            if (fit < 1.0) para.spans = scaled(para.spans, std::max(fit, least));
+            // Set on one line unless even the smallest size is too wide.
+            para.wrap = fit >= least;
+        }
+        if (!para.spans.isEmpty()) lc.lines = para.lines(std::max(1.0, inner));
+        for (const auto& l : lc.lines) lc.textHeight += l.height;
+        rowHeight = std::max(rowHeight, lc.textHeight + cell.padding.top + cell.padding.bottom);
+        laid->cells.append(std::move(lc));
+    }
+    // An empty row still has the height of one 9-pt line.
+    if (rowHeight == 0) rowHeight = 9 * kLineHeightFactor + 12;
+    laid->height = rowHeight;
+    std::shared_ptr<const LaidRow> shared = std::move(laid);
+    Slice s;
+    s.height = rowHeight;
+    s.tooTallMessage = table.tooTallMessage;
+    s.keepWithNext = row.keepWithNext;
+    s.draw = [shared](Painter& p, double x, double y) { shared->draw(p, x, y); };
+    s.split = [shared, message = table.tooTallMessage](double) { return LaidRow::split(shared, message); };
+    return s;
+}
+
+// Where a table of tableWidth stands in the available width.
+double tableOffset(Align align, double available, double tableWidth) {
+    return align == Align::Left ? 0 : align == Align::Center ? (available - tableWidth) / 2 : available - tableWidth;
+}
+
+// Rows the writer lays out at a time.
+constexpr qsizetype kRowsPerPart = 32;
+
+}  // namespace
+
+std::function<QList<Slice>()> Block::layoutInParts(double width) const {
+    return [this, width, done = false]() mutable {
+        if (done) return QList<Slice>{};
+        done = true;
+        return layout(width);
+    };
+}
+
 QList<Slice> Table::layout(double available) const {
     const double tableWidth = width > 0 ? std::min(width, available) : available;
-    const double offset = align == Align::Left     ? 0
-                          : align == Align::Center ? (available - tableWidth) / 2
-                                                   : available - tableWidth;
+    const double offset = tableOffset(align, available, tableWidth);
     const QList<double> widths = fittedWidths(tableWidth);
     QList<Slice> out;
     out.reserve(rows.size());
-    for (const Row& row : rows) {
-        auto laid = std::make_shared<LaidRow>();
-        laid->widths = widths;
-        laid->fill = row.fill;
-        laid->gridWidth = gridWidth;
-        laid->gridColor = gridColor;
-        laid->verticalCenter = verticalCenter;
-        laid->offset = offset;
-        double rowHeight = 0;
-        for (qsizetype c = 0; c < widths.size(); ++c) {
-            LaidCell lc;
-            if (c < row.cells.size()) lc.cell = row.cells[c];
-            Paragraph para;
-            para.spans = lc.cell.spans;
-            para.align = lc.cell.align;
-            const double inner = widths[c] - lc.cell.padding.left - lc.cell.padding.right - lc.cell.indent;
-            if (lc.cell.keepWhole && !para.spans.isEmpty()) {
-                const double natural = naturalWidth(para.spans);
-                const double fit = natural > inner ? std::max(0.0, inner) / natural : 1.0;
-                const double least = minFactor(lc.cell);
-                if (fit < 1.0) para.spans = scaled(para.spans, std::max(fit, least));
-                // Set on one line unless even the smallest size is too wide.
-                para.wrap = fit >= least;
-            }
-            if (!para.spans.isEmpty()) lc.lines = para.lines(std::max(1.0, inner));
-            for (const auto& l : lc.lines) lc.textHeight += l.height;
-            rowHeight = std::max(rowHeight, lc.textHeight + lc.cell.padding.top + lc.cell.padding.bottom);
-            laid->cells.append(std::move(lc));
-        }
-        // An empty row still has the height of one 9-pt line.
-        if (rowHeight == 0) rowHeight = 9 * kLineHeightFactor + 12;
-        laid->height = rowHeight;
-        std::shared_ptr<const LaidRow> shared = laid;
-        Slice s;
-        s.height = rowHeight;
-        s.tooTallMessage = tooTallMessage;
-        s.keepWithNext = row.keepWithNext;
-        s.draw = [shared](Painter& p, double x, double y) { shared->draw(p, x, y); };
-        s.split = [shared, message = tooTallMessage](double) { return LaidRow::split(shared, message); };
-        out.append(std::move(s));
-    }
+    for (const Row& row : rows) out.append(layRow(row, widths, offset, *this));
     if (keepTogether && !out.isEmpty()) {
         Slice merged = mergeSlices(out);
         merged.tooTallMessage = tooTallMessage;
         return {merged};
     }
     return out;
+}
+
+std::function<QList<Slice>()> Table::layoutInParts(double available) const {
+    if (keepTogether) return Block::layoutInParts(available);
+    const double tableWidth = width > 0 ? std::min(width, available) : available;
+    const double offset = tableOffset(align, available, tableWidth);
+    return [this, offset, widths = fittedWidths(tableWidth), next = qsizetype(0)]() mutable {
+        QList<Slice> out;
+        const qsizetype end = std::min(rows.size(), next + kRowsPerPart);
+        out.reserve(end - next);
+        for (; next < end; ++next) out.append(layRow(rows[next], widths, offset, *this));
+        return out;
+    };
 }
 
 Slice mergeSlices(const QList<Slice>& slices) {

@@ -58,6 +58,10 @@ class Block {
 public:
     virtual ~Block() = default;
     virtual QList<Slice> layout(double width) const = 0;
+    // The same slices in parts, for the writer that lays a block out as it reaches it: each call
+    // of the returned function gives the next part, an empty list once the block is done. The
+    // function may use the block, which outlives it. By default the whole layout is one part.
+    virtual std::function<QList<Slice>()> layoutInParts(double width) const;
 };
 using BlockPtr = std::shared_ptr<const Block>;
 
@@ -130,6 +134,8 @@ public:
     QString tooTallMessage;
 
     QList<Slice> layout(double width) const override;
+    // Rows laid out a few at a time (a kept-together table in one part).
+    std::function<QList<Slice>()> layoutInParts(double width) const override;
     // The columns' widths as given: fixed widths, and the rest shared by the flexible columns.
     QList<double> columnWidths(double tableWidth) const;
     // The widths after the columns whose whole cells need more room took it from the others.

@@ -22,6 +22,8 @@ struct Texts {
     // %1: the font's name.
     QString fontMissing = QStringLiteral("PDF writer: font %1 is not available");
     QString notReadBack = QStringLiteral("PDF writer: the document could not be read back");
+    // The one who asked for the document cancelled it before it was written.
+    QString cancelled = QStringLiteral("PDF writer: the document was cancelled");
 };
 
 // A copy of the texts in force.

@@ -3,6 +3,8 @@
 #include "core/services/report_kinds.h"
 #include "report_fixture.h"
 
+#include "pdf/document.h"
+
 #include <QtTest>
 
 using namespace reports;
@@ -79,6 +81,13 @@ private slots:
         QCOMPARE(reportKindByKey(key), &kind);
         const QString text = flat(run(kind.generate(input_, store_.repo)));
         for (const QString& t : texts) QVERIFY2(text.contains(t), qPrintable(t + "\n" + text));
+
+        // The asker's cancellation reaches the writer of every kind: cancelled, it gives no bytes.
+        ReportInput cancelled = input_;
+        cancelled.cancel = pdf::Cancellation();
+        cancelled.cancel.cancel();
+        QVERIFY_THROWS_EXCEPTION(pdf::Cancelled, run(kind.generate(cancelled, store_.repo)));
+        QVERIFY(!input_.cancel.isCancelled());
     }
 
     // Every row has an id of its own, and the command line and the sheets know no other text.

@@ -3,7 +3,10 @@
 #include "pdf/document.h"
 #include "pdf/texts.h"
 
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <thread>
 
 using namespace pdf;
 
@@ -29,6 +32,25 @@ std::shared_ptr<Table> numberedTable(int rows, double textSize = 9) {
             Row{{cell(QString::number(i), textSize), cell(QStringLiteral("baris-%1").arg(i), textSize)}, {}});
     return t;
 }
+
+// A block that counts how many of its kind are alive, and the most at once.
+struct Census {
+    int alive = 0, most = 0, made = 0;
+};
+class CountedBlock : public Block {
+public:
+    CountedBlock(BlockPtr inner, std::shared_ptr<Census> census)
+        : inner_(std::move(inner)), census_(std::move(census)) {
+        ++census_->made;
+        census_->most = std::max(census_->most, ++census_->alive);
+    }
+    ~CountedBlock() override { --census_->alive; }
+    QList<Slice> layout(double width) const override { return inner_->layout(width); }
+
+private:
+    BlockPtr inner_;
+    std::shared_ptr<Census> census_;
+};
 
 }  // namespace
 
@@ -313,6 +335,69 @@ private slots:
             QVERIFY(second.contains(QLatin1String("kepala")));
             QVERIFY(second.contains(QLatin1String("baris-2")));
         }
+    }
+
+    // Items are made only as the writer reaches them and released once drawn: 600 tables over
+    // about 150 pages never have more than two alive, and the pages read as the same blocks
+    // added whole (a heading kept with the first row of the next item's table included).
+    void itemsAreMadeAsReachedAndReleased() {
+        auto census = std::make_shared<Census>();
+        auto item = [](qsizetype i) {
+            BlockPtr heading =
+                std::make_shared<KeepWithNext>(text(QStringLiteral("ANALISA %1").arg(i), TextStyle{12, true}));
+            auto t = numberedTable(6);
+            t->rows[0].cells[1].spans[0].text = QStringLiteral("kepala-%1").arg(i);
+            return QList<BlockPtr>{heading, t, gap(12)};
+        };
+        Document lazy;
+        lazy.add(text(QStringLiteral("DAFTAR"), TextStyle{16, true}));
+        lazy.addEach(600, [&](qsizetype i) {
+            QList<BlockPtr> blocks;
+            for (const BlockPtr& b : item(i)) blocks.append(std::make_shared<CountedBlock>(b, census));
+            return blocks;
+        });
+        const QByteArray pdf = lazy.toPdf();
+        QCOMPARE(census->made, 1800);
+        QCOMPARE(census->alive, 0);
+        QVERIFY2(census->most <= 6, qPrintable(QString::number(census->most)));
+
+        Document whole;
+        whole.add(text(QStringLiteral("DAFTAR"), TextStyle{16, true}));
+        for (qsizetype i = 0; i < 600; ++i)
+            for (const BlockPtr& b : item(i)) whole.add(b);
+        QCOMPARE(pdf, whole.toPdf());
+        QVERIFY(lazy.pageCount() > 100);
+        // Every heading stands on the page of its table's first row.
+        for (int page : {1, lazy.pageCount() / 2, lazy.pageCount()}) {
+            const QString t = pdfprobe::pageText(pdf, page);
+            static const QRegularExpression heading(QStringLiteral("ANALISA (\\d+)"));
+            for (auto it = heading.globalMatch(t); it.hasNext();)
+                QVERIFY2(t.contains(QLatin1String("kepala-") + it.next().captured(1)), qPrintable(t));
+        }
+    }
+
+    // A cancelled writer stops where it is, on the thread it runs on, with Cancelled.
+    void cancellationStopsTheWriter() {
+        Cancellation cancel;
+        int made = 0;
+        Document doc;
+        doc.addEach(5000, [&](qsizetype i) {
+            ++made;
+            if (i == 40) cancel.cancel();
+            return QList<BlockPtr>{numberedTable(4)};
+        });
+        bool cancelled = false;
+        std::thread writer([&] {
+            try {
+                doc.toPdf(cancel);
+            } catch (const Cancelled& e) {
+                cancelled = QString::fromStdString(e.what()) == pdf::texts().cancelled;
+            }
+        });
+        writer.join();
+        QVERIFY(cancelled);
+        QVERIFY2(made <= 42, qPrintable(QString::number(made)));
+        QCOMPARE(Document().toPdf(Cancellation{}).left(5), QByteArray("%PDF-"));
     }
 };
 

@@ -151,6 +151,7 @@ inline pdf::Texts pdfTexts() {
     t.outOfMemory = QStringLiteral("Penulis PDF kehabisan memori");
     t.fontMissing = QStringLiteral("Huruf %1 tidak tersedia untuk PDF");
     t.notReadBack = QStringLiteral("Dokumen PDF tidak dapat dibaca kembali");
+    t.cancelled = QStringLiteral("Pembuatan dokumen PDF dibatalkan");
     return t;
 }
 

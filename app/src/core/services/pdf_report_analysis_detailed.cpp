@@ -74,7 +74,8 @@ BlockPtr analysisTable(const AnalysisDetailWithItems& detail, const QHash<qint64
 QCoro::Task<QByteArray> PdfReportService::generateDetailedAnalysisReport(QList<AnalysisDetailWithItems> details,
                                                                          std::optional<CompanyProfile> profile,
                                                                          std::shared_ptr<RabRepository> repository,
-                                                                         double overheadRate) {
+                                                                         double overheadRate,
+                                                                         pdf::Cancellation cancel) {
     using namespace pdf_report;
     requireFinite(details, overheadRate);
     auto categoriesFuture = repository->getAllCategories();
@@ -85,11 +86,12 @@ QCoro::Task<QByteArray> PdfReportService::generateDetailedAnalysisReport(QList<A
     Flow flow(32);
     flow.add(_buildHeader(profile))
         .add(titleBlock(QStringLiteral("DAFTAR RINCIAN ANALISA SATUAN PEKERJAAN"), 14, overheadSubtitle(overheadRate)));
-    for (qsizetype i = 0; i < details.size(); ++i) {
-        flow.add(analysisTable(details[i], categories, units, overheadRate), i == 0 ? kBlockGap : 0);
-        flow.add(pdf::gap(20), 0);
-    }
-    co_return flow.bytes();
+    // Each analysis's table is built when the writer reaches it; the analyses go with the document.
+    const qsizetype count = details.size();
+    flow.addEach(count, [details = std::move(details), categories, units, overheadRate](qsizetype i) {
+        return QList<BlockPtr>{analysisTable(details[i], categories, units, overheadRate), pdf::gap(20)};
+    });
+    co_return co_await flow.write(cancel);
 }
 
 }  // namespace venkora

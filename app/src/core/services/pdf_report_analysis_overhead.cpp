@@ -5,7 +5,8 @@ namespace venkora {
 
 QCoro::Task<QByteArray> PdfReportService::generateAnalysisListWithOverheadReport(QList<AnalysisDetailWithItems> details,
                                                                                  std::optional<CompanyProfile> profile,
-                                                                                 double overheadRate) {
+                                                                                 double overheadRate,
+                                                                                 pdf::Cancellation cancel) {
     using namespace pdf_report;
     requireFinite(details, overheadRate);
     Flow flow(40);
@@ -29,7 +30,7 @@ QCoro::Task<QByteArray> PdfReportService::generateAnalysisListWithOverheadReport
                 n % 2 == 1 ? kCyan : pdf::kWhite});
     }
     flow.add(t);
-    co_return flow.bytes();
+    co_return co_await flow.write(cancel);
 }
 
 }  // namespace venkora

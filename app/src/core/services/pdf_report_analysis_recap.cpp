@@ -4,7 +4,8 @@
 namespace venkora {
 
 QCoro::Task<QByteArray> PdfReportService::generateAnalysisPriceRecapReport(QList<AnalysisDetailWithItems> details,
-                                                                           std::optional<CompanyProfile> profile) {
+                                                                           std::optional<CompanyProfile> profile,
+                                                                           pdf::Cancellation cancel) {
     using namespace pdf_report;
     requireFinite(details, 0);
     Flow flow(40);
@@ -20,7 +21,7 @@ QCoro::Task<QByteArray> PdfReportService::generateAnalysisPriceRecapReport(QList
                            n % 2 == 0 ? kCyan : pdf::kWhite});
     }
     flow.add(t);
-    co_return flow.bytes();
+    co_return co_await flow.write(cancel);
 }
 
 }  // namespace venkora

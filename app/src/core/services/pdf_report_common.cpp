@@ -1,7 +1,9 @@
 #include "core/services/pdf_report_common.h"
 
+#include "core/services/report_memory.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/decimal_rounding.h"
+#include "state/worker.h"
 
 #include <QLocale>
 
@@ -57,6 +59,26 @@ TextStyle style(double size, bool bold, Color color) {
 const TextStyle kHeaderBand = style(9, true, pdf::kWhite);
 
 QString money(double v) { return _currencyFormat().format(v); }
+
+QCoro::Task<QByteArray> Flow::write(pdf::Cancellation cancel) {
+    QByteArray bytes;
+    {
+        // The document moves to the writing thread whole: nothing of it is shared with this one.
+        auto doc = std::make_shared<const pdf::Document>(std::move(doc_));
+        state::Worker thread;
+        // The document is let go of on the writing thread before the bytes come back, so that
+        // joining the thread does not wait for it to be freed.
+        auto writing = thread.run([doc = std::move(doc), cancel]() mutable {
+            QByteArray out = doc->toPdf(cancel);
+            doc.reset();
+            // Here rather than on the window's thread: handing the pages back takes a while.
+            returnFreedReportMemory();
+            return out;
+        });
+        bytes = co_await writing;
+    }
+    co_return bytes;
+}
 
 void requireFinite(std::initializer_list<double> values) {
     for (double v : values)

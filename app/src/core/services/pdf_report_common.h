@@ -99,7 +99,17 @@ public:
         doc_.add(std::move(b));
         return *this;
     }
-    QByteArray bytes() const { return doc_.toPdf(); }
+    // Items whose blocks make(i) builds only when the writer reaches them (on the writing
+    // thread: make reads nothing but what it holds), the standard gap before the first.
+    Flow& addEach(qsizetype count, std::function<QList<BlockPtr>(qsizetype)> make, double gapBefore = kBlockGap) {
+        if (count <= 0) return *this;
+        if (!first_ && gapBefore > 0) doc_.add(pdf::gap(gapBefore));
+        first_ = false;
+        doc_.addEach(count, std::move(make));
+        return *this;
+    }
+    // Lays the document out and writes it on a thread of its own; the flow is used up.
+    QCoro::Task<QByteArray> write(pdf::Cancellation cancel);
     double width() const { return doc_.contentWidth(); }
 
 private:

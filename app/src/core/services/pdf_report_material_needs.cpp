@@ -18,11 +18,9 @@ struct _MaterialSummary {
 }  // namespace
 }  // namespace pdf_report
 
-QCoro::Task<QByteArray> PdfReportService::generateMaterialNeedsReport(Client client,
-                                                                      std::optional<CompanyProfile> profile,
-                                                                      Project project,
-                                                                      std::shared_ptr<RabRepository> repository,
-                                                                      QList<ReportTaskRow> tasks) {
+QCoro::Task<QByteArray> PdfReportService::generateMaterialNeedsReport(
+    Client client, std::optional<CompanyProfile> profile, Project project, std::shared_ptr<RabRepository> repository,
+    QList<ReportTaskRow> tasks, pdf::Cancellation cancel) {
     using namespace pdf_report;
     auto categoriesFuture = repository->getAllCategories();
     const QHash<qint64, QString> categories = namesById(co_await categoriesFuture);
@@ -92,7 +90,7 @@ QCoro::Task<QByteArray> PdfReportService::generateMaterialNeedsReport(Client cli
     requireFinite({grandTotal});
     flow.add(pdf::rule(1, pdf::kBlack));
     flow.add(pdf::text(QStringLiteral("GRAND TOTAL: ") + money(grandTotal), style(14, true), Align::Right), 6);
-    co_return flow.bytes();
+    co_return co_await flow.write(cancel);
 }
 
 }  // namespace venkora

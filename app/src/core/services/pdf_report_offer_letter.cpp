@@ -5,7 +5,7 @@ namespace venkora {
 
 QCoro::Task<QByteArray> PdfReportService::generateOfferLetter(Client client, std::optional<CompanyProfile> profile,
                                                               OfferLetterData offerData, Project project,
-                                                              double offeredTotal) {
+                                                              double offeredTotal, pdf::Cancellation cancel) {
     using namespace pdf_report;
     requireFinite({offeredTotal});
     Flow flow(40);
@@ -91,7 +91,7 @@ QCoro::Task<QByteArray> PdfReportService::generateOfferLetter(Client client, std
                            pdf::text(offerData.signerName, signer, Align::Center),
                            pdf::text(offerData.signerPosition, regular, Align::Center)};
     flow.add(signature, 40);
-    co_return flow.bytes();
+    co_return co_await flow.write(cancel);
 }
 
 }  // namespace venkora

@@ -66,7 +66,8 @@ BlockPtr _buildRabTable(const ReportCostPlan& plan, const QHash<qint64, QString>
 QCoro::Task<QByteArray> PdfReportService::generateRabReport(Client client, std::optional<CompanyProfile> profile,
                                                             Project project, ReportCostPlan plan,
                                                             std::shared_ptr<RabRepository> repository,
-                                                            double overheadRate, double ppnRate) {
+                                                            double overheadRate, double ppnRate,
+                                                            pdf::Cancellation cancel) {
     using namespace pdf_report;
     auto unitsFuture = repository->getAllUnits();
     const QList<Unit> units = co_await unitsFuture;
@@ -80,7 +81,7 @@ QCoro::Task<QByteArray> PdfReportService::generateRabReport(Client client, std::
         .add(_buildRabTable(plan, unitNames))
         .add(
             _buildSummaryTable(totals.grandTotal, totals.overhead, overheadRate, totals.ppn, ppnRate, totals.subtotal));
-    co_return flow.bytes();
+    co_return co_await flow.write(cancel);
 }
 
 }  // namespace venkora

@@ -24,7 +24,7 @@ BlockPtr _buildRecapTable(const ReportCostPlan& plan) {
 
 QCoro::Task<QByteArray> PdfReportService::generateRecapReport(Client client, std::optional<CompanyProfile> profile,
                                                               Project project, ReportCostPlan plan, double overheadRate,
-                                                              double ppnRate) {
+                                                              double ppnRate, pdf::Cancellation cancel) {
     using namespace pdf_report;
     const PlanTotals totals = planTotals(plan, overheadRate, ppnRate);
     // The grand total as printed (whole rupiah), raised to the next multiple of 100: the summary
@@ -39,7 +39,7 @@ QCoro::Task<QByteArray> PdfReportService::generateRecapReport(Client client, std
         .add(_buildSummaryTable(totals.grandTotal, totals.overhead, overheadRate, totals.ppn, ppnRate, totals.subtotal,
                                 roundedTotal))
         .add(_buildTerbilang(roundedTotal));
-    co_return flow.bytes();
+    co_return co_await flow.write(cancel);
 }
 
 }  // namespace venkora

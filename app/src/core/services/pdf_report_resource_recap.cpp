@@ -28,11 +28,9 @@ Row _buildResourceRow(const QString& label, double sum, double subtotal) {
 }  // namespace
 }  // namespace pdf_report
 
-QCoro::Task<QByteArray> PdfReportService::generateResourceRecapReport(Client client,
-                                                                      std::optional<CompanyProfile> profile,
-                                                                      Project project,
-                                                                      std::shared_ptr<RabRepository> repository,
-                                                                      QList<ReportTaskRow> tasks, double overheadRate) {
+QCoro::Task<QByteArray> PdfReportService::generateResourceRecapReport(
+    Client client, std::optional<CompanyProfile> profile, Project project, std::shared_ptr<RabRepository> repository,
+    QList<ReportTaskRow> tasks, double overheadRate, pdf::Cancellation cancel) {
     using namespace pdf_report;
     auto categoriesFuture = repository->getAllCategories();
     const QHash<qint64, QString> categories = namesById(co_await categoriesFuture);
@@ -83,7 +81,7 @@ QCoro::Task<QByteArray> PdfReportService::generateResourceRecapReport(Client cli
         .add(_buildProjectInfo(project, client))
         .add(t, 30)
         .add(_buildTerbilang(grandTotal));
-    co_return flow.bytes();
+    co_return co_await flow.write(cancel);
 }
 
 }  // namespace venkora

@@ -1,7 +1,9 @@
 // The report builder: eight reports, each a pure function from the plain records the asking page
 // hands in (report_input.h) to the bytes of a PDF document. It writes no file, shows nothing and
 // keeps nothing between calls (only the money format, built once). Errors of the repository or of
-// the document writer reach the caller unchanged. Each report has a source file of its own
+// the document writer reach the caller unchanged. Each report is laid out and written on a thread
+// of its own while the caller's thread goes on; cancelling `cancel` stops it there, and the task
+// fails with pdf::Cancelled. Each report has a source file of its own
 // (pdf_report_<name>.cpp) over the shared blocks of pdf_report_common; the kinds the pages offer
 // are the table of report_kinds.h.
 #pragma once
@@ -11,6 +13,7 @@
 #include "core/services/report_input.h"
 #include "features/rab/data/rab_models.h"
 #include "features/rab/data/rab_repository.h"
+#include "pdf/cancellation.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -31,33 +34,38 @@ public:
     static QCoro::Task<QByteArray> generateRabReport(Client client, std::optional<CompanyProfile> profile,
                                                      Project project, ReportCostPlan plan,
                                                      std::shared_ptr<RabRepository> repository, double overheadRate,
-                                                     double ppnRate);
+                                                     double ppnRate, pdf::Cancellation cancel = {});
     static QCoro::Task<QByteArray> generateRecapReport(Client client, std::optional<CompanyProfile> profile,
                                                        Project project, ReportCostPlan plan, double overheadRate,
-                                                       double ppnRate);
+                                                       double ppnRate, pdf::Cancellation cancel = {});
 
     // ---- analysis reports ----
     static QCoro::Task<QByteArray> generateDetailedAnalysisReport(QList<AnalysisDetailWithItems> details,
                                                                   std::optional<CompanyProfile> profile,
                                                                   std::shared_ptr<RabRepository> repository,
-                                                                  double overheadRate);
+                                                                  double overheadRate, pdf::Cancellation cancel = {});
     static QCoro::Task<QByteArray> generateAnalysisListWithOverheadReport(QList<AnalysisDetailWithItems> details,
                                                                           std::optional<CompanyProfile> profile,
-                                                                          double overheadRate);
+                                                                          double overheadRate,
+                                                                          pdf::Cancellation cancel = {});
     static QCoro::Task<QByteArray> generateAnalysisPriceRecapReport(QList<AnalysisDetailWithItems> details,
-                                                                    std::optional<CompanyProfile> profile);
+                                                                    std::optional<CompanyProfile> profile,
+                                                                    pdf::Cancellation cancel = {});
 
     // ---- material needs, resource recap, offer letter ----
     static QCoro::Task<QByteArray> generateMaterialNeedsReport(Client client, std::optional<CompanyProfile> profile,
                                                                Project project,
                                                                std::shared_ptr<RabRepository> repository,
-                                                               QList<ReportTaskRow> tasks);
+                                                               QList<ReportTaskRow> tasks,
+                                                               pdf::Cancellation cancel = {});
     static QCoro::Task<QByteArray> generateResourceRecapReport(Client client, std::optional<CompanyProfile> profile,
                                                                Project project,
                                                                std::shared_ptr<RabRepository> repository,
-                                                               QList<ReportTaskRow> tasks, double overheadRate);
+                                                               QList<ReportTaskRow> tasks, double overheadRate,
+                                                               pdf::Cancellation cancel = {});
     static QCoro::Task<QByteArray> generateOfferLetter(Client client, std::optional<CompanyProfile> profile,
-                                                       OfferLetterData offerData, Project project, double offeredTotal);
+                                                       OfferLetterData offerData, Project project, double offeredTotal,
+                                                       pdf::Cancellation cancel = {});
 
     // ---- number texts shared by every report ----
     // Every rounding below is roundDecimal's (core/utils/decimal_rounding.h): a computed value

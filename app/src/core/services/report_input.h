@@ -7,6 +7,7 @@
 #include "core/database/records.h"
 #include "core/models/offer_letter_data.h"
 #include "features/rab/data/rab_models.h"
+#include "pdf/cancellation.h"
 
 #include <QList>
 #include <QString>
@@ -76,6 +77,8 @@ struct ReportInput {
     ReportCostPlan plan;                      // the cost plan reports and the offer letter
     QList<AnalysisDetailWithItems> analyses;  // the analysis reports
     OfferLetterData letter;                   // the offer letter
+    // Cancelled by the asker when it no longer waits for the report (its page is closed).
+    pdf::Cancellation cancel;
 };
 
 }  // namespace venkora

@@ -15,14 +15,14 @@ QList<ReportKind> buildKinds() {
          ReportInputKind::ProjectPlan, QString(),
          [](ReportInput in, std::shared_ptr<RabRepository> repo) {
              return PdfReportService::generateRabReport(in.client, in.profile, in.project, in.plan, repo,
-                                                        in.rates.overhead, in.rates.ppn);
+                                                        in.rates.overhead, in.rates.ppn, in.cancel);
          }},
         {ReportKindId::Recap, QStringLiteral("recap"), QStringLiteral("recap"), QStringLiteral("Rekapitulasi RAB"),
          QStringLiteral("Ringkasan total biaya proyek, PPN, dan profit."), QStringLiteral("table"),
          ReportInputKind::ProjectPlan, QString(),
          [](ReportInput in, std::shared_ptr<RabRepository>) {
              return PdfReportService::generateRecapReport(in.client, in.profile, in.project, in.plan, in.rates.overhead,
-                                                          in.rates.ppn);
+                                                          in.rates.ppn, in.cancel);
          }},
         {ReportKindId::MaterialNeeds, QStringLiteral("material"), QStringLiteral("material"),
          QStringLiteral("Kebutuhan Bahan (RAB Pecah)"),
@@ -30,21 +30,21 @@ QList<ReportKind> buildKinds() {
          ReportInputKind::ProjectPlan, QString(),
          [](ReportInput in, std::shared_ptr<RabRepository> repo) {
              return PdfReportService::generateMaterialNeedsReport(in.client, in.profile, in.project, repo,
-                                                                  in.plan.tasks());
+                                                                  in.plan.tasks(), in.cancel);
          }},
         {ReportKindId::ResourceRecap, QStringLiteral("resource"), QStringLiteral("resource_recap"),
          QStringLiteral("Rekapitulasi Sumber Daya"), QStringLiteral("Ringkasan Biaya Bahan vs Upah vs Alat."),
          QStringLiteral("pie_chart"), ReportInputKind::ProjectPlan, QString(),
          [](ReportInput in, std::shared_ptr<RabRepository> repo) {
              return PdfReportService::generateResourceRecapReport(in.client, in.profile, in.project, repo,
-                                                                  in.plan.tasks(), in.rates.overhead);
+                                                                  in.plan.tasks(), in.rates.overhead, in.cancel);
          }},
         {ReportKindId::OfferLetter, QStringLiteral("offer"), QStringLiteral("offer_letter"),
          QStringLiteral("Surat Penawaran (SPH)"), QStringLiteral("Surat resmi pengantar penawaran harga."),
          QStringLiteral("email"), ReportInputKind::OfferLetter, QString(),
          [](ReportInput in, std::shared_ptr<RabRepository>) {
              return PdfReportService::generateOfferLetter(in.client, in.profile, in.letter, in.project,
-                                                          offeredTotal(in.plan.grandTotal, in.rates));
+                                                          offeredTotal(in.plan.grandTotal, in.rates), in.cancel);
          }},
         {ReportKindId::AnalysisDetailed, QStringLiteral("analysis-detailed"), QStringLiteral("detailed"),
          QStringLiteral("Rincian Analisa Lengkap (HSP)"),
@@ -52,13 +52,13 @@ QList<ReportKind> buildKinds() {
          ReportInputKind::AnalysisList, QStringLiteral("Rincian_Analisa_HSP.pdf"),
          [](ReportInput in, std::shared_ptr<RabRepository> repo) {
              return PdfReportService::generateDetailedAnalysisReport(std::move(in.analyses), in.profile, repo,
-                                                                     in.rates.overhead);
+                                                                     in.rates.overhead, in.cancel);
          }},
         {ReportKindId::AnalysisPriceRecap, QStringLiteral("analysis-recap"), QStringLiteral("recap_base"),
          QStringLiteral("Rekap Harga Dasar"), QStringLiteral("Hanya menampilkan harga dasar analisa (tanpa overhead)"),
          QStringLiteral("table"), ReportInputKind::AnalysisList, QStringLiteral("Rekapitulasi_Analisa.pdf"),
          [](ReportInput in, std::shared_ptr<RabRepository>) {
-             return PdfReportService::generateAnalysisPriceRecapReport(std::move(in.analyses), in.profile);
+             return PdfReportService::generateAnalysisPriceRecapReport(std::move(in.analyses), in.profile, in.cancel);
          }},
         {ReportKindId::AnalysisListWithOverhead, QStringLiteral("analysis-overhead"), QStringLiteral("recap_overhead"),
          QStringLiteral("Daftar Analisa (+Overhead)"),
@@ -66,7 +66,7 @@ QList<ReportKind> buildKinds() {
          ReportInputKind::AnalysisList, QStringLiteral("Daftar_Analisa_Overhead.pdf"),
          [](ReportInput in, std::shared_ptr<RabRepository>) {
              return PdfReportService::generateAnalysisListWithOverheadReport(std::move(in.analyses), in.profile,
-                                                                             in.rates.overhead);
+                                                                             in.rates.overhead, in.cancel);
          }},
     };
 }

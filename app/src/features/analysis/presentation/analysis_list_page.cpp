@@ -1,8 +1,11 @@
 #include "features/analysis/presentation/analysis_list_page.h"
 
+#include "core/services/report_memory.h"
+
 #include "core/database/database_provider.h"
 #include "core/services/excel_import_service.h"
 #include "core/services/import_worker_provider.h"
+#include "core/services/report_memory.h"
 #include "features/analysis/presentation/analysis_detail_dialog.h"
 #include "features/analysis/presentation/analysis_widgets.h"
 #include "features/company_info/company_info_controller.h"
@@ -225,6 +228,8 @@ QCoro::Task<> AnalysisListPage::_importExcel() {
     }
 }
 
+AnalysisListPage::~AnalysisListPage() { reportCancel_.cancel(); }
+
 QCoro::Task<> AnalysisListPage::_exportPdf() {
     QPointer<AnalysisListPage> page(this);
     auto shown = ui::OverlayHost::of(this)->showBottomSheet(buildAnalysisReportSheet());
@@ -261,6 +266,7 @@ QCoro::Task<> AnalysisListPage::_generatePdf(ReportKindId kind) {
         input.profile = profile;
         input.rates = reportRates(profile);
         input.analyses = std::move(details);
+        input.cancel = reportCancel_;
         auto t = k.generate(std::move(input), repo);
         bytes = co_await std::move(t);
         if (!page) co_return;
@@ -274,11 +280,13 @@ QCoro::Task<> AnalysisListPage::_generatePdf(ReportKindId kind) {
     }
 
     ReportSaveRequest request;
-    request.bytes = bytes;
+    request.bytes = std::move(bytes);
     request.dialogTitle = QStringLiteral("Simpan Laporan Analisa");
     request.fileName = k.fileName;
     auto saving = saveAndOpenReport(QPointer<QWidget>(this), desktop_, std::move(request));
     const ReportSaveOutcome saved = co_await std::move(saving);
+    // The bytes are gone with the save.
+    returnFreedReportMemory();
     if (!page) co_return;
     if (saved.kind == ReportSaveOutcome::Saved) showMessage(QStringLiteral("Laporan Berhasil Disimpan"), true);
     // The file was written but neither the viewer nor the share service could show it: it is

@@ -34,6 +34,8 @@ class AnalysisListPage : public QWidget {
     Q_OBJECT
 public:
     explicit AnalysisListPage(state::Scope& scope, QWidget* parent = nullptr);
+    // A report still being written is cancelled.
+    ~AnalysisListPage() override;
 
     ui::RecordListView* listView() const { return list_; }
     // The save, open and share steps of the reports (the desktop's own by default).
@@ -67,6 +69,8 @@ private:
     ui::RecordListView* list_ = nullptr;
     QToolButton* importButton_ = nullptr;
     bool importing_ = false;
+    // Shared with every report this page has asked for.
+    pdf::Cancellation reportCancel_;
 };
 
 // The warning before an analysis is added: true only on "Lanjutkan".

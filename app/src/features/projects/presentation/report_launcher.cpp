@@ -1,6 +1,7 @@
 #include "features/projects/presentation/report_launcher.h"
 
 #include "core/providers/preferences_provider.h"
+#include "core/services/report_memory.h"
 #include "core/utils/app_exception.h"
 #include "core/widgets/smart_rating_dialog.h"
 #include "features/company_info/company_info_controller.h"
@@ -202,6 +203,8 @@ ReportDesktop defaultReportDesktop(QWidget* page) {
 ReportLauncher::ReportLauncher(QWidget* page, qint64 projectId)
     : QObject(page), page_(page), projectId_(projectId), desktop_(defaultReportDesktop(page)) {}
 
+ReportLauncher::~ReportLauncher() { cancel_.cancel(); }
+
 ReportLauncher* ReportLauncher::open(QWidget* page, qint64 projectId) {
     auto* launcher = new ReportLauncher(page, projectId);
     state::spawn(
@@ -284,12 +287,13 @@ QCoro::Task<ReportLauncher::GeneratedReport> ReportLauncher::generate(ReportKind
     input.rates = reportRates(profile);
     input.plan = reportCostPlan(plan);
     if (offerData) input.letter = *offerData;
+    input.cancel = cancel_;
     if (report.input == ReportInputKind::AnalysisList) {
         auto detailsFuture = repo->getAllAnalysisDetails();
         input.analyses = co_await detailsFuture;
     }
     auto t = report.generate(std::move(input), repo);
-    QByteArray bytes = co_await t;
+    QByteArray bytes = co_await std::move(t);
     co_return GeneratedReport{std::move(bytes), pwc.project.name};
 }
 
@@ -309,19 +313,22 @@ QCoro::Task<> ReportLauncher::_generateAndShowPdf(ReportKindId kind, std::option
             state::fireAndForget(ui::OverlayHost::of(page_)->showDialog(progress, false), "progress dialog");
         }
         auto generation = generate(kind, offerData);
-        GeneratedReport report = co_await generation;
+        GeneratedReport report = co_await std::move(generation);
         if (!self) co_return;
         bytes = std::move(report.bytes);
         if (page_ && progress) ui::OverlayHost::closeFor(progress);
         if (page_) {
             ReportSaveRequest request;
-            request.bytes = *bytes;
+            request.bytes = std::move(*bytes);
+            bytes.reset();
             request.dialogTitle = QStringLiteral("Simpan PDF RAB Asli");
             request.fileName = suggestedReportFileName(report.projectName);
             request.shareName = QStringLiteral("RAB-Report.pdf");
             request.openFailureShares = false;
             auto saving = saveAndOpenReport(page_, desktop_, std::move(request));
-            const ReportSaveOutcome saved = co_await saving;
+            const ReportSaveOutcome saved = co_await std::move(saving);
+            // The bytes are gone with the save.
+            returnFreedReportMemory();
             if (!self) co_return;
             if (saved.kind == ReportSaveOutcome::Saved && saved.opened)
                 showMessage(QStringLiteral("PDF Berhasil Disimpan"), true);

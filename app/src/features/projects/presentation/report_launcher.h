@@ -50,6 +50,8 @@ class ReportLauncher : public QObject {
     Q_OBJECT
 public:
     ReportLauncher(QWidget* page, qint64 projectId);
+    // A report still being written is cancelled (the launcher goes with its page).
+    ~ReportLauncher() override;
 
     // Opens the sheet over `page` (the page's provider scope is found from it).
     static ReportLauncher* open(QWidget* page, qint64 projectId);
@@ -81,6 +83,8 @@ private:
     QPointer<QWidget> page_;
     qint64 projectId_;
     ReportDesktop desktop_;
+    // Shared with every report this launcher has asked for.
+    pdf::Cancellation cancel_;
 };
 
 }  // namespace venkora
