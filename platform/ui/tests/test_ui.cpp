@@ -54,6 +54,8 @@ private slots:
     void firstInputFocusedOnEveryShow();
     void ampersandPaintedOnce();
     void dialogLabelNotElidedAt800();
+    void dialogSizesToWhatItShows_data();
+    void dialogSizesToWhatItShows();
     void fieldFitsValueSuffixAndMessage();
     void recordListLeavesRoomForTheFloatingButton();
     void fontsScaleInTheirUnit();
@@ -483,6 +485,125 @@ void TestUi::dialogLabelNotElidedAt800() {
     const QFontMetrics fm(field->lineEdit()->font());
     WAIT_VERIFY(field->lineEdit()->width() >= fm.horizontalAdvance(field->lineEdit()->placeholderText()));
     QVERIFY(host->topArea().width() <= 800 - 48);
+    host->closeAll();
+}
+
+void TestUi::dialogSizesToWhatItShows_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("window");
+    for (const QSize window : {QSize(1280, 720), QSize(800, 720)}) {
+        const QString at = QStringLiteral(" %1").arg(window.width());
+        for (const char* kind : {"wrapping title", "pinned body", "fixed-width own card", "tall list"})
+            QTest::newRow(qPrintable(QString::fromLatin1(kind) + at)) << QString::fromLatin1(kind) << window;
+    }
+}
+
+// A dialog is measured at the width its content gets: a wrapping title, a
+// body of a pinned width and a list taller than the window all keep their
+// actions in view in a card centred in the window, with no scrollbar of the
+// overlay beside a framed dialog.
+void TestUi::dialogSizesToWhatItShows() {
+    QFETCH(QString, kind);
+    QFETCH(QSize, window);
+    QWidget root;
+    root.resize(window);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    auto* host = ui::OverlayHost::install(&root);
+    const QString longName = QStringLiteral(
+        "Pemasangan 1 m2 dinding bata merah tebal 1/2 batu campuran 1 PC : 4 PP termasuk plesteran dan acian halus");
+
+    QWidget* content = nullptr;
+    ui::DialogFrame* frame = nullptr;
+    QList<QLabel*> texts;      // must show whole
+    QList<QWidget*> controls;  // must stand inside the card, in the window
+    if (kind == QLatin1String("fixed-width own card")) {
+        // A content painting its own card, pinned to 360 px, taller than the window.
+        content = new QWidget;
+        content->setFixedWidth(360);
+        auto* l = new QVBoxLayout(content);
+        auto* text = new QLabel(QStringList(40, longName).join(QLatin1Char(' ')));
+        text->setWordWrap(true);
+        l->addWidget(text);
+        auto* close = new QPushButton(QStringLiteral("Tutup"));
+        l->addWidget(close);
+        texts << text;
+    } else {
+        frame = new ui::DialogFrame(kind == QLatin1String("wrapping title")
+                                        ? QStringLiteral("Hapus Pekerjaan \"%1\"?").arg(longName)
+                                        : QStringLiteral("Detail"));
+        texts << frame->titleLabel();
+        auto* body = new QWidget;
+        auto* l = new QVBoxLayout(body);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto* name = new QLabel(longName);
+        name->setWordWrap(true);
+        ui::theme::setTextStyle(name, ui::theme::Type::TitleLarge);
+        l->addWidget(name);
+        texts << name;
+        if (kind == QLatin1String("pinned body")) {
+            // At most 552 and at least 480 px wide, with a list of its own.
+            body->setMaximumWidth(552);
+            body->setMinimumWidth(480);
+            auto* list = new QScrollArea;
+            auto* rows = new QWidget;
+            auto* rl = new QVBoxLayout(rows);
+            for (int i = 0; i < 12; ++i) rl->addWidget(new QLabel(QStringLiteral("Baris %1").arg(i + 1)));
+            list->setWidget(rows);
+            list->setWidgetResizable(true);
+            list->setMinimumHeight(360);
+            l->addWidget(list, 1);
+        } else if (kind == QLatin1String("tall list")) {
+            for (int i = 0; i < 60; ++i) l->addWidget(new QLabel(QStringLiteral("Baris %1").arg(i + 1)));
+        }
+        frame->setContent(body);
+        controls << frame->addAction(QStringLiteral("Batal"))
+                 << frame->addAction(QStringLiteral("Hapus"), ui::Button::Filled, true, true);
+        content = frame;
+    }
+    auto t = host->showDialog(content, true, frame ? ui::OverlayHost::Frame::Card : ui::OverlayHost::Frame::None);
+    WAIT_VERIFY(!host->topArea().isEmpty());
+    QVERIFY(venkora::testing::queuedWorkRan());
+    const QRect card = host->topArea();
+    const QRect inWindow = root.rect().adjusted(24, 24, -24, -24);
+
+    // Centred, inside the window less its margins.
+    QVERIFY2(inWindow.contains(card),
+             qPrintable(
+                 QStringLiteral("card %1,%2 %3x%4").arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())));
+    QVERIFY(std::abs(card.center().x() - root.rect().center().x()) <= 1);
+    QVERIFY(std::abs(card.center().y() - root.rect().center().y()) <= 1);
+    // The actions stand whole inside the card.
+    for (QWidget* c : controls) {
+        QVERIFY(c->isVisible());
+        const QRect r(c->mapTo(host, QPoint(0, 0)), c->size());
+        QVERIFY2(card.contains(r),
+                 qPrintable(c->objectName() + QLatin1Char(' ') + static_cast<QPushButton*>(c)->text()));
+    }
+    // Texts are as high as their wrapped lines at the width they have.
+    for (QLabel* label : texts) QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    auto* outer = host->findChild<QScrollArea*>(QStringLiteral("overlayScroll"));
+    QVERIFY(outer);
+    if (frame) {
+        // No scrollbar of the overlay: the body scrolls inside the frame when it must.
+        QVERIFY(!outer->verticalScrollBar()->isVisible());
+        auto* body = frame->findChild<QScrollArea*>(QStringLiteral("dialogBody"));
+        QVERIFY(body);
+        QCOMPARE(body->verticalScrollBar()->maximum() > 0, kind == QLatin1String("tall list"));
+        QCOMPARE(frame->height(), outer->viewport()->height());
+        if (kind == QLatin1String("tall list")) QCOMPARE(card.height(), window.height() - 48);
+        if (kind == QLatin1String("pinned body")) {
+            // The body gets the width it was measured at, within its bounds.
+            QWidget* body = frame->content();
+            QVERIFY(body->width() >= 480 && body->width() <= 552);
+            QCOMPARE(body->width(), frame->width());
+        }
+    } else {
+        // Too tall for the window: it scrolls, with its bar beside it, never over its pinned width.
+        QVERIFY(outer->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(outer->viewport()->width(), 360);
+        QCOMPARE(content->width(), 360);
+    }
     host->closeAll();
 }
 
