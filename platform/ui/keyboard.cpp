@@ -122,6 +122,14 @@ void setDefaultButton(QWidget* scope, QAbstractButton* button) {
     scope->setProperty(kDefaultProperty, QVariant::fromValue(static_cast<QObject*>(filter)));
 }
 
+bool clickOnEnter(QAbstractButton* button, QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+    if (event->modifiers() & ~Qt::KeypadModifier) return false;
+    event->accept();
+    if (button->isEnabled()) button->click();
+    return true;
+}
+
 QAbstractButton* defaultButton(const QWidget* scope) {
     if (!scope) return nullptr;
     auto* filter = dynamic_cast<DefaultButton*>(scope->property(kDefaultProperty).value<QObject*>());

@@ -5,8 +5,9 @@
 // The back button shows itself when the page is not the first on its
 // navigator; it pops the router (or calls the handler given with
 // setBackHandler). Escape and Alt+Left do the same while the back button is
-// shown and the focus is on the page. A page shown again gets the keyboard
-// focus back where it was on it (keyboard.h), so its keys answer at once.
+// shown and the focus is anywhere on the page (a focused button included).
+// A page shown again gets the keyboard focus back where it was on it
+// (keyboard.h), so its keys answer at once.
 //
 // A record list (record_list_view.h) in the body leaves room under its last
 // card for the floating button.
@@ -69,6 +70,7 @@ private:
     void updateBack();
     void placeFab();
     void goBack();
+    friend class BackKeys;
 
 signals:
     // The floating button came or went.

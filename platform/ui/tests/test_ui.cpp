@@ -1,6 +1,8 @@
 // UI layer: overlays, snack bars, scaffold back button, spline, chart, icons.
 #include "router/navigator.h"
+#include "ui/button.h"
 #include "ui/chart_view.h"
+#include "ui/chip.h"
 #include "ui/dialog_frame.h"
 #include "ui/icons.h"
 #include "ui/keyboard.h"
@@ -51,6 +53,8 @@ private slots:
     void tallContentScrollsAndFrameIsOptional();
     void escapeAndAltLeftGoBack_data();
     void escapeAndAltLeftGoBack();
+    void enterAndSpaceClickAFocusedButton_data();
+    void enterAndSpaceClickAFocusedButton();
     void firstInputFocusedOnEveryShow();
     void ampersandPaintedOnce();
     void dialogLabelNotElidedAt800();
@@ -357,13 +361,19 @@ void TestUi::tallContentScrollsAndFrameIsOptional() {
 void TestUi::escapeAndAltLeftGoBack_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
-    QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier);
+    QTest::addColumn<QString>("focus");
+    for (const char* focus : {"field", "button", "app bar action", "floating button"}) {
+        QTest::newRow(qPrintable(QStringLiteral("Escape, %1").arg(focus)))
+            << int(Qt::Key_Escape) << int(Qt::NoModifier) << QString::fromLatin1(focus);
+        QTest::newRow(qPrintable(QStringLiteral("Alt+Left, %1").arg(focus)))
+            << int(Qt::Key_Left) << int(Qt::AltModifier) << QString::fromLatin1(focus);
+    }
 }
 
 void TestUi::escapeAndAltLeftGoBack() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
+    QFETCH(QString, focus);
     router::Navigator nav;
     nav.resize(400, 300);
     nav.show();
@@ -372,15 +382,28 @@ void TestUi::escapeAndAltLeftGoBack() {
     auto* first = new ui::Scaffold("Menu");
     nav.resetTo(first, "/menu");
     auto* second = new ui::Scaffold("Pengaturan");
+    auto* body = new QWidget;
+    auto* l = new QVBoxLayout(body);
     auto* field = new ui::TextField("Nama");
-    second->setBody(field);
+    auto* button = new ui::Button("Simpan");
+    auto* other = new ui::Button("Batal");
+    l->addWidget(field);
+    l->addWidget(button);
+    l->addWidget(other);
+    second->setBody(body);
+    QToolButton* action = second->addAction(QIcon(), "Import", "importAction");
+    QPushButton* fab = second->setFloatingButton(QIcon(), "Tambah");
     bool closed = false;
     auto t = nav.push(second).then([&](QVariant) { closed = true; });
     WAIT_VERIFY(second->isVisible());
-    field->lineEdit()->setFocus();
-    WAIT_VERIFY(field->lineEdit()->hasFocus());
-    // From inside a field on the page.
-    QTest::keyClick(field->lineEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QWidget* target = focus == QLatin1String("field")            ? static_cast<QWidget*>(field->lineEdit())
+                      : focus == QLatin1String("button")         ? static_cast<QWidget*>(button)
+                      : focus == QLatin1String("app bar action") ? static_cast<QWidget*>(action)
+                                                                 : static_cast<QWidget*>(fab);
+    target->setFocus(Qt::TabFocusReason);
+    WAIT_VERIFY(target->hasFocus());
+    // From whatever has the focus on the page: a button does not keep the key for itself.
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     WAIT_VERIFY(closed);
     QCOMPARE(nav.depth(), 1);
     // The first page has no back arrow: the key does nothing there.
@@ -388,6 +411,58 @@ void TestUi::escapeAndAltLeftGoBack() {
     QTest::keyClick(first, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY(venkora::testing::queuedWorkRan());
     QCOMPARE(nav.depth(), 1);
+}
+
+void TestUi::enterAndSpaceClickAFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    for (const char* b : {"button", "icon button", "app bar action", "floating button", "chip", "rail item"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, Enter").arg(b))) << QString::fromLatin1(b) << int(Qt::Key_Return);
+        QTest::newRow(qPrintable(QStringLiteral("%1, keypad Enter").arg(b)))
+            << QString::fromLatin1(b) << int(Qt::Key_Enter);
+        QTest::newRow(qPrintable(QStringLiteral("%1, Space").arg(b))) << QString::fromLatin1(b) << int(Qt::Key_Space);
+    }
+}
+
+// Enter on a focused button clicks that button, not the page's default one.
+void TestUi::enterAndSpaceClickAFocusedButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QWidget root;
+    root.resize(600, 400);
+    auto* l = new QVBoxLayout(&root);
+    auto* page = new ui::Scaffold("Master Satuan");
+    l->addWidget(page);
+    auto* body = new QWidget;
+    auto* bl = new QVBoxLayout(body);
+    auto* save = new ui::Button("Simpan", ui::Button::Filled);
+    bl->addWidget(save);
+    ui::setDefaultButton(page, save);
+    QAbstractButton* target = nullptr;
+    if (button == QLatin1String("button"))
+        target = new ui::Button("Batal");
+    else if (button == QLatin1String("icon button"))
+        target = new ui::IconButton("close", "Tutup");
+    else if (button == QLatin1String("chip"))
+        target = new ui::Chip("Bulanan");
+    else if (button == QLatin1String("rail item"))
+        target = new ui::NavigationItem("Menu", "grid");
+    if (target) bl->addWidget(target);
+    page->setBody(body);
+    if (button == QLatin1String("app bar action")) target = page->addAction(QIcon(), "Import", "importCsv");
+    if (button == QLatin1String("floating button")) target = page->setFloatingButton(QIcon(), "Tambah");
+    QVERIFY(target);
+    root.show();
+    root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&root));
+    int clicks = 0, saves = 0;
+    connect(target, &QAbstractButton::clicked, this, [&] { ++clicks; });
+    connect(save, &QAbstractButton::clicked, this, [&] { ++saves; });
+    target->setFocus(Qt::TabFocusReason);
+    WAIT_VERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    WAIT_COMPARE(clicks, 1);
+    QCOMPARE(saves, 0);
 }
 
 void TestUi::firstInputFocusedOnEveryShow() {
