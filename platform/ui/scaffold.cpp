@@ -2,7 +2,9 @@
 
 #include "router/navigator.h"
 #include "router/router.h"
+#include "state/task.h"
 #include "ui/card.h"
+#include "ui/dialog_frame.h"
 #include "ui/icons.h"
 #include "ui/keyboard.h"
 #include "ui/overlay_host.h"
@@ -287,7 +289,32 @@ void Scaffold::setBackMode(Back mode) {
 
 void Scaffold::setBackHandler(std::function<void()> handler) { backHandler_ = std::move(handler); }
 
+void Scaffold::setUnsavedCheck(std::function<bool()> hasUnsavedEdits) { unsavedCheck_ = std::move(hasUnsavedEdits); }
+
 void Scaffold::goBack() {
+    if (question_ && question_->isVisible()) return;  // asked already
+    if (!unsavedCheck_ || !unsavedCheck_()) {
+        leave();
+        return;
+    }
+    // Edits would be lost: ask first. Enter and Escape both keep the page.
+    auto* question = new DialogFrame;
+    question_ = question;
+    question->setObjectName(QStringLiteral("unsavedEditsDialog"));
+    question->setText(texts().unsavedQuestion);
+    Button* stay = question->addAction(texts().stay, Button::Text, QVariant(), true);
+    stay->setObjectName(QStringLiteral("unsavedStay"));
+    question->addAction(texts().leave, Button::Filled, true)->setObjectName(QStringLiteral("unsavedLeave"));
+    question->setFirstInput(stay);
+    auto ask = [](QPointer<Scaffold> self, QCoro::Task<QVariant> shown) -> QCoro::Task<> {
+        const QVariant answer = co_await std::move(shown);
+        if (self && answer.toBool()) self->leave();
+    };
+    QCoro::Task<QVariant> shown = OverlayHost::of(this)->showDialog(question);
+    state::fireAndForget(ask(QPointer<Scaffold>(this), std::move(shown)), "unsaved edits question");
+}
+
+void Scaffold::leave() {
     if (backHandler_) {
         backHandler_();
         return;

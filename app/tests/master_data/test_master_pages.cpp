@@ -28,6 +28,8 @@ private slots:
     void materialListAndEditForm();
     void materialFormValidation();
     void materialWhoseCategoryIsGone();
+    void formsAskBeforeEditsAreLost_data();
+    void formsAskBeforeEditsAreLost();
     void clientFormSearchAndDelete();
     void failedClientDeleteKeepsTheRow();
     void clientWithProjectsIsKept_data();
@@ -241,6 +243,78 @@ void TestMasterPages::materialWhoseCategoryIsGone() {
     QCOMPARE(f.find<ui::FieldFrame>("materialUnitField")->errorText(), QString());
     f.settle();
     QCOMPARE(wait(f.repo()->getAllMaterials())[0].categoryId, gone);
+}
+
+void TestMasterPages::formsAskBeforeEditsAreLost_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("key");
+    for (const char* key : {"Escape", "Alt+Left", "back arrow"}) {
+        QTest::newRow(qPrintable(QStringLiteral("new material, %1").arg(key)))
+            << QStringLiteral("/master/materials/add") << QStringLiteral("materialName") << QString::fromLatin1(key);
+        QTest::newRow(qPrintable(QStringLiteral("edited material, %1").arg(key)))
+            << QStringLiteral("/master/materials/edit/%1") << QStringLiteral("materialPrice")
+            << QString::fromLatin1(key);
+        QTest::newRow(qPrintable(QStringLiteral("new client, %1").arg(key)))
+            << QStringLiteral("/clients/add") << QStringLiteral("clientPhone") << QString::fromLatin1(key);
+    }
+}
+
+// A form the user typed into asks before Escape, Alt+Left or the back arrow
+// throw the edits away; "Batal" keeps the form as it was, "Keluar" leaves.
+// An unchanged form leaves at once.
+void TestMasterPages::formsAskBeforeEditsAreLost() {
+    QFETCH(QString, form);
+    QFETCH(QString, field);
+    QFETCH(QString, key);
+    PageFixture f;
+    const qint64 zak = f.unit(QStringLiteral("zak"));
+    const qint64 semen = f.material(QStringLiteral("Semen"), 50000, zak, f.category(QStringLiteral("Material")));
+    const QString location = form.contains(QLatin1String("%1")) ? form.arg(semen) : form;
+    auto leave = [&] {
+        if (key == QLatin1String("back arrow"))
+            f.click("backButton");
+        else if (key == QLatin1String("Escape"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+    };
+    // Unchanged: it leaves at once.
+    f.open(location);
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    WAIT_VERIFY(f.edit(field) && f.edit(field)->isVisible());
+    WAIT_VERIFY(QApplication::focusWidget() && f.router->view()->isAncestorOf(QApplication::focusWidget()));
+    leave();
+    WAIT_COMPARE(f.router->location(), testing::kHomeLocation);
+    QCOMPARE(f.overlays(), 0);
+
+    f.push(location);
+    WAIT_VERIFY(f.edit(field) && f.edit(field)->isVisible());
+    f.edit(field)->setFocus();
+    WAIT_VERIFY(f.edit(field)->hasFocus());
+    QTest::keyClicks(f.edit(field), QStringLiteral("7"));
+    const QString typed = f.edit(field)->text();
+    QPointer<QWidget> before = QApplication::focusWidget();
+    if (key == QLatin1String("back arrow")) before = f.find("backButton");  // a click gives it the focus
+    leave();
+    WAIT_COMPARE(f.overlays(), 1);
+    QCOMPARE(f.find<QLabel>("dialogText")->text(), QStringLiteral("Perubahan belum disimpan. Keluar tanpa menyimpan?"));
+    QCOMPARE(f.find<QPushButton>("unsavedStay")->text(), QStringLiteral("Batal"));
+    QCOMPARE(f.find<QPushButton>("unsavedLeave")->text(), QStringLiteral("Keluar"));
+    f.click("unsavedStay");
+    WAIT_COMPARE(f.overlays(), 0);
+    QCOMPARE(f.router->location(), location);
+    QCOMPARE(f.edit(field)->text(), typed);
+    // The focus is back where it was: the key asks again, and "Keluar" leaves without saving.
+    WAIT_VERIFY(before && before->hasFocus());
+    leave();
+    WAIT_COMPARE(f.overlays(), 1);
+    f.click("unsavedLeave");
+    WAIT_COMPARE(f.router->location(), testing::kHomeLocation);
+    QCOMPARE(wait(f.repo()->getAllMaterials()).size(), 1);
+    QCOMPARE(wait(f.repo()->getAllMaterials())[0].price, 50000.0);
+    QCOMPARE(wait(f.db->select(f.db->clients())).size(), 0);
 }
 
 void TestMasterPages::clientFormSearchAndDelete() {

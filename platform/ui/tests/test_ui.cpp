@@ -53,6 +53,8 @@ private slots:
     void tallContentScrollsAndFrameIsOptional();
     void escapeAndAltLeftGoBack_data();
     void escapeAndAltLeftGoBack();
+    void unsavedEditsAskBeforeLeaving_data();
+    void unsavedEditsAskBeforeLeaving();
     void enterAndSpaceClickAFocusedButton_data();
     void enterAndSpaceClickAFocusedButton();
     void firstInputFocusedOnEveryShow();
@@ -411,6 +413,78 @@ void TestUi::escapeAndAltLeftGoBack() {
     QTest::keyClick(first, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY(venkora::testing::queuedWorkRan());
     QCOMPARE(nav.depth(), 1);
+}
+
+void TestUi::unsavedEditsAskBeforeLeaving_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("back arrow") << QStringLiteral("arrow");
+    QTest::newRow("Escape") << QStringLiteral("Escape");
+    QTest::newRow("Alt+Left") << QStringLiteral("Alt+Left");
+}
+
+// A form with edits asks before it is left; "Cancel" (Enter or Escape too)
+// keeps it with its edits, "Leave" leaves; an unchanged form leaves at once.
+void TestUi::unsavedEditsAskBeforeLeaving() {
+    QFETCH(QString, how);
+    router::Navigator nav;
+    nav.resize(600, 500);
+    nav.show();
+    nav.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&nav));
+    ui::OverlayHost::install(&nav);
+    nav.resetTo(new ui::Scaffold("Menu"), "/menu");
+    auto* form = new ui::Scaffold("Tambah Material");
+    auto* field = new ui::TextField("Nama");
+    form->setBody(field);
+    form->setUnsavedCheck([field] { return !field->text().isEmpty(); });
+    bool closed = false;
+    auto t = nav.push(form).then([&](QVariant) { closed = true; });
+    WAIT_VERIFY(form->isVisible());
+    field->lineEdit()->setFocus();
+    WAIT_VERIFY(field->lineEdit()->hasFocus());
+    auto* host = ui::OverlayHost::of(form);
+    auto leave = [&] {
+        if (how == QLatin1String("arrow"))
+            QTest::mouseClick(form->backButton(), Qt::LeftButton);
+        else if (how == QLatin1String("Escape"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+    };
+    QTest::keyClicks(field->lineEdit(), "Semen");
+    for (int answer : {Qt::Key_Escape, Qt::Key_Return}) {
+        leave();
+        WAIT_COMPARE(host->count(), 1);
+        auto* question = host->topContent();
+        QCOMPARE(question->objectName(), QStringLiteral("unsavedEditsDialog"));
+        // Escape and Enter both keep the page and its edits.
+        WAIT_VERIFY(question->findChild<QPushButton*>("unsavedStay")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(answer));
+        WAIT_COMPARE(host->count(), 0);
+        QVERIFY(venkora::testing::queuedWorkRan());
+        QVERIFY(!closed);
+        QCOMPARE(field->text(), QStringLiteral("Semen"));
+    }
+    leave();
+    WAIT_COMPARE(host->count(), 1);
+    QTest::mouseClick(host->topContent()->findChild<QPushButton*>("unsavedLeave"), Qt::LeftButton);
+    WAIT_VERIFY(closed);
+    QCOMPARE(nav.depth(), 1);
+
+    // Unchanged: it leaves at once, without a question.
+    auto* again = new ui::Scaffold("Tambah Material");
+    auto* empty = new ui::TextField("Nama");
+    again->setBody(empty);
+    again->setUnsavedCheck([empty] { return !empty->text().isEmpty(); });
+    closed = false;
+    auto t2 = nav.push(again).then([&](QVariant) { closed = true; });
+    WAIT_VERIFY(again->isVisible());
+    empty->lineEdit()->setFocus();
+    WAIT_VERIFY(empty->lineEdit()->hasFocus());
+    form = again;
+    leave();
+    WAIT_VERIFY(closed);
+    QCOMPARE(host->count(), 0);
 }
 
 void TestUi::enterAndSpaceClickAFocusedButton_data() {

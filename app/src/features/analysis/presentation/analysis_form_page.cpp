@@ -278,7 +278,17 @@ AnalysisFormPage::AnalysisFormPage(state::Scope& scope, std::optional<qint64> an
     } else {
         controller_->setItems({});
         renderItems(true);
+        shown_ = values();
     }
+    // Leaving asks first once the form differs from what it opened with.
+    scaffold_->setUnsavedCheck([this] { return !loading_ && values() != shown_; });
+}
+
+QStringList AnalysisFormPage::values() const {
+    QStringList v{code_->text(), sniCode_->text(), name_->text(), unitId_ ? QString::number(*unitId_) : QString()};
+    for (const AnalysisItemDto& line : controller_->state())
+        v << QString::number(line.material.id) + QLatin1Char(':') + QString::number(line.coefficient, 'g', 17);
+    return v;
 }
 
 AnalysisFormPage::~AnalysisFormPage() = default;
@@ -415,6 +425,7 @@ QCoro::Task<> AnalysisFormPage::_loadData() {
         ui::SnackBarHost::showMessage(this, QStringLiteral("Gagal memuat data: ") + *failure, ui::SnackKind::Error);
     }
     setLoading(false);
+    shown_ = values();
 }
 
 QCoro::Task<> AnalysisFormPage::_save() {
