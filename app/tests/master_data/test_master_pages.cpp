@@ -64,22 +64,28 @@ void TestMasterPages::unitDialog() {
     QCOMPARE(units[0].description, std::optional<QString>());
     QVERIFY(f.linesOf(0) == 0);
 
-    // The same name again: the dialog closes and the page shows the store's error.
+    // The same name again is refused in the dialog: it stays open with the
+    // message under the name, the list stays, nothing is written.
     f.click("floatingButton");
     WAIT_VERIFY(f.edit("unitName"));
-    f.edit("unitName")->setText(QStringLiteral("m3"));
-    f.click("unitSave");
-    WAIT_COMPARE(f.overlays(), 0);
-    WAIT_COMPARE(f.list()->face(), QStringLiteral("error"));
-    QVERIFY2(f.errorText().startsWith(QStringLiteral("Error: ")) && f.errorText().contains(QStringLiteral("UNIQUE")),
-             qPrintable(f.errorText()));
+    QTest::keyClicks(f.edit("unitName"), QStringLiteral("m3"));
+    QTest::keyClick(f.edit("unitName"), Qt::Key_Return);
+    auto* nameField = f.find<ui::TextField>("unitNameField");
+    QVERIFY(nameField);
+    WAIT_COMPARE(nameField->errorText(), QStringLiteral("Satuan dengan nama ini sudah ada"));
+    QCOMPARE(f.overlays(), 1);
+    QVERIFY(!f.find<ui::Button>("unitSave")->isBusy());
+    QCOMPARE(f.list()->face(), QStringLiteral("list"));
+    QCOMPARE(f.titles(), QStringList{"m3"});
     QCOMPARE(wait(f.repo()->getAllUnits()).size(), 1);
 
-    f.click("floatingButton");
-    WAIT_VERIFY(f.edit("unitName"));
-    f.edit("unitName")->setText(QStringLiteral("M3"));
+    // Changed to "M3" (case counts), it is saved and the dialog closes.
+    f.edit("unitName")->selectAll();
+    QTest::keyClicks(f.edit("unitName"), QStringLiteral("M3"));
+    QCOMPARE(nameField->errorText(), QString());
     f.edit("unitDescription")->setText(QStringLiteral("Meter Kubik"));
     f.click("unitSave");
+    WAIT_COMPARE(f.overlays(), 0);
     WAIT_COMPARE(f.titles(), (QStringList{"m3", "M3"}));
     QCOMPARE(f.lineOf(1), QStringLiteral("Meter Kubik"));
     QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_units.png")));
@@ -111,14 +117,28 @@ void TestMasterPages::categorySearchEditAndDelete() {
     QCOMPARE(f.find<QPushButton>("categorySave")->text(), QStringLiteral("Update"));
     QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_category_dialog.png")));
     f.click("categorySave");
-    WAIT_COMPARE(f.list()->face(), QStringLiteral("error"));
-    QVERIFY(f.errorText().contains(QStringLiteral("UNIQUE")));
-    QVERIFY(f.edit("categoriesSearch")->isVisible());
+    auto* nameField = f.find<ui::TextField>("categoryNameField");
+    QVERIFY(nameField);
+    WAIT_COMPARE(nameField->errorText(), QStringLiteral("Kategori dengan nama ini sudah ada"));
+    QCOMPARE(f.overlays(), 1);
+    QCOMPARE(f.list()->face(), QStringLiteral("list"));
+    QCOMPARE(f.titles(), (QStringList{"Bahan", "Upah", "Tambahan"}));
     QCOMPARE(wait(f.repo()->getAllCategories())[1].name, QStringLiteral("Upah"));
+    f.click("categoryCancel");
+    WAIT_COMPARE(f.overlays(), 0);
+    // A new category of a taken name is refused the same way.
+    f.click("floatingButton");
+    WAIT_VERIFY(f.edit("categoryName"));
+    QTest::keyClicks(f.edit("categoryName"), QStringLiteral("Tambahan"));
+    QTest::keyClick(f.edit("categoryName"), Qt::Key_Return);
+    WAIT_COMPARE(f.find<ui::TextField>("categoryNameField")->errorText(),
+                 QStringLiteral("Kategori dengan nama ini sudah ada"));
+    QCOMPARE(f.overlays(), 1);
+    QCOMPARE(wait(f.repo()->getAllCategories()).size(), 3);
+    f.click("categoryCancel");
+    WAIT_COMPARE(f.overlays(), 0);
 
     // Emptying the description removes it.
-    f.scope.invalidate(categoriesControllerProvider);
-    WAIT_COMPARE(f.list()->face(), QStringLiteral("list"));
     f.chooseMenuEntry(2, 0);
     WAIT_VERIFY(f.edit("categoryDescription"));
     QCOMPARE(f.edit("categoryDescription")->text(), QStringLiteral("Lain"));
