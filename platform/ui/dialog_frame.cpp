@@ -3,6 +3,7 @@
 #include "ui/icons.h"
 #include "ui/keyboard.h"
 #include "ui/overlay_host.h"
+#include "ui/snack_bar.h"
 #include "ui/theme.h"
 
 #include <QEvent>
@@ -153,6 +154,7 @@ void DialogFrame::setContent(QWidget* content) {
 Button* DialogFrame::addButton(const QString& text, Button::Kind kind, bool isDefault) {
     auto* b = new Button(text, kind, this);
     actions_->addWidget(b);
+    SnackBarHost::keepClear(b);
     if (isDefault) setDefaultButton(this, b);
     return b;
 }

@@ -2,6 +2,7 @@
 
 #include "ui/button.h"
 #include "ui/overlay_host.h"
+#include "ui/snack_bar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -119,6 +120,7 @@ void setDefaultButton(QWidget* scope, QAbstractButton* button) {
     if (!scope) return;
     if (auto* old = scope->property(kDefaultProperty).value<QObject*>()) delete old;
     auto* filter = new DefaultButton(scope, button);
+    SnackBarHost::keepClear(button);  // the page's main button stays in reach
     scope->setProperty(kDefaultProperty, QVariant::fromValue(static_cast<QObject*>(filter)));
 }
 

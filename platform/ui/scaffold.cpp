@@ -8,6 +8,7 @@
 #include "ui/icons.h"
 #include "ui/keyboard.h"
 #include "ui/overlay_host.h"
+#include "ui/snack_bar.h"
 #include "ui/texts.h"
 #include "ui/theme.h"
 
@@ -248,6 +249,7 @@ QPushButton* Scaffold::setFloatingButton(const QIcon& ic, const QString& label, 
     // The label is plain text: an "&" in it is shown as it is.
     fab_ = new FloatingButton(ic, QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
     fab_->setObjectName(objectName);
+    SnackBarHost::keepClear(fab_);
     fab_->show();
     placeFab();
     emit floatingButtonChanged();

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListView>
@@ -49,6 +50,8 @@ private slots:
     void focusReturnsWhenTheLastOverlayCloses();
     void snackBarsQueueAndColour();
     void messageFromASheetIsOnTop();
+    void messageStandsAboveTheControlsNeededNext_data();
+    void messageStandsAboveTheControlsNeededNext();
     void tabCyclesInsideADialog();
     void tallContentScrollsAndFrameIsOptional();
     void escapeAndAltLeftGoBack_data();
@@ -264,6 +267,79 @@ void TestUi::messageFromASheetIsOnTop() {
         host->closeAll();
         snack->dismissCurrent();
     }
+}
+
+void TestUi::messageStandsAboveTheControlsNeededNext_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* c : {"default button", "floating button", "dialog actions", "keypad"})
+        QTest::newRow(c) << QString::fromLatin1(c);
+}
+
+// A message never lies over the control the user needs next: it stands
+// above it, and a click on the control reaches the control.
+void TestUi::messageStandsAboveTheControlsNeededNext() {
+    QFETCH(QString, control);
+    QWidget root;
+    root.resize(800, 600);
+    auto* snack = ui::SnackBarHost::install(&root);
+    auto* host = ui::OverlayHost::install(&root);
+    auto* l = new QVBoxLayout(&root);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* page = new ui::Scaffold("Perusahaan");
+    l->addWidget(page);
+    auto* body = new QWidget;
+    auto* bl = new QVBoxLayout(body);
+    bl->addStretch(1);
+    QList<QWidget*> needed;
+    if (control == QLatin1String("default button")) {
+        // A main button across the bottom of the page.
+        auto* save = new ui::Button("SIMPAN PROFIL", ui::Button::Filled);
+        save->setMinimumHeight(48);
+        bl->addWidget(save);
+        ui::setDefaultButton(page, save);
+        needed << save;
+    } else if (control == QLatin1String("keypad")) {
+        // A keypad filling the lower part of the page: its bottom row included.
+        auto* keypad = new QWidget;
+        auto* grid = new QGridLayout(keypad);
+        for (int i = 0; i < 12; ++i) {
+            auto* key = new QPushButton(QString::number(i));
+            key->setMinimumSize(64, 64);
+            grid->addWidget(key, i / 3, i % 3);
+            needed << key;
+        }
+        bl->addWidget(keypad, 0, Qt::AlignHCenter);
+        ui::SnackBarHost::keepClear(keypad);
+    }
+    page->setBody(body);
+    if (control == QLatin1String("floating button")) needed << page->setFloatingButton(QIcon(), "Tambah");
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    QWidget* from = page;
+    if (control == QLatin1String("dialog actions")) {
+        auto* frame = new ui::DialogFrame("Edit Volume");
+        frame->setContent(new QLineEdit);
+        needed << frame->addAction("Batal") << frame->addButton("Simpan", ui::Button::Filled, true);
+        auto t = host->showDialog(frame);
+        WAIT_VERIFY(needed.last()->isVisible());
+        from = frame;
+    }
+    ui::SnackBarHost::showMessage(from, "Masukkan volume yang valid (lebih dari 0)", ui::SnackKind::Error, 5000);
+    WAIT_VERIFY(snack->isVisible());
+    const QRect g = snack->geometry();
+    QVERIFY(root.rect().contains(g));
+    for (QWidget* c : needed) {
+        const QRect r(c->mapTo(&root, QPoint(0, 0)), c->size());
+        QVERIFY2(!g.intersects(r), qPrintable(QStringLiteral("message %1..%2 over %3 at %4..%5")
+                                                  .arg(g.top())
+                                                  .arg(g.bottom())
+                                                  .arg(c->metaObject()->className())
+                                                  .arg(r.top())
+                                                  .arg(r.bottom())));
+        QWidget* at = root.childAt(r.center());
+        QVERIFY(at == c || c->isAncestorOf(at));
+    }
+    host->closeAll();
 }
 
 void TestUi::tabCyclesInsideADialog() {
