@@ -93,6 +93,11 @@ public:
     void setDefaultButton(QAbstractButton* button);
     // The heading ("sheetTitle"), for a sheet whose heading is set bold.
     QLabel* titleLabel() const { return title_; }
+    // A sheet whose content scrolls by itself (a long list) takes the whole
+    // height a sheet may have, so that what stands in its middle (an empty
+    // state, a message) is in view; the sheet itself never scrolls then.
+    void setFillsHeight(bool fills) { fillsHeight_ = fills; }
+    bool fillsHeight() const { return fillsHeight_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -101,6 +106,7 @@ private:
     QLabel* title_;
     QVBoxLayout* layout_;
     QWidget* content_ = nullptr;
+    bool fillsHeight_ = false;
 };
 
 }  // namespace ui

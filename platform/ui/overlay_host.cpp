@@ -124,7 +124,9 @@ public:
         } else {
             const int w = std::min(avail.width(), 640);
             const int cw = std::min(w - mw, content_->maximumWidth());
-            const int h = std::min(contentHeight(cw) + mh, int(avail.height() * 0.9));
+            const int cap = int(avail.height() * 0.9);
+            auto* sheet = qobject_cast<BottomSheetFrame*>(content_.data());
+            const int h = sheet && sheet->fillsHeight() ? cap : std::min(contentHeight(cw) + mh, cap);
             g = QRect((avail.width() - w) / 2, avail.height() - h, w, h);
         }
         if (g != card_->geometry()) {

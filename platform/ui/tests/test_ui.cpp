@@ -54,6 +54,7 @@ private slots:
     void messageStandsAboveTheControlsNeededNext();
     void tabCyclesInsideADialog();
     void tallContentScrollsAndFrameIsOptional();
+    void sheetOfAListShowsItsMiddle();
     void escapeAndAltLeftGoBack_data();
     void escapeAndAltLeftGoBack();
     void unsavedEditsAskBeforeLeaving_data();
@@ -433,6 +434,35 @@ void TestUi::tallContentScrollsAndFrameIsOptional() {
     const QPoint outside = host->topArea().topLeft() + QPoint(-6, 40);
     const QColor scrimOnly = img.pixelColor(5, 5);
     QCOMPARE(img.pixelColor(outside), scrimOnly);
+    host->closeAll();
+}
+
+// A sheet whose list scrolls by itself takes the height a sheet may have and
+// shows what stands in its middle (an empty state) in view; it never scrolls.
+void TestUi::sheetOfAListShowsItsMiddle() {
+    QWidget root;
+    root.resize(800, 600);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    auto* host = ui::OverlayHost::install(&root);
+    auto* sheet = new ui::BottomSheetFrame("Pilih Analisa");
+    sheet->setFillsHeight(true);
+    auto* content = new QWidget;
+    auto* l = new QVBoxLayout(content);
+    l->addWidget(new QLineEdit);
+    l->addStretch(1);
+    auto* empty = new QLabel("Tidak ada hasil");
+    l->addWidget(empty);
+    l->addStretch(1);
+    sheet->setContent(content);
+    auto t = host->showBottomSheet(sheet);
+    WAIT_COMPARE(host->topArea().height(), 540);  // nine tenths of the window
+    QVERIFY(venkora::testing::queuedWorkRan());
+    const QRect area = host->topArea();
+    const QRect label(empty->mapTo(host, QPoint(0, 0)), empty->size());
+    QVERIFY(area.contains(label));
+    QVERIFY(std::abs(label.center().y() - area.center().y()) < area.height() / 4);
+    QCOMPARE(host->findChild<QScrollArea*>("overlayScroll")->verticalScrollBar()->maximum(), 0);
     host->closeAll();
 }
 
