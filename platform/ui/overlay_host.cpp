@@ -1,7 +1,9 @@
 #include "ui/overlay_host.h"
 
 #include "router/navigator.h"
+#include "ui/button.h"
 #include "ui/dialog_frame.h"
+#include "ui/keyboard.h"
 #include "ui/snack_bar.h"
 #include "ui/theme.h"
 
@@ -170,6 +172,15 @@ protected:
         if (e->key() == Qt::Key_Escape) {
             host_->tapScrim();
             return;
+        }
+        // Enter with the focus on the layer itself (a question without
+        // inputs): the content's default action, as from any of its fields.
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & ~Qt::KeypadModifier)) {
+            QAbstractButton* b = content_ ? defaultButton(content_) : nullptr;
+            if (b && b->isVisible() && b->isEnabled()) {
+                if (auto* own = qobject_cast<Button*>(b); !own || !own->isBusy()) b->click();
+                return;
+            }
         }
         QWidget::keyPressEvent(e);
     }

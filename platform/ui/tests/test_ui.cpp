@@ -55,6 +55,7 @@ private slots:
     void tabCyclesInsideADialog();
     void tallContentScrollsAndFrameIsOptional();
     void sheetOfAListShowsItsMiddle();
+    void enterAnswersAQuestionWithoutFields();
     void escapeAndAltLeftGoBack_data();
     void escapeAndAltLeftGoBack();
     void unsavedEditsAskBeforeLeaving_data();
@@ -464,6 +465,26 @@ void TestUi::sheetOfAListShowsItsMiddle() {
     QVERIFY(std::abs(label.center().y() - area.center().y()) < area.height() / 4);
     QCOMPARE(host->findChild<QScrollArea*>("overlayScroll")->verticalScrollBar()->maximum(), 0);
     host->closeAll();
+}
+
+// A question holds no field: Enter answers with its default action.
+void TestUi::enterAnswersAQuestionWithoutFields() {
+    QWidget root;
+    root.resize(600, 400);
+    root.show();
+    root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&root));
+    auto* host = ui::OverlayHost::install(&root);
+    auto* question = new ui::DialogFrame("Peringatan Analisa");
+    question->setText("Perubahan dapat merubah semua koefisien.");
+    question->addAction("Batal", ui::Button::Text, false);
+    question->addAction("Lanjutkan", ui::Button::Filled, true, true);
+    QVariant answer;
+    auto t = host->showDialog(question).then([&](QVariant v) { answer = v; });
+    WAIT_VERIFY(QApplication::focusWidget() && host->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    WAIT_COMPARE(answer, QVariant(true));
+    QCOMPARE(host->count(), 0);
 }
 
 void TestUi::escapeAndAltLeftGoBack_data() {
