@@ -72,6 +72,7 @@ private slots:
     void fontsScaleInTheirUnit();
     void qtTextsFollowTheCatalogue();
     void everyTabStopShowsItsFocus();
+    void scrollingListOfTextTakesTheKeys();
     void scaffoldBackFollowsNavigator();
     void splineIsNaturalAndInterpolates();
     void monotoneSplineStaysWithinThePoints_data();
@@ -1013,6 +1014,59 @@ void TestUi::qtTextsFollowTheCatalogue() {
     auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QVERIFY(box && box->button(QDialogButtonBox::Cancel));
     QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), cancel);
+}
+
+// A scroll area of text cards that is taller than its view is reached by Tab
+// and scrolled by the arrow and page keys; one whose content holds its own tab
+// stops passes Tab on to them.
+void TestUi::scrollingListOfTextTakesTheKeys() {
+    ui::theme::install();
+    QWidget root;
+    root.resize(400, 300);
+    auto* l = new QVBoxLayout(&root);
+    auto* before = new ui::Button("Edit");
+    l->addWidget(before);
+    auto makeArea = [&](bool withButtons) {
+        auto* area = new QScrollArea;
+        auto* rows = new QWidget;
+        auto* rl = new QVBoxLayout(rows);
+        for (int i = 0; i < 30; ++i) {
+            if (withButtons)
+                rl->addWidget(new ui::Button(QStringLiteral("Baris %1").arg(i + 1)));
+            else
+                rl->addWidget(new QLabel(QStringLiteral("Semen Portland %1 × Rp 1.500,00").arg(i + 1)));
+        }
+        area->setWidget(rows);
+        area->setWidgetResizable(true);
+        l->addWidget(area);
+        return area;
+    };
+    QScrollArea* text = makeArea(false);
+    QScrollArea* form = makeArea(true);
+    root.show();
+    root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&root));
+    WAIT_VERIFY(text->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(text->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(form->focusPolicy(), Qt::NoFocus);
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    WAIT_VERIFY(text->hasFocus());
+    QScrollBar* bar = text->verticalScrollBar();
+    QTest::keyClick(text, Qt::Key_Down);
+    QCOMPARE(bar->value(), bar->singleStep());
+    QTest::keyClick(text, Qt::Key_PageDown);
+    QVERIFY(bar->value() > bar->singleStep());
+    QTest::keyClick(text, Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(text, Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
+    // Its focus shows: the ring is painted over it.
+    const QImage img = text->grab().toImage();
+    QCOMPARE(img.pixelColor(text->width() / 2, 1), ui::theme::kPrimary);
+    // On from the list: straight into the buttons of the other area.
+    QTest::keyClick(text, Qt::Key_Tab);
+    WAIT_VERIFY(QApplication::focusWidget() && form->widget()->isAncestorOf(QApplication::focusWidget()));
 }
 
 void TestUi::scaffoldBackFollowsNavigator() {

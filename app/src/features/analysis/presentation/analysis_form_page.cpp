@@ -79,7 +79,8 @@ public:
             label(QString(), QStringLiteral("itemPrice"), ui::theme::Type::BodySmall, ui::theme::kOnSurfaceVariant);
         texts->addWidget(price_);
         top->addLayout(texts, 1);
-        auto* remove = new ui::IconButton(QStringLiteral("delete"), QStringLiteral("Hapus"));
+        remove_ = new ui::IconButton(QStringLiteral("delete"), QStringLiteral("Hapus"));
+        auto* remove = remove_;
         remove->setObjectName(QStringLiteral("itemRemove"));
         remove->setIconColor(analysis::kRed);
         QObject::connect(remove, &QAbstractButton::clicked, this, [onRemove] { onRemove(); });
@@ -116,8 +117,10 @@ public:
         subtotal_->setText(rupiah(item.coefficient * item.material.price));
     }
     QLineEdit* coefficientEdit() const { return coefficient_->lineEdit(); }
+    QWidget* removeButton() const { return remove_; }
 
 private:
+    ui::IconButton* remove_;
     QLabel* name_;
     QLabel* price_;
     ui::TextField* coefficient_;
@@ -238,7 +241,7 @@ AnalysisFormPage::AnalysisFormPage(state::Scope& scope, std::optional<qint64> an
     itemsLayout_->setSpacing(10);
     cl->addLayout(itemsLayout_);
 
-    auto* add = new ui::Button(QStringLiteral("Tambah Bahan / Upah"), ui::Button::Tonal);
+    auto* add = addItem_ = new ui::Button(QStringLiteral("Tambah Bahan / Upah"), ui::Button::Tonal);
     add->setObjectName(QStringLiteral("analysisAddItem"));
     add->setIconName(QStringLiteral("add"));
     add->setMinimumHeight(48);
@@ -376,13 +379,20 @@ void AnalysisFormPage::renderItems(bool reopen) {
     }
     for (auto* gone : std::as_const(cards_)) gone->deleteLater();
     cards_ = kept;
-    // Lay the cards out in the list's order.
+    // Lay the cards out in the list's order; Tab follows it: after the unit
+    // each line's coefficient, then its delete button, then the add button
+    // below the lines.
+    QWidget* previous = unit_->comboBox();
     for (const AnalysisItemDto& line : items) {
         _AnalysisItemCard* card = cards_.value(line.material.id);
         itemsLayout_->removeWidget(card);
         itemsLayout_->addWidget(card);
         card->show();  // at once, not on the next turn of the event loop
+        QWidget::setTabOrder(previous, card->coefficientEdit());
+        QWidget::setTabOrder(card->coefficientEdit(), card->removeButton());
+        previous = card->removeButton();
     }
+    QWidget::setTabOrder(previous, addItem_);
     emptyItems_->setVisible(items.isEmpty());
 }
 

@@ -69,6 +69,7 @@ private:
     ui::Scaffold* scaffold_ = nullptr;
     QStackedWidget* faces_ = nullptr;
     ui::Button* save_ = nullptr;
+    ui::Button* addItem_ = nullptr;  // "Tambah Bahan / Upah", below the lines
     QLabel* estimate_ = nullptr;
     ui::TextField* code_ = nullptr;
     ui::TextField* sniCode_ = nullptr;
