@@ -74,6 +74,7 @@ void TestMasterPages::unitDialog() {
     QVERIFY(nameField);
     WAIT_COMPARE(nameField->errorText(), QStringLiteral("Satuan dengan nama ini sudah ada"));
     QCOMPARE(f.overlays(), 1);
+    QVERIFY(testing::queuedWorkRan());  // laid out before its picture is taken
     QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_unit_refused.png")));
     QVERIFY(!f.find<ui::Button>("unitSave")->isBusy());
     QCOMPARE(f.list()->face(), QStringLiteral("list"));
@@ -323,6 +324,7 @@ void TestMasterPages::formsAskBeforeEditsAreLost() {
     QCOMPARE(f.find<QLabel>("dialogText")->text(), QStringLiteral("Perubahan belum disimpan. Keluar tanpa menyimpan?"));
     QCOMPARE(f.find<QPushButton>("unsavedStay")->text(), QStringLiteral("Batal"));
     QCOMPARE(f.find<QPushButton>("unsavedLeave")->text(), QStringLiteral("Keluar"));
+    QVERIFY(testing::queuedWorkRan());
     if (key == QLatin1String("Escape"))
         QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_unsaved_%1.png")
                                          .arg(QString(form).section(QLatin1Char('/'), 2, 2))));

@@ -770,7 +770,7 @@ void TestUi::dialogSizesToWhatItShows_data() {
     QTest::addColumn<QSize>("window");
     for (const QSize window : {QSize(1280, 720), QSize(800, 720)}) {
         const QString at = QStringLiteral(" %1").arg(window.width());
-        for (const char* kind : {"wrapping title", "pinned body", "fixed-width own card", "tall list"})
+        for (const char* kind : {"wrapping title", "pinned body", "fixed-width own card", "tall list", "question"})
             QTest::newRow(qPrintable(QString::fromLatin1(kind) + at)) << QString::fromLatin1(kind) << window;
     }
 }
@@ -805,6 +805,13 @@ void TestUi::dialogSizesToWhatItShows() {
         auto* close = new QPushButton(QStringLiteral("Tutup"));
         l->addWidget(close);
         texts << text;
+    } else if (kind == QLatin1String("question")) {
+        // Only a text and two answers.
+        frame = new ui::DialogFrame;
+        frame->setText(QStringLiteral("Perubahan belum disimpan. Keluar tanpa menyimpan?"));
+        controls << frame->addAction(QStringLiteral("Batal"), ui::Button::Text, QVariant(), true)
+                 << frame->addAction(QStringLiteral("Keluar"), ui::Button::Filled, true);
+        content = frame;
     } else {
         frame = new ui::DialogFrame(kind == QLatin1String("wrapping title")
                                         ? QStringLiteral("Hapus Pekerjaan \"%1\"?").arg(longName)
@@ -858,6 +865,7 @@ void TestUi::dialogSizesToWhatItShows() {
                  qPrintable(c->objectName() + QLatin1Char(' ') + static_cast<QPushButton*>(c)->text()));
     }
     // Texts are as high as their wrapped lines at the width they have.
+    if (kind == QLatin1String("question")) texts << frame->findChild<QLabel*>(QStringLiteral("dialogText"));
     for (QLabel* label : texts) QVERIFY(label->height() >= label->heightForWidth(label->width()));
     auto* outer = host->findChild<QScrollArea*>(QStringLiteral("overlayScroll"));
     QVERIFY(outer);
