@@ -1,9 +1,11 @@
 #include "ui/button.h"
 
 #include "ui/icons.h"
+#include "ui/keyboard.h"
 #include "ui/theme.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -262,6 +264,10 @@ void IconButton::paintEvent(QPaintEvent*) {
     const int s = 24;
     p.drawPixmap(QPointF((width() - s) / 2.0, (height() - s) / 2.0),
                  iconPixmap(iconName_, s, content, devicePixelRatioF()));
+}
+
+void IconButton::keyPressEvent(QKeyEvent* e) {
+    if (!clickOnEnter(this, e)) QAbstractButton::keyPressEvent(e);
 }
 
 void IconButton::focusInEvent(QFocusEvent* e) {

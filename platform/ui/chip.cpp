@@ -1,9 +1,11 @@
 #include "ui/chip.h"
 
 #include "ui/icons.h"
+#include "ui/keyboard.h"
 #include "ui/theme.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace ui {
@@ -67,6 +69,10 @@ void Chip::paintEvent(QPaintEvent*) {
     p.setPen(content);
     p.setFont(font());
     p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+void Chip::keyPressEvent(QKeyEvent* e) {
+    if (!clickOnEnter(this, e)) QAbstractButton::keyPressEvent(e);
 }
 
 void Chip::focusInEvent(QFocusEvent* e) {

@@ -3,42 +3,124 @@
 #include "ui/icons.h"
 #include "ui/keyboard.h"
 #include "ui/overlay_host.h"
+#include "ui/snack_bar.h"
 #include "ui/theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ui {
 
 using namespace theme;
 
+namespace {
+constexpr int kSpacing = 16;
+
+// The height a widget needs at `width`, within its own least and greatest sizes.
+int measuredHeight(const QWidget* w, int width) {
+    if (!w || w->isHidden()) return 0;
+    const int h = w->hasHeightForWidth() ? w->heightForWidth(std::clamp(width, w->minimumWidth(), w->maximumWidth()))
+                                         : w->sizeHint().height();
+    return std::clamp(std::max(h, w->minimumSizeHint().height()), w->minimumHeight(), w->maximumHeight());
+}
+}  // namespace
+
 DialogFrame::DialogFrame(const QString& title, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("dialogFrame"));
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(16);
-    icon_ = new QLabel(this);
+    v->setSpacing(kSpacing);
+    // Icon, title and content scroll together; the actions stay below them.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("dialogBody"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    scroll_->viewport()->setAutoFillBackground(false);
+    inner_ = new QWidget(scroll_);
+    inner_->setAutoFillBackground(false);
+    auto* iv = new QVBoxLayout(inner_);
+    iv->setContentsMargins(0, 0, 0, 0);
+    iv->setSpacing(kSpacing);
+    icon_ = new QLabel(inner_);
     icon_->setObjectName(QStringLiteral("dialogIcon"));
     icon_->setAlignment(Qt::AlignCenter);
     icon_->hide();
-    v->addWidget(icon_);
-    title_ = new QLabel(title, this);
+    iv->addWidget(icon_);
+    title_ = new QLabel(title, inner_);
     title_->setObjectName(QStringLiteral("dialogTitle"));
     title_->setTextFormat(Qt::PlainText);
     title_->setWordWrap(true);
     setTextStyle(title_, Type::HeadlineSmall, kOnSurface);
     title_->setVisible(!title.isEmpty());
-    v->addWidget(title_);
+    iv->addWidget(title_);
     body_ = new QVBoxLayout;
     body_->setContentsMargins(0, 0, 0, 0);
-    v->addLayout(body_, 1);
+    iv->addLayout(body_, 1);
+    scroll_->setWidget(inner_);
+    scroll_->installEventFilter(this);
+    v->addWidget(scroll_, 1);
     actions_ = new QHBoxLayout;
     actions_->setContentsMargins(0, 8, 0, 0);
     actions_->setSpacing(8);
     actions_->addStretch(1);
     v->addLayout(actions_);
+}
+
+bool DialogFrame::eventFilter(QObject* watched, QEvent* event) {
+    // The body shows its scrollbar only when it does not fit: a bar left from
+    // an earlier, lower size would narrow the text and keep itself needed.
+    if (watched == scroll_ && event->type() == QEvent::Resize) {
+        const int height = static_cast<QResizeEvent*>(event)->size().height();
+        const int width = static_cast<QResizeEvent*>(event)->size().width();
+        scroll_->setVerticalScrollBarPolicy(bodyHeightForWidth(width) <= height ? Qt::ScrollBarAlwaysOff
+                                                                                : Qt::ScrollBarAlwaysOn);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int DialogFrame::bodyHeightForWidth(int width) const {
+    // The visible parts of icon, title and content, one spacing between each two.
+    int h = 0, parts = 0;
+    for (const QWidget* w : {static_cast<const QWidget*>(icon_), static_cast<const QWidget*>(title_),
+                             static_cast<const QWidget*>(content_)}) {
+        if (!w || w->isHidden()) continue;
+        h += measuredHeight(w, width);
+        ++parts;
+    }
+    return h + std::max(0, parts - 1) * kSpacing;
+}
+
+int DialogFrame::heightForWidth(int width) const {
+    const int actions = actions_->sizeHint().height();
+    return bodyHeightForWidth(width) + (actions > 8 ? kSpacing + actions : 0);
+}
+
+QSize DialogFrame::sizeHint() const {
+    int w = std::max(title_->isHidden() ? 0 : title_->sizeHint().width(), actions_->sizeHint().width());
+    if (content_) {
+        const int least = std::max(content_->minimumWidth(), content_->minimumSizeHint().width());
+        w = std::max(w, std::clamp(content_->sizeHint().width(), least, std::max(least, content_->maximumWidth())));
+    }
+    return {w, heightForWidth(w)};
+}
+
+QSize DialogFrame::minimumSizeHint() const {
+    int w = actions_->minimumSize().width();
+    if (content_) w = std::max({w, content_->minimumWidth(), content_->minimumSizeHint().width()});
+    const int actions = actions_->sizeHint().height();
+    // A few lines of the body stay visible; the rest scrolls.
+    const int body = std::min(bodyHeightForWidth(std::max(w, 1)), 3 * fontMetrics().height());
+    return {w, body + (actions > 8 ? kSpacing + actions : 0)};
 }
 
 void DialogFrame::setTitle(const QString& title) {
@@ -72,6 +154,7 @@ void DialogFrame::setContent(QWidget* content) {
 Button* DialogFrame::addButton(const QString& text, Button::Kind kind, bool isDefault) {
     auto* b = new Button(text, kind, this);
     actions_->addWidget(b);
+    SnackBarHost::keepClear(b);
     if (isDefault) setDefaultButton(this, b);
     return b;
 }

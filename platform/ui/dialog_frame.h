@@ -10,6 +10,9 @@
 //   d->addAction(QStringLiteral("Delete"), ui::Button::Filled, true, true); // answers true; default
 //   QVariant answer = co_await ui::OverlayHost::of(this)->showDialog(d);
 //
+// The icon, title and content scroll inside the frame when they are taller
+// than the window; the actions stay in view below them.
+//
 // An action closes the dialog with its result (an invalid QVariant when none
 // is given). The default action answers Enter anywhere in the dialog; Escape
 // and a tap on the scrim dismiss a dismissible dialog (answer: none). The
@@ -26,6 +29,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace ui {
@@ -54,7 +58,22 @@ public:
     void setFirstInput(QWidget* input);
     QLabel* titleLabel() const { return title_; }
 
+    // The whole frame's height at `width` with nothing scrolled away: the
+    // content is measured at the width it gets (its maximum width applies).
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    // As narrow as the content allows; as low as the actions and a few
+    // lines of the body.
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    int bodyHeightForWidth(int width) const;
+
+    QScrollArea* scroll_;
+    QWidget* inner_;
     QLabel* icon_;
     QLabel* title_;
     QVBoxLayout* body_;
@@ -74,6 +93,11 @@ public:
     void setDefaultButton(QAbstractButton* button);
     // The heading ("sheetTitle"), for a sheet whose heading is set bold.
     QLabel* titleLabel() const { return title_; }
+    // A sheet whose content scrolls by itself (a long list) takes the whole
+    // height a sheet may have, so that what stands in its middle (an empty
+    // state, a message) is in view; the sheet itself never scrolls then.
+    void setFillsHeight(bool fills) { fillsHeight_ = fills; }
+    bool fillsHeight() const { return fillsHeight_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -82,6 +106,7 @@ private:
     QLabel* title_;
     QVBoxLayout* layout_;
     QWidget* content_ = nullptr;
+    bool fillsHeight_ = false;
 };
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include "ui/button.h"
 #include "ui/overlay_host.h"
+#include "ui/snack_bar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -119,7 +120,16 @@ void setDefaultButton(QWidget* scope, QAbstractButton* button) {
     if (!scope) return;
     if (auto* old = scope->property(kDefaultProperty).value<QObject*>()) delete old;
     auto* filter = new DefaultButton(scope, button);
+    SnackBarHost::keepClear(button);  // the page's main button stays in reach
     scope->setProperty(kDefaultProperty, QVariant::fromValue(static_cast<QObject*>(filter)));
+}
+
+bool clickOnEnter(QAbstractButton* button, QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
+    if (event->modifiers() & ~Qt::KeypadModifier) return false;
+    event->accept();
+    if (button->isEnabled()) button->click();
+    return true;
 }
 
 QAbstractButton* defaultButton(const QWidget* scope) {

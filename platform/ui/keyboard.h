@@ -15,6 +15,7 @@
 // Dialog frames (dialog_frame.h) call both for their content.
 
 class QAbstractButton;
+class QKeyEvent;
 class QWidget;
 
 namespace ui {
@@ -25,5 +26,8 @@ void keepFocus(QWidget* scope);
 void setDefaultButton(QWidget* scope, QAbstractButton* button);
 // The default button set on `scope`, or null.
 QAbstractButton* defaultButton(const QWidget* scope);
+// For the buttons of this library: Enter (Return or the keypad's) on a
+// focused button clicks it, as Space does; true when the key was used.
+bool clickOnEnter(QAbstractButton* button, QKeyEvent* event);
 
 }  // namespace ui

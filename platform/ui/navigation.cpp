@@ -1,10 +1,12 @@
 #include "ui/navigation.h"
 
 #include "ui/icons.h"
+#include "ui/keyboard.h"
 #include "ui/text.h"
 #include "ui/theme.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace ui {
@@ -33,6 +35,10 @@ void NavigationItem::setSelected(bool selected) {
 void NavigationItem::setSelectedColor(const QColor& color) {
     selectedColor_ = color;
     update();
+}
+
+void NavigationItem::keyPressEvent(QKeyEvent* e) {
+    if (!clickOnEnter(this, e)) QToolButton::keyPressEvent(e);
 }
 
 void NavigationItem::focusInEvent(QFocusEvent* e) {

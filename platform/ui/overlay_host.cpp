@@ -1,6 +1,9 @@
 #include "ui/overlay_host.h"
 
 #include "router/navigator.h"
+#include "ui/button.h"
+#include "ui/dialog_frame.h"
+#include "ui/keyboard.h"
 #include "ui/snack_bar.h"
 #include "ui/theme.h"
 
@@ -11,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -94,27 +98,37 @@ public:
         const QSize avail = size();
         const QMargins m = card_->layout()->contentsMargins();
         const int mw = m.left() + m.right(), mh = m.top() + m.bottom();
-        const QSize hint = content_ ? content_->sizeHint() : QSize();
-        const QSize least = content_ ? content_->minimumSizeHint() : QSize();
-        auto contentHeight = [&](int w) {
-            if (!content_) return 0;
-            const int inner = std::max(0, w - mw);
-            int h = content_->hasHeightForWidth() ? content_->heightForWidth(inner) : hint.height();
-            return std::max({h, least.height(), content_->minimumHeight()});
-        };
         QRect g;
-        if (kind_ == OverlayHost::Kind::Dialog) {
-            const int room = std::max(0, avail.width() - 48);
+        if (!content_) {
+            g = QRect(avail.width() / 2, avail.height() / 2, 0, 0);
+        } else if (kind_ == OverlayHost::Kind::Dialog) {
             // As wide as the content asks, within 280..560, never narrower
-            // than the content's least width, never wider than the window.
-            int w = std::clamp(hint.width() + mw, 280, 560);
-            w = std::max({w, least.width() + mw, content_ ? content_->minimumWidth() + mw : 0});
-            w = std::min(w, room);
-            const int h = std::min(contentHeight(w) + mh, std::max(0, avail.height() - 48));
+            // than the content's least width, never wider than its greatest
+            // width or the window less its margins.
+            const int room = std::max(0, avail.width() - 2 * kWindowMargin - mw);
+            int cw = std::clamp(content_->sizeHint().width(), 280 - mw, 560 - mw);
+            cw = std::max(cw, leastWidth());
+            cw = std::min({cw, content_->maximumWidth(), room});
+            const int maxH = std::max(0, avail.height() - 2 * kWindowMargin - mh);
+            int ch = contentHeight(cw);
+            // Content that cannot give up height scrolls in the card, its bar
+            // beside it rather than over it.
+            if (ch > maxH && leastHeight(cw) > maxH) {
+                const int bar = scroll_->verticalScrollBar()->sizeHint().width();
+                if (cw + bar <= room)
+                    cw += bar;
+                else
+                    cw = room;
+                ch = maxH;
+            }
+            const int w = std::max(0, cw + mw), h = std::min(ch, maxH) + mh;
             g = QRect((avail.width() - w) / 2, (avail.height() - h) / 2, w, h);
         } else {
             const int w = std::min(avail.width(), 640);
-            const int h = std::min(contentHeight(w) + mh, int(avail.height() * 0.9));
+            const int cw = std::min(w - mw, content_->maximumWidth());
+            const int cap = int(avail.height() * 0.9);
+            auto* sheet = qobject_cast<BottomSheetFrame*>(content_.data());
+            const int h = sheet && sheet->fillsHeight() ? cap : std::min(contentHeight(cw) + mh, cap);
             g = QRect((avail.width() - w) / 2, avail.height() - h, w, h);
         }
         if (g != card_->geometry()) {
@@ -134,7 +148,11 @@ public:
             if (!w || w == start) break;
             if (w != this && isAncestorOf(w) && isTabStop(w)) {
                 w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-                if (isAncestorOf(w)) scroll_->ensureWidgetVisible(w);
+                // Every scrolling area it lies in (the card's, a dialog's body) shows it.
+                for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
+                    if (auto* area = qobject_cast<QScrollArea*>(p);
+                        area && area->widget() && area->widget()->isAncestorOf(w))
+                        area->ensureWidgetVisible(w);
                 return true;
             }
         }
@@ -155,6 +173,15 @@ protected:
             host_->tapScrim();
             return;
         }
+        // Enter with the focus on the layer itself (a question without
+        // inputs): the content's default action, as from any of its fields.
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & ~Qt::KeypadModifier)) {
+            QAbstractButton* b = content_ ? defaultButton(content_) : nullptr;
+            if (b && b->isVisible() && b->isEnabled()) {
+                if (auto* own = qobject_cast<Button*>(b); !own || !own->isBusy()) b->click();
+                return;
+            }
+        }
         QWidget::keyPressEvent(e);
     }
     bool event(QEvent* e) override {
@@ -168,6 +195,25 @@ protected:
     }
 
 private:
+    static constexpr int kWindowMargin = 24;
+
+    int leastWidth() const { return std::max(content_->minimumWidth(), content_->minimumSizeHint().width()); }
+    // The content's height at `width` with nothing scrolled away (a dialog
+    // frame measures its parts at the widths they get).
+    int contentHeight(int width) const {
+        const bool frame = qobject_cast<DialogFrame*>(content_.data()) != nullptr;
+        const int h =
+            frame || content_->hasHeightForWidth() ? content_->heightForWidth(width) : content_->sizeHint().height();
+        return std::clamp(std::max(h, content_->minimumSizeHint().height()), content_->minimumHeight(),
+                          content_->maximumHeight());
+    }
+    // The least height the content can be given at `width`: a content whose
+    // height follows its width needs it whole; a dialog frame scrolls its body.
+    int leastHeight(int width) const {
+        if (!qobject_cast<DialogFrame*>(content_.data()) && content_->hasHeightForWidth()) return contentHeight(width);
+        return std::max(content_->minimumHeight(), content_->minimumSizeHint().height());
+    }
+
     OverlayHost* host_;
     OverlayHost::Kind kind_;
     QPointer<QWidget> content_;

@@ -2,12 +2,17 @@
 
 #include "router/navigator.h"
 #include "router/router.h"
+#include "state/task.h"
 #include "ui/card.h"
+#include "ui/dialog_frame.h"
 #include "ui/icons.h"
 #include "ui/keyboard.h"
+#include "ui/overlay_host.h"
+#include "ui/snack_bar.h"
 #include "ui/texts.h"
 #include "ui/theme.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -38,6 +43,9 @@ protected:
     void focusInEvent(QFocusEvent* e) override {
         ring_ = theme::keyboardFocus(e->reason());
         QToolButton::focusInEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!clickOnEnter(this, e)) QToolButton::keyPressEvent(e);
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -74,6 +82,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setIconSize(QSize(24, 24));
         setFont(theme::font(theme::Type::LabelLarge));
+        setAutoDefault(true);  // a focused floating button answers Enter as well as Space
     }
     QSize sizeHint() const override {
         if (text().isEmpty()) return {56, 56};
@@ -125,6 +134,47 @@ private:
 
 }  // namespace
 
+namespace {
+bool isBackKey(const QKeyEvent* e) {
+    return (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) ||
+           (e->key() == Qt::Key_Left && e->modifiers() == Qt::AltModifier);
+}
+}  // namespace
+
+// Escape and Alt+Left reach the nearest scaffold that shows its back button
+// before the focused widget sees them: a focused button would move the focus
+// on Alt+Left and keep the key. Keys in a dialog, a sheet or a pop-up stay
+// there.
+class BackKeys : public QObject {
+public:
+    static void install() {
+        static BackKeys* keys = nullptr;
+        if (!keys) {
+            keys = new BackKeys(qApp);
+            qApp->installEventFilter(keys);
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || !isBackKey(static_cast<QKeyEvent*>(e))) return false;
+        auto* focus = qobject_cast<QWidget*>(watched);
+        if (!focus || focus != QApplication::focusWidget()) return false;  // only the first delivery
+        for (QWidget* w = focus; w; w = w->parentWidget()) {
+            if (qobject_cast<OverlayHost*>(w)) return false;
+            if (auto* s = qobject_cast<Scaffold*>(w);
+                s && !s->back_->isHidden() && s->back_->isEnabled() && s->isVisible()) {
+                e->accept();
+                s->goBack();
+                return true;
+            }
+            if (w->isWindow()) break;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
 Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -154,6 +204,7 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     layout_->addWidget(appBar_);
     setBody(new QWidget(this));
     keepFocus(this);
+    BackKeys::install();
 }
 
 void Scaffold::setTitle(const QString& title) { title_->setText(title); }
@@ -198,6 +249,7 @@ QPushButton* Scaffold::setFloatingButton(const QIcon& ic, const QString& label, 
     // The label is plain text: an "&" in it is shown as it is.
     fab_ = new FloatingButton(ic, QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
     fab_->setObjectName(objectName);
+    SnackBarHost::keepClear(fab_);
     fab_->show();
     placeFab();
     emit floatingButtonChanged();
@@ -208,13 +260,6 @@ int Scaffold::floatingButtonRoom() const {
     if (!fab_ || fab_->isHidden()) return 0;
     return fab_->sizeHint().expandedTo(QSize(56, 56)).height() + 16 + 8;
 }
-
-namespace {
-bool isBackKey(const QKeyEvent* e) {
-    return (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) ||
-           (e->key() == Qt::Key_Left && e->modifiers() == Qt::AltModifier);
-}
-}  // namespace
 
 void Scaffold::keyPressEvent(QKeyEvent* e) {
     if (isBackKey(e) && !back_->isHidden() && back_->isEnabled()) {
@@ -246,7 +291,32 @@ void Scaffold::setBackMode(Back mode) {
 
 void Scaffold::setBackHandler(std::function<void()> handler) { backHandler_ = std::move(handler); }
 
+void Scaffold::setUnsavedCheck(std::function<bool()> hasUnsavedEdits) { unsavedCheck_ = std::move(hasUnsavedEdits); }
+
 void Scaffold::goBack() {
+    if (question_ && question_->isVisible()) return;  // asked already
+    if (!unsavedCheck_ || !unsavedCheck_()) {
+        leave();
+        return;
+    }
+    // Edits would be lost: ask first. Enter and Escape both keep the page.
+    auto* question = new DialogFrame;
+    question_ = question;
+    question->setObjectName(QStringLiteral("unsavedEditsDialog"));
+    question->setText(texts().unsavedQuestion);
+    Button* stay = question->addAction(texts().stay, Button::Text, QVariant(), true);
+    stay->setObjectName(QStringLiteral("unsavedStay"));
+    question->addAction(texts().leave, Button::Filled, true)->setObjectName(QStringLiteral("unsavedLeave"));
+    question->setFirstInput(stay);
+    auto ask = [](QPointer<Scaffold> self, QCoro::Task<QVariant> shown) -> QCoro::Task<> {
+        const QVariant answer = co_await std::move(shown);
+        if (self && answer.toBool()) self->leave();
+    };
+    QCoro::Task<QVariant> shown = OverlayHost::of(this)->showDialog(question);
+    state::fireAndForget(ask(QPointer<Scaffold>(this), std::move(shown)), "unsaved edits question");
+}
+
+void Scaffold::leave() {
     if (backHandler_) {
         backHandler_();
         return;

@@ -5,8 +5,13 @@
 // The back button shows itself when the page is not the first on its
 // navigator; it pops the router (or calls the handler given with
 // setBackHandler). Escape and Alt+Left do the same while the back button is
-// shown and the focus is on the page. A page shown again gets the keyboard
-// focus back where it was on it (keyboard.h), so its keys answer at once.
+// shown and the focus is anywhere on the page (a focused button included).
+// A page shown again gets the keyboard focus back where it was on it
+// (keyboard.h), so its keys answer at once.
+//
+// A form gives setUnsavedCheck() a test of its edits: while it answers true,
+// leaving by the back button or its keys first asks whether to leave without
+// saving (texts().unsavedQuestion); an unchanged form leaves at once.
 //
 // A record list (record_list_view.h) in the body leaves room under its last
 // card for the floating button.
@@ -58,6 +63,8 @@ public:
     // What the back button does instead of popping the router.
     void setBackHandler(std::function<void()> handler);
     QToolButton* backButton() const { return back_; }
+    // Whether the page holds edits that leaving would lose (see above).
+    void setUnsavedCheck(std::function<bool()> hasUnsavedEdits);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -69,6 +76,8 @@ private:
     void updateBack();
     void placeFab();
     void goBack();
+    void leave();
+    friend class BackKeys;
 
 signals:
     // The floating button came or went.
@@ -84,6 +93,8 @@ private:
     QPointer<QPushButton> fab_;
     Back backMode_ = Back::Automatic;
     std::function<void()> backHandler_;
+    std::function<bool()> unsavedCheck_;
+    QPointer<QWidget> question_;  // the open "leave without saving?" question
     QPointer<QWidget> pageRoot_;
 };
 

@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+#include <vector>
+
 namespace ui {
 
 namespace {
@@ -27,6 +30,20 @@ QColor colorOf(SnackKind k) {
     return theme::kSnackDefault;
 }
 }  // namespace
+
+namespace {
+// The widgets messages keep clear of, of every window.
+std::vector<QPointer<QWidget>>& keptClear() {
+    static std::vector<QPointer<QWidget>> widgets;
+    return widgets;
+}
+}  // namespace
+
+void SnackBarHost::keepClear(QWidget* w) {
+    auto& list = keptClear();
+    std::erase_if(list, [](const QPointer<QWidget>& p) { return p.isNull(); });
+    if (w && std::find(list.begin(), list.end(), w) == list.end()) list.emplace_back(w);
+}
 
 SnackBarHost::SnackBarHost(QWidget* root) : QWidget(root), root_(root) {
     setObjectName(QStringLiteral("snackBar"));
@@ -123,7 +140,20 @@ void SnackBarHost::place() {
     }
     const int w = std::max(0, std::min(area.width() - margin, 600));
     const int h = heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height();
-    setGeometry(area.left() + (area.width() - w) / 2, area.bottom() + 1 - h - 16, w, h);
+    QRect g(area.left() + (area.width() - w) / 2, area.bottom() + 1 - h - 16, w, h);
+    // Above every control it would cover, lowest first; within the window.
+    std::vector<QRect> clear;
+    for (const QPointer<QWidget>& c : keptClear()) {
+        if (!c || !c->isVisible() || c->window() != root_->window()) continue;
+        // Behind an open overlay only what is in the top one counts.
+        if (overlays && overlays->count() > 0 && !overlays->isInTop(c)) continue;
+        clear.emplace_back(c->mapTo(root_, QPoint(0, 0)), c->size());
+    }
+    std::sort(clear.begin(), clear.end(), [](const QRect& a, const QRect& b) { return a.top() > b.top(); });
+    for (const QRect& r : clear)
+        if (g.intersects(r.adjusted(0, -8, 0, 0))) g.moveBottom(r.top() - 8 - 1);
+    if (g.top() < 0) g.moveTop(0);
+    setGeometry(g);
 }
 
 void SnackBarHost::paintEvent(QPaintEvent*) {

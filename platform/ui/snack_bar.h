@@ -11,6 +11,11 @@
 // The message stands centred over the window's content area: the shell
 // names that area (the part beside the navigation rail, above the bottom
 // bar) with setContentArea(); without one, the whole window.
+//
+// It never covers a control the user needs next: it stands above each
+// shown widget given to keepClear() that it would overlap (a dialog's
+// actions, a page's default and floating buttons, a keypad), so clicks
+// reach them while the message shows.
 
 #include <QPointer>
 #include <QString>
@@ -42,6 +47,8 @@ public:
     void showSnackBar(const QString& text, SnackKind kind = SnackKind::Default, int durationMs = kDefaultDurationMs);
     // The widget whose rectangle the message is centred in (null: the window).
     void setContentArea(QWidget* area);
+    // Messages of `w`'s window stand above `w` while it is shown (see above).
+    static void keepClear(QWidget* w);
 
     // Hides the current message at once (the next queued one follows).
     void dismissCurrent();

@@ -12,6 +12,10 @@ struct Texts {
     QString back = QStringLiteral("Back");
     // A record list whose filter matches no record.
     QString noMatch = QStringLiteral("No match");
+    // The question before a page with unsaved edits is left, and its two answers.
+    QString unsavedQuestion = QStringLiteral("Changes are not saved. Leave without saving?");
+    QString stay = QStringLiteral("Cancel");
+    QString leave = QStringLiteral("Leave");
 };
 
 // A copy of the texts in force.

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -190,14 +194,100 @@ QString styleSheet() {
 }
 
 namespace {
-// A plain scroll area is no tab stop: it draws no focus ring, and Tab goes
-// straight to the fields and buttons inside it (they scroll into view).
+// The ring a plain scroll area shows while the keyboard is in it: a frame
+// over the area that lets the mouse through.
+class ScrollFocusRing : public QWidget {
+public:
+    explicit ScrollFocusRing(QWidget* area) : QWidget(area) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kPrimary, kFocusRingWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kShapeSmall, kShapeSmall);
+    }
+};
+
+// A plain scroll area whose content holds tab stops is no tab stop itself:
+// Tab goes straight to the fields and buttons inside it (they scroll into
+// view). One that scrolls and holds none (a list of cards of text) takes the
+// focus instead, so that the arrow and page keys scroll it, and shows a ring
+// while it has the focus from the keyboard.
+class KeyboardScroll : public QObject {
+public:
+    explicit KeyboardScroll(QScrollArea* area) : QObject(area), area_(area), ring_(new ScrollFocusRing(area)) {
+        area->installEventFilter(this);
+        connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, &KeyboardScroll::update);
+        update();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != area_) return false;
+        switch (e->type()) {
+            case QEvent::FocusIn:
+                ring_->setGeometry(area_->rect());
+                ring_->setVisible(keyboardFocus(static_cast<QFocusEvent*>(e)->reason()));
+                ring_->raise();
+                break;
+            case QEvent::FocusOut:
+                ring_->hide();
+                break;
+            case QEvent::Resize:
+                ring_->setGeometry(area_->rect());
+                break;
+            case QEvent::KeyPress: {
+                // The arrow and page keys are the area's own; Home and End go to either end.
+                const auto* k = static_cast<QKeyEvent*>(e);
+                if (k->modifiers() != Qt::NoModifier || !area_->hasFocus()) break;
+                if (k->key() == Qt::Key_Home || k->key() == Qt::Key_End) {
+                    area_->verticalScrollBar()->triggerAction(
+                        k->key() == Qt::Key_Home ? QAbstractSlider::SliderToMinimum : QAbstractSlider::SliderToMaximum);
+                    return true;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    void update() {
+        const bool scrolls = area_->verticalScrollBar()->maximum() > 0;
+        bool stops = false;
+        if (scrolls && area_->widget())
+            for (const QWidget* w : area_->widget()->findChildren<QWidget*>())
+                if (w->isVisibleTo(area_) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+                    stops = true;
+                    break;
+                }
+        area_->setFocusPolicy(scrolls && !stops ? Qt::StrongFocus : Qt::NoFocus);
+        if (!scrolls || stops) ring_->hide();
+    }
+
+    QScrollArea* area_;
+    ScrollFocusRing* ring_;
+};
+
+const char kKeyboardScroll[] = "_ui_keyboard_scroll";
+
 class PlainScrollAreas : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Polish && o->metaObject() == &QScrollArea::staticMetaObject)
-            static_cast<QScrollArea*>(o)->setFocusPolicy(Qt::NoFocus);
+        if (e->type() == QEvent::Polish && o->metaObject() == &QScrollArea::staticMetaObject &&
+            !o->property(kKeyboardScroll).toBool()) {
+            auto* area = static_cast<QScrollArea*>(o);
+            area->setProperty(kKeyboardScroll, true);
+            area->setFocusPolicy(Qt::NoFocus);
+            new KeyboardScroll(area);
+        }
         return false;
     }
 };

@@ -11,9 +11,12 @@
 #include "ui/button.h"
 #include "ui/spinner.h"
 #include "ui/text_field.h"
+#include "ui/theme.h"
 #include "xlsx_fixtures.h"
 
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -62,6 +65,7 @@ private slots:
     void detailEditOpensTheFilledForm();
 
     void formLinesFollowPickerAndCoefficients();
+    void formKeysFollowWhatTheUserSees();
     void formSavesTrimmedTextsWithSnapshots();
     void formValidatesAndKeepsInputOnStoreFailure();
     void editKeepsUntouchedCoefficientAndFlag();
@@ -73,6 +77,9 @@ private slots:
     void workbookImportReloadsTheList();
     void workbookImportFailures();
     void workbookImportKeepsTheWindowPainting();
+    // Last: it runs with the application's style installed, as the program does.
+    void detailOfALongNameKeepsItsButtonsAndScrollsByKeys_data();
+    void detailOfALongNameKeepsItsButtonsAndScrollsByKeys();
 };
 
 void TestAnalysisPages::emptyStoreOffersTheFirstAnalysis() {
@@ -347,6 +354,132 @@ void TestAnalysisPages::formLinesFollowPickerAndCoefficients() {
     QCOMPARE(f.text(QStringLiteral("itemPrice")), QStringLiteral("Rp 100.000,00"));
     QCOMPARE(f.text(QStringLiteral("itemSubtotal")), QStringLiteral("Rp 125.000,00"));
     QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 125.000,00"));
+}
+
+// Enter answers the warning; Tab runs down the form as it reads (each line's
+// coefficient, then its delete button, then the add button); Escape with
+// edits asks before the form is left.
+void TestAnalysisPages::formKeysFollowWhatTheUserSees() {
+    AnalysisFixture f;
+    const qint64 u = f.unit("zak"), c = f.category("Material");
+    f.material("Semen", 12500, u, c);
+    f.material("Pasir", 100000, u, c);
+    f.open(QStringLiteral("/analysis"));
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    // The warning holds no field: Enter is its default action, "Lanjutkan".
+    auto* add = f.find<QPushButton>(QStringLiteral("floatingButton"));
+    WAIT_VERIFY(add && add->isVisible());
+    add->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(add, Qt::Key_Return);
+    WAIT_VERIFY(f.find(QStringLiteral("analysisWarning")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    WAIT_COMPARE(f.router->location(), QStringLiteral("/analysis/add"));
+    WAIT_VERIFY(f.formPage());
+
+    for (int row : {0, 1}) {
+        f.click(QStringLiteral("analysisAddItem"));
+        WAIT_VERIFY(f.find<ui::RecordListView>(QStringLiteral("pickerMaterialsView")));
+        auto* picker = f.find<ui::RecordListView>(QStringLiteral("pickerMaterialsView"));
+        WAIT_COMPARE(picker->model()->rowCount(), 2);
+        QListView* v = picker->listView();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(picker->model()->index(row)).center());
+        WAIT_COMPARE(f.overlays(), 0);
+    }
+    WAIT_COMPARE(f.formPage()->controller()->state().size(), 2);
+    QList<QWidget*> cards;
+    for (int i = 0; i < 2; ++i) {
+        const qint64 id = f.formPage()->controller()->state()[i].material.id;
+        cards << f.find(QStringLiteral("analysisItem_%1").arg(id));
+        QVERIFY(cards.last());
+    }
+    QList<QWidget*> expected{f.find<QComboBox>(QStringLiteral("analysisUnit"))};
+    for (QWidget* card : cards)
+        expected << card->findChild<QLineEdit*>(QStringLiteral("itemCoefficient"))
+                 << card->findChild<QAbstractButton*>(QStringLiteral("itemRemove"));
+    expected << f.find(QStringLiteral("analysisAddItem"));
+    expected.first()->setFocus(Qt::TabFocusReason);
+    WAIT_VERIFY(expected.first()->hasFocus());
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(QApplication::focusWidget() == expected[i],
+                 qPrintable(QStringLiteral("step %1: %2").arg(i).arg(QApplication::focusWidget()->objectName())));
+    }
+
+    // Lines were added: Escape asks; "Batal" keeps the form with its lines.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    WAIT_VERIFY(f.find(QStringLiteral("unsavedEditsDialog")));
+    f.click(QStringLiteral("unsavedStay"));
+    WAIT_COMPARE(f.overlays(), 0);
+    QCOMPARE(f.router->location(), QStringLiteral("/analysis/add"));
+    QCOMPARE(f.formPage()->controller()->state().size(), 2);
+    f.click(QStringLiteral("backButton"));
+    WAIT_VERIFY(f.find(QStringLiteral("unsavedEditsDialog")));
+    f.click(QStringLiteral("unsavedLeave"));
+    WAIT_COMPARE(f.router->location(), QStringLiteral("/analysis"));
+    f.settle();
+    QCOMPARE(wait(f.repo()->getAllAnalyses()).size(), 0);
+}
+
+void TestAnalysisPages::detailOfALongNameKeepsItsButtonsAndScrollsByKeys_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1280 x 720") << QSize(1280, 720);
+    QTest::newRow("800 x 720") << QSize(800, 720);
+}
+
+// A seeded name of 79 characters and twelve lines: the card stands inside
+// the window, centred, with "Hapus" and "Edit" in it; the lines below the
+// sixth are reached from the keyboard.
+void TestAnalysisPages::detailOfALongNameKeepsItsButtonsAndScrollsByKeys() {
+    QFETCH(QSize, window);
+    ui::theme::install();  // the application's style: a plain list of text is a tab stop only when it scrolls
+    AnalysisFixture f;
+    f.window.resize(window);
+    const qint64 u = f.unit("m2"), c = f.category("Material");
+    QList<QPair<qint64, double>> lines;
+    for (int i = 0; i < 12; ++i)
+        lines.append({f.material(QStringLiteral("Bahan %1").arg(i + 1), 1000 * (i + 1), u, c), 1.0});
+    const QString name =
+        QStringLiteral("Pemasangan 1 m2 dinding bata merah tebal 1/2 batu campuran 1 PC : 4 PP (SNI-08)");
+    QCOMPARE(name.size(), 79);
+    f.analysis("A.4.4.1", "S.4", name, false, lines);
+    f.open(QStringLiteral("/analysis"));
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    WAIT_COMPARE(f.titles().size(), 1);
+    f.clickCard(0);
+    WAIT_VERIFY(f.find(QStringLiteral("analysisDetailTotal")));
+    QVERIFY(queuedWorkRan());
+    auto* host = ui::OverlayHost::of(&f.window);
+    const QRect card = host->topArea();
+    QVERIFY(f.window.rect().adjusted(24, 24, -24, -24).contains(card));
+    QVERIFY(std::abs(card.center().x() - f.window.rect().center().x()) <= 1);
+    for (const char* button : {"analysisDetailDelete", "analysisDetailEdit", "analysisDetailClose"}) {
+        QWidget* b = f.find(QString::fromLatin1(button));
+        QVERIFY(b && b->isVisible());
+        QVERIFY2(card.contains(QRect(b->mapTo(host, QPoint(0, 0)), b->size())), button);
+    }
+    auto* title = f.find<QLabel>(QStringLiteral("analysisDetailName"));
+    QVERIFY(title->height() >= title->heightForWidth(title->width()));
+    QVERIFY(title->height() <= 4 * title->fontMetrics().lineSpacing());  // a few lines, not nine
+    f.shot(QStringLiteral("analysis_detail_long_%1").arg(window.width()));
+
+    // Tab from "Edit" reaches the list of lines; the arrow and page keys scroll it.
+    auto* items = f.find<QScrollArea>(QStringLiteral("analysisDetailItems"));
+    QVERIFY(items->verticalScrollBar()->maximum() > 0);
+    for (int i = 0; i < 6 && !items->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(items->hasFocus());
+    QTest::keyClick(items, Qt::Key_PageDown);
+    QVERIFY(items->verticalScrollBar()->value() > 0);
+    QVERIFY(queuedWorkRan());
+    QTest::keyClick(items, Qt::Key_End);
+    QVERIFY(queuedWorkRan());
+    QCOMPARE(items->verticalScrollBar()->value(), items->verticalScrollBar()->maximum());
+    QWidget* last = f.find(QStringLiteral("analysisDetailItem11"));
+    QVERIFY(QRect(last->mapTo(items->viewport(), QPoint(0, 0)), last->size()).bottom() <= items->viewport()->height());
+    // Escape from the list closes the dialog.
+    QTest::keyClick(items, Qt::Key_Escape);
+    WAIT_COMPARE(f.overlays(), 0);
 }
 
 void TestAnalysisPages::formSavesTrimmedTextsWithSnapshots() {

@@ -128,6 +128,7 @@ private slots:
     void entryKeys();
     void seventhDigitWhileCheckingIsIgnored();
     void enterOnAFocusedKeyPressesIt();
+    void wrongPinMessageLeavesTheKeysFree();
     void biometrics_data();
     void biometrics();
     void setupKeys_data();
@@ -186,6 +187,36 @@ void TestPinPages::seventhDigitWhileCheckingIsIgnored() {
     WAIT_VERIFY(!page->isVerifying());
     QCOMPARE(dots(page), 0);  // the seventh digit did not start the next attempt
     QCOMPARE(f.snack(), QStringLiteral("PIN Salah, silakan coba lagi"));
+}
+
+// The wrong-PIN message stands above the keypad: its bottom row (0,
+// backspace, check) takes clicks while the message shows.
+void TestPinPages::wrongPinMessageLeavesTheKeysFree() {
+    Fixture f;
+    waitTask(f.auth().savePin("246802"));
+    f.open("/auth");
+    auto* page = f.page<PinLoginPage>();
+    press(page, QStringLiteral("111111"), false);
+    auto* snacks = ui::SnackBarHost::of(&f.window);
+    WAIT_VERIFY(snacks->isShowing());
+    WAIT_VERIFY(!page->isVerifying());
+    auto* keypad = page->findChild<PinKeypad*>();
+    const QRect keys(keypad->mapTo(&f.window, QPoint(0, 0)), keypad->size());
+    QVERIFY2(!snacks->geometry().intersects(keys), qPrintable(QStringLiteral("message %1..%2, keypad %3..%4")
+                                                                  .arg(snacks->geometry().top())
+                                                                  .arg(snacks->geometry().bottom())
+                                                                  .arg(keys.top())
+                                                                  .arg(keys.bottom())));
+    f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/screenshots/pin_wrong_message.png"));
+    // The right PIN, clicked where the keys stand, while the message is still up.
+    for (const QChar c : QStringLiteral("246802")) {
+        QWidget* key = keypad->key(QStringLiteral("key_") + c);
+        const QPoint at = key->mapTo(&f.window, key->rect().center());
+        QWidget* hit = f.window.childAt(at);
+        QVERIFY(hit == key || key->isAncestorOf(hit));
+        QTest::mouseClick(key, Qt::LeftButton);
+    }
+    WAIT_COMPARE(f.router->location(), QStringLiteral("/dashboard"));
 }
 
 void TestPinPages::enterOnAFocusedKeyPressesIt() {

@@ -8,6 +8,7 @@
 #include "core/services/google_sign_in_service.h"
 #include "features/backup/backup_providers.h"
 #include "features/backup/presentation/backup_page.h"
+#include "router/router.h"
 #include "signin/signin_fixture.h"
 #include "ui/button.h"
 #include "ui/dialog_frame.h"
@@ -320,6 +321,37 @@ private slots:
         f.open();
         QCOMPARE(f.text(QStringLiteral("driveTitle")), QStringLiteral("Belum Terhubung"));
         QCOMPARE(f.find<QPushButton>(QStringLiteral("driveButton"))->text(), QStringLiteral("Login"));
+    }
+
+    // Reached through a router: "Keluar" lands on the login page, which takes
+    // the backup page's place (back does not return to it).
+    void signOutLandsOnTheLoginPage() {
+        PageFixture f;
+        delete f.page;
+        router::RouterConfig c;
+        c.initialLocation = QStringLiteral("/home");
+        c.routes = {
+            router::Route{QStringLiteral("/home"), [](const router::RouteState&) { return new QLabel("home"); }},
+            router::Route{QStringLiteral("/backup"),
+                          [&f](const router::RouteState&) { return (f.page = new BackupPage(f.scope)).data(); }},
+            router::Route{QStringLiteral("/google-login"),
+                          [](const router::RouteState&) { return new QLabel("login"); }},
+        };
+        router::Router r(std::move(c));
+        r.attachTo(&f.window);
+        r.view()->setParent(&f.window);
+        r.view()->resize(f.window.size());
+        r.view()->show();
+        r.start();
+        WAIT_COMPARE(r.location(), QStringLiteral("/home"));
+        auto pushed = r.push(QStringLiteral("/backup"));
+        WAIT_VERIFY(f.page && f.page->isVisible());
+        f.connectDrive();
+        f.click(QStringLiteral("driveButton"));
+        QCOMPARE(f.nextSnack().first, QStringLiteral("Global Logout berhasil! Keluar dari aplikasi..."));
+        WAIT_COMPARE(r.location(), QStringLiteral("/google-login"));
+        QCOMPARE(r.rootNavigator()->depth(), 2);  // home, then the login page in the backup page's place
+        r.dispose();
     }
 };
 

@@ -40,14 +40,14 @@ void settle(const std::shared_ptr<C>& c) {
 class TestMasterControllers : public QObject {
     Q_OBJECT
 private slots:
-    void duplicateUnitIsAnErrorUntilTheNextGoodChange();
+    void duplicateUnitIsRefusedAndTheListStays();
     void categoryRenameToATakenNameChangesNothing();
     void clientAddStoresMissingValuesAsNull();
     void clientDeleteReloadsWithoutSpinner();
     void failedClientDeleteShowsErrorAndKeepsTheRow();
 };
 
-void TestMasterControllers::duplicateUnitIsAnErrorUntilTheNextGoodChange() {
+void TestMasterControllers::duplicateUnitIsRefusedAndTheListStays() {
     MasterFixture f;
     auto units = f.scope.read(unitsControllerProvider);
     settle(units);
@@ -59,14 +59,16 @@ void TestMasterControllers::duplicateUnitIsAnErrorUntilTheNextGoodChange() {
     QCOMPARE(units->state().value().size(), 1);
     QCOMPARE(units->state().value()[0].description, std::optional<QString>());
 
-    QCoro::waitFor(units->addUnit(QStringLiteral("m3"), QStringLiteral("Meter Kubik")));
-    QVERIFY(units->state().hasError());
-    QVERIFY2(units->state().errorMessage().contains(QStringLiteral("UNIQUE")),
-             qPrintable(units->state().errorMessage()));
+    // The same name again is refused: nothing written, no spinner, the list stays.
+    StateLog again(units.get());
+    QVERIFY(!QCoro::waitFor(units->addUnit(QStringLiteral("m3"), QStringLiteral("Meter Kubik"))));
+    QVERIFY(!again.sawSpinner());
+    QVERIFY(units->state().hasValue());
+    QCOMPARE(units->state().value().size(), 1);
     QCOMPARE(wait(f.repo()->getAllUnits()).size(), 1);
 
     // Case counts: "M3" is another unit, and the list comes back.
-    QCoro::waitFor(units->addUnit(QStringLiteral("M3")));
+    QVERIFY(QCoro::waitFor(units->addUnit(QStringLiteral("M3"))));
     QVERIFY(units->state().hasValue());
     QCOMPARE(units->state().value().size(), 2);
     QCOMPARE(units->state().value()[1].name, QStringLiteral("M3"));
@@ -79,9 +81,13 @@ void TestMasterControllers::categoryRenameToATakenNameChangesNothing() {
     auto categories = f.scope.read(categoriesControllerProvider);
     settle(categories);
     const Category stored = categories->state().value()[0];
-    QCoro::waitFor(categories->updateCategory(stored.copyWith({.name = QStringLiteral("Bahan")})));
-    QVERIFY(categories->state().hasError());
-    QVERIFY(categories->state().errorMessage().contains(QStringLiteral("UNIQUE")));
+    QVERIFY(!QCoro::waitFor(categories->updateCategory(stored.copyWith({.name = QStringLiteral("Bahan")}))));
+    QVERIFY(!QCoro::waitFor(categories->addCategory(QStringLiteral("Bahan"))));
+    QCOMPARE(categories->state().value().size(), 2);
+    // Its own name is no clash: an update that keeps the name is made.
+    QVERIFY(QCoro::waitFor(
+        categories->updateCategory(stored.copyWith({.description = Value(std::optional<QString>("Tenaga"))}))));
+    QCOMPARE(categories->state().value()[0].description, std::optional<QString>("Tenaga"));
     const auto rows = wait(f.repo()->getAllCategories());
     QCOMPARE(rows[0].id, upah);
     QCOMPARE(rows[0].name, QStringLiteral("Upah"));

@@ -28,6 +28,8 @@ private slots:
     void materialListAndEditForm();
     void materialFormValidation();
     void materialWhoseCategoryIsGone();
+    void formsAskBeforeEditsAreLost_data();
+    void formsAskBeforeEditsAreLost();
     void clientFormSearchAndDelete();
     void failedClientDeleteKeepsTheRow();
     void clientWithProjectsIsKept_data();
@@ -62,22 +64,30 @@ void TestMasterPages::unitDialog() {
     QCOMPARE(units[0].description, std::optional<QString>());
     QVERIFY(f.linesOf(0) == 0);
 
-    // The same name again: the dialog closes and the page shows the store's error.
+    // The same name again is refused in the dialog: it stays open with the
+    // message under the name, the list stays, nothing is written.
     f.click("floatingButton");
     WAIT_VERIFY(f.edit("unitName"));
-    f.edit("unitName")->setText(QStringLiteral("m3"));
-    f.click("unitSave");
-    WAIT_COMPARE(f.overlays(), 0);
-    WAIT_COMPARE(f.list()->face(), QStringLiteral("error"));
-    QVERIFY2(f.errorText().startsWith(QStringLiteral("Error: ")) && f.errorText().contains(QStringLiteral("UNIQUE")),
-             qPrintable(f.errorText()));
+    QTest::keyClicks(f.edit("unitName"), QStringLiteral("m3"));
+    QTest::keyClick(f.edit("unitName"), Qt::Key_Return);
+    auto* nameField = f.find<ui::TextField>("unitNameField");
+    QVERIFY(nameField);
+    WAIT_COMPARE(nameField->errorText(), QStringLiteral("Satuan dengan nama ini sudah ada"));
+    QCOMPARE(f.overlays(), 1);
+    QVERIFY(testing::queuedWorkRan());  // laid out before its picture is taken
+    QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_unit_refused.png")));
+    QVERIFY(!f.find<ui::Button>("unitSave")->isBusy());
+    QCOMPARE(f.list()->face(), QStringLiteral("list"));
+    QCOMPARE(f.titles(), QStringList{"m3"});
     QCOMPARE(wait(f.repo()->getAllUnits()).size(), 1);
 
-    f.click("floatingButton");
-    WAIT_VERIFY(f.edit("unitName"));
-    f.edit("unitName")->setText(QStringLiteral("M3"));
+    // Changed to "M3" (case counts), it is saved and the dialog closes.
+    f.edit("unitName")->selectAll();
+    QTest::keyClicks(f.edit("unitName"), QStringLiteral("M3"));
+    QCOMPARE(nameField->errorText(), QString());
     f.edit("unitDescription")->setText(QStringLiteral("Meter Kubik"));
     f.click("unitSave");
+    WAIT_COMPARE(f.overlays(), 0);
     WAIT_COMPARE(f.titles(), (QStringList{"m3", "M3"}));
     QCOMPARE(f.lineOf(1), QStringLiteral("Meter Kubik"));
     QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_units.png")));
@@ -109,14 +119,28 @@ void TestMasterPages::categorySearchEditAndDelete() {
     QCOMPARE(f.find<QPushButton>("categorySave")->text(), QStringLiteral("Update"));
     QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_category_dialog.png")));
     f.click("categorySave");
-    WAIT_COMPARE(f.list()->face(), QStringLiteral("error"));
-    QVERIFY(f.errorText().contains(QStringLiteral("UNIQUE")));
-    QVERIFY(f.edit("categoriesSearch")->isVisible());
+    auto* nameField = f.find<ui::TextField>("categoryNameField");
+    QVERIFY(nameField);
+    WAIT_COMPARE(nameField->errorText(), QStringLiteral("Kategori dengan nama ini sudah ada"));
+    QCOMPARE(f.overlays(), 1);
+    QCOMPARE(f.list()->face(), QStringLiteral("list"));
+    QCOMPARE(f.titles(), (QStringList{"Bahan", "Upah", "Tambahan"}));
     QCOMPARE(wait(f.repo()->getAllCategories())[1].name, QStringLiteral("Upah"));
+    f.click("categoryCancel");
+    WAIT_COMPARE(f.overlays(), 0);
+    // A new category of a taken name is refused the same way.
+    f.click("floatingButton");
+    WAIT_VERIFY(f.edit("categoryName"));
+    QTest::keyClicks(f.edit("categoryName"), QStringLiteral("Tambahan"));
+    QTest::keyClick(f.edit("categoryName"), Qt::Key_Return);
+    WAIT_COMPARE(f.find<ui::TextField>("categoryNameField")->errorText(),
+                 QStringLiteral("Kategori dengan nama ini sudah ada"));
+    QCOMPARE(f.overlays(), 1);
+    QCOMPARE(wait(f.repo()->getAllCategories()).size(), 3);
+    f.click("categoryCancel");
+    WAIT_COMPARE(f.overlays(), 0);
 
     // Emptying the description removes it.
-    f.scope.invalidate(categoriesControllerProvider);
-    WAIT_COMPARE(f.list()->face(), QStringLiteral("list"));
     f.chooseMenuEntry(2, 0);
     WAIT_VERIFY(f.edit("categoryDescription"));
     QCOMPARE(f.edit("categoryDescription")->text(), QStringLiteral("Lain"));
@@ -241,6 +265,82 @@ void TestMasterPages::materialWhoseCategoryIsGone() {
     QCOMPARE(f.find<ui::FieldFrame>("materialUnitField")->errorText(), QString());
     f.settle();
     QCOMPARE(wait(f.repo()->getAllMaterials())[0].categoryId, gone);
+}
+
+void TestMasterPages::formsAskBeforeEditsAreLost_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("key");
+    for (const char* key : {"Escape", "Alt+Left", "back arrow"}) {
+        QTest::newRow(qPrintable(QStringLiteral("new material, %1").arg(key)))
+            << QStringLiteral("/master/materials/add") << QStringLiteral("materialName") << QString::fromLatin1(key);
+        QTest::newRow(qPrintable(QStringLiteral("edited material, %1").arg(key)))
+            << QStringLiteral("/master/materials/edit/%1") << QStringLiteral("materialPrice")
+            << QString::fromLatin1(key);
+        QTest::newRow(qPrintable(QStringLiteral("new client, %1").arg(key)))
+            << QStringLiteral("/clients/add") << QStringLiteral("clientPhone") << QString::fromLatin1(key);
+    }
+}
+
+// A form the user typed into asks before Escape, Alt+Left or the back arrow
+// throw the edits away; "Batal" keeps the form as it was, "Keluar" leaves.
+// An unchanged form leaves at once.
+void TestMasterPages::formsAskBeforeEditsAreLost() {
+    QFETCH(QString, form);
+    QFETCH(QString, field);
+    QFETCH(QString, key);
+    PageFixture f;
+    const qint64 zak = f.unit(QStringLiteral("zak"));
+    const qint64 semen = f.material(QStringLiteral("Semen"), 50000, zak, f.category(QStringLiteral("Material")));
+    const QString location = form.contains(QLatin1String("%1")) ? form.arg(semen) : form;
+    auto leave = [&] {
+        if (key == QLatin1String("back arrow"))
+            f.click("backButton");
+        else if (key == QLatin1String("Escape"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+    };
+    // Unchanged: it leaves at once.
+    f.open(location);
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    WAIT_VERIFY(f.edit(field) && f.edit(field)->isVisible());
+    WAIT_VERIFY(QApplication::focusWidget() && f.router->view()->isAncestorOf(QApplication::focusWidget()));
+    leave();
+    WAIT_COMPARE(f.router->location(), testing::kHomeLocation);
+    QCOMPARE(f.overlays(), 0);
+
+    f.push(location);
+    WAIT_VERIFY(f.edit(field) && f.edit(field)->isVisible());
+    f.edit(field)->setFocus();
+    WAIT_VERIFY(f.edit(field)->hasFocus());
+    QTest::keyClicks(f.edit(field), QStringLiteral("7"));
+    const QString typed = f.edit(field)->text();
+    QPointer<QWidget> before = QApplication::focusWidget();
+    if (key == QLatin1String("back arrow")) before = f.find("backButton");  // a click gives it the focus
+    leave();
+    WAIT_COMPARE(f.overlays(), 1);
+    QCOMPARE(f.find<QLabel>("dialogText")->text(), QStringLiteral("Perubahan belum disimpan. Keluar tanpa menyimpan?"));
+    QCOMPARE(f.find<QPushButton>("unsavedStay")->text(), QStringLiteral("Batal"));
+    QCOMPARE(f.find<QPushButton>("unsavedLeave")->text(), QStringLiteral("Keluar"));
+    QVERIFY(testing::queuedWorkRan());
+    if (key == QLatin1String("Escape"))
+        QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_unsaved_%1.png")
+                                         .arg(QString(form).section(QLatin1Char('/'), 2, 2))));
+    f.click("unsavedStay");
+    WAIT_COMPARE(f.overlays(), 0);
+    QCOMPARE(f.router->location(), location);
+    QCOMPARE(f.edit(field)->text(), typed);
+    // The focus is back where it was: the key asks again, and "Keluar" leaves without saving.
+    WAIT_VERIFY(before && before->hasFocus());
+    leave();
+    WAIT_COMPARE(f.overlays(), 1);
+    f.click("unsavedLeave");
+    WAIT_COMPARE(f.router->location(), testing::kHomeLocation);
+    QCOMPARE(wait(f.repo()->getAllMaterials()).size(), 1);
+    QCOMPARE(wait(f.repo()->getAllMaterials())[0].price, 50000.0);
+    QCOMPARE(wait(f.db->select(f.db->clients())).size(), 0);
 }
 
 void TestMasterPages::clientFormSearchAndDelete() {

@@ -519,6 +519,14 @@ void TestProjectDetailPage::sheetSearch() {
     QCOMPARE(h.text(QStringLiteral("addTaskEmptyTitle")), QStringLiteral("Tidak ada hasil"));
     QCOMPARE(h.text(QStringLiteral("addTaskEmptyText")),
              QStringLiteral("Tidak ditemukan analisa dengan kata kunci \"sni 2835\""));
+    // The empty state stands in the sheet's visible surface, not far down an area it never shows.
+    auto* overlays = ui::OverlayHost::of(h.window());
+    const QRect surface(overlays->mapTo(h.window(), overlays->topArea().topLeft()), overlays->topArea().size());
+    QVERIFY(h.window()->rect().contains(surface));
+    for (const char* part : {"addTaskEmptyTitle", "addTaskEmptyText", "addTaskClearSearch"}) {
+        QWidget* w = h.find<QWidget>(QString::fromLatin1(part));
+        QVERIFY2(surface.contains(QRect(w->mapTo(h.window(), QPoint(0, 0)), w->size())), part);
+    }
     h.click(QStringLiteral("addTaskClearSearch"));
     QCOMPARE(sheet->searchField()->text(), QString());
     QCOMPARE(h.sheetTitles(), all);

@@ -460,10 +460,17 @@ void TestProjectPages::clientPickerFilters() {
     WAIT_COMPARE(form->chosenClientId(), std::optional<qint64>(budi));
     QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("budi santoso"));
 
-    // Enter on the focused field opens the picker again; Escape closes it without a choice.
+    // With a client chosen, Enter on the field moves on to the button below
+    // (neither a new picker nor a submit); Space opens the picker again and
+    // Escape closes it without a choice.
     WAIT_VERIFY(h.find<QLineEdit>(QStringLiteral("projectClientText"))->hasFocus());
     QTest::keyClick(h.find<QLineEdit>(QStringLiteral("projectClientText")), Qt::Key_Return);
+    WAIT_VERIFY(h.find<QPushButton>(QStringLiteral("projectSubmitButton"))->hasFocus());
+    QCOMPARE(h.overlays()->count(), 0);
     QVERIFY(!h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());  // Enter there does not submit
+    QTest::keyClick(h.find<QPushButton>(QStringLiteral("projectSubmitButton")), Qt::Key_Backtab, Qt::ShiftModifier);
+    WAIT_VERIFY(h.find<QLineEdit>(QStringLiteral("projectClientText"))->hasFocus());
+    QTest::keyClick(h.find<QLineEdit>(QStringLiteral("projectClientText")), Qt::Key_Space);
     WAIT_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
     sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
     WAIT_VERIFY(sheet->searchField()->hasFocus());

@@ -1,6 +1,8 @@
 // UI layer: overlays, snack bars, scaffold back button, spline, chart, icons.
 #include "router/navigator.h"
+#include "ui/button.h"
 #include "ui/chart_view.h"
+#include "ui/chip.h"
 #include "ui/dialog_frame.h"
 #include "ui/icons.h"
 #include "ui/keyboard.h"
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListView>
@@ -47,18 +50,29 @@ private slots:
     void focusReturnsWhenTheLastOverlayCloses();
     void snackBarsQueueAndColour();
     void messageFromASheetIsOnTop();
+    void messageStandsAboveTheControlsNeededNext_data();
+    void messageStandsAboveTheControlsNeededNext();
     void tabCyclesInsideADialog();
     void tallContentScrollsAndFrameIsOptional();
+    void sheetOfAListShowsItsMiddle();
+    void enterAnswersAQuestionWithoutFields();
     void escapeAndAltLeftGoBack_data();
     void escapeAndAltLeftGoBack();
+    void unsavedEditsAskBeforeLeaving_data();
+    void unsavedEditsAskBeforeLeaving();
+    void enterAndSpaceClickAFocusedButton_data();
+    void enterAndSpaceClickAFocusedButton();
     void firstInputFocusedOnEveryShow();
     void ampersandPaintedOnce();
     void dialogLabelNotElidedAt800();
+    void dialogSizesToWhatItShows_data();
+    void dialogSizesToWhatItShows();
     void fieldFitsValueSuffixAndMessage();
     void recordListLeavesRoomForTheFloatingButton();
     void fontsScaleInTheirUnit();
     void qtTextsFollowTheCatalogue();
     void everyTabStopShowsItsFocus();
+    void scrollingListOfTextTakesTheKeys();
     void scaffoldBackFollowsNavigator();
     void splineIsNaturalAndInterpolates();
     void monotoneSplineStaysWithinThePoints_data();
@@ -258,6 +272,79 @@ void TestUi::messageFromASheetIsOnTop() {
     }
 }
 
+void TestUi::messageStandsAboveTheControlsNeededNext_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* c : {"default button", "floating button", "dialog actions", "keypad"})
+        QTest::newRow(c) << QString::fromLatin1(c);
+}
+
+// A message never lies over the control the user needs next: it stands
+// above it, and a click on the control reaches the control.
+void TestUi::messageStandsAboveTheControlsNeededNext() {
+    QFETCH(QString, control);
+    QWidget root;
+    root.resize(800, 600);
+    auto* snack = ui::SnackBarHost::install(&root);
+    auto* host = ui::OverlayHost::install(&root);
+    auto* l = new QVBoxLayout(&root);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* page = new ui::Scaffold("Perusahaan");
+    l->addWidget(page);
+    auto* body = new QWidget;
+    auto* bl = new QVBoxLayout(body);
+    bl->addStretch(1);
+    QList<QWidget*> needed;
+    if (control == QLatin1String("default button")) {
+        // A main button across the bottom of the page.
+        auto* save = new ui::Button("SIMPAN PROFIL", ui::Button::Filled);
+        save->setMinimumHeight(48);
+        bl->addWidget(save);
+        ui::setDefaultButton(page, save);
+        needed << save;
+    } else if (control == QLatin1String("keypad")) {
+        // A keypad filling the lower part of the page: its bottom row included.
+        auto* keypad = new QWidget;
+        auto* grid = new QGridLayout(keypad);
+        for (int i = 0; i < 12; ++i) {
+            auto* key = new QPushButton(QString::number(i));
+            key->setMinimumSize(64, 64);
+            grid->addWidget(key, i / 3, i % 3);
+            needed << key;
+        }
+        bl->addWidget(keypad, 0, Qt::AlignHCenter);
+        ui::SnackBarHost::keepClear(keypad);
+    }
+    page->setBody(body);
+    if (control == QLatin1String("floating button")) needed << page->setFloatingButton(QIcon(), "Tambah");
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    QWidget* from = page;
+    if (control == QLatin1String("dialog actions")) {
+        auto* frame = new ui::DialogFrame("Edit Volume");
+        frame->setContent(new QLineEdit);
+        needed << frame->addAction("Batal") << frame->addButton("Simpan", ui::Button::Filled, true);
+        auto t = host->showDialog(frame);
+        WAIT_VERIFY(needed.last()->isVisible());
+        from = frame;
+    }
+    ui::SnackBarHost::showMessage(from, "Masukkan volume yang valid (lebih dari 0)", ui::SnackKind::Error, 5000);
+    WAIT_VERIFY(snack->isVisible());
+    const QRect g = snack->geometry();
+    QVERIFY(root.rect().contains(g));
+    for (QWidget* c : needed) {
+        const QRect r(c->mapTo(&root, QPoint(0, 0)), c->size());
+        QVERIFY2(!g.intersects(r), qPrintable(QStringLiteral("message %1..%2 over %3 at %4..%5")
+                                                  .arg(g.top())
+                                                  .arg(g.bottom())
+                                                  .arg(c->metaObject()->className())
+                                                  .arg(r.top())
+                                                  .arg(r.bottom())));
+        QWidget* at = root.childAt(r.center());
+        QVERIFY(at == c || c->isAncestorOf(at));
+    }
+    host->closeAll();
+}
+
 void TestUi::tabCyclesInsideADialog() {
     QWidget root;
     root.resize(800, 600);
@@ -352,16 +439,71 @@ void TestUi::tallContentScrollsAndFrameIsOptional() {
     host->closeAll();
 }
 
+// A sheet whose list scrolls by itself takes the height a sheet may have and
+// shows what stands in its middle (an empty state) in view; it never scrolls.
+void TestUi::sheetOfAListShowsItsMiddle() {
+    QWidget root;
+    root.resize(800, 600);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    auto* host = ui::OverlayHost::install(&root);
+    auto* sheet = new ui::BottomSheetFrame("Pilih Analisa");
+    sheet->setFillsHeight(true);
+    auto* content = new QWidget;
+    auto* l = new QVBoxLayout(content);
+    l->addWidget(new QLineEdit);
+    l->addStretch(1);
+    auto* empty = new QLabel("Tidak ada hasil");
+    l->addWidget(empty);
+    l->addStretch(1);
+    sheet->setContent(content);
+    auto t = host->showBottomSheet(sheet);
+    WAIT_COMPARE(host->topArea().height(), 540);  // nine tenths of the window
+    QVERIFY(venkora::testing::queuedWorkRan());
+    const QRect area = host->topArea();
+    const QRect label(empty->mapTo(host, QPoint(0, 0)), empty->size());
+    QVERIFY(area.contains(label));
+    QVERIFY(std::abs(label.center().y() - area.center().y()) < area.height() / 4);
+    QCOMPARE(host->findChild<QScrollArea*>("overlayScroll")->verticalScrollBar()->maximum(), 0);
+    host->closeAll();
+}
+
+// A question holds no field: Enter answers with its default action.
+void TestUi::enterAnswersAQuestionWithoutFields() {
+    QWidget root;
+    root.resize(600, 400);
+    root.show();
+    root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&root));
+    auto* host = ui::OverlayHost::install(&root);
+    auto* question = new ui::DialogFrame("Peringatan Analisa");
+    question->setText("Perubahan dapat merubah semua koefisien.");
+    question->addAction("Batal", ui::Button::Text, false);
+    question->addAction("Lanjutkan", ui::Button::Filled, true, true);
+    QVariant answer;
+    auto t = host->showDialog(question).then([&](QVariant v) { answer = v; });
+    WAIT_VERIFY(QApplication::focusWidget() && host->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    WAIT_COMPARE(answer, QVariant(true));
+    QCOMPARE(host->count(), 0);
+}
+
 void TestUi::escapeAndAltLeftGoBack_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
-    QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier);
+    QTest::addColumn<QString>("focus");
+    for (const char* focus : {"field", "button", "app bar action", "floating button"}) {
+        QTest::newRow(qPrintable(QStringLiteral("Escape, %1").arg(focus)))
+            << int(Qt::Key_Escape) << int(Qt::NoModifier) << QString::fromLatin1(focus);
+        QTest::newRow(qPrintable(QStringLiteral("Alt+Left, %1").arg(focus)))
+            << int(Qt::Key_Left) << int(Qt::AltModifier) << QString::fromLatin1(focus);
+    }
 }
 
 void TestUi::escapeAndAltLeftGoBack() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
+    QFETCH(QString, focus);
     router::Navigator nav;
     nav.resize(400, 300);
     nav.show();
@@ -370,15 +512,28 @@ void TestUi::escapeAndAltLeftGoBack() {
     auto* first = new ui::Scaffold("Menu");
     nav.resetTo(first, "/menu");
     auto* second = new ui::Scaffold("Pengaturan");
+    auto* body = new QWidget;
+    auto* l = new QVBoxLayout(body);
     auto* field = new ui::TextField("Nama");
-    second->setBody(field);
+    auto* button = new ui::Button("Simpan");
+    auto* other = new ui::Button("Batal");
+    l->addWidget(field);
+    l->addWidget(button);
+    l->addWidget(other);
+    second->setBody(body);
+    QToolButton* action = second->addAction(QIcon(), "Import", "importAction");
+    QPushButton* fab = second->setFloatingButton(QIcon(), "Tambah");
     bool closed = false;
     auto t = nav.push(second).then([&](QVariant) { closed = true; });
     WAIT_VERIFY(second->isVisible());
-    field->lineEdit()->setFocus();
-    WAIT_VERIFY(field->lineEdit()->hasFocus());
-    // From inside a field on the page.
-    QTest::keyClick(field->lineEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QWidget* target = focus == QLatin1String("field")            ? static_cast<QWidget*>(field->lineEdit())
+                      : focus == QLatin1String("button")         ? static_cast<QWidget*>(button)
+                      : focus == QLatin1String("app bar action") ? static_cast<QWidget*>(action)
+                                                                 : static_cast<QWidget*>(fab);
+    target->setFocus(Qt::TabFocusReason);
+    WAIT_VERIFY(target->hasFocus());
+    // From whatever has the focus on the page: a button does not keep the key for itself.
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     WAIT_VERIFY(closed);
     QCOMPARE(nav.depth(), 1);
     // The first page has no back arrow: the key does nothing there.
@@ -386,6 +541,130 @@ void TestUi::escapeAndAltLeftGoBack() {
     QTest::keyClick(first, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY(venkora::testing::queuedWorkRan());
     QCOMPARE(nav.depth(), 1);
+}
+
+void TestUi::unsavedEditsAskBeforeLeaving_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("back arrow") << QStringLiteral("arrow");
+    QTest::newRow("Escape") << QStringLiteral("Escape");
+    QTest::newRow("Alt+Left") << QStringLiteral("Alt+Left");
+}
+
+// A form with edits asks before it is left; "Cancel" (Enter or Escape too)
+// keeps it with its edits, "Leave" leaves; an unchanged form leaves at once.
+void TestUi::unsavedEditsAskBeforeLeaving() {
+    QFETCH(QString, how);
+    router::Navigator nav;
+    nav.resize(600, 500);
+    nav.show();
+    nav.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&nav));
+    ui::OverlayHost::install(&nav);
+    nav.resetTo(new ui::Scaffold("Menu"), "/menu");
+    auto* form = new ui::Scaffold("Tambah Material");
+    auto* field = new ui::TextField("Nama");
+    form->setBody(field);
+    form->setUnsavedCheck([field] { return !field->text().isEmpty(); });
+    bool closed = false;
+    auto t = nav.push(form).then([&](QVariant) { closed = true; });
+    WAIT_VERIFY(form->isVisible());
+    field->lineEdit()->setFocus();
+    WAIT_VERIFY(field->lineEdit()->hasFocus());
+    auto* host = ui::OverlayHost::of(form);
+    auto leave = [&] {
+        if (how == QLatin1String("arrow"))
+            QTest::mouseClick(form->backButton(), Qt::LeftButton);
+        else if (how == QLatin1String("Escape"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+    };
+    QTest::keyClicks(field->lineEdit(), "Semen");
+    for (int answer : {Qt::Key_Escape, Qt::Key_Return}) {
+        leave();
+        WAIT_COMPARE(host->count(), 1);
+        auto* question = host->topContent();
+        QCOMPARE(question->objectName(), QStringLiteral("unsavedEditsDialog"));
+        // Escape and Enter both keep the page and its edits.
+        WAIT_VERIFY(question->findChild<QPushButton*>("unsavedStay")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(answer));
+        WAIT_COMPARE(host->count(), 0);
+        QVERIFY(venkora::testing::queuedWorkRan());
+        QVERIFY(!closed);
+        QCOMPARE(field->text(), QStringLiteral("Semen"));
+    }
+    leave();
+    WAIT_COMPARE(host->count(), 1);
+    QTest::mouseClick(host->topContent()->findChild<QPushButton*>("unsavedLeave"), Qt::LeftButton);
+    WAIT_VERIFY(closed);
+    QCOMPARE(nav.depth(), 1);
+
+    // Unchanged: it leaves at once, without a question.
+    auto* again = new ui::Scaffold("Tambah Material");
+    auto* empty = new ui::TextField("Nama");
+    again->setBody(empty);
+    again->setUnsavedCheck([empty] { return !empty->text().isEmpty(); });
+    closed = false;
+    auto t2 = nav.push(again).then([&](QVariant) { closed = true; });
+    WAIT_VERIFY(again->isVisible());
+    empty->lineEdit()->setFocus();
+    WAIT_VERIFY(empty->lineEdit()->hasFocus());
+    form = again;
+    leave();
+    WAIT_VERIFY(closed);
+    QCOMPARE(host->count(), 0);
+}
+
+void TestUi::enterAndSpaceClickAFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    for (const char* b : {"button", "icon button", "app bar action", "floating button", "chip", "rail item"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, Enter").arg(b))) << QString::fromLatin1(b) << int(Qt::Key_Return);
+        QTest::newRow(qPrintable(QStringLiteral("%1, keypad Enter").arg(b)))
+            << QString::fromLatin1(b) << int(Qt::Key_Enter);
+        QTest::newRow(qPrintable(QStringLiteral("%1, Space").arg(b))) << QString::fromLatin1(b) << int(Qt::Key_Space);
+    }
+}
+
+// Enter on a focused button clicks that button, not the page's default one.
+void TestUi::enterAndSpaceClickAFocusedButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QWidget root;
+    root.resize(600, 400);
+    auto* l = new QVBoxLayout(&root);
+    auto* page = new ui::Scaffold("Master Satuan");
+    l->addWidget(page);
+    auto* body = new QWidget;
+    auto* bl = new QVBoxLayout(body);
+    auto* save = new ui::Button("Simpan", ui::Button::Filled);
+    bl->addWidget(save);
+    ui::setDefaultButton(page, save);
+    QAbstractButton* target = nullptr;
+    if (button == QLatin1String("button"))
+        target = new ui::Button("Batal");
+    else if (button == QLatin1String("icon button"))
+        target = new ui::IconButton("close", "Tutup");
+    else if (button == QLatin1String("chip"))
+        target = new ui::Chip("Bulanan");
+    else if (button == QLatin1String("rail item"))
+        target = new ui::NavigationItem("Menu", "grid");
+    if (target) bl->addWidget(target);
+    page->setBody(body);
+    if (button == QLatin1String("app bar action")) target = page->addAction(QIcon(), "Import", "importCsv");
+    if (button == QLatin1String("floating button")) target = page->setFloatingButton(QIcon(), "Tambah");
+    QVERIFY(target);
+    root.show();
+    root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&root));
+    int clicks = 0, saves = 0;
+    connect(target, &QAbstractButton::clicked, this, [&] { ++clicks; });
+    connect(save, &QAbstractButton::clicked, this, [&] { ++saves; });
+    target->setFocus(Qt::TabFocusReason);
+    WAIT_VERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    WAIT_COMPARE(clicks, 1);
+    QCOMPARE(saves, 0);
 }
 
 void TestUi::firstInputFocusedOnEveryShow() {
@@ -483,6 +762,133 @@ void TestUi::dialogLabelNotElidedAt800() {
     const QFontMetrics fm(field->lineEdit()->font());
     WAIT_VERIFY(field->lineEdit()->width() >= fm.horizontalAdvance(field->lineEdit()->placeholderText()));
     QVERIFY(host->topArea().width() <= 800 - 48);
+    host->closeAll();
+}
+
+void TestUi::dialogSizesToWhatItShows_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("window");
+    for (const QSize window : {QSize(1280, 720), QSize(800, 720)}) {
+        const QString at = QStringLiteral(" %1").arg(window.width());
+        for (const char* kind : {"wrapping title", "pinned body", "fixed-width own card", "tall list", "question"})
+            QTest::newRow(qPrintable(QString::fromLatin1(kind) + at)) << QString::fromLatin1(kind) << window;
+    }
+}
+
+// A dialog is measured at the width its content gets: a wrapping title, a
+// body of a pinned width and a list taller than the window all keep their
+// actions in view in a card centred in the window, with no scrollbar of the
+// overlay beside a framed dialog.
+void TestUi::dialogSizesToWhatItShows() {
+    QFETCH(QString, kind);
+    QFETCH(QSize, window);
+    QWidget root;
+    root.resize(window);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    auto* host = ui::OverlayHost::install(&root);
+    const QString longName = QStringLiteral(
+        "Pemasangan 1 m2 dinding bata merah tebal 1/2 batu campuran 1 PC : 4 PP termasuk plesteran dan acian halus");
+
+    QWidget* content = nullptr;
+    ui::DialogFrame* frame = nullptr;
+    QList<QLabel*> texts;      // must show whole
+    QList<QWidget*> controls;  // must stand inside the card, in the window
+    if (kind == QLatin1String("fixed-width own card")) {
+        // A content painting its own card, pinned to 360 px, taller than the window.
+        content = new QWidget;
+        content->setFixedWidth(360);
+        auto* l = new QVBoxLayout(content);
+        auto* text = new QLabel(QStringList(40, longName).join(QLatin1Char(' ')));
+        text->setWordWrap(true);
+        l->addWidget(text);
+        auto* close = new QPushButton(QStringLiteral("Tutup"));
+        l->addWidget(close);
+        texts << text;
+    } else if (kind == QLatin1String("question")) {
+        // Only a text and two answers.
+        frame = new ui::DialogFrame;
+        frame->setText(QStringLiteral("Perubahan belum disimpan. Keluar tanpa menyimpan?"));
+        controls << frame->addAction(QStringLiteral("Batal"), ui::Button::Text, QVariant(), true)
+                 << frame->addAction(QStringLiteral("Keluar"), ui::Button::Filled, true);
+        content = frame;
+    } else {
+        frame = new ui::DialogFrame(kind == QLatin1String("wrapping title")
+                                        ? QStringLiteral("Hapus Pekerjaan \"%1\"?").arg(longName)
+                                        : QStringLiteral("Detail"));
+        texts << frame->titleLabel();
+        auto* body = new QWidget;
+        auto* l = new QVBoxLayout(body);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto* name = new QLabel(longName);
+        name->setWordWrap(true);
+        ui::theme::setTextStyle(name, ui::theme::Type::TitleLarge);
+        l->addWidget(name);
+        texts << name;
+        if (kind == QLatin1String("pinned body")) {
+            // At most 552 and at least 480 px wide, with a list of its own.
+            body->setMaximumWidth(552);
+            body->setMinimumWidth(480);
+            auto* list = new QScrollArea;
+            auto* rows = new QWidget;
+            auto* rl = new QVBoxLayout(rows);
+            for (int i = 0; i < 12; ++i) rl->addWidget(new QLabel(QStringLiteral("Baris %1").arg(i + 1)));
+            list->setWidget(rows);
+            list->setWidgetResizable(true);
+            list->setMinimumHeight(360);
+            l->addWidget(list, 1);
+        } else if (kind == QLatin1String("tall list")) {
+            for (int i = 0; i < 60; ++i) l->addWidget(new QLabel(QStringLiteral("Baris %1").arg(i + 1)));
+        }
+        frame->setContent(body);
+        controls << frame->addAction(QStringLiteral("Batal"))
+                 << frame->addAction(QStringLiteral("Hapus"), ui::Button::Filled, true, true);
+        content = frame;
+    }
+    auto t = host->showDialog(content, true, frame ? ui::OverlayHost::Frame::Card : ui::OverlayHost::Frame::None);
+    WAIT_VERIFY(!host->topArea().isEmpty());
+    QVERIFY(venkora::testing::queuedWorkRan());
+    const QRect card = host->topArea();
+    const QRect inWindow = root.rect().adjusted(24, 24, -24, -24);
+
+    // Centred, inside the window less its margins.
+    QVERIFY2(inWindow.contains(card),
+             qPrintable(
+                 QStringLiteral("card %1,%2 %3x%4").arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())));
+    QVERIFY(std::abs(card.center().x() - root.rect().center().x()) <= 1);
+    QVERIFY(std::abs(card.center().y() - root.rect().center().y()) <= 1);
+    // The actions stand whole inside the card.
+    for (QWidget* c : controls) {
+        QVERIFY(c->isVisible());
+        const QRect r(c->mapTo(host, QPoint(0, 0)), c->size());
+        QVERIFY2(card.contains(r),
+                 qPrintable(c->objectName() + QLatin1Char(' ') + static_cast<QPushButton*>(c)->text()));
+    }
+    // Texts are as high as their wrapped lines at the width they have.
+    if (kind == QLatin1String("question")) texts << frame->findChild<QLabel*>(QStringLiteral("dialogText"));
+    for (QLabel* label : texts) QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    auto* outer = host->findChild<QScrollArea*>(QStringLiteral("overlayScroll"));
+    QVERIFY(outer);
+    if (frame) {
+        // No scrollbar of the overlay: the body scrolls inside the frame when it must.
+        QVERIFY(!outer->verticalScrollBar()->isVisible());
+        auto* body = frame->findChild<QScrollArea*>(QStringLiteral("dialogBody"));
+        QVERIFY(body);
+        QCOMPARE(body->verticalScrollBar()->maximum() > 0, kind == QLatin1String("tall list"));
+        QCOMPARE(frame->height(), outer->viewport()->height());
+        if (kind == QLatin1String("tall list")) QCOMPARE(card.height(), window.height() - 48);
+        if (kind == QLatin1String("pinned body")) {
+            // The body gets the width it was measured at, within its bounds.
+            QWidget* body = frame->content();
+            QVERIFY(body->width() >= 480 && body->width() <= 552);
+            QCOMPARE(body->width(), frame->width());
+        }
+    } else {
+        // Too tall for the window: it scrolls, with its bar beside it, never over its pinned width.
+        QVERIFY(outer->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(outer->viewport()->width(), 360);
+        QCOMPARE(content->width(), 360);
+    }
     host->closeAll();
 }
 
@@ -616,6 +1022,59 @@ void TestUi::qtTextsFollowTheCatalogue() {
     auto* box = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QVERIFY(box && box->button(QDialogButtonBox::Cancel));
     QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), cancel);
+}
+
+// A scroll area of text cards that is taller than its view is reached by Tab
+// and scrolled by the arrow and page keys; one whose content holds its own tab
+// stops passes Tab on to them.
+void TestUi::scrollingListOfTextTakesTheKeys() {
+    ui::theme::install();
+    QWidget root;
+    root.resize(400, 300);
+    auto* l = new QVBoxLayout(&root);
+    auto* before = new ui::Button("Edit");
+    l->addWidget(before);
+    auto makeArea = [&](bool withButtons) {
+        auto* area = new QScrollArea;
+        auto* rows = new QWidget;
+        auto* rl = new QVBoxLayout(rows);
+        for (int i = 0; i < 30; ++i) {
+            if (withButtons)
+                rl->addWidget(new ui::Button(QStringLiteral("Baris %1").arg(i + 1)));
+            else
+                rl->addWidget(new QLabel(QStringLiteral("Semen Portland %1 × Rp 1.500,00").arg(i + 1)));
+        }
+        area->setWidget(rows);
+        area->setWidgetResizable(true);
+        l->addWidget(area);
+        return area;
+    };
+    QScrollArea* text = makeArea(false);
+    QScrollArea* form = makeArea(true);
+    root.show();
+    root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&root));
+    WAIT_VERIFY(text->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(text->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(form->focusPolicy(), Qt::NoFocus);
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    WAIT_VERIFY(text->hasFocus());
+    QScrollBar* bar = text->verticalScrollBar();
+    QTest::keyClick(text, Qt::Key_Down);
+    QCOMPARE(bar->value(), bar->singleStep());
+    QTest::keyClick(text, Qt::Key_PageDown);
+    QVERIFY(bar->value() > bar->singleStep());
+    QTest::keyClick(text, Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(text, Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
+    // Its focus shows: the ring is painted over it.
+    const QImage img = text->grab().toImage();
+    QCOMPARE(img.pixelColor(text->width() / 2, 1), ui::theme::kPrimary);
+    // On from the list: straight into the buttons of the other area.
+    QTest::keyClick(text, Qt::Key_Tab);
+    WAIT_VERIFY(QApplication::focusWidget() && form->widget()->isAncestorOf(QApplication::focusWidget()));
 }
 
 void TestUi::scaffoldBackFollowsNavigator() {

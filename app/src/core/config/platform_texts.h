@@ -34,6 +34,9 @@ inline ui::Texts uiTexts() {
     ui::Texts t;
     t.back = QStringLiteral("Kembali");
     t.noMatch = QStringLiteral("Tidak ditemukan");
+    t.unsavedQuestion = QStringLiteral("Perubahan belum disimpan. Keluar tanpa menyimpan?");
+    t.stay = QStringLiteral("Batal");
+    t.leave = QStringLiteral("Keluar");
     return t;
 }
 

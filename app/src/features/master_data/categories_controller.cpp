@@ -2,15 +2,19 @@
 
 namespace venkora {
 
-QCoro::Task<> CategoriesController::addCategory(QString name, std::optional<QString> description) {
+QCoro::Task<bool> CategoriesController::addCategory(QString name, std::optional<QString> description) {
+    if (nameTaken(name)) co_return false;
     const CategoriesCompanion category = CategoriesCompanion::insert({.name = name, .description = Value(description)});
     auto task = change([category](RabRepository& repo) { return repo.addCategory(category); });
     co_await std::move(task);
+    co_return true;
 }
 
-QCoro::Task<> CategoriesController::updateCategory(Category category) {
+QCoro::Task<bool> CategoriesController::updateCategory(Category category) {
+    if (nameTaken(category.name, category.id)) co_return false;
     auto task = change([category](RabRepository& repo) { return repo.updateCategory(category); });
     co_await std::move(task);
+    co_return true;
 }
 
 QCoro::Task<> CategoriesController::deleteCategory(qint64 id) {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace venkora {
@@ -29,6 +30,17 @@ public:
         if (s.hasError()) std::rethrow_exception(s.errorPtr());
         if (!s.hasValue()) co_return QList<T>();
         co_return s.value();
+    }
+
+    // Whether a row of the loaded list other than `except` bears `name`
+    // exactly (the store's names are unique, case counts). False while the
+    // list is not loaded: the store's own check then decides.
+    bool nameTaken(const QString& name, std::optional<qint64> except = std::nullopt) const {
+        const QList<T>* rows = this->state().valueOrNull();
+        if (!rows) return false;
+        for (const T& row : *rows)
+            if (row.name == name && (!except || row.id != *except)) return true;
+        return false;
     }
 
 protected:

@@ -16,8 +16,10 @@ class UnitsController : public RepositoryListController<Unit> {
 public:
     explicit UnitsController(state::Ref& ref) : RepositoryListController(ref, &RabRepository::getAllUnits) {}
 
-    // Loading, then the reloaded list, or the error of the write or the reload.
-    QCoro::Task<> addUnit(QString name, std::optional<QString> description = std::nullopt);
+    // Loading, then the reloaded list, or the error of the write or the
+    // reload. A name the list holds already is refused: false, nothing
+    // written, the state as it was.
+    QCoro::Task<bool> addUnit(QString name, std::optional<QString> description = std::nullopt);
 };
 
 extern const state::AutoDisposeProvider<UnitsController> unitsControllerProvider;

@@ -79,7 +79,8 @@ public:
             label(QString(), QStringLiteral("itemPrice"), ui::theme::Type::BodySmall, ui::theme::kOnSurfaceVariant);
         texts->addWidget(price_);
         top->addLayout(texts, 1);
-        auto* remove = new ui::IconButton(QStringLiteral("delete"), QStringLiteral("Hapus"));
+        remove_ = new ui::IconButton(QStringLiteral("delete"), QStringLiteral("Hapus"));
+        auto* remove = remove_;
         remove->setObjectName(QStringLiteral("itemRemove"));
         remove->setIconColor(analysis::kRed);
         QObject::connect(remove, &QAbstractButton::clicked, this, [onRemove] { onRemove(); });
@@ -116,8 +117,10 @@ public:
         subtotal_->setText(rupiah(item.coefficient * item.material.price));
     }
     QLineEdit* coefficientEdit() const { return coefficient_->lineEdit(); }
+    QWidget* removeButton() const { return remove_; }
 
 private:
+    ui::IconButton* remove_;
     QLabel* name_;
     QLabel* price_;
     ui::TextField* coefficient_;
@@ -238,7 +241,7 @@ AnalysisFormPage::AnalysisFormPage(state::Scope& scope, std::optional<qint64> an
     itemsLayout_->setSpacing(10);
     cl->addLayout(itemsLayout_);
 
-    auto* add = new ui::Button(QStringLiteral("Tambah Bahan / Upah"), ui::Button::Tonal);
+    auto* add = addItem_ = new ui::Button(QStringLiteral("Tambah Bahan / Upah"), ui::Button::Tonal);
     add->setObjectName(QStringLiteral("analysisAddItem"));
     add->setIconName(QStringLiteral("add"));
     add->setMinimumHeight(48);
@@ -278,7 +281,17 @@ AnalysisFormPage::AnalysisFormPage(state::Scope& scope, std::optional<qint64> an
     } else {
         controller_->setItems({});
         renderItems(true);
+        shown_ = values();
     }
+    // Leaving asks first once the form differs from what it opened with.
+    scaffold_->setUnsavedCheck([this] { return !loading_ && values() != shown_; });
+}
+
+QStringList AnalysisFormPage::values() const {
+    QStringList v{code_->text(), sniCode_->text(), name_->text(), unitId_ ? QString::number(*unitId_) : QString()};
+    for (const AnalysisItemDto& line : controller_->state())
+        v << QString::number(line.material.id) + QLatin1Char(':') + QString::number(line.coefficient, 'g', 17);
+    return v;
 }
 
 AnalysisFormPage::~AnalysisFormPage() = default;
@@ -366,13 +379,20 @@ void AnalysisFormPage::renderItems(bool reopen) {
     }
     for (auto* gone : std::as_const(cards_)) gone->deleteLater();
     cards_ = kept;
-    // Lay the cards out in the list's order.
+    // Lay the cards out in the list's order; Tab follows it: after the unit
+    // each line's coefficient, then its delete button, then the add button
+    // below the lines.
+    QWidget* previous = unit_->comboBox();
     for (const AnalysisItemDto& line : items) {
         _AnalysisItemCard* card = cards_.value(line.material.id);
         itemsLayout_->removeWidget(card);
         itemsLayout_->addWidget(card);
         card->show();  // at once, not on the next turn of the event loop
+        QWidget::setTabOrder(previous, card->coefficientEdit());
+        QWidget::setTabOrder(card->coefficientEdit(), card->removeButton());
+        previous = card->removeButton();
     }
+    QWidget::setTabOrder(previous, addItem_);
     emptyItems_->setVisible(items.isEmpty());
 }
 
@@ -415,6 +435,7 @@ QCoro::Task<> AnalysisFormPage::_loadData() {
         ui::SnackBarHost::showMessage(this, QStringLiteral("Gagal memuat data: ") + *failure, ui::SnackKind::Error);
     }
     setLoading(false);
+    shown_ = values();
 }
 
 QCoro::Task<> AnalysisFormPage::_save() {

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -47,6 +48,8 @@ public:
     QCoro::Task<> _showMaterialPicker();
 
 private:
+    // The form's values as they stand: codes, name, unit and each line's material and coefficient.
+    QStringList values() const;
     ui::TextField* _buildTextField(const QString& label, const QString& hint, const QString& objectName);
     QWidget* _buildSectionHeader(const QString& icon, const QString& text);
     void setLoading(bool loading);
@@ -61,10 +64,12 @@ private:
     std::optional<qint64> unitId_;
     bool loading_ = false;
     bool loadFailed_ = false;
+    QStringList shown_;  // the values the form opened with
 
     ui::Scaffold* scaffold_ = nullptr;
     QStackedWidget* faces_ = nullptr;
     ui::Button* save_ = nullptr;
+    ui::Button* addItem_ = nullptr;  // "Tambah Bahan / Upah", below the lines
     QLabel* estimate_ = nullptr;
     ui::TextField* code_ = nullptr;
     ui::TextField* sniCode_ = nullptr;

@@ -1,6 +1,7 @@
 #include "features/auth/presentation/pin_keypad.h"
 
 #include "ui/icons.h"
+#include "ui/snack_bar.h"
 #include "ui/theme.h"
 
 #include <QGridLayout>
@@ -134,6 +135,7 @@ void PinKey::keyPressEvent(QKeyEvent* e) {
 
 PinKeypad::PinKeypad(Side left, Side right, QWidget* parent) : QWidget(parent), left_(left), right_(right) {
     setObjectName(QStringLiteral("pinKeypad"));
+    ui::SnackBarHost::keepClear(this);  // a wrong-PIN message never hides the keys to try again
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setHorizontalSpacing(24);

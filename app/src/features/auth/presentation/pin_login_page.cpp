@@ -29,8 +29,11 @@ QLabel* buildPinLogo(QWidget* parent) {
     logo->setAlignment(Qt::AlignCenter);
     const QPixmap image(AppPaths::assetFile(QStringLiteral("assets/logo.png")));
     if (!image.isNull()) {
-        logo->setPixmap(
-            image.scaled(QSize(100, 100) * logo->devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        // Scaled to the screen's pixels and marked so: 100 logical pixels at any scale.
+        const qreal dpr = logo->devicePixelRatioF();
+        QPixmap fitted = image.scaled(QSize(100, 100) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        fitted.setDevicePixelRatio(dpr);
+        logo->setPixmap(fitted);
         logo->setProperty("logoLoaded", true);
     } else {
         logo->setPixmap(ui::iconPixmap(QStringLiteral("lock"), 80, pin::kDarkTeal, logo->devicePixelRatioF()));

@@ -1,8 +1,10 @@
 #include "features/backup/presentation/backup_page.h"
 
+#include "core/router/route_paths.h"
 #include "core/services/backup_service.h"
 #include "core/services/google_sign_in_service.h"
 #include "features/backup/backup_providers.h"
+#include "router/router.h"
 #include "state/scope.h"
 #include "state/task.h"
 #include "ui/button.h"
@@ -502,6 +504,9 @@ QCoro::Task<> BackupPage::_signOut() {
     }
     if (window)
         ui::SnackBarHost::showMessage(window, QStringLiteral("Global Logout berhasil! Keluar dari aplikasi..."));
+    // Signed out of the whole application: on to the login page, in place of this one.
+    if (self)
+        if (router::Router* r = router::Router::of(self)) r->replace(routes::googleLogin);
 }
 
 void BackupPage::_toggleAutoBackup(bool value) {

@@ -56,6 +56,11 @@ ClientFormPage::ClientFormPage(state::Scope& scope, QWidget* parent) : QWidget(p
 
     controller_ = scope.read(clientListControllerProvider);
     ui::setFirstInput(this, name_->lineEdit());
+    // A new client: anything typed is an edit that leaving would lose.
+    scaffold->setUnsavedCheck([this] {
+        return !saving_ && (!name_->text().isEmpty() || !phone_->text().isEmpty() ||
+                            !address_->textEdit()->toPlainText().isEmpty());
+    });
 }
 
 void ClientFormPage::_submitForm() {

@@ -105,30 +105,39 @@ void CategoriesPage::_showCategoryDialog(std::optional<Category> category) {
     ui::Button* save =
         d->addButton(editing ? QStringLiteral("Update") : QStringLiteral("Simpan"), ui::Button::Filled, true);
     save->setObjectName(QStringLiteral("categorySave"));
+    connect(name->lineEdit(), &QLineEdit::textEdited, name, [name] { name->setErrorText(QString()); });
     // The name field takes the focus only when adding.
     if (editing) d->setFirstInput(save);
-    connect(
-        save, &QPushButton::clicked, save,
-        [save, nameEdit = name->lineEdit(), descEdit = description->lineEdit(), controller = controller_, category] {
-            const QString n = nameEdit->text().trimmed();
-            const QString desc = descEdit->text().trimmed();
-            if (n.isEmpty() || save->isBusy()) return;
-            const std::optional<QString> description = desc.isEmpty() ? std::nullopt : std::optional<QString>(desc);
-            save->setBusy(true);
-            state::spawn(
-                [save = QPointer<ui::Button>(save), controller, category, n, description]() -> QCoro::Task<> {
-                    if (category) {
-                        const Category changed = category->copyWith({.name = n, .description = Value(description)});
-                        auto task = controller->updateCategory(changed);
-                        co_await std::move(task);
-                    } else {
-                        auto task = controller->addCategory(n, description);
-                        co_await std::move(task);
-                    }
-                    if (save) ui::OverlayHost::closeFor(save);
-                },
-                "save category");
-        });
+    connect(save, &QPushButton::clicked, save,
+            [save, name, descEdit = description->lineEdit(), controller = controller_, category] {
+                const QString n = name->text().trimmed();
+                const QString desc = descEdit->text().trimmed();
+                if (n.isEmpty() || save->isBusy()) return;
+                const std::optional<QString> description = desc.isEmpty() ? std::nullopt : std::optional<QString>(desc);
+                save->setBusy(true);
+                state::spawn(
+                    [save = QPointer<ui::Button>(save), name = QPointer<ui::TextField>(name), controller, category, n,
+                     description]() -> QCoro::Task<> {
+                        bool saved = false;
+                        if (category) {
+                            const Category changed = category->copyWith({.name = n, .description = Value(description)});
+                            auto task = controller->updateCategory(changed);
+                            saved = co_await std::move(task);
+                        } else {
+                            auto task = controller->addCategory(n, description);
+                            saved = co_await std::move(task);
+                        }
+                        if (!save) co_return;
+                        if (saved) {
+                            ui::OverlayHost::closeFor(save);
+                            co_return;
+                        }
+                        // Refused: the dialog stays with the name to change.
+                        save->setBusy(false);
+                        if (name) name->setErrorText(QStringLiteral("Kategori dengan nama ini sudah ada"));
+                    },
+                    "save category");
+            });
     auto shown = ui::OverlayHost::of(this)->showDialog(d);
     state::fireAndForget(std::move(shown), "category dialog");
 }

@@ -84,6 +84,8 @@ MaterialFormPage::MaterialFormPage(state::Scope& scope, std::optional<qint64> ma
     connect(units_.get(), &state::NotifierBase::changed, this, &MaterialFormPage::renderPickers);
     connect(categories_.get(), &state::NotifierBase::changed, this, &MaterialFormPage::renderPickers);
     renderPickers();
+    // Leaving asks first once the form differs from what it opened with.
+    scaffold_->setUnsavedCheck([this] { return !loading_ && !saving_ && values() != shown_; });
     _loadData();
 }
 
@@ -133,8 +135,14 @@ void MaterialFormPage::renderPickers() {
     renderPicker(category_, categories_->state());
 }
 
+QStringList MaterialFormPage::values() const {
+    auto chosen = [](const Picker& p) { return p.chosen ? QString::number(*p.chosen) : QString(); };
+    return {name_->text(), price_->text(), chosen(unit_), chosen(category_)};
+}
+
 void MaterialFormPage::showForm() {
     loading_ = false;
+    shown_ = values();
     view_->showContent();
     // Focused now when the page is shown, else as soon as it is.
     ui::setFirstInput(this, name_->lineEdit());

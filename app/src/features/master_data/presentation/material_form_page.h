@@ -7,6 +7,7 @@
 #include "features/master_data/units_controller.h"
 #include "features/master_data/presentation/master_widgets.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -54,6 +55,8 @@ private:
     void _submitForm();
     bool validate();
     void showForm();
+    // The form's values as they stand: name, price, unit and category.
+    QStringList values() const;
 
     std::shared_ptr<MaterialsController> materials_;
     std::shared_ptr<UnitsController> units_;
@@ -67,6 +70,7 @@ private:
     ui::Button* submit_ = nullptr;
     bool loading_ = true;
     bool saving_ = false;
+    QStringList shown_;  // the values the form opened with
 };
 
 }  // namespace venkora

@@ -73,21 +73,29 @@ void UnitsPage::_showAddUnitDialog() {
     d->addAction(QStringLiteral("Batal"))->setObjectName(QStringLiteral("unitCancel"));
     ui::Button* save = d->addButton(QStringLiteral("Simpan"), ui::Button::Filled, true);
     save->setObjectName(QStringLiteral("unitSave"));
-    connect(save, &QPushButton::clicked, save,
-            [save, nameEdit = name->lineEdit(), descEdit = description->lineEdit(), controller = controller_] {
-                const QString n = nameEdit->text().trimmed();
-                const QString desc = descEdit->text().trimmed();
-                if (n.isEmpty() || save->isBusy()) return;
-                save->setBusy(true);  // one write per dialog
-                state::spawn(
-                    [save = QPointer<ui::Button>(save), controller, n, desc]() -> QCoro::Task<> {
-                        auto task =
-                            controller->addUnit(n, desc.isEmpty() ? std::nullopt : std::optional<QString>(desc));
-                        co_await std::move(task);
-                        if (save) ui::OverlayHost::closeFor(save);
-                    },
-                    "add unit");
-            });
+    connect(name->lineEdit(), &QLineEdit::textEdited, name, [name] { name->setErrorText(QString()); });
+    connect(
+        save, &QPushButton::clicked, save, [save, name, descEdit = description->lineEdit(), controller = controller_] {
+            const QString n = name->text().trimmed();
+            const QString desc = descEdit->text().trimmed();
+            if (n.isEmpty() || save->isBusy()) return;
+            save->setBusy(true);  // one write per dialog
+            state::spawn(
+                [save = QPointer<ui::Button>(save), name = QPointer<ui::TextField>(name), controller, n,
+                 desc]() -> QCoro::Task<> {
+                    auto task = controller->addUnit(n, desc.isEmpty() ? std::nullopt : std::optional<QString>(desc));
+                    const bool added = co_await std::move(task);
+                    if (!save) co_return;
+                    if (added) {
+                        ui::OverlayHost::closeFor(save);
+                        co_return;
+                    }
+                    // Refused: the dialog stays with the name to change.
+                    save->setBusy(false);
+                    if (name) name->setErrorText(QStringLiteral("Satuan dengan nama ini sudah ada"));
+                },
+                "add unit");
+        });
     auto shown = ui::OverlayHost::of(this)->showDialog(d);
     state::fireAndForget(std::move(shown), "unit dialog");
 }

@@ -58,8 +58,8 @@ QLabel* iconLabel(const QString& icon, int size, const QColor& color, QWidget* p
 AddTaskSheet::AddTaskSheet(state::Scope& scope, std::shared_ptr<ProjectDetailController> controller, QWidget* parent)
     : QWidget(parent), controller_(std::move(controller)) {
     setObjectName(QStringLiteral("addTaskSheet"));
-    // No layout of its own: the sheet asks for all the height there is (see sizeHint) and its
-    // one child follows its size.
+    // No layout of its own: the sheet frame gives it all the height a sheet may have
+    // (setFillsHeight in open()) and its one child follows its size.
     view_ = new ui::AsyncView(QStringLiteral("addTaskLoading"), QStringLiteral("addTaskLoadError"), this);
 
     auto* content = new QWidget;
@@ -160,6 +160,7 @@ AddTaskSheet::~AddTaskSheet() = default;
 AddTaskSheet* AddTaskSheet::open(QWidget* page, state::Scope& scope,
                                  std::shared_ptr<ProjectDetailController> controller) {
     auto* frame = new ui::BottomSheetFrame(QStringLiteral("Pilih Analisa"));
+    frame->setFillsHeight(true);  // the list scrolls inside; its empty state stands in view
     auto* sheet = new AddTaskSheet(scope, std::move(controller));
     frame->setContent(sheet);
     frame->setFirstInput(sheet->searchField());
@@ -167,10 +168,7 @@ AddTaskSheet* AddTaskSheet::open(QWidget* page, state::Scope& scope,
     return sheet;
 }
 
-QSize AddTaskSheet::sizeHint() const {
-    // Taller than any window: the overlay host caps a sheet at nine tenths of the window.
-    return QSize(view_->sizeHint().width(), 100000);
-}
+QSize AddTaskSheet::sizeHint() const { return view_->sizeHint(); }
 
 void AddTaskSheet::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);

@@ -56,8 +56,6 @@ public:
     void openVolumeDialog(int row);
 
     QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int) const override { return sizeHint().height(); }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

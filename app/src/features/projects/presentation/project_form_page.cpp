@@ -208,8 +208,15 @@ bool ClientField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lineEdit()) {
         if (event->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(event)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) {
+            const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+            // Space opens the picker, and so does Enter while no client is
+            // chosen; with one chosen, Enter moves on to what follows.
+            if (k == Qt::Key_Space || (enter && text().isEmpty())) {
                 emit activated();
+                return true;
+            }
+            if (enter) {
+                focusNextChild();
                 return true;
             }
         } else if (event->type() == QEvent::MouseButtonRelease &&
