@@ -2,6 +2,7 @@
 
 #include "backup_fixture.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 #include <unistd.h>
@@ -28,6 +29,48 @@ private slots:
         QCOMPARE(sqliteValue(target, "SELECT count(*) FROM units"), QStringLiteral("4"));
         QCOMPARE(sqliteValue(target, "SELECT name FROM units ORDER BY id DESC"), QStringLiteral("terakhir"));
         QCOMPARE(f.unitCount(), 4);
+    }
+
+    // A backup written by a tool that left it in WAL mode: the restored database
+    // writes through the rollback journal, so a change made after the restore is
+    // in the next backup.
+    void aRestoredWalBackupKeepsLaterChanges() {
+        Fixture f;
+        const QString wal = f.otherDatabase(QStringLiteral("wal.db"), 5);
+        QVERIFY(RawDb(wal).exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+        QCOMPARE(journalVersions(wal), QStringLiteral("2 2"));
+        f.desktop.openAnswer = wal;
+        QCOMPARE(waitTask(f.service()->restoreFromLocal()), true);
+        QCOMPARE(journalVersions(f.livePath), QStringLiteral("1 1"));
+
+        // The program starts again on the restored file; a client is added.
+        f.db = std::make_shared<AppDatabase>(f.livePath);
+        await(f.db->customStatement(QStringLiteral("INSERT INTO clients (name) VALUES ('PT Sesudah Restore')")));
+        QVERIFY(!QFile::exists(f.livePath + QStringLiteral("-wal")));
+        const QString target = f.dir.filePath(QStringLiteral("out/after.db"));
+        f.desktop.saveAnswer = target;
+        waitTask(f.service()->backupToLocal());
+        QCOMPARE(sqliteValue(target, "SELECT name FROM clients"), QStringLiteral("PT Sesudah Restore"));
+        QCOMPARE(sqliteValue(target, "SELECT count(*) FROM units"), QStringLiteral("5"));
+        QCOMPARE(journalVersions(target), QStringLiteral("1 1"));
+    }
+
+    // Another program holds the live file in WAL mode with a commit that is
+    // still only in the log: the backup is taken through SQLite and holds it.
+    void backupHoldsWhatOnlyTheLogHolds() {
+        Fixture f;
+        RawDb other(f.livePath);
+        QVERIFY(
+            other.exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                                      "INSERT INTO units (name) VALUES ('hanya di log')")));
+        QVERIFY(QFileInfo(f.livePath + QStringLiteral("-wal")).size() > 0);
+        const QString target = f.dir.filePath(QStringLiteral("out/copy.db"));
+        f.desktop.saveAnswer = target;
+        waitTask(f.service()->backupToLocal());
+        QCOMPARE(sqliteValue(target, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        QCOMPARE(sqliteValue(target, "SELECT name FROM units ORDER BY id DESC"), QStringLiteral("hanya di log"));
+        QCOMPARE(journalVersions(target), QStringLiteral("1 1"));
+        QVERIFY(!QFile::exists(target + QStringLiteral("-wal")));
     }
 
     void backupFailures() {

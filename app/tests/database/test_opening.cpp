@@ -1,5 +1,6 @@
 // Opening a file that SQLite cannot use: the request fails with SQLite's text, and the next
 // request opens the file again instead of repeating the first failure.
+#include "common/raw_db.h"
 #include "core/database/app_database.h"
 
 #include <QFile>
@@ -27,6 +28,7 @@ class TestOpening : public QObject {
 
 private slots:
     void unusableFileIsTriedAgain();
+    void fileLeftInWalModeOpensWithTheRollbackJournal();
 };
 
 void TestOpening::unusableFileIsTriedAgain() {
@@ -47,6 +49,31 @@ void TestOpening::unusableFileIsTriedAgain() {
     const auto units = db.select(db.units()).result();
     QCOMPARE(units.size(), 1);
     QCOMPARE(units.first().name, QString("kg"));
+}
+
+// The journal mode is stored in the file: one left in WAL mode by another tool is
+// opened with the rollback journal, so every commit lands in the file itself.
+void TestOpening::fileLeftInWalModeOpensWithTheRollbackJournal() {
+    const QString path = dir_.filePath("wal.db");
+    {
+        AppDatabase first(path);
+        first.insert(first.units(), UnitsCompanion::insert({.name = "m2"})).waitForFinished();
+        first.close().waitForFinished();
+    }
+    QCOMPARE(RawDb(path).scalar("PRAGMA journal_mode = WAL"), QString("wal"));
+    const auto header = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.read(20).mid(18) : QByteArray();
+    };
+    QCOMPARE(header(), QByteArray("\x02\x02", 2));
+
+    AppDatabase db(path);
+    db.insert(db.units(), UnitsCompanion::insert({.name = "m3"})).waitForFinished();
+    QCOMPARE(header(), QByteArray("\x01\x01", 2));
+    QVERIFY(!QFile::exists(path + "-wal"));
+    // Both commits are in the file itself.
+    QCOMPARE(RawDb(path, SQLITE_OPEN_READONLY).scalar("SELECT group_concat(name) FROM units"), QString("m2,m3"));
+    db.close().waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestOpening)

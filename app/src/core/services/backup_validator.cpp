@@ -190,6 +190,15 @@ void copyCandidate(const QString& source, const QString& target) {
     }
     if (got < kHeaderSize) invalid();
     checkHeader(buffer.constData(), in.size());
+    // Bytes 18 and 19 are the file format's write and read versions: 1 for the rollback
+    // journal, 2 for a file left in WAL mode. A backup is one file, so whatever a log
+    // beside the original held is not part of it; the copy is turned into a
+    // rollback-journal file, which the restored database then stays.
+    for (int at : {18, 19}) {
+        const quint8 version = quint8(buffer[at]);
+        if (version != 1 && version != 2) invalid();
+        buffer[at] = char(1);
+    }
 
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))

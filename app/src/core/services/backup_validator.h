@@ -7,6 +7,7 @@
 //   1. copyCandidate: only a regular file (no link, FIFO, device, folder);
 //      its 100-byte header read alone first, then copied in chunks into a
 //      staging file beside the database (the chosen file is never written);
+//      a file in WAL mode is turned into a rollback-journal file on the copy;
 //   2. checkCandidate on the staging copy: a hardened read-only SQLite open,
 //      quick_check, no trigger, view or virtual table, user_version 1 to the
 //      application's version (a newer one is refused with its own message);
