@@ -38,7 +38,7 @@ ServiceResult handPdfToDesktop(const QByteArray& pdf, const QString& fileName, c
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         return ServiceResult::failure(texts().noPdfViewer.arg(QDir::toNativeSeparators(path)));
     }
-    return ServiceResult::success();
+    return ServiceResult::successAt(path);
 }
 
 }  // namespace os

@@ -121,8 +121,10 @@ AppDatabase::~AppDatabase() { shutdown(); }
 
 orm::Migration AppDatabase::migration() { return {&createAll, &upgrade, &createIndexes}; }
 
+QString AppDatabase::defaultFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
 QString AppDatabase::defaultPath() {
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString docs = defaultFolder();
     if (docs.isEmpty()) throw orm::DatabaseError(QStringLiteral("Folder Dokumen tidak ditemukan"));
     QDir().mkpath(docs);
     return docs + QDir::separator() + QLatin1String(kFileName);
