@@ -215,6 +215,8 @@ QCoro::Task<void> BackupService::restoreFromFile(QString chosen) {
     QCoro::Task<QStringList> describing = referenceSchema();
     const QStringList reference = co_await describing;
     compareSchemas(candidate, reference, *version < AppDatabase::kSchemaVersion);
+    QFuture<std::exception_ptr> checking = offThread([stagePath] { checkValues(stagePath); });
+    if (const std::exception_ptr failed = co_await checking) std::rethrow_exception(failed);
 
     std::shared_ptr<AppDatabase> db = database_.current ? database_.current() : nullptr;
     if (db) {
