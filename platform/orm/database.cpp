@@ -5,6 +5,12 @@
 #include <QDebug>
 #include <QFile>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace orm {
 
 namespace {
@@ -28,6 +34,17 @@ void useRollbackJournal(Session& s) {
         if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_READONLY) throw;
         qWarning().noquote() << "database: the journal mode cannot be changed now:" << e.what();
     }
+}
+// A database file that does not exist yet is made readable and writable by its owner only
+// (SQLite would make it readable by everybody); its journals take the same mode from it.
+void createPrivately(const QByteArray& file) {
+#ifndef _WIN32
+    if (file.isEmpty() || file.startsWith(':') || file.startsWith("file:")) return;
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0) ::close(fd);  // an existing file (EEXIST) is left as it is
+#else
+    Q_UNUSED(file);  // the user's profile folders are the owner's by their access lists
+#endif
 }
 }  // namespace
 
@@ -102,6 +119,7 @@ Session& Database::ensureOpen() {
     }
     sqlite3* handle = nullptr;
     const QByteArray file = QFile::encodeName(path_);
+    createPrivately(file);
     const int rc = sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         // Not sticky: the next request tries to open the file again.

@@ -1,6 +1,7 @@
 // Local backup and restore over real temporary databases.
 
 #include "backup_fixture.h"
+#include "core/services/app_paths.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -71,6 +72,28 @@ private slots:
         QCOMPARE(sqliteValue(target, "SELECT name FROM units ORDER BY id DESC"), QStringLiteral("hanya di log"));
         QCOMPARE(journalVersions(target), QStringLiteral("1 1"));
         QVERIFY(!QFile::exists(target + QStringLiteral("-wal")));
+    }
+
+    // A backup replaces an older one of the same name whole and is its owner's alone; its
+    // temporary copy is gone from the application's private temporary folder.
+    void backupIsTheUsersAlone() {
+        Fixture f;
+        const QString target = f.dir.filePath(QStringLiteral("out/backup.db"));
+        writeFile(target, "an older backup");
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        f.desktop.saveAnswer = target;
+        waitTask(f.service()->backupToLocal());
+        QCOMPARE(sqliteValue(target, "SELECT count(*) FROM units"), QStringLiteral("3"));
+#ifndef _WIN32
+        const auto mine = ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QCOMPARE(QFileInfo(target).permissions() & mine, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(QFileInfo(AppPaths::temporaryFolder()).permissions() & mine,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+#endif
+        QCOMPARE(QDir(AppPaths::temporaryFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(f.dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"backup.db"});
     }
 
     void backupFailures() {

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <memory>
 #include <QtTest>
 
 using namespace venkora;
@@ -29,6 +31,8 @@ class TestOpening : public QObject {
 private slots:
     void unusableFileIsTriedAgain();
     void fileLeftInWalModeOpensWithTheRollbackJournal();
+    void databaseFileIsItsOwnersAlone_data();
+    void databaseFileIsItsOwnersAlone();
 };
 
 void TestOpening::unusableFileIsTriedAgain() {
@@ -74,6 +78,43 @@ void TestOpening::fileLeftInWalModeOpensWithTheRollbackJournal() {
     // Both commits are in the file itself.
     QCOMPARE(RawDb(path, SQLITE_OPEN_READONLY).scalar("SELECT group_concat(name) FROM units"), QString("m2,m3"));
     db.close().waitForFinished();
+}
+
+// Every client and price is in the file: a new one is readable by its owner only, and the
+// application's own file left readable by everybody by an earlier version becomes so at open.
+void TestOpening::databaseFileIsItsOwnersAlone_data() {
+    QTest::addColumn<bool>("applicationsFile");  // AppDatabase() on Documents/tarsimo.db
+    QTest::addColumn<bool>("existedOpen");       // there before, mode 0644
+    QTest::newRow("new file at a given path") << false << false;
+    QTest::newRow("new application file") << true << false;
+    QTest::newRow("application file of an earlier version") << true << true;
+}
+
+void TestOpening::databaseFileIsItsOwnersAlone() {
+#ifdef _WIN32
+    QSKIP("POSIX modes");
+#else
+    QFETCH(bool, applicationsFile);
+    QFETCH(bool, existedOpen);
+    const QString path = applicationsFile ? AppDatabase::defaultPath() : dir_.filePath("new.db");
+    QFile::remove(path);
+    const auto mine = ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    const auto everybody =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (existedOpen) {
+        RawDb(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).exec("CREATE TABLE t (x)");
+        QVERIFY(QFile::setPermissions(path, everybody));
+        QCOMPARE(QFile::permissions(path) & mine, everybody);
+    }
+    {
+        std::unique_ptr<AppDatabase> db =
+            applicationsFile ? std::make_unique<AppDatabase>() : std::make_unique<AppDatabase>(path);
+        db->insert(db->units(), UnitsCompanion::insert({.name = "kg"})).waitForFinished();
+        db->close().waitForFinished();
+    }
+    QCOMPARE(QFile::permissions(path) & mine, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(path);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestOpening)

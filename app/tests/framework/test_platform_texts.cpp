@@ -154,9 +154,10 @@ void TestPlatformTexts::widgets() {
 }
 
 // The host's printing and sharing write into the folder the application's
-// reset clears: <temp>/venkora.
+// reset clears: venkora in the user's runtime folder.
 void TestPlatformTexts::temporaryFolderIsTheOneTheResetRemoves() {
-    QCOMPARE(os::applicationTempFolder(), QDir::temp().filePath(QStringLiteral("venkora")));
+    QCOMPARE(os::applicationTempFolder(),
+             QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(QStringLiteral("venkora")));
     QCOMPARE(os::applicationTempFolder(), venkora::AppPaths::temporaryFolder());
 }
 

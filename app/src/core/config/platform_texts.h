@@ -66,6 +66,8 @@ inline os::Texts osTexts() {
     t.defaultPdfFileName = QStringLiteral("dokumen.pdf");
     t.emptyPdf = QStringLiteral("Dokumen PDF kosong.");
     t.tempFolderNotCreated = QStringLiteral("Folder sementara tidak dapat dibuat: %1");
+    t.tempFolderNotPrivate =
+        QStringLiteral("Folder sementara %1 adalah tautan atau milik pengguna lain, sehingga tidak dipakai.");
     t.pdfNotWritten = QStringLiteral("Berkas PDF tidak dapat ditulis (%1): %2");
     t.noPdfViewer = QStringLiteral("Tidak ada aplikasi untuk membuka berkas PDF: %1");
     t.otherInstanceNotAnswering = QStringLiteral(

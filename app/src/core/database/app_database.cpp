@@ -1,6 +1,7 @@
 #include "core/database/app_database.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace venkora {
@@ -110,7 +111,21 @@ QList<const orm::TableInfo*> AppDatabaseBase::allTables() {
             &ProjectProgressTable::info(), &CompaniesTable::info()};
 }
 
-AppDatabase::AppDatabase() : AppDatabase(orm::Database::Opener(&AppDatabase::defaultPath)) {}
+AppDatabase::AppDatabase()
+    : AppDatabase(orm::Database::Opener([] {
+          const QString path = defaultPath();
+#ifndef _WIN32
+          // Every client and price is in it: a file an earlier version left readable by
+          // everybody becomes its owner's alone.
+          const QFileDevice::Permissions others =
+              QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+          if (QFile::exists(path) && (QFile::permissions(path) & others))
+              QFile::setPermissions(
+                  path, QFile::permissions(path) & ~(others | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+#endif
+          return path;
+      })) {
+}
 
 AppDatabase::AppDatabase(const QString& path) : AppDatabase(orm::Database::Opener([path] { return path; })) {}
 

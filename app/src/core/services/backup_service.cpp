@@ -3,13 +3,14 @@
 #include "core/services/app_paths.h"
 #include "core/services/backup_validator.h"
 #include "core/utils/app_exception.h"
+#include "os/app_temp_folder.h"
+#include "os/safe_file.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -101,7 +102,8 @@ QCoro::Task<void> BackupService::snapshotTo(QString target, QString notFoundMess
 
 QCoro::Task<QByteArray> BackupService::snapshot(QString notFoundMessage) {
     const QString folder = AppPaths::temporaryFolder();
-    QDir().mkpath(folder);
+    QString why;
+    if (!os::makePrivateFolder(folder, &why)) throw std::runtime_error(why.toStdString());
     QTemporaryFile copy(QDir(folder).filePath(QStringLiteral("snapshot-XXXXXX.db")));
     if (!copy.open()) throw fileError(QStringLiteral("Tidak dapat menulis"), copy.fileTemplate(), copy.errorString());
     copy.close();
@@ -286,9 +288,10 @@ QCoro::Task<void> BackupService::backupToLocalImpl() {
     if (isSameFile(*target, path))
         throw AppException(QStringLiteral("Lokasi backup tidak boleh file database yang sedang dipakai"));
 
-    QSaveFile out(*target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw fileError(QStringLiteral("Tidak dapat menulis"), *target, out.errorString());
+    // Written beside the target and renamed over it, readable by its owner only: an
+    // earlier backup of the same name survives a failed write.
+    const QString why = os::replaceFile(*target, bytes);
+    if (!why.isEmpty()) throw fileError(QStringLiteral("Tidak dapat menulis"), *target, why);
 }
 
 QCoro::Task<bool> BackupService::restoreFromLocal() {
