@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,10 +47,12 @@ class TestHostPlugins : public QObject {
 
 private slots:
     void init() {
+        QFile::remove(os::applicationTempFolder());
         QDir(os::applicationTempFolder()).removeRecursively();
         recorder = std::make_unique<UrlRecorder>();
     }
     void cleanup() {
+        QFile::remove(os::applicationTempFolder());
         QDesktopServices::unsetUrlHandler("file");
         QDesktopServices::unsetUrlHandler("https");
         if (originalTmp.isEmpty())
@@ -111,6 +114,14 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), pdf);
         QCOMPARE(QDir(os::applicationTempFolder()).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(result.location, expected);
+#ifndef _WIN32
+        // The copy is the user's alone, in a folder nobody else may enter.
+        const auto mine = ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QCOMPARE(QFileInfo(expected).permissions() & mine, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(QFileInfo(os::applicationTempFolder()).permissions() & mine,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+#endif
     }
 
     void pdfHandoffReportsFailure_data() {
@@ -125,15 +136,12 @@ private slots:
         os::ServiceRegistry registry;
         auto* service = registered<os::ShareService>(registry, os::plugins::kSharing, registerSharingPlugin);
         QVERIFY(service);
-        QTemporaryDir scratch;
         QByteArray pdf = "%PDF-1.4\n%%EOF\n";
         if (failure == "folder") {
-            // The temporary location is a file, so no folder can be made in it.
-            const QString blocker = scratch.filePath("not-a-folder");
-            QFile f(blocker);
+            // A file stands where the temporary folder would be made.
+            QFile f(os::applicationTempFolder());
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.close();
-            qputenv("TMPDIR", blocker.toLocal8Bit());
             QDesktopServices::setUrlHandler("file", recorder.get(), "open");
         } else if (failure == "empty") {
             pdf.clear();

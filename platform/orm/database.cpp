@@ -2,13 +2,51 @@
 
 #include <sqlite3.h>
 
+#include <QDebug>
 #include <QFile>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace orm {
 
 namespace {
 constexpr int kBusyTimeoutMs = 5000;
+
+// Every connection writes through a rollback journal, also on a file that was left in WAL mode
+// (the mode is stored in the file): all committed data is then in the database file itself, so
+// a copy of that file is complete. Leaving WAL needs the file to itself; while another program
+// holds it in WAL mode the connection goes on in that mode, which SQLite handles as well.
+void useRollbackJournal(Session& s) {
+    try {
+        const auto rows = s.query(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        const QString* mode = rows.isEmpty() || rows.first().values().isEmpty()
+                                  ? nullptr
+                                  : std::get_if<QString>(&rows.first().values().first());
+        if (!mode) return;
+        if (*mode != QLatin1String("delete") && *mode != QLatin1String("memory"))
+            qWarning().noquote() << "database: the journal mode stays" << *mode;
+    } catch (const SqliteError& e) {
+        const int primary = e.code() & 0xff;
+        if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_READONLY) throw;
+        qWarning().noquote() << "database: the journal mode cannot be changed now:" << e.what();
+    }
 }
+// A database file that does not exist yet is made readable and writable by its owner only
+// (SQLite would make it readable by everybody); its journals take the same mode from it.
+void createPrivately(const QByteArray& file) {
+#ifndef _WIN32
+    if (file.isEmpty() || file.startsWith(':') || file.startsWith("file:")) return;
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0) ::close(fd);  // an existing file (EEXIST) is left as it is
+#else
+    Q_UNUSED(file);  // the user's profile folders are the owner's by their access lists
+#endif
+}
+}  // namespace
 
 Database::Database(Opener opener, int schemaVersion, Migration migration)
     : opener_(std::move(opener)), schemaVersion_(schemaVersion), migration_(std::move(migration)) {}
@@ -81,6 +119,7 @@ Session& Database::ensureOpen() {
     }
     sqlite3* handle = nullptr;
     const QByteArray file = QFile::encodeName(path_);
+    createPrivately(file);
     const int rc = sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         // Not sticky: the next request tries to open the file again.
@@ -91,6 +130,7 @@ Session& Database::ensureOpen() {
     }
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     auto session = std::make_unique<Session>(handle);
+    useRollbackJournal(*session);
     // A failing creation or upgrade step sticks (migrate records it); anything else that stops
     // the opening here (a file that is no database, a lock held too long) closes the connection
     // again, and the next request tries anew.

@@ -1,10 +1,11 @@
 #include "os/desktop_handoff.h"
 
+#include "os/app_temp_folder.h"
+#include "os/safe_file.h"
 #include "os/texts.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace os {
@@ -27,18 +28,15 @@ QString safePdfFileName(const QString& requested) {
 ServiceResult handPdfToDesktop(const QByteArray& pdf, const QString& fileName, const QString& folder) {
     if (pdf.isEmpty()) return ServiceResult::failure(texts().emptyPdf);
 
-    if (!QDir().mkpath(folder)) {
-        return ServiceResult::failure(texts().tempFolderNotCreated.arg(QDir::toNativeSeparators(folder)));
-    }
+    QString why;
+    if (!makePrivateFolder(folder, &why)) return ServiceResult::failure(why);
     const QString path = QDir(folder).filePath(safePdfFileName(fileName));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
-        return ServiceResult::failure(texts().pdfNotWritten.arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
+    why = replaceFile(path, pdf);
+    if (!why.isEmpty()) return ServiceResult::failure(texts().pdfNotWritten.arg(QDir::toNativeSeparators(path), why));
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         return ServiceResult::failure(texts().noPdfViewer.arg(QDir::toNativeSeparators(path)));
     }
-    return ServiceResult::success();
+    return ServiceResult::successAt(path);
 }
 
 }  // namespace os

@@ -14,9 +14,10 @@ namespace os {
 // characters the file systems refuse, ending in ".pdf".
 QString safePdfFileName(const QString& requested);
 
-// Writes `pdf` as `folder`/safePdfFileName(fileName) and opens it.
-// Fails (with the reason) when the bytes are empty, the file cannot be
-// written or no viewer accepts it.
+// Writes `pdf` as `folder`/safePdfFileName(fileName), readable by its owner
+// only, in `folder` made private (makePrivateFolder), and opens it; the
+// result's location is the file. Fails (with the reason) when the bytes are
+// empty, the file cannot be written or no viewer accepts it.
 ServiceResult handPdfToDesktop(const QByteArray& pdf, const QString& fileName, const QString& folder);
 
 }  // namespace os

@@ -24,9 +24,12 @@ namespace os {
 struct ServiceResult {
     bool ok = true;
     QString message;
+    // Where the service left a file of its own (a shared document's copy), when it did.
+    QString location;
 
     static ServiceResult success() { return {}; }
-    static ServiceResult failure(QString why) { return {false, std::move(why)}; }
+    static ServiceResult successAt(QString location) { return {true, QString(), std::move(location)}; }
+    static ServiceResult failure(QString why) { return {false, std::move(why), QString()}; }
 };
 
 // Opens a web or mail address in the desktop's default handler.

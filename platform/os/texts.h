@@ -9,7 +9,7 @@ namespace os {
 
 struct Texts {
     // The application's own names.
-    // The folder of applicationTempFolder() inside the system's temporary location.
+    // The folder of applicationTempFolder() inside the user's runtime or cache folder.
     QString tempFolderName = QStringLiteral("application");
     // The description stored with data protected by the operating system.
     QString protectedDataDescription = QStringLiteral("application data");
@@ -18,6 +18,9 @@ struct Texts {
     QString defaultPdfFileName = QStringLiteral("document.pdf");
     QString emptyPdf = QStringLiteral("The PDF document is empty.");
     QString tempFolderNotCreated = QStringLiteral("The temporary folder cannot be created: %1");  // %1: folder
+    // %1: folder
+    QString tempFolderNotPrivate =
+        QStringLiteral("The temporary folder %1 is a link or belongs to another user; it is not used.");
     QString pdfNotWritten = QStringLiteral("The PDF file cannot be written (%1): %2");  // %1: path, %2: reason
     QString noPdfViewer = QStringLiteral("No application opens the PDF file: %1");      // %1: path
 

@@ -1,6 +1,9 @@
 #include "prefs/preferences.h"
 
+#include "prefs/texts.h"
+
 #include <QDateTime>
+#include <QDebug>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -11,8 +14,10 @@
 #include <QMutex>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryFile>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -28,27 +33,41 @@ namespace prefs {
 
 namespace {
 // A writer holds the lock for a few milliseconds; a lock whose owner died is
-// taken over at once (QLockFile checks its process), never by age.
-constexpr int kLockWaitMs = 5000;
+// taken over at once (QLockFile checks its process on this host). A write
+// waits no longer than a moment for a live writer: it runs on the window's thread.
+constexpr int kLockWaitMs = 500;
 constexpr int kLockStaleMs = 0;
-// A writer writes its process into the lock file as soon as it has made it: a lock
-// file that says no process this long after it was made is no live writer's.
-constexpr int kUnreadableLockMs = 1000;
+// A writer writes its process into the lock file in the same call that makes it: a
+// lock file that says no process this long after it was made is no live writer's.
+constexpr int kUnreadableLockMs = 250;
+// A lock made on another host (a home folder shared by two computers, a renamed
+// computer) names a process that cannot be checked from here: once it is this old,
+// no writer of a few milliseconds holds it any more.
+constexpr int kForeignLockStaleMs = 3000;
+
+qint64 ageMs(const QString& path) {
+    const QFileInfo made(path);
+    if (!made.exists()) return 0;
+    return std::abs(made.lastModified().msecsTo(QDateTime::currentDateTime()));
+}
 
 // Takes the lock within kLockWaitMs. A writer killed between making the lock file and
 // writing its process into it leaves a file QLockFile cannot judge, which would lock
-// every later writer out for good; such a file is removed once it is old enough.
+// every later writer out for good; such a file is removed once it is old enough, and so
+// is an old one of another host.
 bool takeLock(QLockFile& lock, const QString& lockPath) {
     QDeadlineTimer deadline(kLockWaitMs);
     for (;;) {
-        if (lock.tryLock(50)) return true;
+        if (lock.tryLock(20)) return true;
         if (lock.error() != QLockFile::LockFailedError) return false;
         qint64 pid = 0;
         QString host, app;
-        if (!lock.getLockInfo(&pid, &host, &app)) {
-            const QFileInfo made(lockPath);
-            if (made.exists() && made.lastModified().msecsTo(QDateTime::currentDateTime()) > kUnreadableLockMs)
-                QFile::remove(lockPath);
+        const bool known = lock.getLockInfo(&pid, &host, &app);
+        if (!known && ageMs(lockPath) > kUnreadableLockMs) QFile::remove(lockPath);
+        if (known && !host.isEmpty() && host != QSysInfo::machineHostName() && ageMs(lockPath) > kForeignLockStaleMs) {
+            qWarning().noquote() << "preferences: taking over the lock of" << app << "on" << host << "(process" << pid
+                                 << ")";
+            lock.removeStaleLockFile();
         }
         if (deadline.hasExpired()) return false;
     }
@@ -93,11 +112,11 @@ bool readFile(const QString& path, QJsonObject& values, QString& reason) {
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        reason = QStringLiteral("%1 at offset %2").arg(parseError.errorString()).arg(parseError.offset);
+        reason = texts().parseError.arg(parseError.errorString()).arg(parseError.offset);
         return false;
     }
     if (!doc.isObject()) {
-        reason = QStringLiteral("not a JSON object");
+        reason = texts().notJsonObject;
         return false;
     }
     values = doc.object();
@@ -105,7 +124,7 @@ bool readFile(const QString& path, QJsonObject& values, QString& reason) {
 }
 
 QString unreadable(const QString& path, const QString& reason) {
-    return QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    return texts().notRead.arg(QDir::toNativeSeparators(path), reason);
 }
 
 // Makes a finished rename survive a power cut: the folder's entry is synced too.
@@ -211,7 +230,7 @@ bool Preferences::setInt(const QString& key, qint64 value) {
 
 bool Preferences::setDouble(const QString& key, double value) {
     if (!std::isfinite(value) && readError_.isEmpty()) {
-        error_ = QStringLiteral("a preference cannot hold a value that is not finite");
+        error_ = texts().notFinite;
         return false;
     }
     return write([&](QJsonObject& v) { v.insert(key, value); }, key);
@@ -235,7 +254,7 @@ bool Preferences::clear() {
 
 bool Preferences::write(const std::function<void(QJsonObject&)>& change, const QString& changedKey) {
     if (!readError_.isEmpty()) {
-        error_ = readError_ + QStringLiteral("; the file is kept as it is and no setting is saved");
+        error_ = readError_ + texts().keptAsIs;
         return false;
     }
     const QFileInfo info(path_);
@@ -250,7 +269,7 @@ bool Preferences::write(const std::function<void(QJsonObject&)>& change, const Q
         }
     }
     if (!QDir().mkpath(info.absolutePath())) {
-        error_ = QStringLiteral("cannot create folder %1").arg(info.absolutePath());
+        error_ = texts().folderNotCreated.arg(QDir::toNativeSeparators(info.absolutePath()));
         return false;
     }
     // Every writer of this file, in any process, takes the same lock, reads
@@ -259,13 +278,13 @@ bool Preferences::write(const std::function<void(QJsonObject&)>& change, const Q
     QLockFile lock(lockPath);
     lock.setStaleLockTime(kLockStaleMs);
     if (!takeLock(lock, lockPath)) {
-        error_ = QStringLiteral("cannot lock %1 (another program is writing it)").arg(QDir::toNativeSeparators(path_));
+        error_ = texts().locked.arg(QDir::toNativeSeparators(path_));
         return false;
     }
     QJsonObject current;
     QString reason;
     if (!readFile(path_, current, reason)) {
-        error_ = unreadable(path_, reason) + QStringLiteral("; the file is kept as it is and no setting is saved");
+        error_ = unreadable(path_, reason) + texts().keptAsIs;
         return false;
     }
     QJsonObject next = current;
@@ -294,15 +313,14 @@ bool Preferences::writeFile(const QJsonObject& values) {
     QTemporaryFile next(path_ + QStringLiteral(".XXXXXX.tmp"));
     next.setAutoRemove(true);
     if (!next.open()) {
-        error_ = QStringLiteral("cannot create a file beside %1: %2")
-                     .arg(QDir::toNativeSeparators(path_), next.errorString());
+        error_ = texts().notCreatedBeside.arg(QDir::toNativeSeparators(path_), next.errorString());
         return false;
     }
     next.close();
     QFile out(next.fileName());
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
         !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        error_ = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(out.fileName()), out.errorString());
+        error_ = texts().notWritten.arg(QDir::toNativeSeparators(out.fileName()), out.errorString());
         return false;
     }
     const bool written = ops_.writeAll(out, bytes) && out.flush();
@@ -310,15 +328,14 @@ bool Preferences::writeFile(const QJsonObject& values) {
     const bool synced = written && ops_.sync(out);
     out.close();
     if (!written || !synced || out.error() != QFileDevice::NoError) {
-        error_ = QStringLiteral("cannot write %1: %2")
-                     .arg(QDir::toNativeSeparators(path_),
-                          !written ? (writeWhy.isEmpty() ? QStringLiteral("write failed") : writeWhy)
-                                   : QStringLiteral("the data could not be synced to the disk"));
+        error_ = texts().notWritten.arg(
+            QDir::toNativeSeparators(path_),
+            !written ? (writeWhy.isEmpty() ? texts().writeFailed : writeWhy) : texts().notSynced);
         return false;  // the temporary is removed; the old file is untouched
     }
     QString why;
     if (!ops_.replace(out.fileName(), path_, &why)) {
-        error_ = QStringLiteral("cannot replace %1: %2").arg(QDir::toNativeSeparators(path_), why);
+        error_ = texts().notReplaced.arg(QDir::toNativeSeparators(path_), why);
         return false;
     }
     next.setAutoRemove(false);  // it is the store's file now

@@ -4,7 +4,10 @@
 // (QStandardPaths::AppDataLocation).
 //
 // - The whole file is read when the store is opened. Every change takes a
-//   lock file beside it (preferences.json.lock), reads the file again, changes
+//   lock file beside it (preferences.json.lock; a write waits for it no longer
+//   than a moment, and takes over a lock whose process died, or one of another
+//   host older than a few seconds, whose process cannot be checked from here),
+//   reads the file again, changes
 //   only the keys it was asked to change and writes the result whole to a new
 //   file beside it (mode 0600: it holds the PIN hash and sealed tokens),
 //   checking every write, flushing and syncing it to the disk, and only then
@@ -24,6 +27,7 @@
 // - open() hands out one shared store per file, so every reader in the
 //   process sees every writer's change at once; valueChanged() tells them.
 // - Use on one thread (the UI thread); a mutex only guards the cache of open().
+// - The failure texts are those of prefs/texts.h.
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -23,8 +23,12 @@ QString ClampedLabel::layoutLines(int width, int* lineCount, bool* cut) const {
     *lineCount = 0;
     if (full_.isEmpty()) return QString();
     width = std::max(1, width);
+    // Only a prefix is laid out: enough characters to fill every line even if each were one
+    // pixel wide. Nothing beyond it can show, so a name of a megabyte costs what a short one does.
+    const qsizetype budget = qsizetype(maxLines_) * (width + 1) + 1;
+    const bool truncated = full_.size() > budget;
     // Line breaks of the text count as blanks: a name is one paragraph.
-    QString text = full_;
+    QString text = full_.left(budget);
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     QTextLayout layout(text, font());
     QTextOption option;
@@ -46,12 +50,20 @@ QString ClampedLabel::layoutLines(int width, int* lineCount, bool* cut) const {
         lastStart = line.textStart() + line.textLength();
     }
     layout.endLayout();
+    const QFontMetrics fm(font());
     if (lines.size() == maxLines_ - 1 && lastStart < text.size()) {
         const QString rest = text.mid(lastStart).trimmed();
-        const QFontMetrics fm(font());
         const QString shown = fm.elidedText(rest, Qt::ElideRight, width);
         *cut = shown != rest;
         lines << shown;
+    }
+    if (truncated && !*cut && !lines.isEmpty()) {
+        // The prefix fitted (characters of no width): the last line still says that text goes on.
+        const QString ellipsis(QChar(0x2026));
+        QString& last = lines.last();
+        last = fm.elidedText(last, Qt::ElideRight, std::max(1, width - fm.horizontalAdvance(ellipsis)));
+        if (!last.endsWith(ellipsis)) last += ellipsis;
+        *cut = true;
     }
     *lineCount = int(lines.size());
     return lines.join(QLatin1Char('\n'));
@@ -80,8 +92,10 @@ int ClampedLabel::heightForWidth(int width) const {
 QSize ClampedLabel::sizeHint() const {
     const QFontMetrics fm(font());
     const QMargins m = contentsMargins();
-    // As wide as the text on one line, up to the width of about 40 average characters.
-    const int w = std::min(fm.horizontalAdvance(full_), 40 * fm.averageCharWidth()) + 1 + m.left() + m.right();
+    // As wide as the text on one line, up to the width of about 40 average characters (measured
+    // on as many characters as can fill that width, never the whole of a long text).
+    const int most = 40 * fm.averageCharWidth();
+    const int w = std::min(fm.horizontalAdvance(full_.left(most + 1)), most) + 1 + m.left() + m.right();
     return {w, heightForWidth(w)};
 }
 

@@ -9,7 +9,8 @@
 //   ui::theme::setTextStyle(name, ui::theme::Type::TitleLarge, Qt::white, ui::theme::Bold);
 //
 // A word longer than a line is broken anywhere. The full text is the tool tip
-// and the accessible name while the text is cut.
+// while the text is cut, and the accessible name. Only as much of the text is
+// laid out as the lines can show, so a very long text costs what a short one does.
 
 #include <QLabel>
 

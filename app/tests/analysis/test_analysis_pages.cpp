@@ -647,13 +647,18 @@ void TestAnalysisPages::reportSaveCancelledOrFailing() {
     QCOMPARE(f.snack(), QString());
     QCOMPARE(QDir(f.dir.path()).entryList({"*.pdf"}), QStringList());
 
-    // A file that cannot be written: the bytes are shared under the default name.
+    // A file that cannot be written: the bytes are shared under the default name, and the page
+    // says that saving failed, and why.
     f.desk.calls.clear();
     f.desk.savePath = f.dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
     run(ReportKindId::AnalysisPriceRecap);
     QCOMPARE(f.desk.calls.size(), 2);
     QCOMPARE(f.desk.calls[1], QStringLiteral("share:Rekapitulasi_Analisa.pdf|pdf"));
-    QCOMPARE(f.snack(), QString());
+    const QString notSaved = QStringLiteral("Gagal export PDF: PDF tidak dapat disimpan di %1: ")
+                                 .arg(QDir::toNativeSeparators(*f.desk.savePath));
+    WAIT_VERIFY2(f.snack().startsWith(notSaved) && f.snack().size() > notSaved.size(), qPrintable(f.snack()));
+    const QString reason = f.snack().mid(notSaved.size());
+    ui::SnackBarHost::of(&f.window)->dismissCurrent();
 
     // Saved, but the viewer does not start: the bytes are shared as well.
     f.desk.calls.clear();
@@ -681,7 +686,7 @@ void TestAnalysisPages::reportSaveCancelledOrFailing() {
     f.desk.shareFails = true;
     run(ReportKindId::AnalysisListWithOverhead);
     QCOMPARE(f.desk.calls.value(1), QStringLiteral("share:Daftar_Analisa_Overhead.pdf|pdf"));
-    WAIT_COMPARE(f.snack(), QStringLiteral("Gagal export PDF: tidak ada aplikasi"));
+    WAIT_COMPARE(f.snack(), notSaved + reason + QStringLiteral(". Berbagi PDF juga gagal: tidak ada aplikasi"));
 }
 
 void TestAnalysisPages::workbookImportReloadsTheList() {

@@ -32,6 +32,26 @@ inline QByteArray sha256(const QString& path) {
     return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256).toHex();
 }
 
+// The file format's write and read versions of a SQLite file's header: "1 1" for the
+// rollback journal, "2 2" for a file in WAL mode.
+inline QString journalVersions(const QString& path) {
+    const QByteArray b = readFile(path);
+    return b.size() < 100 ? QString() : QStringLiteral("%1 %2").arg(int(b[18])).arg(int(b[19]));
+}
+
+// What a database file holds, read with SQLite itself: its schema version, then every row of
+// every table in id order. A backup is a copy made through SQLite, equal in this, not in bytes.
+inline QStringList contentOf(const QString& path) {
+    RawDb db(path, SQLITE_OPEN_READONLY);
+    QStringList out = db.rows(QStringLiteral("PRAGMA user_version"));
+    for (const QString& table :
+         db.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))) {
+        out << QStringLiteral("table ") + table;
+        out << db.rows(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+    }
+    return out;
+}
+
 // One value of a query on a database file, read with SQLite itself beside the program.
 inline QString sqliteValue(const QString& path, const char* sql) {
     return RawDb(path, SQLITE_OPEN_READONLY).scalar(QString::fromUtf8(sql));

@@ -197,7 +197,7 @@ private slots:
         f.desktop.saveAnswer = f.dir.filePath(QStringLiteral("out/copy.db"));
         f.click(QStringLiteral("backupToLocalRow"));
         QCOMPARE(f.nextSnack(), std::make_pair(QStringLiteral("Backup berhasil disimpan!"), ui::SnackKind::Success));
-        QCOMPARE(sha256(f.dir.filePath(QStringLiteral("out/copy.db"))), sha256(f.livePath));
+        QCOMPARE(contentOf(f.dir.filePath(QStringLiteral("out/copy.db"))), contentOf(f.livePath));
     }
 
     void localRestoreRestartsAfterTwoSeconds() {

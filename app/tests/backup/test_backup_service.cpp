@@ -1,7 +1,9 @@
 // Local backup and restore over real temporary databases.
 
 #include "backup_fixture.h"
+#include "core/services/app_paths.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 #include <unistd.h>
@@ -28,6 +30,70 @@ private slots:
         QCOMPARE(sqliteValue(target, "SELECT count(*) FROM units"), QStringLiteral("4"));
         QCOMPARE(sqliteValue(target, "SELECT name FROM units ORDER BY id DESC"), QStringLiteral("terakhir"));
         QCOMPARE(f.unitCount(), 4);
+    }
+
+    // A backup written by a tool that left it in WAL mode: the restored database
+    // writes through the rollback journal, so a change made after the restore is
+    // in the next backup.
+    void aRestoredWalBackupKeepsLaterChanges() {
+        Fixture f;
+        const QString wal = f.otherDatabase(QStringLiteral("wal.db"), 5);
+        QVERIFY(RawDb(wal).exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+        QCOMPARE(journalVersions(wal), QStringLiteral("2 2"));
+        f.desktop.openAnswer = wal;
+        QCOMPARE(waitTask(f.service()->restoreFromLocal()), true);
+        QCOMPARE(journalVersions(f.livePath), QStringLiteral("1 1"));
+
+        // The program starts again on the restored file; a client is added.
+        f.db = std::make_shared<AppDatabase>(f.livePath);
+        await(f.db->customStatement(QStringLiteral("INSERT INTO clients (name) VALUES ('PT Sesudah Restore')")));
+        QVERIFY(!QFile::exists(f.livePath + QStringLiteral("-wal")));
+        const QString target = f.dir.filePath(QStringLiteral("out/after.db"));
+        f.desktop.saveAnswer = target;
+        waitTask(f.service()->backupToLocal());
+        QCOMPARE(sqliteValue(target, "SELECT name FROM clients"), QStringLiteral("PT Sesudah Restore"));
+        QCOMPARE(sqliteValue(target, "SELECT count(*) FROM units"), QStringLiteral("5"));
+        QCOMPARE(journalVersions(target), QStringLiteral("1 1"));
+    }
+
+    // Another program holds the live file in WAL mode with a commit that is
+    // still only in the log: the backup is taken through SQLite and holds it.
+    void backupHoldsWhatOnlyTheLogHolds() {
+        Fixture f;
+        RawDb other(f.livePath);
+        QVERIFY(
+            other.exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                                      "INSERT INTO units (name) VALUES ('hanya di log')")));
+        QVERIFY(QFileInfo(f.livePath + QStringLiteral("-wal")).size() > 0);
+        const QString target = f.dir.filePath(QStringLiteral("out/copy.db"));
+        f.desktop.saveAnswer = target;
+        waitTask(f.service()->backupToLocal());
+        QCOMPARE(sqliteValue(target, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        QCOMPARE(sqliteValue(target, "SELECT name FROM units ORDER BY id DESC"), QStringLiteral("hanya di log"));
+        QCOMPARE(journalVersions(target), QStringLiteral("1 1"));
+        QVERIFY(!QFile::exists(target + QStringLiteral("-wal")));
+    }
+
+    // A backup replaces an older one of the same name whole and is its owner's alone; its
+    // temporary copy is gone from the application's private temporary folder.
+    void backupIsTheUsersAlone() {
+        Fixture f;
+        const QString target = f.dir.filePath(QStringLiteral("out/backup.db"));
+        writeFile(target, "an older backup");
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        f.desktop.saveAnswer = target;
+        waitTask(f.service()->backupToLocal());
+        QCOMPARE(sqliteValue(target, "SELECT count(*) FROM units"), QStringLiteral("3"));
+#ifndef _WIN32
+        const auto mine = ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QCOMPARE(QFileInfo(target).permissions() & mine, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(QFileInfo(AppPaths::temporaryFolder()).permissions() & mine,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+#endif
+        QCOMPARE(QDir(AppPaths::temporaryFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(f.dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"backup.db"});
     }
 
     void backupFailures() {

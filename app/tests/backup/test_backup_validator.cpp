@@ -163,6 +163,104 @@ private slots:
         if (!chosenSha.isEmpty()) QCOMPARE(sha256(chosen), chosenSha);  // the chosen file is only read
     }
 
+    // A file of the right schema whose values the program cannot use: refused
+    // with the table and column named, the live database untouched.
+    void unusableValuesAreRefused_data() {
+        QTest::addColumn<QByteArray>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("text as a price")
+            << QByteArray("INSERT INTO materials (name, price, unit_id, category_id) VALUES ('Semen', 'sepuluh', 1, 1)")
+            << "materials"
+            << "price";
+        QTest::newRow("'nan' as a volume")
+            << QByteArray("INSERT INTO project_tasks (project_id, analysis_id, volume) VALUES (1, 1, 'nan')")
+            << "project_tasks"
+            << "volume";
+        QTest::newRow("1e308 as a coefficient")
+            << QByteArray("INSERT INTO analysis_items (analysis_id, material_id, coefficient) VALUES (1, 1, 1e308)")
+            << "analysis_items"
+            << "coefficient";
+        QTest::newRow("infinite PPN rate")
+            << QByteArray("INSERT INTO companies (name, ppn_rate) VALUES ('CV', 9e999)") << "companies"
+            << "ppn_rate";
+        QTest::newRow("minus infinite price snapshot")
+            << QByteArray(
+                   "INSERT INTO project_tasks (project_id, analysis_id, volume, unit_price_snapshot) "
+                   "VALUES (1, 1, 2, -9e999)")
+            << "project_tasks"
+            << "unit_price_snapshot";
+        QTest::newRow("text as a unit reference")
+            << QByteArray("INSERT INTO materials (name, price, unit_id, category_id) VALUES ('Pasir', 1, 'satu', 1)")
+            << "materials"
+            << "unit_id";
+        QTest::newRow("fraction as a week")
+            << QByteArray("INSERT INTO project_progress (task_id, week, progress_percent) VALUES (1, 2.5, 10)")
+            << "project_progress"
+            << "week";
+        QTest::newRow("start week 2^63 - 1")
+            << QByteArray(
+                   "INSERT INTO project_tasks (project_id, analysis_id, volume, start_week) "
+                   "VALUES (1, 1, 2, 9223372036854775807)")
+            << "project_tasks"
+            << "start_week";
+        QTest::newRow("end week -2^63") << QByteArray(
+                                               "INSERT INTO project_tasks (project_id, analysis_id, volume, end_week) "
+                                               "VALUES (1, 1, 2, -9223372036854775808)")
+                                        << "project_tasks"
+                                        << "end_week";
+        QTest::newRow("duration of 1e300 weeks")
+            << QByteArray("INSERT INTO projects (name, client_id, duration_weeks) VALUES ('P', 1, 1e300)") << "projects"
+            << "duration_weeks";
+        QTest::newRow("duration of 0 weeks")
+            << QByteArray("INSERT INTO projects (name, client_id, duration_weeks) VALUES ('P', 1, 0)") << "projects"
+            << "duration_weeks";
+        QTest::newRow("progress in week 521")
+            << QByteArray("INSERT INTO project_progress (task_id, week, progress_percent) VALUES (1, 521, 10)")
+            << "project_progress"
+            << "week";
+        QTest::newRow("project name of 1 MB")
+            << QByteArray("INSERT INTO projects (name, client_id) VALUES (hex(zeroblob(524288)), 1)") << "projects"
+            << "name";
+        QTest::newRow("client name of 32768 characters")
+            << QByteArray("INSERT INTO clients (name) VALUES (hex(zeroblob(16384)))") << "clients"
+            << "name";
+    }
+    void unusableValuesAreRefused() {
+        QFETCH(QByteArray, sql);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        Fixture f;
+        const QString chosen = f.otherDatabase(QStringLiteral("hostile.db"), 20);
+        QVERIFY2(sqliteExec(chosen, sql), sql.constData());
+        const QByteArray liveSha = sha256(f.livePath);
+        f.desktop.openAnswer = chosen;
+        QCOMPARE(failureOfTask(f.service()->restoreFromLocal()),
+                 QStringLiteral("Exception: ") + kUnusableValueMessage.arg(table, column));
+        QCOMPARE(sha256(f.livePath), liveSha);
+        QVERIFY(!f.db->isClosed());
+        QCOMPARE(f.unitCount(), 3);
+        QCOMPARE(QDir(f.dir.filePath(QStringLiteral("live"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"tarsimo.db"});
+    }
+
+    // The largest values the program stores itself are taken.
+    void valuesAtTheirBoundsAreTaken() {
+        Fixture f;
+        const QString chosen = f.otherDatabase(QStringLiteral("bounds.db"), 2);
+        QVERIFY(sqliteExec(chosen, R"(
+            INSERT INTO clients (name, phone) VALUES (substr(hex(zeroblob(16384)), 2), NULL);
+            INSERT INTO materials (name, price, unit_id, category_id) VALUES ('Besi', 1e15, 1, 1), ('Diskon', -1e15, 1, 1);
+            INSERT INTO projects (name, client_id, duration_weeks) VALUES ('Gedung', 1, 520), ('Pos', 1, 1);
+            INSERT INTO project_tasks (project_id, analysis_id, volume, start_week, end_week, group_id)
+                VALUES (1, 1, 12, 1, 520, NULL);
+            INSERT INTO project_progress (task_id, week, progress_percent) VALUES (1, 520, 100);)"));
+        QCOMPARE(sqliteValue(chosen, "SELECT length(name) FROM clients"), QStringLiteral("32767"));
+        f.desktop.openAnswer = chosen;
+        QCOMPARE(waitTask(f.service()->restoreFromLocal()), true);
+        QCOMPARE(sha256(f.livePath), sha256(chosen));
+    }
+
     // A file of this version, and one of an older version that the restore
     // upgrades on its copy (the chosen file itself stays as it was).
     void takesTheApplicationsOwnFiles() {

@@ -221,10 +221,13 @@ private slots:
         QCOMPARE(meta.value("mimeType").toString(), QStringLiteral("application/x-sqlite3"));
         QVERIFY(!meta.contains("parents"));
         const QByteArray bytes = split(parts[1], &h2);
-        const QByteArray live = readFile(f.livePath);
         QVERIFY(h2.contains("Content-Type: application/octet-stream"));
-        QVERIFY(h2.contains("Content-Length: " + QByteArray::number(live.size())));
-        QCOMPARE(bytes, live);
+        QVERIFY(h2.contains("Content-Length: " + QByteArray::number(bytes.size())));
+        // A copy of the live database made through SQLite: the same content.
+        const QString sent = f.dir.filePath(QStringLiteral("sent.db"));
+        writeFile(sent, bytes);
+        QCOMPARE(sqliteValue(sent, "PRAGMA integrity_check"), QStringLiteral("ok"));
+        QCOMPARE(contentOf(sent), contentOf(f.livePath));
     }
 
     void uploadFailures() {

@@ -1,5 +1,5 @@
 // Linked into every test executable. Before main() runs it points HOME, the
-// XDG folders and TMPDIR at a fresh temporary directory of this process, so a
+// XDG folders (the runtime folder too) and TMPDIR at a fresh temporary directory of this process, so a
 // test binary started directly (not only through CTest) never reads or writes
 // the user's documents, preferences or temporary files. The directory is
 // removed when the process ends normally.
@@ -31,10 +31,11 @@ struct IsolatedEnvironment {
         root = name.data();
         const std::string home = root + "/home";
         for (const std::string& dir : {home, home + "/Documents", home + "/.config", home + "/.local/share",
-                                       home + "/.local/state", home + "/.cache", root + "/tmp"}) {
+                                       home + "/.local/state", home + "/.cache", root + "/tmp", root + "/run"}) {
             std::error_code ec;
             std::filesystem::create_directories(dir, ec);
         }
+        ::chmod((root + "/run").c_str(), 0700);  // a runtime folder is its user's alone
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
@@ -42,6 +43,7 @@ struct IsolatedEnvironment {
         setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
         setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
         setenv("TMPDIR", (root + "/tmp").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
     }
     ~IsolatedEnvironment() {
         std::error_code ec;

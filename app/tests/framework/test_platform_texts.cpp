@@ -12,6 +12,7 @@
 #include "os/desktop_handoff.h"
 #include "pdf/blocks.h"
 #include "pdf/document.h"
+#include "prefs/preferences.h"
 #include "router/router.h"
 #include "state/async_value.h"
 #include "ui/record_list_view.h"
@@ -21,6 +22,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QLabel>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -110,6 +112,19 @@ void TestPlatformTexts::messages_data() {
         return failureOf([&] { venkora::testing::waitTask(flow.authorize([](const QUrl&) { return true; })); });
     }) << QStringLiteral("Alamat halaman login Google tidak valid (harus http atau https).")
                                                    << true;
+    QTest::newRow("settings locked by another program")
+        << std::function<QString()>([] {
+               const QString path = dir.filePath(QStringLiteral("prefs.json"));
+               QLockFile held(path + QStringLiteral(".lock"));
+               if (!held.tryLock()) return QStringLiteral("the lock could not be taken");
+               prefs::Preferences store(path);
+               return store.setBool(QStringLiteral("app_lock_enabled"), true) ? QString() : store.errorString();
+           })
+        << QStringLiteral(
+               "Pengaturan tidak dapat disimpan: berkas %1 sedang dikunci program lain. Tutup program itu, "
+               "lalu coba lagi.")
+               .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("prefs.json"))))
+        << true;
     QTest::newRow("application code missing") << std::function<QString()>([] {
         engine::EngineProject project;
         project.appCodePath = dir.filePath(QStringLiteral("app.so"));
@@ -139,9 +154,10 @@ void TestPlatformTexts::widgets() {
 }
 
 // The host's printing and sharing write into the folder the application's
-// reset clears: <temp>/venkora.
+// reset clears: venkora in the user's runtime folder.
 void TestPlatformTexts::temporaryFolderIsTheOneTheResetRemoves() {
-    QCOMPARE(os::applicationTempFolder(), QDir::temp().filePath(QStringLiteral("venkora")));
+    QCOMPARE(os::applicationTempFolder(),
+             QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(QStringLiteral("venkora")));
     QCOMPARE(os::applicationTempFolder(), venkora::AppPaths::temporaryFolder());
 }
 

@@ -1,6 +1,7 @@
 // The report launcher over a real store: the sheet's kinds and the rates they get, the offered
 // total, the offer-letter dialog, and the save, open, share and failure paths with a fake desktop.
 #include "common/pdf_probe.h"
+#include "common/small_file_system.h"
 #include "common/wait.h"
 #include "core/providers/preferences_provider.h"
 #include "core/widgets/smart_rating_dialog.h"
@@ -20,6 +21,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace venkora;
 using namespace venkora::testing;
 
@@ -28,6 +31,7 @@ namespace {
 struct FakeDesktop {
     std::optional<QString> chosenPath;
     QString writeError;
+    bool realWrite = false;  // the desktop's own write instead of writeError
     bool openWorks = true;
     os::ServiceResult shareResult;
     QStringList calls;
@@ -45,7 +49,7 @@ struct FakeDesktop {
         d.writeFile = [this](const QString& path, const QByteArray& bytes) {
             calls << QStringLiteral("write:") + path;
             written = bytes;
-            return writeError;
+            return realWrite ? defaultReportSaveDesktop(nullptr).writeFile(path, bytes) : writeError;
         };
         d.openFile = [this](const QString& path) {
             calls << QStringLiteral("open:") + path;
@@ -222,12 +226,78 @@ private slots:
         QCOMPARE(w.desk.calls.last(), QStringLiteral("share:RAB-Report.pdf"));
         QCOMPARE(w.desk.shared, w.desk.written);
         QVERIFY(w.desk.shared.startsWith("%PDF"));
-        QCOMPARE(w.snack(), QString());
+        // The failure is told with its reason, although the share took the bytes.
+        QCOMPARE(w.snack(), QStringLiteral("Gagal export PDF: Access is denied"));
         QCOMPARE(w.overlays()->count(), 0);  // no progress dialog left, no rating question
-        // The share fails too: the first failure is shown.
+        // The share says where its copy is: so does the message.
+        ui::SnackBarHost::of(w.page)->dismissCurrent();
+        w.desk.shareResult = os::ServiceResult::successAt(QStringLiteral("/run/user/1000/venkora/RAB-Report.pdf"));
+        w.exportKind(QStringLiteral("detail"));
+        WAIT_COMPARE(w.snack(), QStringLiteral("Gagal export PDF: Access is denied. Salinan PDF ada di ") +
+                                    QDir::toNativeSeparators(QStringLiteral("/run/user/1000/venkora/RAB-Report.pdf")));
+        // The share fails too: the first failure is shown, then the share's.
+        ui::SnackBarHost::of(w.page)->dismissCurrent();
         w.desk.shareResult = os::ServiceResult::failure(QStringLiteral("tidak ada"));
         w.exportKind(QStringLiteral("detail"));
-        QCOMPARE(w.snack(), QStringLiteral("Gagal export PDF: Access is denied"));
+        WAIT_COMPARE(w.snack(),
+                     QStringLiteral("Gagal export PDF: Access is denied. Berbagi PDF juga gagal: tidak ada"));
+    }
+
+    // The chosen file is a report made before, on a disk that is full (or in a folder that
+    // cannot be written): the old report stays whole and the page says why, and where the
+    // shared copy is.
+    void aReportThatCannotBeWrittenKeepsTheOldOne_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("full tmpfs") << "tmpfs";
+        QTest::newRow("read-only folder") << "read-only";
+    }
+    void aReportThatCannotBeWrittenKeepsTheOldOne() {
+        QFETCH(QString, where);
+        SmallFileSystem small;
+        QTemporaryDir plain;
+        QString folder;
+        if (where == "tmpfs") {
+            if (!small.available()) QSKIP(qPrintable(small.why()));
+            folder = small.path();
+        } else {
+            if (::geteuid() == 0) QSKIP("file permissions do not bind the root user; the tmpfs row covers it");
+            folder = plain.path();
+        }
+        const QString target = QDir(folder).filePath(QStringLiteral("RAB-Gedung.pdf"));
+        const QByteArray old = QByteArray("%PDF-1.4\n") + QByteArray(6000, 'o') + "\n%%EOF";
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+        }
+        if (where == "tmpfs") small.fill();
+        const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        if (where == "read-only")
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+        World w;
+        w.store->setBool(QString::fromLatin1(rating::kAnsweredKey), true);
+        w.desk.chosenPath = target;
+        w.desk.realWrite = true;
+        const QString copy = w.f.dir.filePath(QStringLiteral("share/RAB-Report.pdf"));
+        w.desk.shareResult = os::ServiceResult::successAt(copy);
+        w.exportKind(QStringLiteral("detail"));
+        if (where == "read-only") QFile::setPermissions(folder, writable);
+
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll() == old);
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QStringLiteral("filler"));
+        QCOMPARE(left, QStringList{"RAB-Gedung.pdf"});
+        QCOMPARE(w.desk.calls.last(), QStringLiteral("share:RAB-Report.pdf"));
+        const QString start =
+            QStringLiteral("Gagal export PDF: PDF tidak dapat disimpan di %1: ").arg(QDir::toNativeSeparators(target));
+        const QString end = QStringLiteral(". Salinan PDF ada di ") + QDir::toNativeSeparators(copy);
+        WAIT_VERIFY2(w.snack().startsWith(start) && w.snack().endsWith(end), qPrintable(w.snack()));
+        const QString reason = w.snack().mid(start.size(), w.snack().size() - start.size() - end.size());
+        QCOMPARE(reason,
+                 where == "tmpfs" ? QStringLiteral("No space left on device") : QStringLiteral("Permission denied"));
+        QCOMPARE(ui::SnackBarHost::of(w.page)->currentKind(), ui::SnackKind::Error);
     }
 
     void aProjectWithoutItsClientCannotBeExported() {

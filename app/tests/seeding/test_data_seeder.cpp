@@ -139,6 +139,44 @@ private slots:
         QVERIFY2(!QFile::exists(f.dbPath), "a statement ran");
     }
 
+    // The flag is lost (the preference file deleted to get past a forgotten
+    // PIN, or the flag edited by hand) over a database the user has worked
+    // in: nothing is imported again, the edited price and coefficient stay,
+    // and the flag is set so that the start goes on.
+    void lostFlagOverTheUsersDataImportsNothing_data() {
+        QTest::addColumn<QByteArray>("preferences");  // what the file holds afterwards; empty: deleted
+        QTest::newRow("preference file deleted") << QByteArray();
+        QTest::newRow("flag edited to the number 1") << QByteArray(R"({"sni_data_seeded_v6": 1})");
+        QTest::newRow("flag edited to the text true") << QByteArray(R"({"sni_data_seeded_v6": "true"})");
+        QTest::newRow("flag edited to false") << QByteArray(R"({"sni_data_seeded_v6": false})");
+    }
+    void lostFlagOverTheUsersDataImportsNothing() {
+        QFETCH(QByteArray, preferences);
+        Fixture f;
+        const QString asset = f.asset(kSmallAsset);
+        QCOMPARE(f.seed(asset), QString());
+        RawDb raw(f.dbPath);
+        QVERIFY(raw.exec("UPDATE materials SET price = 999999 WHERE name = 'Pekerja'"));
+        QVERIFY(raw.exec("UPDATE analysis_items SET coefficient = 0.8 WHERE coefficient = 0.75"));
+        const QString items = "SELECT group_concat(id || ':' || coefficient, ' ') FROM analysis_items";
+        const QStringList before = raw.rows(items) + raw.rows("SELECT price FROM materials ORDER BY id");
+
+        QVERIFY(QFile::remove(f.prefsPath));
+        if (!preferences.isEmpty()) QVERIFY(writeFile(f.prefsPath, preferences));
+        f.prefs->reload();
+        DebugLines log;
+        QList<double> progress;
+        QCOMPARE(f.seed(asset, &progress), QString());
+        QCOMPARE(raw.rows(items) + raw.rows("SELECT price FROM materials ORDER BY id"), before);
+        QCOMPARE(raw.scalar("SELECT price FROM materials WHERE name = 'Pekerja'"), QStringLiteral("999999.0"));
+        QCOMPARE(raw.scalar("SELECT count(*) FROM analysis_items WHERE coefficient = 0.8"), QStringLiteral("1"));
+        QCOMPARE(raw.count("analyses"), 4);
+        QCOMPARE(DebugLines::matching(kSeederLines), QStringList());
+        QCOMPARE(DebugLines::matching({"Reference data already in the database"}).size(), 1);
+        QCOMPARE(progress, QList<double>{1.0});
+        QVERIFY(f.flag());
+    }
+
     void missingAssetLeavesTheFlagUnsetAndTheNextStartSeeds() {
         Fixture f;
         DebugLines log;

@@ -11,4 +11,4 @@ add_test(NAME test_venkora_db_seed
           -DASSET=${VENKORA_DATA_DIR}/app_assets/assets/data/sni_analysis.json
           -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/check_seed.cmake)
 set_tests_properties(test_venkora_db_seed PROPERTIES
-  ENVIRONMENT "TMPDIR=${CMAKE_CURRENT_BINARY_DIR}/check_seed/tmp" TIMEOUT 300)
+  ENVIRONMENT "TMPDIR=${CMAKE_CURRENT_BINARY_DIR}/check_seed/tmp;XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/check_seed/run" TIMEOUT 300)

@@ -134,7 +134,8 @@ void TestDataProtector::namesAndTextsInForce() {
         return QStringList{os::applicationTempFolder(), os::handPdfToDesktop({}, "a.pdf", dir.path()).message,
                            store.write("../escape", "x").message, os::safePdfFileName("")};
     };
-    QCOMPARE(observed(), (QStringList{QDir::temp().filePath("application"), "The PDF document is empty.",
+    const QDir runtime(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    QCOMPARE(observed(), (QStringList{runtime.filePath("application"), "The PDF document is empty.",
                                       "The storage name is not valid.", "document.pdf"}));
     os::Texts own;
     own.tempFolderName = "own-app";
@@ -144,9 +145,8 @@ void TestDataProtector::namesAndTextsInForce() {
     os::setTexts(own);
     const QStringList overridden = observed();
     os::setTexts(os::Texts{});
-    QCOMPARE(overridden,
-             (QStringList{QDir::temp().filePath("own-app"), "Nothing to show.", "Bad name.", "report.pdf"}));
-    QCOMPARE(os::applicationTempFolder("named"), QDir::temp().filePath("named"));
+    QCOMPARE(overridden, (QStringList{runtime.filePath("own-app"), "Nothing to show.", "Bad name.", "report.pdf"}));
+    QCOMPARE(os::applicationTempFolder("named"), runtime.filePath("named"));
 }
 
 QTEST_GUILESS_MAIN(TestDataProtector)

@@ -1,4 +1,10 @@
 #include "prefs/preferences.h"
+#include "prefs/texts.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QSysInfo>
 
 #include <QDir>
 #include <QFile>
@@ -226,6 +232,64 @@ private slots:
         QVERIFY2(p.setBool("app_lock_enabled", true), qPrintable(p.errorString()));
         QCOMPARE(Preferences(path).getBool("app_lock_enabled"), std::optional<bool>(true));
         QVERIFY(!QFile::exists(path + ".lock"));
+    }
+
+    // A lock file left by a writer of another host (a home folder shared by two computers, or
+    // this one under its old name): its process cannot be checked, so once it is a few
+    // seconds old it is taken over; a younger one, or a live writer's here, makes the write
+    // fail after a moment, with the reason, and keeps the file as it was.
+    void lockOfAnotherHost_data() {
+        QTest::addColumn<QString>("host");  // "" : this host
+        QTest::addColumn<qint64>("pid");    // 0: this process
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("another host, 10 s old") << "kantor-pc" << qint64(4242) << 10 << true;
+        QTest::newRow("another host, an hour old") << "laptop-lama" << qint64(1) << 3600 << true;
+        QTest::newRow("another host, just made") << "kantor-pc" << qint64(4242) << 0 << false;
+        QTest::newRow("another host, dated in the future") << "kantor-pc" << qint64(4242) << -600 << true;
+        QTest::newRow("this host, a live writer") << "" << qint64(0) << 3600 << false;
+    }
+    void lockOfAnotherHost() {
+        QFETCH(QString, host);
+        QFETCH(qint64, pid);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, takenOver);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("preferences.json");
+        const QByteArray before = writeKeptStore(path);
+        QVERIFY(!before.isEmpty());
+        const QString lockPath = path + ".lock";
+        {
+            // The lock file as QLockFile writes it: process, program, host.
+            QFile lock(lockPath);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            const QString owner = host.isEmpty() ? QSysInfo::machineHostName() : host;
+            const qint64 process = pid ? pid : QCoreApplication::applicationPid();
+            const QString program =
+                pid ? QStringLiteral("venkora") : QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+            lock.write(QStringLiteral("%1\n%2\n%3\n").arg(process).arg(program, owner).toUtf8());
+            lock.close();
+            const QDateTime made = QDateTime::currentDateTime().addSecs(-ageSeconds);
+            QVERIFY(lock.open(QIODevice::Append));
+            QVERIFY(lock.setFileTime(made, QFileDevice::FileModificationTime));
+            lock.close();
+        }
+        Preferences p(path);
+        QElapsedTimer waited;
+        waited.start();
+        const bool written = p.setBool("has_shown_rating_prompt", true);
+        const qint64 ms = waited.elapsed();
+        QVERIFY2(ms < 2000, qPrintable(QString::number(ms)));  // the window is never held for long
+        QCOMPARE(written, takenOver);
+        if (takenOver) {
+            QCOMPARE(Preferences(path).getBool("has_shown_rating_prompt"), std::optional<bool>(true));
+            QCOMPARE(Preferences(path).getBool("app_lock_enabled"), std::optional<bool>(true));
+            QVERIFY(!QFile::exists(lockPath));
+        } else {
+            QCOMPARE(p.errorString(), prefs::texts().locked.arg(QDir::toNativeSeparators(path)));
+            QCOMPARE(bytesOf(path), before);
+            QVERIFY(QFile::exists(lockPath));
+        }
     }
 
     void unreadableFileIsNeverOverwritten_data() {

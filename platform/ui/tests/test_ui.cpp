@@ -80,6 +80,7 @@ private slots:
     void monotoneSplineShape();
     void clampedLabelCutsToItsLines_data();
     void clampedLabelCutsToItsLines();
+    void clampedLabelCostsWhatAShortOneDoes();
     void chartTooltipOnNearestPoint();
     void iconsRender();
 };
@@ -1181,6 +1182,7 @@ void TestUi::clampedLabelCutsToItsLines_data() {
     QTest::newRow("10,000 characters in words") << QString("Gedung ").repeated(1429) << 3 << true;
     QTest::newRow("one word of 10,000") << QString(10000, QChar('A')) << 2 << true;
     QTest::newRow("one line") << QString("Renovasi ").repeated(40) << 1 << true;
+    QTest::newRow("1 MB in words") << QString("Proyek ").repeated(150000) << 3 << true;
 }
 
 // A long name is cut to its lines with an ellipsis; the label is never
@@ -1216,6 +1218,31 @@ void TestUi::clampedLabelCutsToItsLines() {
     WAIT_VERIFY(label->width() > 800);
     QVERIFY(label->text().split('\n').size() <= maxLines);
     QVERIFY(label->height() <= maxLines * line + 2);
+}
+
+// A label's cost does not grow with its text: a name of a megabyte is laid out, measured and
+// resized as fast as a short one (laying out the whole of it took seconds).
+void TestUi::clampedLabelCostsWhatAShortOneDoes() {
+    const auto cost = [](const QString& text) {
+        QElapsedTimer timer;
+        timer.start();
+        QWidget host;
+        auto* col = new QVBoxLayout(&host);
+        auto* label = new ui::ClampedLabel(text, 3);
+        col->addWidget(label);
+        for (int w : {300, 420, 260, 900}) {
+            host.resize(w, 600);
+            host.adjustSize();
+            label->heightForWidth(w);
+            label->sizeHint();
+        }
+        return timer.nsecsElapsed();
+    };
+    cost(QStringLiteral("warm-up"));
+    const qint64 shortOne = cost(QString("Rumah Tinggal Dua Lantai ").repeated(8));
+    const qint64 longOne = cost(QString("Rumah Tinggal Dua Lantai ").repeated(42000));  // about 1 MB
+    QVERIFY2(longOne < 10 * shortOne + 200'000'000,
+             qPrintable(QStringLiteral("%1 ms against %2 ms").arg(longOne / 1e6).arg(shortOne / 1e6)));
 }
 
 void TestUi::chartTooltipOnNearestPoint() {

@@ -10,6 +10,7 @@ void configurePlatform() {
     state::setTexts(stateTexts());
     orm::setTexts(ormTexts());
     os::setTexts(osTexts());
+    prefs::setTexts(prefsTexts());
     net::setTexts(netTexts());
     csv::setTexts(csvTexts());
     xlsx::setTexts(xlsxTexts());

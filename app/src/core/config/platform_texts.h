@@ -12,6 +12,7 @@
 #include "orm/texts.h"
 #include "os/texts.h"
 #include "pdf/texts.h"
+#include "prefs/texts.h"
 #include "router/texts.h"
 #include "state/texts.h"
 #include "ui/texts.h"
@@ -68,6 +69,8 @@ inline os::Texts osTexts() {
     t.defaultPdfFileName = QStringLiteral("dokumen.pdf");
     t.emptyPdf = QStringLiteral("Dokumen PDF kosong.");
     t.tempFolderNotCreated = QStringLiteral("Folder sementara tidak dapat dibuat: %1");
+    t.tempFolderNotPrivate =
+        QStringLiteral("Folder sementara %1 adalah tautan atau milik pengguna lain, sehingga tidak dipakai.");
     t.pdfNotWritten = QStringLiteral("Berkas PDF tidak dapat ditulis (%1): %2");
     t.noPdfViewer = QStringLiteral("Tidak ada aplikasi untuk membuka berkas PDF: %1");
     t.otherInstanceNotAnswering = QStringLiteral(
@@ -84,6 +87,24 @@ inline os::Texts osTexts() {
     t.keyNotCreated = QStringLiteral("Kunci perlindungan data tidak dapat dibuat: ");
     t.keyNotSaved = QStringLiteral("Kunci perlindungan data tidak dapat disimpan: ");
     t.keyNotOpened = QStringLiteral("Kunci perlindungan data tidak dapat dibuka: ");
+    return t;
+}
+
+inline prefs::Texts prefsTexts() {
+    prefs::Texts t;
+    t.locked = QStringLiteral(
+        "Pengaturan tidak dapat disimpan: berkas %1 sedang dikunci program lain. Tutup program itu, lalu coba lagi.");
+    t.folderNotCreated = QStringLiteral("folder %1 tidak dapat dibuat");
+    t.notRead = QStringLiteral("berkas %1 tidak dapat dibaca: %2");
+    t.keptAsIs = QStringLiteral("; berkas dibiarkan apa adanya dan pengaturan tidak disimpan");
+    t.notJsonObject = QStringLiteral("isinya bukan objek JSON");
+    t.parseError = QStringLiteral("%1 pada posisi %2");
+    t.notFinite = QStringLiteral("pengaturan tidak dapat menyimpan nilai yang tidak terhingga");
+    t.notCreatedBeside = QStringLiteral("berkas baru di samping %1 tidak dapat dibuat: %2");
+    t.notWritten = QStringLiteral("berkas %1 tidak dapat ditulis: %2");
+    t.writeFailed = QStringLiteral("penulisan gagal");
+    t.notSynced = QStringLiteral("data tidak dapat disimpan ke disk");
+    t.notReplaced = QStringLiteral("berkas %1 tidak dapat diganti: %2");
     return t;
 }
 

@@ -1,6 +1,7 @@
 #include "core/database/app_database.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace venkora {
@@ -110,7 +111,21 @@ QList<const orm::TableInfo*> AppDatabaseBase::allTables() {
             &ProjectProgressTable::info(), &CompaniesTable::info()};
 }
 
-AppDatabase::AppDatabase() : AppDatabase(orm::Database::Opener(&AppDatabase::defaultPath)) {}
+AppDatabase::AppDatabase()
+    : AppDatabase(orm::Database::Opener([] {
+          const QString path = defaultPath();
+#ifndef _WIN32
+          // Every client and price is in it: a file an earlier version left readable by
+          // everybody becomes its owner's alone.
+          const QFileDevice::Permissions others =
+              QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+          if (QFile::exists(path) && (QFile::permissions(path) & others))
+              QFile::setPermissions(
+                  path, QFile::permissions(path) & ~(others | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+#endif
+          return path;
+      })) {
+}
 
 AppDatabase::AppDatabase(const QString& path) : AppDatabase(orm::Database::Opener([path] { return path; })) {}
 
@@ -121,8 +136,10 @@ AppDatabase::~AppDatabase() { shutdown(); }
 
 orm::Migration AppDatabase::migration() { return {&createAll, &upgrade, &createIndexes}; }
 
+QString AppDatabase::defaultFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
 QString AppDatabase::defaultPath() {
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString docs = defaultFolder();
     if (docs.isEmpty()) throw orm::DatabaseError(QStringLiteral("Folder Dokumen tidak ditemukan"));
     QDir().mkpath(docs);
     return docs + QDir::separator() + QLatin1String(kFileName);

@@ -62,6 +62,8 @@ public:
     static orm::Migration migration();
     // Documents folder joined with tarsimo.db; throws when no Documents folder can be found.
     static QString defaultPath();
+    // The folder of defaultPath(), the user's Documents folder; empty when there is none.
+    static QString defaultFolder();
 
     // The current unit price of an analysis: the sum of coefficient x the material's current price
     // over its items (an item whose material is gone adds nothing). 0.0 without items.

@@ -1,5 +1,7 @@
 #include "core/services/app_paths.h"
 
+#include "os/app_temp_folder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -22,6 +24,6 @@ QString assetFolder() {
 
 QString assetFile(const QString& relativePath) { return QDir(assetFolder()).filePath(relativePath); }
 
-QString temporaryFolder() { return QDir::temp().filePath(QStringLiteral("venkora")); }
+QString temporaryFolder() { return os::applicationTempFolder(QStringLiteral("venkora")); }
 
 }  // namespace venkora::AppPaths

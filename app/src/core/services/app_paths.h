@@ -12,9 +12,10 @@ QString assetFolder();
 // A file inside the asset folder, e.g. assetFile("assets/data/sni_analysis.json").
 QString assetFile(const QString& relativePath);
 
-// The one folder of temporary files that belongs to this application
-// (<system temp>/venkora). The application reset deletes it whole; nothing
-// else of the system's temporary folder is ever touched.
+// The one folder of temporary files that belongs to this application: venkora
+// in the user's private runtime folder (os::applicationTempFolder), made with
+// os::makePrivateFolder before use. The application reset deletes it whole;
+// nothing else is ever touched.
 QString temporaryFolder();
 
 }  // namespace venkora::AppPaths

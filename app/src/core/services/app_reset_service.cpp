@@ -44,9 +44,13 @@ QString preferenceFailure(const prefs::Preferences& store) {
 QCoro::Task<void> AppResetService::resetApp(AppResetOptions options) {
     const std::shared_ptr<prefs::Preferences> store =
         options.preferences ? options.preferences : prefs::Preferences::open();
-    // The seeded flag goes first: a reset stopped anywhere after this point
-    // (killed, crashed, a step failing) leaves "not seeded", and the next start
-    // seeds again. When even this write fails, nothing has been touched.
+    // The seeded flag goes first, and the store is marked as seeding: a reset
+    // stopped anywhere after this point (killed, crashed, a step failing)
+    // leaves "not seeded", and the next start imports the reference data again
+    // although the database may still hold data (without the mark, which a
+    // store that cannot be written lacks, only into an emptied database).
+    // When the flag cannot be removed, nothing has been touched.
+    store->setBool(QString::fromLatin1(DataSeederService::kStartedKey), true);
     if (!store->remove(QString::fromLatin1(DataSeederService::kSeededKey)))
         throw std::runtime_error(preferenceFailure(*store).toStdString());
     // 1.

@@ -1,19 +1,24 @@
 #include "core/services/backup_service.h"
 
+#include "core/services/app_paths.h"
 #include "core/services/backup_validator.h"
 #include "core/utils/app_exception.h"
+#include "os/app_temp_folder.h"
+#include "os/safe_file.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <sqlite3.h>
+
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -52,14 +57,65 @@ QString BackupService::proposedName(const QDateTime& localTime) {
            QStringLiteral(".db");
 }
 
-QCoro::Task<QByteArray> BackupService::snapshot(QString notFoundMessage) {
+namespace {
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+
+// Copies the open database `source` page by page into the file `target` with SQLite's online
+// backup, in one step: the copy is one consistent state holding every committed transaction,
+// whether the source writes through a rollback journal or a write-ahead log. The copy itself
+// uses the rollback journal, so the file alone is the whole backup.
+void copyOpenDatabase(sqlite3* source, const QString& target) {
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(target).constData(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, SqliteCloser> copy(raw);
+    auto failed = [&](int rc) {
+        const QString why =
+            copy ? QString::fromUtf8(sqlite3_errmsg(copy.get())) : QString::fromUtf8(sqlite3_errstr(rc));
+        return fileError(QStringLiteral("Tidak dapat menyalin database ke"), target, why);
+    };
+    if (opened != SQLITE_OK) throw failed(opened);
+    sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source, "main");
+    if (!backup) throw failed(sqlite3_errcode(copy.get()));
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) throw failed(stepped);
+    if (finished != SQLITE_OK) throw failed(finished);
+    // The pages carry the source's journal mode in their header; the copy's own is set here.
+    const int converted = sqlite3_exec(copy.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    if (converted != SQLITE_OK) throw failed(converted);
+}
+
+}  // namespace
+
+QCoro::Task<void> BackupService::snapshotTo(QString target, QString notFoundMessage) {
     const QString path = _dbPath();
     if (!QFileInfo(path).isFile()) throw AppException(notFoundMessage);
     std::shared_ptr<AppDatabase> db = database_.current();
-    // Queued behind every earlier request: their commits are in the file.
-    QFuture<QByteArray> reading = db->run([path](orm::Session&) { return readWhole(path); });
-    QByteArray bytes = co_await reading;
-    co_return bytes;
+    // Queued behind every earlier request: their commits are in the copy.
+    QFuture<void> copying = db->run([target](orm::Session& s) { copyOpenDatabase(s.handle(), target); });
+    co_await copying;
+}
+
+QCoro::Task<QByteArray> BackupService::snapshot(QString notFoundMessage) {
+    const QString folder = AppPaths::temporaryFolder();
+    QString why;
+    if (!os::makePrivateFolder(folder, &why)) throw std::runtime_error(why.toStdString());
+    QTemporaryFile copy(QDir(folder).filePath(QStringLiteral("snapshot-XXXXXX.db")));
+    if (!copy.open()) throw fileError(QStringLiteral("Tidak dapat menulis"), copy.fileTemplate(), copy.errorString());
+    copy.close();
+    struct RemoveJournals {
+        QString path;
+        ~RemoveJournals() {
+            for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+        }
+    } removeJournals{copy.fileName()};
+    QCoro::Task<void> taking = snapshotTo(copy.fileName(), notFoundMessage);
+    co_await taking;
+    co_return readWhole(copy.fileName());
 }
 
 namespace {
@@ -161,6 +217,8 @@ QCoro::Task<void> BackupService::restoreFromFile(QString chosen) {
     QCoro::Task<QStringList> describing = referenceSchema();
     const QStringList reference = co_await describing;
     compareSchemas(candidate, reference, *version < AppDatabase::kSchemaVersion);
+    QFuture<std::exception_ptr> checking = offThread([stagePath] { checkValues(stagePath); });
+    if (const std::exception_ptr failed = co_await checking) std::rethrow_exception(failed);
 
     std::shared_ptr<AppDatabase> db = database_.current ? database_.current() : nullptr;
     if (db) {
@@ -230,9 +288,10 @@ QCoro::Task<void> BackupService::backupToLocalImpl() {
     if (isSameFile(*target, path))
         throw AppException(QStringLiteral("Lokasi backup tidak boleh file database yang sedang dipakai"));
 
-    QSaveFile out(*target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw fileError(QStringLiteral("Tidak dapat menulis"), *target, out.errorString());
+    // Written beside the target and renamed over it, readable by its owner only: an
+    // earlier backup of the same name survives a failed write.
+    const QString why = os::replaceFile(*target, bytes);
+    if (!why.isEmpty()) throw fileError(QStringLiteral("Tidak dapat menulis"), *target, why);
 }
 
 QCoro::Task<bool> BackupService::restoreFromLocal() {

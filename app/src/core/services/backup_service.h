@@ -3,8 +3,10 @@
 // the desktop's save and open dialogs, and the two steps every backup and
 // restore shares (the Drive service uses them too):
 //
-// - snapshot: the file's bytes, read as a job on the database worker, so the
-//   copy sees every write issued before it and none half-committed;
+// - snapshot: a copy made by SQLite's online backup as a job on the database
+//   worker, so it holds every write issued before it and none half-committed,
+//   also while the file is in WAL mode (the main file alone would lack what
+//   the log holds);
 // - restore: the chosen file is copied in chunks, off the UI thread, into a
 //   staging file beside the database ("<database>.restore-XXXXXX"), checked,
 //   migrated and compared with a new database's schema (backup_validator.h);
@@ -68,8 +70,13 @@ public:
     // "venkora_backup_yyyyMMdd_HHmmss.db" of a local time.
     static QString proposedName(const QDateTime& localTime);
 
-    // The database file's bytes, taken on the database worker behind every
-    // earlier request. Throws AppException(notFoundMessage) when there is no file.
+    // A copy of the database written into the file `target` (none yet, or
+    // empty) by SQLite's online backup, on the database worker behind every
+    // earlier request: every committed change, whatever the journal mode.
+    // Throws AppException(notFoundMessage) when there is no database file.
+    QCoro::Task<void> snapshotTo(QString target, QString notFoundMessage);
+    // The same copy's bytes, taken through a temporary file of the
+    // application's own temporary folder.
     QCoro::Task<QByteArray> snapshot(QString notFoundMessage);
     // Checks the file `chosen` and swaps a checked, migrated copy of it in for
     // the database file (see above). The chosen file is only read.

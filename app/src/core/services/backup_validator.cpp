@@ -190,6 +190,15 @@ void copyCandidate(const QString& source, const QString& target) {
     }
     if (got < kHeaderSize) invalid();
     checkHeader(buffer.constData(), in.size());
+    // Bytes 18 and 19 are the file format's write and read versions: 1 for the rollback
+    // journal, 2 for a file left in WAL mode. A backup is one file, so whatever a log
+    // beside the original held is not part of it; the copy is turned into a
+    // rollback-journal file, which the restored database then stays.
+    for (int at : {18, 19}) {
+        const quint8 version = quint8(buffer[at]);
+        if (version != 1 && version != 2) invalid();
+        buffer[at] = char(1);
+    }
 
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
@@ -219,16 +228,90 @@ void copyCandidate(const QString& source, const QString& target) {
     out.close();
 }
 
-int checkCandidate(const QString& path, int maxVersion) {
+namespace {
+
+// A read-only connection that trusts nothing of the file's schema: no
+// functions or virtual tables from it, no writes to the schema, nothing else
+// attached.
+std::unique_ptr<sqlite3, Closer> openUntrusted(const QString& path) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
     std::unique_ptr<sqlite3, Closer> db(raw);
     if (opened != SQLITE_OK) invalid();
-    // The candidate's schema is not trusted: no functions or virtual tables
-    // from it, no writes to the schema, nothing else attached.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_limit(raw, SQLITE_LIMIT_ATTACHED, 0);
+    return db;
+}
+
+QString identifier(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// Columns whose values the schedule keeps within its weeks, and those bounds.
+struct WeekColumn {
+    const char* table;
+    const char* column;
+};
+constexpr WeekColumn kWeekColumns[] = {
+    {"projects", "duration_weeks"},
+    {"project_tasks", "start_week"},
+    {"project_tasks", "end_week"},
+    {"project_progress", "week"},
+};
+
+// The condition under which a value of `column` cannot be used, "" when any value can.
+QString unusable(const QString& table, const QString& column, const QString& type, bool notNull) {
+    const QString c = identifier(column);
+    const QString orNull = notNull ? QString() : QStringLiteral(", 'null'");
+    QStringList bad;
+    if (type == QLatin1String("INTEGER")) {
+        bad << QStringLiteral("typeof(%1) NOT IN ('integer'%2)").arg(c, orNull);
+    } else if (type == QLatin1String("REAL")) {
+        // A NaN reads as NULL; an infinity is larger than any bound.
+        bad << QStringLiteral("typeof(%1) NOT IN ('integer', 'real'%2)").arg(c, orNull)
+            << QStringLiteral("%1 > %2 OR %1 < -%2").arg(c, QString::number(kMaxBackupNumber, 'g', 17));
+    } else if (type == QLatin1String("TEXT")) {
+        if (notNull) bad << QStringLiteral("%1 IS NULL").arg(c);
+        bad << QStringLiteral("length(%1) > %2").arg(c).arg(kMaxBackupTextLength);
+    }
+    for (const WeekColumn& w : kWeekColumns)
+        if (table == QLatin1String(w.table) && column == QLatin1String(w.column))
+            bad << QStringLiteral("%1 NOT BETWEEN 1 AND %2").arg(c).arg(kMaxBackupWeeks);
+    return bad.isEmpty() ? QString() : QLatin1Char('(') + bad.join(QLatin1String(" OR ")) + QLatin1Char(')');
+}
+
+}  // namespace
+
+void checkValues(const QString& path) {
+    const auto db = openUntrusted(path);
+    const auto tables = rows(db.get(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name "
+                                                      "NOT LIKE 'sqlite%' ORDER BY name"));
+    for (const QStringList& t : tables) {
+        const QString& table = t.first();
+        QStringList whens, any;
+        for (const auto& col : rows(db.get(), QStringLiteral("SELECT name, upper(type), \"notnull\" FROM "
+                                                             "pragma_table_info(%1)")
+                                                  .arg(literal(table)))) {
+            const QString condition = unusable(table, col[0], col[1], col[2] == QLatin1String("1"));
+            if (condition.isEmpty()) continue;
+            whens << QStringLiteral("WHEN %1 THEN %2").arg(condition, literal(col[0]));
+            any << condition;
+        }
+        if (any.isEmpty()) continue;
+        // One pass over the table; the first unusable column of the first such row is named.
+        const auto found =
+            rows(db.get(), QStringLiteral("SELECT CASE %1 END FROM %2 WHERE %3 LIMIT 1")
+                               .arg(whens.join(QLatin1Char(' ')), identifier(table), any.join(QLatin1String(" OR "))));
+        if (!found.isEmpty()) throw AppException(kUnusableValueMessage.arg(table, found.first().value(0)));
+    }
+}
+
+int checkCandidate(const QString& path, int maxVersion) {
+    const auto db = openUntrusted(path);
+    sqlite3* raw = db.get();
 
     if (value(raw, QStringLiteral("PRAGMA quick_check")) != QLatin1String("ok")) invalid();
     // A trigger runs on the application's own writes, a view can stand in for

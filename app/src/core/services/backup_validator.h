@@ -7,13 +7,15 @@
 //   1. copyCandidate: only a regular file (no link, FIFO, device, folder);
 //      its 100-byte header read alone first, then copied in chunks into a
 //      staging file beside the database (the chosen file is never written);
+//      a file in WAL mode is turned into a rollback-journal file on the copy;
 //   2. checkCandidate on the staging copy: a hardened read-only SQLite open,
 //      quick_check, no trigger, view or virtual table, user_version 1 to the
 //      application's version (a newer one is refused with its own message);
 //   3. the copy is opened, and so migrated, through AppDatabase;
 //   4. describeSchema of the migrated copy must equal describeSchema of a new
 //      database made by the same open path: the same tables, columns, types,
-//      defaults, keys, foreign keys and indexes, and no other object.
+//      defaults, keys, foreign keys and indexes, and no other object;
+//   5. checkValues on the migrated copy: every value one the program can use.
 
 #include <QByteArray>
 #include <QString>
@@ -35,6 +37,17 @@ inline const QString kNotRegularFileMessage =
 inline const QString kForeignObjectsMessage =
     QStringLiteral("File backup berisi trigger atau view yang tidak dibuat oleh aplikasi ini");
 
+// A value the program cannot use: the table and the column.
+inline const QString kUnusableValueMessage =
+    QStringLiteral("File backup berisi nilai yang tidak dapat dipakai di tabel %1 (kolom %2)");
+
+// The bounds of the values a restore takes: numbers (prices, volumes,
+// coefficients, rates) as large as a plan computes exactly, texts as long as
+// a form's field takes, weeks as many as a schedule has.
+inline constexpr double kMaxBackupNumber = 1e15;
+inline constexpr int kMaxBackupTextLength = 32767;
+inline constexpr int kMaxBackupWeeks = 520;
+
 // Copies `source` into the existing, empty file `target` in chunks of 1 MiB
 // after checking that `source` is a regular file with a whole SQLite header
 // and a length that agrees with it. Blocks: run it off the UI thread. Throws
@@ -45,6 +58,15 @@ void copyCandidate(const QString& source, const QString& target);
 // application's schema version. Returns the file's user_version; throws
 // AppException.
 int checkCandidate(const QString& path, int maxVersion);
+
+// Step 5, on the migrated copy whose schema passed step 4: every value is of
+// its column's type (an INTEGER column holds whole numbers, a REAL column
+// finite numbers within kMaxBackupNumber; NULL only where the column allows
+// it), texts are at most kMaxBackupTextLength characters, and a project's
+// duration, a task's start and end week and a progress week lie within 1 to
+// kMaxBackupWeeks. Throws AppException(kUnusableValueMessage) naming the
+// first table and column that break this. Blocks: run it off the UI thread.
+void checkValues(const QString& path);
 
 // Every schema fact the comparison uses, one line each, sorted.
 QStringList describeSchema(sqlite3* db);

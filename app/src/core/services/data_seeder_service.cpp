@@ -1,8 +1,10 @@
 #include "core/services/data_seeder_service.h"
 
+#include "core/database/app_database.h"
 #include "core/services/app_paths.h"
 #include "prefs/preferences.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QFile>
@@ -64,7 +66,10 @@ QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
                                      .toStdString());
     }
 
+    const QString startedKey = QString::fromLatin1(kStartedKey);
     if (store->getBool(key).value_or(false)) {
+        // A seeding that set the flag but was stopped before it cleared its mark.
+        if (store->contains(startedKey)) store->remove(startedKey);
         if (onProgress) onProgress(1.0);
         co_return QString();
     }
@@ -72,9 +77,41 @@ QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
     gate->busy = true;
     QString error;
     try {
+        // The flag alone is no proof that the database is new: the preference file may have
+        // been deleted (the way out of a forgotten PIN) or edited. The reference data goes
+        // only into a database without materials and analyses, or one whose own seeding
+        // started and did not finish; anything else holds the user's work, which an import
+        // would overwrite (prices, coefficients).
+        if (!store->getBool(startedKey).value_or(false)) {
+            AppDatabase& db = importer_.database();
+            QFuture<bool> probing = db.run([&db](orm::Session& s) {
+                const auto rows =
+                    s.query(QLatin1String("SELECT EXISTS (SELECT 1 FROM ") + orm::quoted(db.analyses().sqlName()) +
+                            QLatin1String(") OR EXISTS (SELECT 1 FROM ") + orm::quoted(db.materials().sqlName()) +
+                            QLatin1String(")"));
+                return !rows.isEmpty() && orm::FieldTraits<qint64>::fromSql(rows.first().values().value(0)).value_or(0);
+            });
+            const bool holdsData = co_await probing;
+            if (holdsData) {
+                log(QStringLiteral("Reference data already in the database: not imported again, seeded flag set"));
+                if (!store->setBool(key, true)) {
+                    throw std::runtime_error(
+                        QStringLiteral("Gagal menyimpan pengaturan: %1").arg(store->errorString()).toStdString());
+                }
+                gate->busy = false;
+                emit gate->released();
+                if (onProgress) onProgress(1.0);
+                co_return QString();
+            }
+        }
         log(QStringLiteral("Loading SNI JSON data from assets..."));
         const QString text =
             loadAsset(assetFile_.isEmpty() ? AppPaths::assetFile(QString::fromLatin1(kAssetPath)) : assetFile_);
+        // Marks the seeding as started before its first write, so that one stopped half-way
+        // is completed by the next start. Without the mark (the store cannot be written) the
+        // import still runs; the flag then cannot be written either and says nothing was seeded.
+        if (!store->contains(startedKey) && !store->setBool(startedKey, true))
+            log(QStringLiteral("Seeding mark not written: ") + store->errorString());
         log(QStringLiteral("Seeding database..."));
         // One commit per progress step: a first start takes about a second
         // instead of a disk sync per statement.
@@ -83,6 +120,7 @@ QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
             throw std::runtime_error(
                 QStringLiteral("Gagal menyimpan pengaturan: %1").arg(store->errorString()).toStdString());
         }
+        if (store->contains(startedKey)) store->remove(startedKey);
         log(QStringLiteral("SNI 2026 Data seeded successfully via JSON"));
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());

@@ -18,6 +18,9 @@ namespace venkora {
 class DataSeederService {
 public:
     static constexpr const char* kSeededKey = "sni_data_seeded_v6";
+    // Set while an import of the reference data into this store's database has started
+    // and not finished.
+    static constexpr const char* kStartedKey = "sni_data_seeding_v6";
     // The asset inside the delivered asset folder.
     static constexpr const char* kAssetPath = "assets/data/sni_analysis.json";
 
@@ -27,7 +30,11 @@ public:
                                QString assetFile = {});
 
     // When the flag is set: calls onProgress(1.0) and returns at once, reading nothing.
-    // Otherwise prints "Loading SNI JSON data from assets...", loads the asset, prints
+    // When it is not, but the database already holds materials or analyses and no seeding of
+    // this store was left unfinished: prints that the data is there, sets the flag and calls
+    // onProgress(1.0); nothing is imported, so the user's prices and coefficients stay.
+    // Otherwise (an empty database, as at a first start or after the reset's clearing, or a
+    // seeding that stopped half-way) prints "Loading SNI JSON data from assets...", loads the asset, prints
     // "Seeding database...", imports it (onProgress passed through), sets the flag,
     // prints "SNI 2026 Data seeded successfully via JSON" and calls onProgress(1.0).
     //

@@ -1,7 +1,9 @@
 #include "core/widgets/save_and_open_report.h"
 
+#include "core/database/app_database.h"
 #include "core/providers/service_registry_provider.h"
 #include "os/plugin_names.h"
+#include "os/safe_file.h"
 #include "os/service_registry.h"
 #include "state/async_value.h"
 #include "ui/dialog_frame.h"
@@ -26,17 +28,18 @@ ReportSaveDesktop defaultReportSaveDesktop(QWidget* page) {
     ReportSaveDesktop d;
     QPointer<QWidget> p(page);
     d.saveFile = [p](QString title, QString suggested, QString filter) -> QCoro::Task<std::optional<QString>> {
-        const QString path = QFileDialog::getSaveFileName(p ? p->window() : nullptr, title, suggested, filter);
+        const QString path =
+            QFileDialog::getSaveFileName(p ? p->window() : nullptr, title, reportSaveStartPath(suggested), filter);
         if (path.isEmpty()) co_return std::nullopt;
         co_return path;
     };
     d.writeFile = [](const QString& path, const QByteArray& bytes) -> QString {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return f.errorString();
-        if (f.write(bytes) != bytes.size()) return f.errorString();
-        if (!f.flush()) return f.errorString();
-        f.close();
-        return {};
+        const QString why = os::replaceFile(path, bytes);
+        return why.isEmpty() ? QString() : reportNotWrittenMessage(path, why);
+    };
+    d.copyFile = [](const QString& path, const QString& source) -> QString {
+        const QString why = os::replaceFileWithCopy(path, source);
+        return why.isEmpty() ? QString() : reportNotWrittenMessage(path, why);
     };
     d.openFile = [p](const QString& path) -> bool {
 #ifdef _WIN32
@@ -90,11 +93,49 @@ QWidget* buildReportSheet(const QString& title, const QString& objectName, const
     return frame;
 }
 
+QString reportSaveStartPath(const QString& suggestedName) {
+    const QString folder = AppDatabase::defaultFolder();
+    return folder.isEmpty() ? suggestedName : QDir(folder).filePath(suggestedName);
+}
+
+QString reportNotWrittenMessage(const QString& path, const QString& reason) {
+    return QStringLiteral("PDF tidak dapat disimpan di %1: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString reportSaveFailureMessage(const ReportSaveOutcome& out) {
+    const QString prefix = QStringLiteral("Gagal export PDF: ");
+    // The file is where the user chose; only no viewer opened it.
+    const bool savedUnopened = !out.path.isEmpty() && !out.opened;
+    if (out.kind == ReportSaveOutcome::Shared) {
+        if (savedUnopened) return {};
+        if (out.sharedCopy.isEmpty()) return prefix + out.saveError;
+        return prefix +
+               QStringLiteral("%1. Salinan PDF ada di %2").arg(out.saveError, QDir::toNativeSeparators(out.sharedCopy));
+    }
+    if (out.kind == ReportSaveOutcome::Failed) {
+        if (savedUnopened) return savedButNotOpenedMessage(out.path);
+        if (out.shareError.isEmpty() || out.shareError == out.saveError) return prefix + out.saveError;
+        return prefix + QStringLiteral("%1. Berbagi PDF juga gagal: %2").arg(out.saveError, out.shareError);
+    }
+    return {};
+}
+
 QString savedButNotOpenedMessage(const QString& path) {
     return QStringLiteral(
                "PDF tersimpan di %1, tetapi tidak dapat dibuka: tidak ada aplikasi untuk membuka berkas PDF.")
         .arg(QDir::toNativeSeparators(path));
 }
+
+namespace {
+
+// The document's bytes: the request's own, or the finished file's content.
+QByteArray documentBytes(const ReportSaveRequest& request) {
+    if (!request.bytes.isEmpty() || request.documentFile.isEmpty()) return request.bytes;
+    QFile f(request.documentFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
 
 QCoro::Task<ReportSaveOutcome> saveAndOpenReport(QPointer<QWidget> page, ReportSaveDesktop desktop,
                                                  ReportSaveRequest request) {
@@ -109,7 +150,10 @@ QCoro::Task<ReportSaveOutcome> saveAndOpenReport(QPointer<QWidget> page, ReportS
             out.kind = ReportSaveOutcome::Cancelled;
             co_return out;
         }
-        const QString writeError = desktop.writeFile(*path, request.bytes);
+        const QString writeError = !request.bytes.isEmpty() || request.documentFile.isEmpty()
+                                       ? desktop.writeFile(*path, request.bytes)
+                                   : desktop.copyFile ? desktop.copyFile(*path, request.documentFile)
+                                                      : desktop.writeFile(*path, documentBytes(request));
         if (!writeError.isEmpty()) throw std::runtime_error(writeError.toStdString());
         out.path = *path;
         out.opened = desktop.openFile(*path);
@@ -126,9 +170,10 @@ QCoro::Task<ReportSaveOutcome> saveAndOpenReport(QPointer<QWidget> page, ReportS
     }
     out.saveError = failure;
     const os::ServiceResult shared =
-        desktop.share(request.bytes, request.shareName.isEmpty() ? request.fileName : request.shareName);
+        desktop.share(documentBytes(request), request.shareName.isEmpty() ? request.fileName : request.shareName);
     if (shared.ok) {
         out.kind = ReportSaveOutcome::Shared;
+        out.sharedCopy = shared.location;
     } else {
         out.kind = ReportSaveOutcome::Failed;
         out.shareError = shared.message;

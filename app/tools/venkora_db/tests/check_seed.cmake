@@ -1,7 +1,9 @@
 # Checks of `venkora-db seed` and `venkora-db reset` on real files with the bundled asset.
 # Run by CTest with TOOL, SQLITE, WORK and ASSET.
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/tmp)
+file(MAKE_DIRECTORY ${WORK}/tmp ${WORK}/run)
+# The user's runtime folder, where the application keeps its temporary files, is the user's alone.
+file(CHMOD ${WORK}/run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 include(${CMAKE_CURRENT_LIST_DIR}/check_support.cmake)
 
@@ -45,7 +47,7 @@ expect("seed again: content" "${second}" "${first}")
 # 3. A reset drops the user's rows and settings and leaves the first-start content.
 sql(${db} "INSERT INTO clients (name) VALUES ('PT Uji'); INSERT INTO projects (name, client_id) VALUES ('Gudang', 1); SELECT MAX(id) FROM analyses" max_before)
 file(WRITE ${prefs} "{\"app_lock_enabled\": true, \"sni_data_seeded_v6\": true}")
-file(MAKE_DIRECTORY ${WORK}/tmp/venkora/cache)
+file(MAKE_DIRECTORY ${WORK}/run/venkora/cache)
 tool(reset ${db} --prefs ${prefs})
 expect("reset: exit (${err})" "${rc}" "0")
 expect("reset: log lines" "${out}" "${seeded_lines}")
@@ -55,7 +57,7 @@ file(READ ${prefs} prefs_text)
 string(JSON keys LENGTH "${prefs_text}")
 string(JSON flag GET "${prefs_text}" sni_data_seeded_v6)
 expect("reset: preference keys" "${keys}|${flag}" "1|ON")
-if(EXISTS ${WORK}/tmp/venkora)
+if(EXISTS ${WORK}/run/venkora)
   message(FATAL_ERROR "reset: the application's temporary folder is still there")
 endif()
 

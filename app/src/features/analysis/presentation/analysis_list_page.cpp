@@ -289,12 +289,10 @@ QCoro::Task<> AnalysisListPage::_generatePdf(ReportKindId kind) {
     returnFreedReportMemory();
     if (!page) co_return;
     if (saved.kind == ReportSaveOutcome::Saved) showMessage(QStringLiteral("Laporan Berhasil Disimpan"), true);
-    // The file was written but neither the viewer nor the share service could show it: it is
-    // there all the same, so the page says where rather than reporting a failed export.
-    const bool savedUnopened = saved.kind == ReportSaveOutcome::Failed && !saved.path.isEmpty() && !saved.opened;
-    if (savedUnopened) showMessage(savedButNotOpenedMessage(saved.path));
-    if (saved.kind == ReportSaveOutcome::Failed && !savedUnopened)
-        showMessage(QStringLiteral("Gagal export PDF: ") + saved.shareError);
+    // A failed save is reported with its reason, and where the shared copy is; a file that was
+    // written but that neither the viewer nor the share service could show is there all the
+    // same, so the page says where.
+    if (const QString failed = reportSaveFailureMessage(saved); !failed.isEmpty()) showMessage(failed);
     emit reportFinished();
 }
 

@@ -335,9 +335,8 @@ QCoro::Task<> ReportLauncher::_generateAndShowPdf(ReportKindId kind, std::option
             // Saved where the user chose, but no program opened it: say where it is.
             if (saved.kind == ReportSaveOutcome::Saved && !saved.opened)
                 showMessage(savedButNotOpenedMessage(saved.path));
-            // A failed save was shared instead; only a failed share too is reported, with the first failure.
-            if (saved.kind == ReportSaveOutcome::Failed)
-                showMessage(QStringLiteral("Gagal export PDF: ") + saved.saveError);
+            // A failed save is reported with its reason, and where the shared copy is.
+            if (const QString failed = reportSaveFailureMessage(saved); !failed.isEmpty()) showMessage(failed);
             const bool asked = saved.kind == ReportSaveOutcome::Saved || saved.kind == ReportSaveOutcome::Cancelled;
             if (asked && page_) {
                 state::Scope* scope = state::Scope::of(page_);

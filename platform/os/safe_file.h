@@ -1,0 +1,41 @@
+#pragma once
+// Writing a whole file so that the file already there survives any failure:
+// the new content goes into a new file beside it, readable and writable by
+// its owner only, is flushed and synced to the disk, and only then renamed
+// over the old one (and the folder synced). A full disk, a read-only folder,
+// a file locked by another program or a kill half-way leave the old file as
+// it was and no new file behind (a kill may leave the hidden part file,
+// ".<name>.XXXXXX.part", which nothing reads).
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QFile;
+
+namespace os {
+
+// The steps that can fail, replaceable so that tests can make each fail
+// without a real full disk.
+struct FileWriteOps {
+    // Writes all of `bytes` to the open file; false when any of it was not written.
+    std::function<bool(QFile& file, const QByteArray& bytes)> writeAll;
+    // Syncs the file to the disk; false on failure.
+    std::function<bool(QFile& file)> sync;
+    // Renames `from` over `to`; false and the reason on failure.
+    std::function<bool(const QString& from, const QString& to, QString* why)> replace;
+
+    static FileWriteOps system();
+};
+
+// Writes `bytes` as the whole file `path`. Returns the reason of a failure
+// (the system's text), empty on success.
+QString replaceFile(const QString& path, const QByteArray& bytes, const FileWriteOps& ops = FileWriteOps::system());
+
+// The same with the content of the finished file `source` (copied in chunks;
+// `source` stays as it is).
+QString replaceFileWithCopy(const QString& path, const QString& source,
+                            const FileWriteOps& ops = FileWriteOps::system());
+
+}  // namespace os
