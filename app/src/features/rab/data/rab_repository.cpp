@@ -238,6 +238,37 @@ QFuture<void> RabRepositoryImpl::deleteAnalysis(qint64 analysisId) {
     });
 }
 
+namespace {
+AnalysisUse analysisUse(orm::Session& s, qint64 analysisId) {
+    const auto rows = s.query(QStringLiteral("SELECT COUNT(*) AS tasks, COUNT(DISTINCT t.project_id) AS projects "
+                                             "FROM project_tasks t INNER JOIN projects p ON p.id = t.project_id "
+                                             "WHERE t.analysis_id = ?"),
+                              {orm::SqlValue(analysisId)});
+    if (rows.isEmpty()) return {};
+    auto count = [&](const char* name) {
+        const orm::SqlValue n = rows.first().value(QLatin1String(name));
+        return std::holds_alternative<qint64>(n) ? int(std::get<qint64>(n)) : 0;
+    };
+    return {count("tasks"), count("projects")};
+}
+}  // namespace
+
+QFuture<AnalysisUse> RabRepositoryImpl::countAnalysisUse(qint64 analysisId) {
+    return db_->run([analysisId](orm::Session& s) { return analysisUse(s, analysisId); });
+}
+
+QFuture<AnalysisUse> RabRepositoryImpl::deleteAnalysisIfUnused(qint64 analysisId) {
+    AppDatabase* db = db_.get();
+    return db->transaction([db, analysisId](orm::Session& s) {
+        const AnalysisUse use = analysisUse(s, analysisId);
+        if (use.tasks == 0) {
+            s.deleteWhere(db->analysisItems(), db->analysisItems().analysisId.equals(analysisId));
+            s.deleteWhere(db->analyses(), db->analyses().id.equals(analysisId));
+        }
+        return use;
+    });
+}
+
 QFuture<double> RabRepositoryImpl::getAnalysisPrice(qint64 analysisId) {
     return db_->calculateAnalysisPrice(analysisId);
 }

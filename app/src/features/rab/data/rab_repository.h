@@ -62,6 +62,12 @@ public:
     virtual QFuture<void> updateAnalysis(qint64 analysisId, const AnalysesCompanion& analysis,
                                          const QList<AnalysisItemsCompanion>& items) = 0;
     virtual QFuture<void> deleteAnalysis(qint64 analysisId) = 0;
+    // The tasks of stored projects that use the analysis (a plan leaves a task out once its
+    // analysis is gone, so their amounts would drop out of it).
+    virtual QFuture<AnalysisUse> countAnalysisUse(qint64 analysisId) = 0;
+    // Deletes the analysis and its items only while no task uses it; the check and the delete
+    // are one job. Gives its use (none: deleted).
+    virtual QFuture<AnalysisUse> deleteAnalysisIfUnused(qint64 analysisId) = 0;
 
     // ---- projects, sections, tasks ----
     virtual QFuture<QList<ProjectWithClient>> getAllProjects() = 0;
@@ -116,6 +122,8 @@ public:
     QFuture<void> updateAnalysis(qint64 analysisId, const AnalysesCompanion& analysis,
                                  const QList<AnalysisItemsCompanion>& items) override;
     QFuture<void> deleteAnalysis(qint64 analysisId) override;
+    QFuture<AnalysisUse> countAnalysisUse(qint64 analysisId) override;
+    QFuture<AnalysisUse> deleteAnalysisIfUnused(qint64 analysisId) override;
 
     QFuture<QList<ProjectWithClient>> getAllProjects() override;
     QFuture<ProjectWithClient> getProjectWithClient(qint64 projectId) override;
