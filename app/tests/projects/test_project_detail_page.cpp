@@ -337,16 +337,20 @@ void TestProjectDetailPage::editVolume_data() {
                            << "Rp 1.033.000,50";
     QTest::newRow("letters") << "abc" << false << 10.0 << "Rp 1.000.000,00"
                              << "Rp 1.033.000,50";
+    QTest::newRow("empty") << "" << false << 10.0 << "Rp 1.000.000,00"
+                           << "Rp 1.033.000,50";
     QTest::newRow("infinity") << "inf" << false << 10.0 << "Rp 1.000.000,00"
                               << "Rp 1.033.000,50";
     QTest::newRow("too large to be finite") << "1e999" << false << 10.0 << "Rp 1.000.000,00"
                                             << "Rp 1.033.000,50";
+    QTest::newRow("zero") << "0" << false << 10.0 << "Rp 1.000.000,00"
+                          << "Rp 1.033.000,50";
+    QTest::newRow("negative") << "-3" << false << 10.0 << "Rp 1.000.000,00"
+                              << "Rp 1.033.000,50";
     QTest::newRow("blanks around") << " 12.5 " << true << 12.5 << "Rp 1.250.000,00"
                                    << "Rp 1.283.000,50";
-    QTest::newRow("zero") << "0" << true << 0.0 << "Rp 0,00"
-                          << "Rp 33.000,50";
-    QTest::newRow("negative") << "-3" << true << -3.0 << "Rp -300.000,00"
-                              << "Rp -266.999,50";
+    QTest::newRow("small") << "0.01" << true << 0.01 << "Rp 1.000,00"
+                           << "Rp 34.000,50";
 }
 
 void TestProjectDetailPage::editVolume() {
@@ -369,10 +373,13 @@ void TestProjectDetailPage::editVolume() {
     if (saves) {
         WAIT_COMPARE(h.overlays(), 0);
     } else {
-        h.f.settle();
+        // Refused as the add-task sheet refuses it, with its message; the dialog stays open.
+        WAIT_COMPARE(h.snack(), kBadVolume);
+        QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
         QCOMPARE(h.overlays(), 1);
         QCOMPARE(h.edit(QStringLiteral("editVolumeInput"))->text(), typed);
-        QCOMPARE(h.snack(), QString());
+        if (typed == QLatin1String("-3")) h.save(QStringLiteral("edit_volume_refused"));
+        h.f.settle();
     }
     WAIT_COMPARE(h.storedTask(p.galian)->volume, volume);
     WAIT_COMPARE(h.rows().value(0).section(QLatin1Char('|'), 2), trailing);

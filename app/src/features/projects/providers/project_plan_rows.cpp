@@ -43,6 +43,8 @@ QString taskTotalTooLargeText() {
     return QStringLiteral("Volume terlalu besar: total pekerjaan melebihi Rp 1.000.000.000.000.000");
 }
 
+QString invalidVolumeText() { return QStringLiteral("Masukkan volume yang valid (lebih dari 0)"); }
+
 QString volumeEditText(double volume) {
     QString s = QString::number(volume, 'g', QLocale::FloatingPointShortest);
     if (std::isfinite(volume) && !s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))

@@ -27,6 +27,10 @@ QList<ProjectPlanRow> projectPlanRows(const ProjectDetailState& plan);
 // values too large to be finite, are refused too. None when the text is not such a number.
 std::optional<double> parseVolume(const QString& text);
 
+// The message of a volume refused because it is no number or not above 0, shown by the add-task
+// sheet and the edit-volume dialog alike.
+QString invalidVolumeText();
+
 // The volume as the edit dialog starts it: the shortest decimal text that reads back to the same
 // number, always with a decimal point (10 -> "10.0", 2.5 -> "2.5").
 QString volumeEditText(double volume);
