@@ -349,8 +349,15 @@ void TestAnalysisPages::formLinesFollowPickerAndCoefficients() {
     QLineEdit* semen = f.edit(QStringLiteral("itemCoefficient"));
     f.type(semen, QStringLiteral("0,5"));
     QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 6.250,00"));
-    f.type(semen, QStringLiteral("0.5"));  // the point groups thousands: 5
-    QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 62.500,00"));
+    // The "." key types the decimal comma, from the main keyboard and the keypad alike.
+    f.type(semen, QStringLiteral("0.5"));
+    QCOMPARE(semen->text(), QStringLiteral("0,5"));
+    QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 6.250,00"));
+    f.type(semen, QStringLiteral("10"));
+    QTest::keyClick(semen, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClicks(semen, QStringLiteral("5"));
+    QCOMPARE(semen->text(), QStringLiteral("10,5"));
+    QCOMPARE(f.text(QStringLiteral("itemSubtotal")), QStringLiteral("Rp 131.250,00"));
     f.type(semen, QString());
     QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 0,00"));
     QCOMPARE(f.text(QStringLiteral("itemSubtotal")), QStringLiteral("Rp 0,00"));

@@ -258,7 +258,7 @@ void AddTaskSheet::_showVolumeInput(qint64 analysisId, const QString& name) {
     auto* frame = new ui::DialogFrame(name);
     frame->setObjectName(QStringLiteral("volumeDialog"));
     auto* field = new ui::TextField(QStringLiteral("Volume"));
-    field->setHint(QStringLiteral("Contoh: 10.5"));
+    field->setHint(QStringLiteral("Contoh: 10,5 atau 10.5 (koma atau titik desimal)"));
     field->setSuffix(QStringLiteral("m³/m²/bh"));
     field->lineEdit()->setObjectName(QStringLiteral("volumeInput"));
     field->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
