@@ -437,12 +437,13 @@ QFuture<std::optional<RabAnalysis>> RabRepositoryImpl::findAnalysisByKeyword(con
     return db->run([db, keyword](orm::Session& s) { return analysisByKeyword(*db, s, keyword); });
 }
 
-QFuture<qint64> RabRepositoryImpl::createProjectFromTemplate(qint64 clientId, const ProjectTemplate& projectTemplate) {
+QFuture<qint64> RabRepositoryImpl::createProjectFromTemplate(qint64 clientId, const ProjectTemplate& projectTemplate,
+                                                             std::optional<QString> name) {
     AppDatabase* db = db_.get();
-    return db->transaction([db, clientId, projectTemplate](orm::Session& s) {
-        const qint64 projectId = s.insert(
-            db->projects(), ProjectsCompanion::insert(
-                                {.name = QStringLiteral("Template: ") + projectTemplate.name, .clientId = clientId}));
+    const QString projectName = name.value_or(QStringLiteral("Template: ") + projectTemplate.name);
+    return db->transaction([db, clientId, projectTemplate, projectName](orm::Session& s) {
+        const qint64 projectId =
+            s.insert(db->projects(), ProjectsCompanion::insert({.name = projectName, .clientId = clientId}));
         qint64 order = 0;
         for (const auto& group : projectTemplate.groups) {
             const qint64 groupId = s.insert(

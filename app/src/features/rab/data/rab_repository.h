@@ -87,7 +87,9 @@ public:
     virtual QFuture<bool> updateProjectTask(const ProjectTask& task) = 0;
     virtual QFuture<qint64> deleteProjectTask(qint64 taskId) = 0;
     virtual QFuture<qint64> moveTaskToGroup(qint64 taskId, std::optional<qint64> groupId) = 0;
-    virtual QFuture<qint64> createProjectFromTemplate(qint64 clientId, const ProjectTemplate& projectTemplate) = 0;
+    // `name` names the project; without one it is "Template: " and the template's name.
+    virtual QFuture<qint64> createProjectFromTemplate(qint64 clientId, const ProjectTemplate& projectTemplate,
+                                                      std::optional<QString> name = std::nullopt) = 0;
 };
 
 // The implementation over AppDatabase. It caches nothing: every call reads or writes the database.
@@ -140,7 +142,8 @@ public:
     QFuture<bool> updateProjectTask(const ProjectTask& task) override;
     QFuture<qint64> deleteProjectTask(qint64 taskId) override;
     QFuture<qint64> moveTaskToGroup(qint64 taskId, std::optional<qint64> groupId) override;
-    QFuture<qint64> createProjectFromTemplate(qint64 clientId, const ProjectTemplate& projectTemplate) override;
+    QFuture<qint64> createProjectFromTemplate(qint64 clientId, const ProjectTemplate& projectTemplate,
+                                              std::optional<QString> name = std::nullopt) override;
 
     // The current unit price of an analysis (AppDatabase::calculateAnalysisPrice).
     QFuture<double> getAnalysisPrice(qint64 analysisId);
