@@ -8,6 +8,9 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <algorithm>
+#include <cstring>
+
 namespace net {
 
 QJsonObject HttpResponse::jsonObject() const {
@@ -55,11 +58,65 @@ QCoro::Task<HttpResponse> HttpClient::postForm(QUrl url, QUrlQuery form, Headers
     return send("POST", std::move(url), encodeForm(form), std::move(headers));
 }
 
+namespace {
+
+bool isIdempotent(const QByteArray& method) {
+    for (const char* m : {"GET", "HEAD", "PUT", "DELETE", "OPTIONS"})
+        if (method == m) return true;
+    return false;
+}
+
+// A request body that can be read once. Qt's HTTP stack sends a request again on a fresh
+// connection when the old one closed before the answer, which it does by rewinding the body;
+// this one refuses to rewind once it has been read, so the stack reports the loss instead.
+class OneShotBody : public QIODevice {
+public:
+    OneShotBody(QByteArray bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return bytes_.size(); }
+    bool reset() override {
+        if (handedOut_) return false;
+        return QIODevice::reset();
+    }
+    bool seek(qint64 pos) override {
+        if (handedOut_ && pos != this->pos()) return false;
+        return QIODevice::seek(pos);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        const qint64 n = std::max<qint64>(0, std::min<qint64>(max, bytes_.size() - pos()));
+        if (n > 0) {
+            std::memcpy(data, bytes_.constData() + pos(), size_t(n));
+            handedOut_ = true;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    bool handedOut_ = false;
+};
+
+}  // namespace
+
 QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArray body, Headers headers) {
     QNetworkRequest request(url);
     request.setTransferTimeout(int(timeout_.count()));
     for (const auto& h : headers) request.setRawHeader(h.first, h.second);
-    QPointer<QNetworkReply> reply = manager_->sendCustomRequest(request, method, body);
+    const bool once = !isIdempotent(method);
+    QPointer<QNetworkReply> reply;
+    if (once) {
+        // Parented to the reply below, so it lives exactly as long as the transfer.
+        auto* device = new OneShotBody(std::move(body), nullptr);
+        reply = manager_->sendCustomRequest(request, method, device);
+        device->setParent(reply.data());
+    } else {
+        reply = manager_->sendCustomRequest(request, method, body);
+    }
     // The reply is ours; it goes when this coroutine ends, however it ends.
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply.data(), [](QNetworkReply* r) {
         if (r) r->deleteLater();
@@ -83,6 +140,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArr
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
+        if (reply->error() == QNetworkReply::ContentReSendError) throw NetworkError(texts().answerLost.toStdString());
         QString why = reply->errorString();
         if (reply->error() == QNetworkReply::OperationCanceledError)
             why = texts().timedOut.arg(timeout_.count() / 1000).arg(why);

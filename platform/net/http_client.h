@@ -12,6 +12,11 @@
 // - A request that got no HTTP answer at all (host unreachable, refused,
 //   TLS failure, timeout) throws net::NetworkError with Qt's description;
 //   so does an answer whose body broke off before its end.
+// - A request is sent once. Only a GET, HEAD, PUT, DELETE or OPTIONS may be
+//   sent again by the network stack when the connection closes before the
+//   answer; any other method (a POST) whose answer is lost throws
+//   NetworkError (texts().answerLost): the server may have done it already,
+//   and whether to try again is the caller's to decide.
 // - Use on the thread that created the client (the UI thread).
 
 #include <QByteArray>

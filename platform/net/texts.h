@@ -12,6 +12,11 @@ struct Texts {
     QString responseTooLarge = QStringLiteral("The server's answer is larger than %1 bytes");
     // An answer whose body did not arrive whole; %1: the reason.
     QString responseCut = QStringLiteral("The server's answer was cut off: %1");
+    // A request that changes something (a POST) whose answer was lost: the connection closed
+    // before the server answered. It is not sent again, since the server may have done it.
+    QString answerLost = QStringLiteral(
+        "The connection closed before the server answered; the request was not sent again, "
+        "since the server may have received it");
     // A request cut off by its timeout; %1: seconds, %2: the network's reason.
     QString timedOut = QStringLiteral("The connection timed out (%1 seconds): %2");
     // The sign-in flow's authorisation address is not http(s).

@@ -634,6 +634,7 @@ void readRows(Part& r, Workbook::Impl& d, const QString& sheetName, int columns,
     int column = 0;
     CellKind kind = CellKind::Number;
     bool hasFormula = false;
+    bool hasValue = false;
     bool inValue = false;
     bool inInline = false;
     bool inInlineText = false;
@@ -681,6 +682,7 @@ void readRows(Part& r, Workbook::Impl& d, const QString& sheetName, int columns,
                 lastColumn = column;
                 inCell = true;
                 hasFormula = false;
+                hasValue = false;
                 inValue = inInline = inInlineText = false;
                 phonetic = 0;
                 if (column < columns) {
@@ -692,9 +694,9 @@ void readRows(Part& r, Workbook::Impl& d, const QString& sheetName, int columns,
                 if (r.is("f"))
                     hasFormula = true;
                 else if (r.is("v"))
-                    inValue = true;
+                    inValue = hasValue = true;
                 else if (r.is("is"))
-                    inInline = true;
+                    inInline = hasValue = true;
                 else if (r.is("rPh"))
                     ++phonetic;
                 else if (r.is("t") && inInline && phonetic == 0)
@@ -717,6 +719,7 @@ void readRows(Part& r, Workbook::Impl& d, const QString& sheetName, int columns,
                 if (column >= columns) continue;
                 Cell cell;
                 cell.formula = hasFormula;
+                cell.cached = hasValue;
                 switch (kind) {
                     case CellKind::Shared: {
                         bool ok = false;

@@ -15,7 +15,8 @@
 //
 // Cell values: shared strings, inline strings (rich-text runs joined), numbers in plain decimal
 // notation (an exponent is shifted into the digits, "1E-05" gives "0.00001"), booleans ("TRUE",
-// "FALSE"), error values as written, and for a formula cell its cached value with a flag.
+// "FALSE"), error values as written, and for a formula cell its cached value with a flag; a
+// formula cell whose file holds no result at all is told apart from one whose result is empty.
 #pragma once
 
 #include <QByteArray>
@@ -59,6 +60,7 @@ struct Cell {
     Type type = Empty;
     QString text;          // the value as text; "" for an empty cell
     bool formula = false;  // the cell holds a formula; text is its cached result
+    bool cached = false;   // the file holds a value for the cell (<v> or <is>), even an empty one
 };
 
 struct Row {

@@ -32,12 +32,12 @@ using namespace venkora::testing;
 
 namespace {
 
-// The real repository whose deleteAnalysis fails.
+// The real repository whose delete of an analysis fails.
 class FailingDeleteAnalysis : public RabRepositoryImpl {
 public:
     using RabRepositoryImpl::RabRepositoryImpl;
-    QFuture<void> deleteAnalysis(qint64) override {
-        return orm::failedFuture<void>(std::make_exception_ptr(std::runtime_error("database is locked")));
+    QFuture<AnalysisUse> deleteAnalysisIfUnused(qint64) override {
+        return orm::failedFuture<AnalysisUse>(std::make_exception_ptr(std::runtime_error("database is locked")));
     }
 };
 
@@ -61,6 +61,7 @@ private slots:
     void coefficientText_data();
     void coefficientText();
     void detailDeletesAfterConfirmation();
+    void detailRefusesAnAnalysisInUse();
     void failedDeleteKeepsTheDialog();
     void detailEditOpensTheFilledForm();
 
@@ -242,6 +243,39 @@ void TestAnalysisPages::detailDeletesAfterConfirmation() {
     WAIT_COMPARE(f.titles(), QStringList{"Tetap"});
 }
 
+// Three tasks of two projects use the analysis: the dialog says so and offers only "Batal"; the
+// store's own delete refuses it too, and nothing of a plan goes.
+void TestAnalysisPages::detailRefusesAnAnalysisInUse() {
+    AnalysisFixture f;
+    const qint64 used = f.analysis("A.1", "S.1", "Dipakai");
+    f.analysis("A.2", "S.2", "Lain");
+    const qint64 client = wait(f.repo()->addClient(ClientsCompanion::insert({.name = "PT Uji"})));
+    QList<qint64> projects;
+    for (const char* name : {"Rumah", "Gudang"})
+        projects << wait(f.repo()->createProject(ProjectsCompanion::insert({.name = name, .clientId = client})));
+    for (const qint64 p : {projects[0], projects[0], projects[1]})
+        wait(f.repo()->addProjectTask(
+            ProjectTasksCompanion::insert({.projectId = p, .analysisId = used, .groupId = {}, .volume = 2.0})));
+    f.open(QStringLiteral("/analysis"));
+    WAIT_COMPARE(f.titles().size(), 2);
+    f.clickCard(0);
+    WAIT_VERIFY(f.find(QStringLiteral("analysisDetailDelete")));
+    f.click(QStringLiteral("analysisDetailDelete"));
+    WAIT_VERIFY(f.find(QStringLiteral("analysisInUseCancel")));
+    QCOMPARE(f.text(QStringLiteral("analysisInUseText")),
+             QStringLiteral("Analisa ini dipakai oleh 3 pekerjaan di 2 proyek. Hapus atau ganti pekerjaan tersebut "
+                            "sebelum menghapus analisa ini."));
+    QVERIFY(!f.find(QStringLiteral("deleteAnalysisConfirm")));
+    f.shot(QStringLiteral("analysis_in_use"));
+    f.click(QStringLiteral("analysisInUseCancel"));
+    WAIT_COMPARE(f.overlays(), 1);  // the detail stays
+    f.settle();
+    QCOMPARE(wait(f.repo()->deleteAnalysisIfUnused(used)), (AnalysisUse{3, 2}));
+    QCOMPARE(wait(f.repo()->getAllAnalyses()).size(), 2);
+    QCOMPARE(wait(f.db->select(f.db->projectTasks())).size(), 3);
+    QCOMPARE(f.titles(), (QStringList{"Dipakai", "Lain"}));
+}
+
 void TestAnalysisPages::failedDeleteKeepsTheDialog() {
     AnalysisFixture f([](std::shared_ptr<AppDatabase> db) { return std::make_shared<FailingDeleteAnalysis>(db); });
     f.analysis("A.1", "S.1", "Terkunci");
@@ -322,8 +356,15 @@ void TestAnalysisPages::formLinesFollowPickerAndCoefficients() {
     QLineEdit* semen = f.edit(QStringLiteral("itemCoefficient"));
     f.type(semen, QStringLiteral("0,5"));
     QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 6.250,00"));
-    f.type(semen, QStringLiteral("0.5"));  // the point groups thousands: 5
-    QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 62.500,00"));
+    // The "." key types the decimal comma, from the main keyboard and the keypad alike.
+    f.type(semen, QStringLiteral("0.5"));
+    QCOMPARE(semen->text(), QStringLiteral("0,5"));
+    QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 6.250,00"));
+    f.type(semen, QStringLiteral("10"));
+    QTest::keyClick(semen, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClicks(semen, QStringLiteral("5"));
+    QCOMPARE(semen->text(), QStringLiteral("10,5"));
+    QCOMPARE(f.text(QStringLiteral("itemSubtotal")), QStringLiteral("Rp 131.250,00"));
     f.type(semen, QString());
     QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 0,00"));
     QCOMPARE(f.text(QStringLiteral("itemSubtotal")), QStringLiteral("Rp 0,00"));

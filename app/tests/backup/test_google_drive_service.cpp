@@ -230,6 +230,57 @@ private slots:
         QCOMPARE(contentOf(sent), contentOf(f.livePath));
     }
 
+    // A Drive on the loopback that drops its reply to the first upload, having stored the file
+    // or not: the upload is sent once and fails; the user's retry stores nothing twice. A lost
+    // one that was stored is found by its name and size, one that was not goes up under its name.
+    void retryAfterALostUploadReplyStoresOneCopy_data() {
+        QTest::addColumn<bool>("storedBeforeTheLoss");
+        QTest::newRow("stored, reply lost") << true;
+        QTest::newRow("lost before it was stored") << false;
+    }
+    void retryAfterALostUploadReplyStoresOneCopy() {
+        QFETCH(bool, storedBeforeTheLoss);
+        DriveFixture f;
+        qint64 now = 1741183629000;
+        f.service = std::make_shared<GoogleDriveService>(f.signIn.makeSignIn(), f.Fixture::service(),
+                                                         QUrl(f.drive.baseUrl()), [&now] { return now++; });
+        const qint64 size = readFile(f.livePath).size();
+        QStringList stored;  // the names of the files Drive holds
+        int uploads = 0;
+        f.answer = [&](const FakeRequest& r) {
+            if (r.method == "POST") {
+                const auto m = QRegularExpression(QStringLiteral("\"name\":\"([^\"]+)\""))
+                                   .match(QString::fromUtf8(r.body.left(1000)));
+                if (++uploads > 1 || storedBeforeTheLoss) stored << m.captured(1);
+                if (uploads == 1) {
+                    FakeResponse lost;
+                    lost.hangUp = true;
+                    return lost;
+                }
+                return FakeResponse::json(200, {{"id", QStringLiteral("id-%1").arg(uploads)}});
+            }
+            QJsonArray files;
+            for (const QString& name : stored)
+                if (r.query().queryItemValue("q", QUrl::FullyDecoded).contains("name = '" + name + "'"))
+                    files.append(QJsonObject{{"id", name},
+                                             {"name", name},
+                                             {"createdTime", "2025-03-05T14:07:09.123Z"},
+                                             {"size", QString::number(size)}});
+            return filesPage(files);
+        };
+        f.signedIn();
+        QVERIFY(!failureOfTask(f.service->uploadBackup()).isEmpty());
+        QCOMPARE(uploads, 1);  // not sent again by the network layer
+
+        QCOMPARE(failureOfTask(f.service->uploadBackup()), QString());
+        QCOMPARE(stored, QStringList{"tarsimo_backup_1741183629000.db"});
+        QCOMPARE(uploads, storedBeforeTheLoss ? 1 : 2);
+
+        // Once it is stored, the next backup is a new one.
+        QCOMPARE(failureOfTask(f.service->uploadBackup()), QString());
+        QCOMPARE(stored.size(), 2);
+    }
+
     void uploadFailures() {
         DriveFixture f;
         f.answer = [](const FakeRequest&) {

@@ -53,6 +53,35 @@ struct Fixture {
     }
 };
 
+// The analysis "A.2.2.1" on sheet "Analisa", its cells written as LibreOffice writes them, with
+// the coefficient cell of row 3 (the labour line) given; a second sheet "Harga" holds a price
+// that row 2 takes by a formula.
+QByteArray libreOfficeSheet(const QByteArray& e3) {
+    const QByteArray shared =
+        "<si><t>A.2.2.1</t></si><si><t>Membuat 1 m3 beton mutu f'c = 19,3 MPa</t></si>"
+        "<si><t>Bahan</t></si><si><t>Semen</t></si><si><t>kg</t></si>"
+        "<si><t>Upah</t></si><si><t>Pekerja</t></si><si><t>OH</t></si>"
+        "<si><t>Alat</t></si><si><t>Molen</t></si><si><t>hari</t></si>";
+    auto text = [](const char* ref, int index) {
+        return "<c r=\"" + QByteArray(ref) + "\" s=\"0\" t=\"s\"><v>" + QByteArray::number(index) + "</v></c>";
+    };
+    const QByteArray rows = "<row r=\"1\" customFormat=\"false\" ht=\"12.8\" hidden=\"false\">" + text("A1", 0) +
+                            text("B1", 1) + "</row>" + "<row r=\"2\">" + text("A2", 0) + text("B2", 2) + text("C2", 3) +
+                            text("D2", 4) +
+                            "<c r=\"E2\" s=\"1\" t=\"n\"><f aca=\"false\">326*1</f><v>326</v></c>"
+                            "<c r=\"F2\" s=\"2\" t=\"n\"><f aca=\"false\">Harga!B2</f><v>1300</v></c>"
+                            "<c r=\"G2\" s=\"2\" t=\"n\"><f aca=\"false\">E2*F2</f><v>423800</v></c></row>" +
+                            "<row r=\"3\">" + text("A3", 0) + text("B3", 5) + text("C3", 6) + text("D3", 7) + e3 +
+                            "<c r=\"F3\" s=\"2\" t=\"n\"><v>120000</v></c></row>" + "<row r=\"4\">" + text("A4", 0) +
+                            text("B4", 8) + text("C4", 9) + text("D4", 10) +
+                            "<c r=\"E4\" s=\"1\" t=\"n\"><f aca=\"false\">1/4</f><v>0.25</v></c>"
+                            "<c r=\"F4\" s=\"2\" t=\"n\"><f aca=\"false\">Harga!B3</f><v>250000</v></c></row>";
+    const QByteArray prices =
+        "<row r=\"2\"><c r=\"B2\" s=\"2\" t=\"n\"><v>1300</v></c></row>"
+        "<row r=\"3\"><c r=\"B3\" s=\"2\" t=\"n\"><v>250000</v></c></row>";
+    return xlsx_fixtures::package({{"Analisa", rows}, {"Harga", prices}}, shared);
+}
+
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -99,8 +128,11 @@ private slots:
         QTest::newRow("rupiah text") << QByteArray(R"("0,5", "Rp 1,250.50", null)") << "0.5|1250.5";
         QTest::newRow("G over F") << QByteArray(R"("9", 100, 250)") << "2.5|100.0";
         QTest::newRow("G over F from texts") << QByteArray(R"("9", "Rp 2,000", "Rp 500")") << "0.25|2000.0";
-        QTest::newRow("cached G ignored") << QByteArray(R"("1,5", 100, {"f": "E1*F1", "v": "250"})") << "1.5|100.0";
-        QTest::newRow("cached E counts 0") << QByteArray(R"({"f": "2*3", "v": "6"}, 100, null)") << "0.0|100.0";
+        QTest::newRow("formula G") << QByteArray(R"("1,5", 100, {"f": "E1*F1", "v": "250"})") << "2.5|100.0";
+        QTest::newRow("formula E") << QByteArray(R"({"f": "2*3", "v": "6"}, 100, null)") << "6.0|100.0";
+        QTest::newRow("formula F") << QByteArray(R"("2", {"f": "Harga!B2", "v": "12500"}, null)") << "2.0|12500.0";
+        QTest::newRow("formula E as text")
+            << QByteArray(R"({"f": "B9", "v": "0,75", "t": "str"}, 100, null)") << "0.75|100.0";
         QTest::newRow("E without digits") << QByteArray(R"("abc", 100, null)") << "0.0|100.0";
         QTest::newRow("E with two points") << QByteArray(R"("1.234,5", 100, null)") << "0.0|100.0";
         QTest::newRow("tiny number cell")
@@ -247,6 +279,33 @@ private slots:
                    "JOIN materials m ON m.id = i.material_id ORDER BY i.id"),
             (QStringList{"A.1|Mandor|0.025", "B.1|Stamper|0.1"}));
         QCOMPARE(f.rows("SELECT code FROM analyses ORDER BY id"), (QStringList{"A.1", "B.1"}));
+    }
+
+    // A sheet as LibreOffice saves it: texts shared, numbers styled, every formula stored with
+    // the result it computed. The coefficients, prices and totals come from those results.
+    void formulaCellsGiveTheirStoredResults() {
+        Fixture f;
+        f.prepare();
+        const QString file = f.dir.filePath("formulas.xlsx");
+        QVERIFY(writeFile(file, libreOfficeSheet(R"(<c r="E3" s="1" t="n"><f aca="false">0.55*3</f><v>1.65</v></c>)")));
+        QCOMPARE(f.run(file), QString());
+        QCOMPARE(f.rows("SELECT m.name, i.coefficient, m.price FROM analysis_items i "
+                        "JOIN materials m ON m.id = i.material_id ORDER BY i.id"),
+                 (QStringList{"Semen|326.0|1300.0", "Pekerja|1.65|120000.0", "Molen|0.25|250000.0"}));
+    }
+
+    // The same sheet with a formula whose result the file does not hold: refused, naming the
+    // sheet and the cell, and nothing is written.
+    void formulaWithoutAStoredResultIsRefused() {
+        Fixture f;
+        f.prepare();
+        const QString file = f.dir.filePath("uncached.xlsx");
+        QVERIFY(writeFile(file, libreOfficeSheet(R"(<c r="E3" s="1" t="n"><f aca="false">0.55*3</f></c>)")));
+        const QByteArray before = readFile(f.path);
+        QCOMPARE(f.run(file), QStringLiteral("Rumus di sheet \"Analisa\" sel E3 tidak memiliki nilai tersimpan. Buka "
+                                             "file di program spreadsheet, simpan ulang, lalu import lagi."));
+        QCOMPARE(readFile(f.path), before);
+        QCOMPARE(f.counts(), QStringLiteral("0 0 0 0 0"));
     }
 
     void refusedFilesChangeNothing_data() {

@@ -84,6 +84,7 @@ private slots:
     void clientRowsKeepMissingCellsAsEmptyText();
     void price_data();
     void price();
+    void priceListSavedByASpreadsheet();
     void badPriceStopsBeforeAnyWrite();
     void materialsFindOrCreateAndUpdate();
     void materialNamedTwiceInTheStoreStopsTheImport();
@@ -200,34 +201,93 @@ void TestCsvImport::price_data() {
     QTest::addColumn<bool>("valid");
     QTest::addColumn<double>("price");
     QTest::newRow("plain") << "65000" << true << 65000.0;
+    QTest::newRow("point groups") << "55.000" << true << 55000.0;
+    QTest::newRow("currency, point groups") << "Rp 65.000" << true << 65000.0;
+    QTest::newRow("currency with point") << "Rp. 21.250" << true << 21250.0;
+    QTest::newRow("two point groups") << "1.234.567" << true << 1234567.0;
     QTest::newRow("comma groups") << "65,000" << true << 65000.0;
-    QTest::newRow("point is the decimal point") << "Rp 65.000" << true << 65.0;
-    QTest::newRow("decimals") << "1250.5" << true << 1250.5;
-    QTest::newRow("minus dropped") << "-5" << true << 5.0;
+    QTest::newRow("two comma groups") << "1,234,567" << true << 1234567.0;
+    QTest::newRow("groups and decimal comma") << "Rp 1.234,50" << true << 1234.5;
+    QTest::newRow("no-break space after Rp") << QStringLiteral("Rp\u00a055.000,00") << true << 55000.0;
+    QTest::newRow("decimal comma") << "12,5" << true << 12.5;
+    QTest::newRow("decimal point") << "65.5" << true << 65.5;
+    QTest::newRow("two decimals") << "1250.75" << true << 1250.75;
     QTest::newRow("empty") << "" << true << 0.0;
     QTest::newRow("blanks") << "   " << true << 0.0;
-    QTest::newRow("two points") << "1.234.567" << false << 0.0;
-    QTest::newRow("letters only") << "abc" << false << 0.0;
+    QTest::newRow("minus") << "-5" << false << 0.0;
+    QTest::newRow("letters") << "abc" << false << 0.0;
+    QTest::newRow("digits and letters") << "55rb" << false << 0.0;
+    QTest::newRow("mixed group marks") << "1.234,567" << false << 0.0;
+    QTest::newRow("comma groups, decimal point") << "65,000.50" << false << 0.0;
+    QTest::newRow("decimal comma after comma groups") << "1,234,5" << false << 0.0;
+    QTest::newRow("group of two") << "1.23.456" << false << 0.0;
+    QTest::newRow("first group of four") << "1234.567" << false << 0.0;
+    QTest::newRow("three decimals after a zero") << "0,125" << false << 0.0;
+    QTest::newRow("three decimals") << "12,3456" << false << 0.0;
     QTest::newRow("lone point") << "." << false << 0.0;
-    QTest::newRow("symbol only") << "Rp" << false << 0.0;
+    QTest::newRow("currency only") << "Rp" << false << 0.0;
     QTest::newRow("too large") << QString(400, u'9') << false << 0.0;
 }
 
+// Through the import of a file whose second row prices "Besi", stored before at 21.250: a price
+// read is stored; a refused one names the row and the cell, and nothing of the file is written.
 void TestCsvImport::price() {
     QFETCH(QString, cell);
     QFETCH(bool, valid);
     QFETCH(double, price);
-    const auto parsed = CsvImportService::parsePrice(cell);
-    QCOMPARE(parsed.has_value(), valid);
-    if (valid) QCOMPARE(*parsed, price);
+    Import t;
+    const qint64 kg = t.f.unit(QStringLiteral("kg"));
+    const qint64 cat = t.f.category(QStringLiteral("Material"));
+    t.f.material(QStringLiteral("Besi"), 21250, kg, cat);
+    QString escaped = cell;
+    escaped.replace(u'"', QStringLiteral("\"\""));
+    t.dialog.answerWith(t.f.dir, QStringLiteral("Name,Unit,Category,Price\n"
+                                                "Semen,zak,Material,55000\n"
+                                                "Besi,kg,Material,\"%1\"\n")
+                                     .arg(escaped)
+                                     .toUtf8());
+    const QString error = failure(t.service, Kind::Materials);
+    const auto rows = wait(t.f.db->select(t.f.db->materials()));
+    if (valid) {
+        QCOMPARE(error, QString());
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].price, price);
+        QCOMPARE(rows[1].name, QStringLiteral("Semen"));
+        QCOMPARE(rows[1].price, 55000.0);
+    } else {
+        QCOMPARE(error, QStringLiteral("Exception: Harga tidak valid di baris 3: \"%1\"").arg(cell.trimmed()));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].price, 21250.0);
+        QCOMPARE(t.rowsOf(Kind::Units), 1);
+    }
+}
+
+// A price list saved as CSV by LibreOffice from a sheet in an Indonesian document: each cell
+// written as shown (points grouping thousands, a decimal comma, the currency format), cells
+// holding the field separator quoted, CRLF line ends.
+void TestCsvImport::priceListSavedByASpreadsheet() {
+    Import t;
+    t.dialog.answerWith(t.f.dir, QByteArray("Name,Unit,Category,Price\r\n"
+                                            "Semen Portland 50 kg,zak,Material,55.000\r\n"
+                                            "Besi Beton Polos 10 mm,kg,Material,\"12.500,50\"\r\n"
+                                            "Pasir Pasang,m3,Material,Rp275.000\r\n"
+                                            "Mandor,OH,Upah,\"Rp 185.000,00\"\r\n"
+                                            "Kawat Beton,kg,Material,\"21,5\"\r\n"
+                                            "Molen,hari,Alat,1.234.567\r\n"
+                                            "Paku,kg,Material,\r\n"));
+    QCOMPARE(await(t.service.importMaterials()), 7);
+    const auto rows = wait(t.f.db->select(t.f.db->materials()));
+    QList<double> prices;
+    for (const auto& m : rows) prices << m.price;
+    QCOMPARE(prices, (QList<double>{55000.0, 12500.5, 275000.0, 185000.0, 21.5, 1234567.0, 0.0}));
 }
 
 void TestCsvImport::badPriceStopsBeforeAnyWrite() {
     Import t;
     t.dialog.answerWith(t.f.dir, QByteArray("Name,Unit,Category,Price\n"
                                             "Semen,zak,Material,55000\n"
-                                            "Besi,kg,Material,1.234.567\n"));
-    QCOMPARE(failure(t.service, Kind::Materials), QStringLiteral("Exception: Harga tidak valid di baris 3: 1.234.567"));
+                                            "Besi,kg,Material,-5\n"));
+    QCOMPARE(failure(t.service, Kind::Materials), QStringLiteral("Exception: Harga tidak valid di baris 3: \"-5\""));
     QCOMPARE(t.total(), 0);
 }
 
@@ -241,7 +301,7 @@ void TestCsvImport::materialsFindOrCreateAndUpdate() {
                                             "Pasir,Zak,Material,175000\n"      // new unit Zak
                                             "Bata,bh,Material\n"               // three cells: skipped
                                             "Cat,kg,,100\n"                    // no category: skipped
-                                            "Kerikil,m3,Bahan,Rp 65.000\n"     // new category, price 65
+                                            "Kerikil,m3,Bahan,Rp 65.000\n"     // new category
                                             "Pasir,m3,Bahan,180000\r\n"));     // updates the row above
     QCOMPARE(await(t.service.importMaterials()), 2);
 
@@ -262,7 +322,7 @@ void TestCsvImport::materialsFindOrCreateAndUpdate() {
     QCOMPARE(rows[1].unitId, units[2].id);
     QCOMPARE(rows[1].categoryId, categories[1].id);
     QCOMPARE(rows[2].name, QStringLiteral("Kerikil"));
-    QCOMPARE(rows[2].price, 65.0);
+    QCOMPARE(rows[2].price, 65000.0);
 
     // The same file again adds nothing.
     QCOMPARE(await(t.service.importMaterials()), 0);

@@ -333,20 +333,26 @@ void TestProjectDetailPage::editVolume_data() {
     QTest::addColumn<double>("volume");
     QTest::addColumn<QString>("trailing");
     QTest::addColumn<QString>("total");
-    QTest::newRow("comma") << "12,5" << false << 10.0 << "Rp 1.000.000,00"
-                           << "Rp 1.033.000,50";
+    QTest::newRow("decimal comma") << "48,24" << true << 48.24 << "Rp 4.824.000,00"
+                                   << "Rp 4.857.000,50";
+    QTest::newRow("two marks") << "1.250,5" << false << 10.0 << "Rp 1.000.000,00"
+                               << "Rp 1.033.000,50";
     QTest::newRow("letters") << "abc" << false << 10.0 << "Rp 1.000.000,00"
                              << "Rp 1.033.000,50";
+    QTest::newRow("empty") << "" << false << 10.0 << "Rp 1.000.000,00"
+                           << "Rp 1.033.000,50";
     QTest::newRow("infinity") << "inf" << false << 10.0 << "Rp 1.000.000,00"
                               << "Rp 1.033.000,50";
     QTest::newRow("too large to be finite") << "1e999" << false << 10.0 << "Rp 1.000.000,00"
                                             << "Rp 1.033.000,50";
+    QTest::newRow("zero") << "0" << false << 10.0 << "Rp 1.000.000,00"
+                          << "Rp 1.033.000,50";
+    QTest::newRow("negative") << "-3" << false << 10.0 << "Rp 1.000.000,00"
+                              << "Rp 1.033.000,50";
     QTest::newRow("blanks around") << " 12.5 " << true << 12.5 << "Rp 1.250.000,00"
                                    << "Rp 1.283.000,50";
-    QTest::newRow("zero") << "0" << true << 0.0 << "Rp 0,00"
-                          << "Rp 33.000,50";
-    QTest::newRow("negative") << "-3" << true << -3.0 << "Rp -300.000,00"
-                              << "Rp -266.999,50";
+    QTest::newRow("small") << "0.01" << true << 0.01 << "Rp 1.000,00"
+                           << "Rp 34.000,50";
 }
 
 void TestProjectDetailPage::editVolume() {
@@ -369,10 +375,13 @@ void TestProjectDetailPage::editVolume() {
     if (saves) {
         WAIT_COMPARE(h.overlays(), 0);
     } else {
-        h.f.settle();
+        // Refused as the add-task sheet refuses it, with its message; the dialog stays open.
+        WAIT_COMPARE(h.snack(), kBadVolume);
+        QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
         QCOMPARE(h.overlays(), 1);
         QCOMPARE(h.edit(QStringLiteral("editVolumeInput"))->text(), typed);
-        QCOMPARE(h.snack(), QString());
+        if (typed == QLatin1String("-3")) h.save(QStringLiteral("edit_volume_refused"));
+        h.f.settle();
     }
     WAIT_COMPARE(h.storedTask(p.galian)->volume, volume);
     WAIT_COMPARE(h.rows().value(0).section(QLatin1Char('|'), 2), trailing);
@@ -422,7 +431,8 @@ void TestProjectDetailPage::addTask_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<double>("added");  // 0: nothing is added
     QTest::newRow("blanks around") << " 2.5 " << 2.5;
-    QTest::newRow("comma") << "2,5" << 0.0;
+    QTest::newRow("decimal comma") << "2,5" << 2.5;
+    QTest::newRow("two marks") << "1.002,5" << 0.0;
     QTest::newRow("empty") << "" << 0.0;
     QTest::newRow("letters") << "x" << 0.0;
     QTest::newRow("zero") << "0" << 0.0;
@@ -871,8 +881,8 @@ void TestProjectDetailPage::addTaskFromTheKeyboard() {
     QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("volumeDialog"))->title(), expected);
     WAIT_VERIFY(h.edit(QStringLiteral("volumeInput"))->hasFocus());
 
-    // The decimal comma is refused, and the message shows above the sheet.
-    QTest::keyClicks(h.edit(QStringLiteral("volumeInput")), QStringLiteral("54,5"));
+    // A volume of 0 is refused, and the message shows above the sheet.
+    QTest::keyClicks(h.edit(QStringLiteral("volumeInput")), QStringLiteral("0"));
     QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Return);
     WAIT_COMPARE(h.snack(), kBadVolume);
     QCOMPARE(h.overlays(), 2);
@@ -887,12 +897,12 @@ void TestProjectDetailPage::addTaskFromTheKeyboard() {
     QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Escape);
     WAIT_COMPARE(h.overlays(), 1);
     QCOMPARE(sheet->searchQuery(), QStringLiteral("galian"));
-    // ... and picking again, "54.5" and Enter add the task and close both.
+    // ... and picking again, "54,5" (a decimal comma) and Enter add the task and close both.
     WAIT_VERIFY(QApplication::focusWidget() && sheet->isAncestorOf(QApplication::focusWidget()));
     sheet->searchField()->setFocus();
     QTest::keyClick(sheet->searchField(), Qt::Key_Return);
     WAIT_VERIFY(h.edit(QStringLiteral("volumeInput")) && h.edit(QStringLiteral("volumeInput"))->hasFocus());
-    QTest::keyClicks(h.edit(QStringLiteral("volumeInput")), QStringLiteral("54.5"));
+    QTest::keyClicks(h.edit(QStringLiteral("volumeInput")), QStringLiteral("54,5"));
     QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Return);
     WAIT_COMPARE(h.overlays(), 0);
     WAIT_COMPARE(h.f.storedTasks().size(), 1);

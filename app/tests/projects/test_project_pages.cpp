@@ -322,7 +322,7 @@ void TestProjectPages::formFromTemplate() {
     QCOMPARE(form->findChild<ui::Scaffold*>()->title(), QStringLiteral("Proyek Baru"));
     auto* name = h.find<QLineEdit>(QStringLiteral("projectNameField"));
     WAIT_COMPARE(name->text(), QStringLiteral("Template: Renovasi Kamar Mandi"));
-    // Emptying the name blocks the save; any other text is ignored for the project's name.
+    // Emptying the name blocks the save; the text typed then names the project.
     name->clear();
     pickClient(h, form, QString(), budi);
     click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
@@ -340,7 +340,7 @@ void TestProjectPages::formFromTemplate() {
     QCOMPARE(projects.size(), 1);
     const Project p = projects[0].project;
     QCOMPARE(h.router->location(), QStringLiteral("/projects/%1").arg(p.id));
-    QCOMPARE(p.name, QStringLiteral("Template: Renovasi Kamar Mandi"));
+    QCOMPARE(p.name, QStringLiteral("Kamar mandi belakang"));
     QCOMPARE(p.clientId, budi);
     const auto groups = wait(h.f.repo()->getProjectGroups(p.id));
     QStringList sections;

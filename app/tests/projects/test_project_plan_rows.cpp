@@ -70,8 +70,10 @@ void TestProjectPlanRows::parseVolume_data() {
     QTest::newRow("exponent") << "1e3" << true << 1000.0;
     QTest::newRow("leading point") << ".5" << true << 0.5;
     QTest::newRow("trailing point") << "5." << true << 5.0;
-    QTest::newRow("comma") << "12,5" << false << 0.0;
+    QTest::newRow("decimal comma") << "12,5" << true << 12.5;
+    QTest::newRow("leading comma") << ",5" << true << 0.5;
     QTest::newRow("grouped") << "1.000,5" << false << 0.0;
+    QTest::newRow("two commas") << "1,000,5" << false << 0.0;
     QTest::newRow("empty") << "" << false << 0.0;
     QTest::newRow("blank") << "   " << false << 0.0;
     QTest::newRow("letters") << "abc" << false << 0.0;

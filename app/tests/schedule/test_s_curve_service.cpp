@@ -163,7 +163,7 @@ private slots:
         QVERIFY(!f.curveError(2).isEmpty());  // no such project
     }
 
-    void weightsUseTheStoredPriceAndEveryTaskRow() {
+    void weightsUseTheStoredPrice() {
         Fixture f;
         f.project(2, "1x300@1-1; 1x100@2-2");
         // The analysis's current price would weigh the tasks otherwise; it is not read.
@@ -172,9 +172,27 @@ private slots:
             "INSERT INTO materials (name, price, unit_id, category_id) VALUES ('Semen', 1000000, 1, 1);"
             "INSERT INTO analysis_items (analysis_id, material_id, coefficient) VALUES (1, 1, 1)");
         QCOMPARE(f.curve()[1].planned, 75.0);
-        // A task whose analysis was deleted still counts.
-        f.sql("DELETE FROM analysis_items; DELETE FROM analyses");
-        QCOMPARE(f.curve()[1].planned, 75.0);
+    }
+
+    // A task whose analysis is gone is out of the plan's totals, so it weighs nothing here either:
+    // with the other task done the project is done.
+    void tasksWithoutTheirAnalysisWeighNothing() {
+        Fixture f;
+        f.project(2, "1x300@1-1; 1x100@2-2");
+        f.sql(
+            "INSERT INTO analyses (code, sni_code, name) VALUES ('A.2', 'A.2', 'Urug');"
+            "UPDATE project_tasks SET analysis_id = 2 WHERE id = 2");
+        f.progress("2:2=100");
+        QCOMPARE(f.curve()[2].actual, 25.0);
+        f.sql("DELETE FROM analyses WHERE id = 1");
+        const QList<SCurveDataPoint> points = f.curve();
+        QCOMPARE(points.size(), 3);
+        QCOMPARE(points[1].planned, 0.0);
+        QCOMPARE(points[2].planned, 100.0);
+        QCOMPARE(points[2].actual, 100.0);
+        // With every task's analysis gone there is nothing to weigh.
+        f.sql("DELETE FROM analyses");
+        QVERIFY(f.curve().isEmpty());
     }
 
     void progressMap() {

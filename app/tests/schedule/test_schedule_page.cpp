@@ -237,11 +237,16 @@ private slots:
     void weekPickers() {
         PageFixture f(8, {"5-5", "2-4", "7-9"});
         // The end before the start stays at the start; a start past the end moves the end.
+        // Either shows as stored at once, before the plan has reloaded.
         QComboBox* end0 = f.page->endPicker(f.tasks[0]);
+        end0->setCurrentIndex(1);
         emit end0->activated(1);  // Minggu 2
+        QCOMPARE(end0->currentText(), QStringLiteral("Minggu 5"));
         f.settle();
         QComboBox* start1 = f.page->startPicker(f.tasks[1]);
+        start1->setCurrentIndex(5);
         emit start1->activated(5);  // Minggu 6
+        QCOMPARE(f.page->endPicker(f.tasks[1])->currentText(), QStringLiteral("Minggu 6"));
         f.settle();
         QCOMPARE(f.rows("SELECT start_week, end_week FROM project_tasks ORDER BY id"),
                  (QStringList{"5|5", "6|6", "7|9"}));
@@ -258,6 +263,24 @@ private slots:
         QCOMPARE(f.page->startPicker(f.tasks[2])->count(), 4);
         QCOMPARE(f.rows("SELECT start_week, end_week FROM project_tasks ORDER BY id"),
                  (QStringList{"5|5", "6|6", "7|9"}));
+        // The chart tab's tile shows the same weeks as the pickers.
+        QCOMPARE(f.tile(2)->subtitle(), QStringLiteral("Jadwal: Minggu 4 - 4"));
+
+        // A week chosen there is chosen against the weeks shown: "Minggu 4" as the end of the task
+        // shown at 4 - 4 stores 4 - 4, as both pickers show.
+        QComboBox* end2 = f.page->endPicker(f.tasks[2]);
+        emit end2->activated(3);  // Minggu 4
+        QCOMPARE(f.page->startPicker(f.tasks[2])->currentText(), QStringLiteral("Minggu 4"));
+        f.settle();
+        QCOMPARE(f.rows(QStringLiteral("SELECT start_week, end_week FROM project_tasks WHERE id = %1").arg(f.tasks[2])),
+                 QStringList{"4|4"});
+        QCOMPARE(f.page->endPicker(f.tasks[2])->currentText(), QStringLiteral("Minggu 4"));
+        QCOMPARE(f.tile(2)->subtitle(), QStringLiteral("Jadwal: Minggu 4 - 4"));
+        // "Minggu 2" as the start of the task at 5 - 5 (shown 4 - 4) stores 2 - 4.
+        emit f.page->startPicker(f.tasks[0])->activated(1);
+        f.settle();
+        QCOMPARE(f.rows(QStringLiteral("SELECT start_week, end_week FROM project_tasks WHERE id = %1").arg(f.tasks[0])),
+                 QStringList{"2|4"});
     }
 
     // Of many tiles and cards only those near the view are made, in the plan's order; scrolled

@@ -129,8 +129,9 @@ void TestStructuralCalculators::sequences_data() {
         << QStringList{"bricks=0 Pcs", "cement=0 kg (0 sak @40kg)", "sand=0.00 m³"};
     QTest::newRow("wall cleared length zeroes")
         << "wall" << QStringList{"set|length|2.5", "set|height|3", "set|length|"} << QStringList{"bricks=0 Pcs"};
-    QTest::newRow("wall decimal comma is not a number")
-        << "wall" << QStringList{"set|length|2,5", "set|height|3"} << QStringList{"bricks=0 Pcs"};
+    QTest::newRow("wall decimal commas read as points")
+        << "wall" << QStringList{"set|length|2,5", "set|height|3", "set|openings|1,5"}
+        << QStringList{"bricks=420 Pcs", "cement=59 kg (2 sak @40kg)", "sand=0.27 m³"};
 
     // Floors
     QTest::newRow("floor 4 x 4, 40 x 40, waste 5")
@@ -138,8 +139,8 @@ void TestStructuralCalculators::sequences_data() {
         << QStringList{"count.0=18", "count.1=105", "cement=160 kg", "sand=0.72 m³", "grout=6.4 kg"};
     QTest::newRow("floor waste emptied uses 5") << "floor" << QStringList{"set|length|4", "set|width|4", "set|waste|"}
                                                 << QStringList{"count.0=18", "count.1=105"};
-    QTest::newRow("floor waste with a comma uses 5")
-        << "floor" << QStringList{"set|length|4", "set|width|4", "set|waste|3,5"} << QStringList{"count.1=105"};
+    QTest::newRow("floor waste with a decimal comma")  // 16 m² x 1.035 / 0.16 m² = 103.5, rounded up
+        << "floor" << QStringList{"set|length|4", "set|width|4", "set|waste|3,5"} << QStringList{"count.1=104"};
     QTest::newRow("floor waste 0 has no allowance")
         << "floor" << QStringList{"set|length|4", "set|width|4", "set|waste|0"}
         << QStringList{"count.0=17", "count.1=100"};

@@ -45,8 +45,11 @@ void TestStructuralCommon::parsesNumbers_data() {
     QTest::newRow("zero") << "0" << true << 0.0;
     QTest::newRow("empty") << "" << false << 0.0;
     QTest::newRow("blank only") << "   " << false << 0.0;
-    QTest::newRow("decimal comma") << "2,5" << false << 0.0;
-    QTest::newRow("thousands separator") << "1,000" << false << 0.0;
+    QTest::newRow("decimal comma") << "2,5" << true << 2.5;
+    QTest::newRow("comma with three decimals") << "1,000" << true << 1.0;
+    QTest::newRow("leading comma") << ",5" << true << 0.5;
+    QTest::newRow("grouped with comma decimal") << "1.000,5" << false << 0.0;
+    QTest::newRow("two commas") << "1,000,5" << false << 0.0;
     QTest::newRow("grouped with point") << "1.000.000" << false << 0.0;
     QTest::newRow("unit") << "10 m" << false << 0.0;
     QTest::newRow("blank inside") << "1 0" << false << 0.0;

@@ -96,8 +96,8 @@ void TestStructuralIiCalculators::steelManual_data() {
         << QStringList{"diameter=10", "length=100", "length="} << QStringList{"weight=0.00 kg"};
     QTest::newRow("negative length passes")
         << QStringList{"diameter=10", "length=-100"} << QStringList{"weight=-61.65 kg"};
-    QTest::newRow("decimal comma is not a number")
-        << QStringList{"diameter=10", "length=2,5"} << QStringList{"weight=0.00 kg"};
+    QTest::newRow("decimal comma")  // 0.7854 x 0.01² m² x 7850 kg/m³ x 2.5 m = 1.54 kg
+        << QStringList{"diameter=10", "length=2,5"} << QStringList{"weight=1.54 kg"};
     QTest::newRow("beyond a double shows a dash")
         << QStringList{"diameter=1e400", "length=1"} << QStringList{"weight=- kg"};
 }
@@ -465,9 +465,9 @@ void TestStructuralIiCalculators::converter_data() {
     QTest::newRow("and back to pressure")
         << QStringList{"value=12", "@category=Berat Besi (Rebar)", "@category=Tekanan (Pressure)"}
         << QStringList{"result=122.3640"};
-    QTest::newRow("decimal comma counts 0") << QStringList{"value=2,5"} << QStringList{"result=0.0000"};
-    QTest::newRow("rebar decimal comma") << QStringList{"@category=Berat Besi (Rebar)", "value=2,5"}
-                                         << QStringList{"result=0.000 kg/m"};
+    QTest::newRow("decimal comma") << QStringList{"value=2,5", "@from=psi", "@to=psi"} << QStringList{"result=2.5000"};
+    QTest::newRow("rebar decimal comma") << QStringList{"@category=Berat Besi (Rebar)", "value=12,0"}
+                                         << QStringList{"result=0.888 kg/m"};
     QTest::newRow("beyond a double shows a dash") << QStringList{"value=1e400"} << QStringList{"result=-"};
 }
 

@@ -17,6 +17,7 @@ private slots:
     void answersComeBackAsTheyAre();
     void bodiesAreEncoded();
     void noAnswerThrows();
+    void postWhoseAnswerIsLostIsSentOnce();
     void stalledTransferTimesOut();
     void bodyOverTheCapIsRefused();
     void bodyCutShortThrows();
@@ -97,6 +98,33 @@ void TestHttpClient::noAnswerThrows() {
     });
     QVERIFY(server.start());
     QVERIFY_THROWS_EXCEPTION(NetworkError, net::testing::waitFor(http.get(QUrl(server.baseUrl() + "/"))));
+}
+
+// The server takes the whole request and hangs up before answering: the POST is reported lost
+// and not sent again, first on a fresh connection, then on one kept open by an earlier answer.
+void TestHttpClient::postWhoseAnswerIsLostIsSentOnce() {
+    FakeHttpServer server([](const FakeRequest& r) {
+        FakeResponse out;
+        out.hangUp = r.path() == QLatin1String("/lost");
+        return out;
+    });
+    QVERIFY(server.start());
+    HttpClient http;
+    const QByteArray body(100000, 'x');
+    QString error;
+    try {
+        net::testing::waitFor(http.send("POST", QUrl(server.baseUrl() + "/lost"), body, {}));
+    } catch (const NetworkError& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(error, texts().answerLost);
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(server.requests[0].body.size(), body.size());
+
+    server.requests.clear();
+    QCOMPARE(net::testing::waitFor(http.postJson(QUrl(server.baseUrl() + "/ok"), {{"a", 1}})).status, 200);
+    QVERIFY_THROWS_EXCEPTION(NetworkError, net::testing::waitFor(http.postJson(QUrl(server.baseUrl() + "/lost"), {})));
+    QCOMPARE(server.requestsTo(QStringLiteral("/lost")).size(), 1);
 }
 
 void TestHttpClient::stalledTransferTimesOut() {

@@ -368,7 +368,7 @@ private slots:
         const QByteArray spec = R"({"sheets": [
       {"name": "Pertama", "part": "sheet2.xml", "rows": [
         ["A.1", {"inline": "  Galian 1 m3 "}, null, null, 1e-05, 12500, 0.0135],
-        {"r": 5, "cells": [{"f": "A1", "v": "A.1", "t": "str"}, true, false, -2.5E+3, {"f": "E1*F1", "v": "0.125"}, {"f": "X9"}]},
+        {"r": 5, "cells": [{"f": "A1", "v": "A.1", "t": "str"}, true, false, -2.5E+3, {"f": "E1*F1", "v": "0.125"}, {"f": "X9"}, {"f": "H1", "v": "", "t": "str"}]},
         {"r": 9, "cells": [null, null, null, null, null, null, 7, "past G"]}]},
       {"name": "Kedua", "part": "sheet1.xml", "rows": [["x"]]}]})";
         const QString file = path("kinds.xlsx");
@@ -383,7 +383,11 @@ private slots:
                                                "num:12500", "num:0.0135"}));
         QCOMPARE(s.rows[1].number, 5);
         QCOMPARE(show(s.rows[1]),
-                 (QStringList{"=str:A.1", "bool:TRUE", "bool:FALSE", "num:-2500", "=num:0.125", "=empty:", "empty:"}));
+                 (QStringList{"=str:A.1", "bool:TRUE", "bool:FALSE", "num:-2500", "=num:0.125", "=empty:", "=empty:"}));
+        // A formula without a result in the file is told apart from one whose result is empty.
+        QList<bool> cached;
+        for (const Cell& c : s.rows[1].cells) cached << c.cached;
+        QCOMPARE(cached, (QList<bool>{true, true, true, true, true, false, true}));
         QCOMPARE(s.rows[2].number, 9);
         QCOMPARE(show(s.rows[2]).last(), QStringLiteral("num:7"));
         QCOMPARE(show(wb.readSheet(1, 2).rows[0]), (QStringList{"str:x", "empty:"}));

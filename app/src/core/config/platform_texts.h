@@ -112,6 +112,9 @@ inline net::Texts netTexts() {
     net::Texts t;
     t.responseTooLarge = QStringLiteral("Jawaban server lebih besar dari %1 byte");
     t.responseCut = QStringLiteral("Jawaban server terputus: %1");
+    t.answerLost = QStringLiteral(
+        "Koneksi terputus sebelum server menjawab; permintaan tidak dikirim ulang karena mungkin sudah "
+        "diterima server");
     t.timedOut = QStringLiteral("Waktu tunggu koneksi habis (%1 detik): %2");
     t.invalidAuthorizationUrl = QStringLiteral("Alamat halaman login Google tidak valid (harus http atau https).");
     t.portUnavailable = QStringLiteral(

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroFuture>
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -37,23 +38,37 @@ QString cellAt(const QStringList& row, qsizetype index) {
 const QString CsvImportService::kFileFilter = QStringLiteral("CSV (*.csv *.txt)");
 
 std::optional<double> CsvImportService::parsePrice(const QString& cell) {
-    const QString trimmed = trimCell(cell);
-    if (trimmed.isEmpty()) return 0.0;
-    QString kept;
-    int points = 0;
-    int digits = 0;
-    for (const QChar c : trimmed) {
-        if (c >= u'0' && c <= u'9') {
-            kept += c;
-            ++digits;
-        } else if (c == u'.') {
-            kept += c;
-            ++points;
-        }
+    QString text = trimCell(cell);
+    if (text.isEmpty()) return 0.0;
+    // A leading currency sign, "Rp" or "Rp.", and every blank (spreadsheets put a no-break
+    // space between the sign and the amount) carry no value.
+    if (text.startsWith(QStringLiteral("Rp"), Qt::CaseInsensitive)) {
+        text.remove(0, 2);
+        if (text.startsWith(u'.')) text.remove(0, 1);
     }
-    if (digits == 0 || points > 1) return std::nullopt;
+    text.removeIf([](QChar c) { return isTrimmable(c); });
+    if (text.isEmpty()) return std::nullopt;
+
+    // Whole digits; groups of three after a first group of one to three digits, all split by the
+    // same mark; the decimals, one or two digits after a ",", or after a lone "." or ",".
+    static const QRegularExpression plain(QStringLiteral("^([0-9]+)(?:[.,]([0-9]{1,2}))?$"));
+    static const QRegularExpression grouped(
+        QStringLiteral("^([1-9][0-9]{0,2}(?:([.,])[0-9]{3})(?:\\2[0-9]{3})*)(?:,([0-9]{1,2}))?$"));
+    QString whole;
+    QString decimals;
+    if (const auto m = plain.match(text); m.hasMatch()) {
+        whole = m.captured(1);
+        decimals = m.captured(2);
+    } else if (const auto g = grouped.match(text); g.hasMatch()) {
+        // "1.234,5" has decimals after groups of "."; after groups of "," a "," cannot be one.
+        if (!g.captured(3).isEmpty() && g.captured(2) == QStringLiteral(",")) return std::nullopt;
+        whole = g.captured(1).remove(g.captured(2).at(0));
+        decimals = g.captured(3);
+    } else {
+        return std::nullopt;
+    }
     bool ok = false;
-    const double value = kept.toDouble(&ok);
+    const double value = (decimals.isEmpty() ? whole : whole + u'.' + decimals).toDouble(&ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
 }
@@ -264,7 +279,8 @@ QCoro::Task<int> CsvImportService::importMaterials() {
         if (m.name.isEmpty() || m.unit.isEmpty() || m.category.isEmpty()) continue;
         const std::optional<double> price = parsePrice(row[3]);
         if (!price)
-            throw CsvImportError(QStringLiteral("Harga tidak valid di baris %1: %2").arg(m.line).arg(trimCell(row[3])));
+            throw CsvImportError(
+                QStringLiteral("Harga tidak valid di baris %1: \"%2\"").arg(m.line).arg(trimCell(row[3])));
         m.price = *price;
         planned.append(m);
     }

@@ -65,9 +65,11 @@ public:
     QCoro::Task<int> importClients();
     QCoro::Task<int> importMaterials();
 
-    // The price of a materials row: every character but the digits and "."
-    // dropped, read with "." as the decimal point. An empty cell gives 0; a
-    // cell left without a number ("abc", "1.250.000", ".") gives none.
+    // The price of a materials row, read as it is written in Indonesian: a leading "Rp" (or
+    // "Rp.") and blanks dropped; "." or "," between groups of three digits group thousands
+    // ("55.000", "1.234.567", "65,000"); a "," with one or two final digits after "." groups, or a
+    // lone "." or "," with one or two final digits ("12,5", "65.5"), marks the decimals. An
+    // empty cell gives 0; anything else (a sign, letters, mixed or misplaced marks) gives none.
     static std::optional<double> parsePrice(const QString& cell);
 
     // The dialog's file filter.

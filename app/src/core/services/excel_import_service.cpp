@@ -20,16 +20,28 @@ namespace {
 
 constexpr int kColumns = 7;  // A to G
 
-// The seven cell texts of a row, trimmed. A formula cell gives its cached value in A to D, the
-// texts the user sees; in the number columns E to G it counts as 0 (an empty text).
+// The seven cell texts of a row, trimmed. A formula cell gives the result the file holds for
+// it, the value the user sees.
 std::array<QString, kColumns> cellTexts(const xlsx::Row& row) {
     std::array<QString, kColumns> out;
-    for (int i = 0; i < kColumns && i < row.cells.size(); ++i) {
-        const xlsx::Cell& c = row.cells[i];
-        if (c.formula && i >= 4) continue;
-        out[i] = c.text.trimmed();
-    }
+    for (int i = 0; i < kColumns && i < row.cells.size(); ++i) out[i] = row.cells[i].text.trimmed();
     return out;
+}
+
+constexpr int kFirstNumberColumn = 4;  // E: coefficient, F: unit price, G: total
+
+// A component row's number cell that is a formula without a result in the file cannot be read:
+// the import is refused, naming the cell, before anything is written.
+void refuseUncachedFormulas(const xlsx::Row& row, const QString& sheet) {
+    for (int i = kFirstNumberColumn; i < kColumns && i < row.cells.size(); ++i) {
+        const xlsx::Cell& c = row.cells[i];
+        if (c.formula && !c.cached)
+            throw ExcelImportError(QStringLiteral("Rumus di sheet \"%1\" sel %2%3 tidak memiliki nilai tersimpan. "
+                                                  "Buka file di program spreadsheet, simpan ulang, lalu import lagi.")
+                                       .arg(sheet)
+                                       .arg(QChar(u'A' + i))
+                                       .arg(row.number));
+    }
 }
 
 QString categoryOf(const QString& typeWord) {
@@ -198,7 +210,8 @@ std::optional<qint64> ExcelImportService::_parseUnitFromName(orm::Session& s, co
 QList<ExcelImportService::Header> ExcelImportService::decode(const QByteArray& bytes, const xlsx::Limits& limits) {
     QList<Header> headers;
     xlsx::Workbook workbook = xlsx::Workbook::fromBytes(bytes, limits);
-    const int count = int(workbook.sheetNames().size());
+    const QStringList sheetNames = workbook.sheetNames();
+    const int count = int(sheetNames.size());
     for (int i = 0; i < count; ++i) {
         // Each sheet starts without a current analysis.
         bool current = false;
@@ -217,6 +230,7 @@ QList<ExcelImportService::Header> ExcelImportService::decode(const QByteArray& b
                 return;
             }
             if (!current || a != currentCode || c.isEmpty()) return;
+            refuseUncachedFormulas(row, sheetNames[i]);
             const double price = _parseDouble(cells[5]);
             const double total = _parseDouble(cells[6]);
             // G / F when both are positive; a quotient beyond a double (a tiny F under a large G)

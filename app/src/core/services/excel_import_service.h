@@ -61,7 +61,9 @@ public:
     ~ExcelImportService();
 
     // Imports the workbook at `path`. Fails with "File not found" when no file is there, with
-    // the reader's xlsx::Error for a file it cannot decode, and with the store's error.
+    // the reader's xlsx::Error for a file it cannot decode, with an ExcelImportError naming the
+    // sheet and cell of a component's number cell that is a formula without a stored result
+    // (before anything is written), and with the store's error.
     QCoro::Task<void> importExcel(QString path);
 
     // The number of a price or total cell: "R", "p" and white space removed, every "," dropped

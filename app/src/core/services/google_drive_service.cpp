@@ -2,6 +2,7 @@
 
 #include "core/utils/app_exception.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -177,11 +178,42 @@ QCoro::Task<QList<DriveBackupFile>> GoogleDriveService::listBackups() {
     co_return files;
 }
 
+QCoro::Task<bool> GoogleDriveService::hasFile(QString name, qint64 size) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    const QList<std::pair<QString, QString>> query = {
+        {QStringLiteral("q"), QStringLiteral("name = '%1' and trashed = false").arg(quoted)},
+        {QStringLiteral("fields"), kListFields},
+        {QStringLiteral("alt"), QStringLiteral("json")}};
+    auto listing = call("GET", url(QStringLiteral("/drive/v3/files"), query), {}, {});
+    const net::HttpResponse r = co_await listing;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+    const QJsonValue list = doc.object().value(QStringLiteral("files"));
+    if (!doc.isObject() || !(list.isArray() || list.isUndefined())) throw AppException(kBadList);
+    for (const QJsonValue& v : list.toArray()) {
+        const DriveBackupFile f = parseFile(v);
+        if (f.name == name && f.size == size) co_return true;
+    }
+    co_return false;
+}
+
 QCoro::Task<void> GoogleDriveService::uploadBackup() {
     if (!credentials) throw AppException(kNotSignedIn);
     auto taking = files_->snapshot(QStringLiteral("Database file not found"));
     const QByteArray bytes = co_await taking;
-    const QString name = driveBackupName(nowMs_());
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    QString name = driveBackupName(nowMs_());
+    if (lostUpload_ && lostUpload_->size == bytes.size() && lostUpload_->digest == digest) {
+        // The same content as the upload whose answer was lost: when that one was stored, it
+        // is this backup already.
+        auto looking = hasFile(lostUpload_->name, lostUpload_->size);
+        if (co_await looking) {
+            lostUpload_.reset();
+            co_return;
+        }
+        name = lostUpload_->name;
+    }
+    lostUpload_.reset();
 
     QByteArray boundary;
     do {
@@ -203,8 +235,14 @@ QCoro::Task<void> GoogleDriveService::uploadBackup() {
     const QUrl target = url(
         QStringLiteral("/upload/drive/v3/files"),
         {{QStringLiteral("uploadType"), QStringLiteral("multipart")}, {QStringLiteral("alt"), QStringLiteral("json")}});
-    auto sending = call("POST", target, body, headers);
-    co_await sending;
+    try {
+        auto sending = call("POST", target, body, headers);
+        co_await sending;
+    } catch (const net::NetworkError&) {
+        // No answer, or not all of it: Drive may have stored the file.
+        lostUpload_ = LostUpload{name, bytes.size(), digest};
+        throw;
+    }
 }
 
 QCoro::Task<void> GoogleDriveService::downloadAndRestore(QString fileId) {

@@ -12,6 +12,11 @@
 //   ever written as the database.
 // - The upload sends a snapshot of the database file taken on the database
 //   worker; the download is checked and swapped in by BackupService.
+// - An upload whose answer was lost may have been stored all the same. It
+//   fails, and the service remembers its name, size and content: the next
+//   upload of the same content first looks for a file of that name and size
+//   and, when Drive has it, stores nothing again; otherwise it uploads under
+//   that name.
 
 #include "core/providers/google_sign_in_provider.h"
 #include "core/services/backup_service.h"
@@ -103,6 +108,17 @@ private:
     // the renewal fails; any other non-2xx answer throws DriveApiError.
     QCoro::Task<net::HttpResponse> call(QByteArray method, QUrl url, QByteArray body, net::Headers headers);
     QUrl url(const QString& path, const QList<std::pair<QString, QString>>& query) const;
+
+    // Whether Drive holds a file of this application named `name` of `size` bytes.
+    QCoro::Task<bool> hasFile(QString name, qint64 size);
+
+    // The last upload whose answer was lost, until an upload of other content or one answered.
+    struct LostUpload {
+        QString name;
+        qint64 size = 0;
+        QByteArray digest;  // SHA-256 of the bytes
+    };
+    std::optional<LostUpload> lostUpload_;
 
     std::shared_ptr<SharedGoogleSignIn> session_;
     std::shared_ptr<BackupService> files_;

@@ -39,15 +39,18 @@ struct Record {
 double realOf(const orm::SqlValue& v) { return orm::FieldTraits<double>::fromSql(v).value_or(0.0); }
 qint64 integerOf(const orm::SqlValue& v) { return orm::FieldTraits<qint64>::fromSql(v).value_or(0); }
 
-// The project's tasks in id order, from one read.
+// The project's tasks in id order, from one read. A task whose analysis is gone is out of the
+// plan (its reads inner-join the analysis), so it has no weight here either.
 QList<CurveTask> tasksOf(const AppDatabase& db, orm::Session& s, qint64 projectId) {
     const auto& tasks = db.projectTasks();
-    static const QString sql = QLatin1String("SELECT ") + tasks.id.qualified() + QLatin1String(", ") +
-                               tasks.startWeek.qualified() + QLatin1String(", ") + tasks.endWeek.qualified() +
-                               QLatin1String(", ") + tasks.volume.qualified() + QLatin1String(", ") +
-                               tasks.unitPriceSnapshot.qualified() + QLatin1String(" FROM ") +
-                               orm::quoted(tasks.sqlName()) + QLatin1String(" WHERE ") + tasks.projectId.qualified() +
-                               QLatin1String(" = ? ORDER BY ") + tasks.id.qualified();
+    const auto& analyses = db.analyses();
+    static const QString sql =
+        QLatin1String("SELECT ") + tasks.id.qualified() + QLatin1String(", ") + tasks.startWeek.qualified() +
+        QLatin1String(", ") + tasks.endWeek.qualified() + QLatin1String(", ") + tasks.volume.qualified() +
+        QLatin1String(", ") + tasks.unitPriceSnapshot.qualified() + QLatin1String(" FROM ") +
+        orm::quoted(tasks.sqlName()) + QLatin1String(" INNER JOIN ") + orm::quoted(analyses.sqlName()) +
+        QLatin1String(" ON ") + analyses.id.equalsColumn(tasks.analysisId).sql + QLatin1String(" WHERE ") +
+        tasks.projectId.qualified() + QLatin1String(" = ? ORDER BY ") + tasks.id.qualified();
     QList<CurveTask> out;
     for (const orm::Row& row : s.query(sql, {projectId})) {
         const auto& v = row.values();

@@ -24,7 +24,8 @@ const QString kNotShown = QStringLiteral("-");
 }  // namespace
 
 std::optional<double> parseCalcNumber(const QString& text) {
-    const QString t = text.trimmed();
+    // "," is a decimal mark as "." is: calculator inputs have no thousands grouping.
+    const QString t = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
     if (t.isEmpty() || !decimalPattern().match(t).hasMatch()) return std::nullopt;
     // The pattern admits only ASCII digits, one point and an exponent, so
     // the C locale reads it exactly; a value beyond the range of a double

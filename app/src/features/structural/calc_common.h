@@ -17,10 +17,10 @@ namespace venkora {
 // Number fields
 //
 // A number field's text is a decimal number when, with blanks around it
-// ignored, it reads: an optional sign, digits with "." as the decimal point
-// where either the digits before the point (".5") or after it ("5.") may be
-// missing, and an optional exponent ("e"/"E", optional sign, digits).
-// Anything else is not a number: the empty text, "2,5", "1.000,5", "10 m",
+// ignored, it reads: an optional sign, digits with "." or "," as the decimal
+// mark where either the digits before the mark (".5") or after it ("5,") may
+// be missing, and an optional exponent ("e"/"E", optional sign, digits).
+// Anything else is not a number: the empty text, "1.000,5", "1,000.5", "10 m",
 // "nan", "inf", "0x10", non-ASCII digits.
 //
 // A syntactically valid number whose magnitude exceeds the range of a double

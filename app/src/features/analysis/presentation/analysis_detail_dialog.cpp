@@ -209,18 +209,36 @@ void AnalysisDetailDialog::showDetail(const AnalysisDetailWithItems& d) {
 
 QCoro::Task<> AnalysisDetailDialog::_delete() {
     QPointer<AnalysisDetailDialog> self(this);
-    auto asked =
-        analysis::confirmDelete(this, QStringLiteral("Konfirmasi Hapus"),
-                                QStringLiteral("Yakin ingin menghapus analisa ini?"), QStringLiteral("deleteAnalysis"));
-    const bool yes = co_await std::move(asked);
-    if (!yes || !self) co_return;
+    auto repo = scope_.read(rabRepositoryProvider);
     QString failure;
     try {
-        auto repo = scope_.read(rabRepositoryProvider);
-        auto deleting = repo->deleteAnalysis(analysisId_);
-        co_await std::move(deleting);
+        // An analysis that tasks use is kept: deleting it would take those tasks, and their
+        // amounts, out of every plan while they stay in the file.
+        auto counting = repo->countAnalysisUse(analysisId_);
+        AnalysisUse use = co_await std::move(counting);
         if (!self) co_return;
-        ui::OverlayHost::closeFor(this, true);
+        if (use.tasks == 0) {
+            auto asked = analysis::confirmDelete(this, QStringLiteral("Konfirmasi Hapus"),
+                                                 QStringLiteral("Yakin ingin menghapus analisa ini?"),
+                                                 QStringLiteral("deleteAnalysis"));
+            const bool yes = co_await std::move(asked);
+            if (!yes || !self) co_return;
+            auto deleting = repo->deleteAnalysisIfUnused(analysisId_);
+            use = co_await std::move(deleting);
+            if (!self) co_return;
+            if (use.tasks == 0) {
+                ui::OverlayHost::closeFor(this, true);
+                co_return;
+            }
+        }
+        auto refused = analysis::refuseDelete(
+            this, QStringLiteral("Analisa Dipakai"),
+            QStringLiteral("Analisa ini dipakai oleh %1 pekerjaan di %2 proyek. Hapus atau ganti pekerjaan tersebut "
+                           "sebelum menghapus analisa ini.")
+                .arg(use.tasks)
+                .arg(use.projects),
+            QStringLiteral("analysisInUse"));
+        co_await std::move(refused);
         co_return;
     } catch (...) {
         failure = state::exceptionMessage(std::current_exception());

@@ -93,6 +93,9 @@ public:
         coefficient_ = new ui::TextField(QStringLiteral("Koefisien"));
         coefficient_->lineEdit()->setObjectName(QStringLiteral("itemCoefficient"));
         coefficient_->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        // "." groups thousands in this field, as in every money field: the "." key types the
+        // decimal comma, so 10.5 typed gives 10,5.
+        CurrencyInputFormatter::typeCommaForPoint(coefficient_->lineEdit());
         coefficient_->setText(CurrencyInputFormatter::format(item.coefficient, 3));
         // Only the user's edits count: opening with 3 decimals keeps the stored value.
         QObject::connect(coefficient_->lineEdit(), &QLineEdit::textEdited, this,

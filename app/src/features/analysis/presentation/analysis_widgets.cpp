@@ -73,6 +73,17 @@ QCoro::Task<bool> confirmDelete(QWidget* from, const QString& title, const QStri
     co_return answer.isValid() && answer.toBool();
 }
 
+QCoro::Task<> refuseDelete(QWidget* from, const QString& title, const QString& text, const QString& objectName) {
+    auto* d = new ui::DialogFrame(title);
+    d->setObjectName(objectName);
+    d->titleLabel()->setObjectName(objectName + QStringLiteral("Title"));
+    d->setContent(plainLabel(text, objectName + QStringLiteral("Text")));
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text, false, true)
+        ->setObjectName(objectName + QStringLiteral("Cancel"));
+    auto shown = ui::OverlayHost::of(from)->showDialog(d);
+    co_await std::move(shown);
+}
+
 QWidget* showProgress(QWidget* from, const QString& objectName) {
     auto* view = new ui::AsyncView;
     view->setObjectName(objectName);

@@ -21,6 +21,9 @@ QCoro::Task<bool> warning(QWidget* from, const QString& title, const QString& te
 
 // "Batal" (false) and a red filled "Hapus" (true); beside it or Escape: false.
 QCoro::Task<bool> confirmDelete(QWidget* from, const QString& title, const QString& text, const QString& objectName);
+// A dialog that says why a delete cannot be done, with only "Batal" (named objectName +
+// "Cancel"); completes when it is closed.
+QCoro::Task<> refuseDelete(QWidget* from, const QString& title, const QString& text, const QString& objectName);
 
 // A centred spinner shown as a dialog that a tap beside it does not close;
 // close it with ui::OverlayHost::closeFor(returned widget).

@@ -122,8 +122,9 @@ void MaterialsPage::_showImportGuide() {
              QStringLiteral("Pasir Pasang, m3, Material, 175000")},
             {QStringLiteral("Ketentuan:"), QStringLiteral("1. Satuan & Kategori akan dibuat otomatis jika belum ada."),
              QStringLiteral("2. Jika nama material sama, data akan diupdate."),
-             QStringLiteral("3. Harga ditulis tanpa titik ribuan (55000 atau 55,000); "
-                            "titik dibaca sebagai koma desimal.")},
+             QStringLiteral("3. Harga ditulis seperti biasa (55000, 55.000 atau Rp 55.000): titik atau koma "
+                            "di antara kelompok tiga angka adalah pemisah ribuan, koma dengan satu atau dua "
+                            "angka di akhir (12,5) adalah desimal.")},
             QStringLiteral("material")},
         [](CsvImportService& s) { return s.importMaterials(); },
         [scope = QPointer<state::Scope>(&scope_)] {

@@ -256,7 +256,7 @@ void AddTaskSheet::_showVolumeInput(qint64 analysisId, const QString& name) {
     auto* frame = new ui::DialogFrame(name);
     frame->setObjectName(QStringLiteral("volumeDialog"));
     auto* field = new ui::TextField(QStringLiteral("Volume"));
-    field->setHint(QStringLiteral("Contoh: 10.5"));
+    field->setHint(QStringLiteral("Contoh: 10,5 atau 10.5 (koma atau titik desimal)"));
     field->setSuffix(QStringLiteral("m³/m²/bh"));
     field->lineEdit()->setObjectName(QStringLiteral("volumeInput"));
     field->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -274,8 +274,7 @@ void AddTaskSheet::_showVolumeInput(qint64 analysisId, const QString& name) {
                 if (save->isBusy()) return;
                 const std::optional<double> volume = parseVolume(field->text());
                 if (!volume || !(*volume > 0)) {
-                    ui::SnackBarHost::showMessage(dialog, QStringLiteral("Masukkan volume yang valid (lebih dari 0)"),
-                                                  ui::SnackKind::Error, 4000);
+                    ui::SnackBarHost::showMessage(dialog, invalidVolumeText(), ui::SnackKind::Error, 4000);
                     return;
                 }
                 save->setBusy(true);

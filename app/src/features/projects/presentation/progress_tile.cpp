@@ -107,7 +107,10 @@ void TaskProgressTile::setInputs(const ProjectTaskItemView& item, qint64 weeks, 
     const bool fresh = !initialised_ || item.task.id != item_.task.id || weeks != weeks_;
     const bool sameRecords = recorded == recorded_;
     setTitle(item.analysis.name);
-    setSubtitle(QStringLiteral("Jadwal: Minggu %1 - %2").arg(item.task.startWeek).arg(item.task.endWeek));
+    // The weeks as the schedule tab's pickers show them: a stored week beyond the duration shows
+    // as its last week.
+    const auto shown = [weeks](qint64 week) { return weeks >= 1 ? std::clamp<qint64>(week, 1, weeks) : week; };
+    setSubtitle(QStringLiteral("Jadwal: Minggu %1 - %2").arg(shown(item.task.startWeek)).arg(shown(item.task.endWeek)));
     item_ = item;
     if (fresh) {
         weeks_ = weeks;

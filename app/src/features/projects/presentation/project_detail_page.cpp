@@ -459,9 +459,14 @@ void ProjectDetailPage::_showEditTaskDialog(const ProjectTaskItemView& line) {
     const double price = std::max(std::fabs(line.unitPrice), std::fabs(line.task.unitPriceSnapshot));
     connect(field->lineEdit(), &QLineEdit::textChanged, field, [field] { field->setErrorText(QString()); });
     connect(update, &QAbstractButton::clicked, d, [dialog, field, update, task, price, c = controller_] {
-        // Any finite number is taken, zero and negative included; anything else is ignored.
+        // Refused as the add-task sheet refuses a volume: no number, or not above 0. The dialog
+        // stays open with the message above it.
+        if (update->isBusy()) return;
         const std::optional<double> volume = parseVolume(field->text());
-        if (!volume) return;
+        if (!volume || !(*volume > 0)) {
+            ui::SnackBarHost::showMessage(dialog, invalidVolumeText(), ui::SnackKind::Error, 4000);
+            return;
+        }
         // A total (at the current or the stored price) that sums and reports
         // cannot carry to the rupiah is refused with the field's error.
         if (!taskTotalFits(*volume, price)) {

@@ -481,8 +481,8 @@ QCoro::Task<> ProjectFormPage::runSubmit() {
         co_return;
     }
 
-    // From a template: the progress indicator replaces the form at once; the project is named
-    // after the template whatever the name field holds.
+    // From a template: the progress indicator replaces the form at once; the project takes the
+    // name typed into the form, as one without a template does.
     view_->showLoading();
     const ProjectTemplate chosen = *template_;
     qint64 newId = 0;
@@ -490,7 +490,7 @@ QCoro::Task<> ProjectFormPage::runSubmit() {
     QString failure;
     try {
         auto repo = scope_.read(rabRepositoryProvider);
-        auto create = repo->createProjectFromTemplate(clientId, chosen);
+        auto create = repo->createProjectFromTemplate(clientId, chosen, name);
         newId = co_await std::move(create);
     } catch (...) {
         failed = true;

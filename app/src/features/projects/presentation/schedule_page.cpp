@@ -454,9 +454,18 @@ void ProjectSchedulePage::bindScheduleCard(QWidget* card, qint64 taskId) {
 void ProjectSchedulePage::writeTaskWeeks(qint64 taskId, std::optional<qint64> start, std::optional<qint64> end) {
     const std::optional<qsizetype> row = cardsColumn_->indexOf(taskId);
     if (!row) return;
-    // The other end of the range is the one stored, not the one shown.
+    // The other end of the range is the one the card shows: a stored week beyond the duration
+    // shows as the last week, and the choice is made against what is seen.
     const ProjectTask& task = cardTasks_[*row].task;
-    startWrite(schedule_->updateTaskSchedule(taskId, start.value_or(task.startWeek), end.value_or(task.endWeek)));
+    const auto shown = [this](qint64 stored) { return std::clamp<qint64>(stored, 1, std::max<qint64>(cardWeeks_, 1)); };
+    const qint64 first = start.value_or(shown(task.startWeek));
+    // The store keeps the end at the start or later; the pickers show that at once.
+    const qint64 last = std::max(end.value_or(shown(task.endWeek)), first);
+    if (QComboBox* combo = startPicker(taskId); combo && first >= 1 && first <= combo->count())
+        combo->setCurrentIndex(int(first - 1));
+    if (QComboBox* combo = endPicker(taskId); combo && last >= 1 && last <= combo->count())
+        combo->setCurrentIndex(int(last - 1));
+    startWrite(schedule_->updateTaskSchedule(taskId, first, last));
     invalidateDetail();
 }
 

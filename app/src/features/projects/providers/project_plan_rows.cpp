@@ -24,7 +24,8 @@ QList<ProjectPlanRow> projectPlanRows(const ProjectDetailState& plan) {
 
 std::optional<double> parseVolume(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = text.trimmed();
+    // "," is a decimal mark as "." is: a volume has no thousands grouping.
+    const QString t = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
     if (!number.match(t).hasMatch()) return std::nullopt;
     bool ok = false;
     const double v = QLocale::c().toDouble(t, &ok);
@@ -42,6 +43,8 @@ bool taskTotalFits(double volume, double unitPrice) {
 QString taskTotalTooLargeText() {
     return QStringLiteral("Volume terlalu besar: total pekerjaan melebihi Rp 1.000.000.000.000.000");
 }
+
+QString invalidVolumeText() { return QStringLiteral("Masukkan volume yang valid (lebih dari 0)"); }
 
 QString volumeEditText(double volume) {
     QString s = QString::number(volume, 'g', QLocale::FloatingPointShortest);

@@ -33,4 +33,11 @@ struct ProjectTaskWithAnalysis {
     double unitPrice = 0.0;
 };
 
+// The project tasks that use an analysis: how many, in how many projects.
+struct AnalysisUse {
+    int tasks = 0;
+    int projects = 0;
+    bool operator==(const AnalysisUse&) const = default;
+};
+
 }  // namespace venkora

@@ -238,6 +238,37 @@ QFuture<void> RabRepositoryImpl::deleteAnalysis(qint64 analysisId) {
     });
 }
 
+namespace {
+AnalysisUse analysisUse(orm::Session& s, qint64 analysisId) {
+    const auto rows = s.query(QStringLiteral("SELECT COUNT(*) AS tasks, COUNT(DISTINCT t.project_id) AS projects "
+                                             "FROM project_tasks t INNER JOIN projects p ON p.id = t.project_id "
+                                             "WHERE t.analysis_id = ?"),
+                              {orm::SqlValue(analysisId)});
+    if (rows.isEmpty()) return {};
+    auto count = [&](const char* name) {
+        const orm::SqlValue n = rows.first().value(QLatin1String(name));
+        return std::holds_alternative<qint64>(n) ? int(std::get<qint64>(n)) : 0;
+    };
+    return {count("tasks"), count("projects")};
+}
+}  // namespace
+
+QFuture<AnalysisUse> RabRepositoryImpl::countAnalysisUse(qint64 analysisId) {
+    return db_->run([analysisId](orm::Session& s) { return analysisUse(s, analysisId); });
+}
+
+QFuture<AnalysisUse> RabRepositoryImpl::deleteAnalysisIfUnused(qint64 analysisId) {
+    AppDatabase* db = db_.get();
+    return db->transaction([db, analysisId](orm::Session& s) {
+        const AnalysisUse use = analysisUse(s, analysisId);
+        if (use.tasks == 0) {
+            s.deleteWhere(db->analysisItems(), db->analysisItems().analysisId.equals(analysisId));
+            s.deleteWhere(db->analyses(), db->analyses().id.equals(analysisId));
+        }
+        return use;
+    });
+}
+
 QFuture<double> RabRepositoryImpl::getAnalysisPrice(qint64 analysisId) {
     return db_->calculateAnalysisPrice(analysisId);
 }
@@ -406,12 +437,13 @@ QFuture<std::optional<RabAnalysis>> RabRepositoryImpl::findAnalysisByKeyword(con
     return db->run([db, keyword](orm::Session& s) { return analysisByKeyword(*db, s, keyword); });
 }
 
-QFuture<qint64> RabRepositoryImpl::createProjectFromTemplate(qint64 clientId, const ProjectTemplate& projectTemplate) {
+QFuture<qint64> RabRepositoryImpl::createProjectFromTemplate(qint64 clientId, const ProjectTemplate& projectTemplate,
+                                                             std::optional<QString> name) {
     AppDatabase* db = db_.get();
-    return db->transaction([db, clientId, projectTemplate](orm::Session& s) {
-        const qint64 projectId = s.insert(
-            db->projects(), ProjectsCompanion::insert(
-                                {.name = QStringLiteral("Template: ") + projectTemplate.name, .clientId = clientId}));
+    const QString projectName = name.value_or(QStringLiteral("Template: ") + projectTemplate.name);
+    return db->transaction([db, clientId, projectTemplate, projectName](orm::Session& s) {
+        const qint64 projectId =
+            s.insert(db->projects(), ProjectsCompanion::insert({.name = projectName, .clientId = clientId}));
         qint64 order = 0;
         for (const auto& group : projectTemplate.groups) {
             const qint64 groupId = s.insert(

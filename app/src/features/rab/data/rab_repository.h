@@ -62,6 +62,12 @@ public:
     virtual QFuture<void> updateAnalysis(qint64 analysisId, const AnalysesCompanion& analysis,
                                          const QList<AnalysisItemsCompanion>& items) = 0;
     virtual QFuture<void> deleteAnalysis(qint64 analysisId) = 0;
+    // The tasks of stored projects that use the analysis (a plan leaves a task out once its
+    // analysis is gone, so their amounts would drop out of it).
+    virtual QFuture<AnalysisUse> countAnalysisUse(qint64 analysisId) = 0;
+    // Deletes the analysis and its items only while no task uses it; the check and the delete
+    // are one job. Gives its use (none: deleted).
+    virtual QFuture<AnalysisUse> deleteAnalysisIfUnused(qint64 analysisId) = 0;
 
     // ---- projects, sections, tasks ----
     virtual QFuture<QList<ProjectWithClient>> getAllProjects() = 0;
@@ -81,7 +87,9 @@ public:
     virtual QFuture<bool> updateProjectTask(const ProjectTask& task) = 0;
     virtual QFuture<qint64> deleteProjectTask(qint64 taskId) = 0;
     virtual QFuture<qint64> moveTaskToGroup(qint64 taskId, std::optional<qint64> groupId) = 0;
-    virtual QFuture<qint64> createProjectFromTemplate(qint64 clientId, const ProjectTemplate& projectTemplate) = 0;
+    // `name` names the project; without one it is "Template: " and the template's name.
+    virtual QFuture<qint64> createProjectFromTemplate(qint64 clientId, const ProjectTemplate& projectTemplate,
+                                                      std::optional<QString> name = std::nullopt) = 0;
 };
 
 // The implementation over AppDatabase. It caches nothing: every call reads or writes the database.
@@ -116,6 +124,8 @@ public:
     QFuture<void> updateAnalysis(qint64 analysisId, const AnalysesCompanion& analysis,
                                  const QList<AnalysisItemsCompanion>& items) override;
     QFuture<void> deleteAnalysis(qint64 analysisId) override;
+    QFuture<AnalysisUse> countAnalysisUse(qint64 analysisId) override;
+    QFuture<AnalysisUse> deleteAnalysisIfUnused(qint64 analysisId) override;
 
     QFuture<QList<ProjectWithClient>> getAllProjects() override;
     QFuture<ProjectWithClient> getProjectWithClient(qint64 projectId) override;
@@ -132,7 +142,8 @@ public:
     QFuture<bool> updateProjectTask(const ProjectTask& task) override;
     QFuture<qint64> deleteProjectTask(qint64 taskId) override;
     QFuture<qint64> moveTaskToGroup(qint64 taskId, std::optional<qint64> groupId) override;
-    QFuture<qint64> createProjectFromTemplate(qint64 clientId, const ProjectTemplate& projectTemplate) override;
+    QFuture<qint64> createProjectFromTemplate(qint64 clientId, const ProjectTemplate& projectTemplate,
+                                              std::optional<QString> name = std::nullopt) override;
 
     // The current unit price of an analysis (AppDatabase::calculateAnalysisPrice).
     QFuture<double> getAnalysisPrice(qint64 analysisId);
