@@ -142,6 +142,8 @@ int LazyColumn::measureRow(qsizetype row, int width) const {
         // A widget of the delegate's that is never shown: bound to a row in turn, it tells how
         // tall the row's widget would be.
         measurer_ = delegate_.make();
+        // It is no row: a search for the rows' widgets by their name does not find it.
+        measurer_->setObjectName(QStringLiteral("lazyColumnMeasurer"));
         measurer_->setParent(const_cast<LazyColumn*>(this));
         measurer_->hide();
         measurer_->setFocusPolicy(Qt::NoFocus);
@@ -326,6 +328,10 @@ void LazyColumn::updateRows() {
     for (qsizetype row : std::as_const(far)) releaseRow(row);
     if (madeAny) placeWidgets();
     updating_ = false;
+    if (!keys_.isEmpty() && madeAt(keys_.size() - 1) && endReachedAt_ != keys_.size()) {
+        endReachedAt_ = keys_.size();
+        emit endReached();
+    }
 }
 
 QWidget* LazyColumn::makeRow(qsizetype row) {

@@ -86,6 +86,7 @@ private slots:
     void lazyColumnMakesTheRowsInView();
     void lazyColumnTabsThroughEveryRow_data();
     void lazyColumnTabsThroughEveryRow();
+    void lazyColumnSaysWhenItsEndIsNear();
     void listCardPaintsItsOwnShadow();
     void rowsWalkWithUpAndDown_data();
     void rowsWalkWithUpAndDown();
@@ -801,6 +802,43 @@ struct LazyFixture {
 };
 
 }  // namespace
+
+// A column that grows as it is scrolled: the end is announced once the view nears the last row,
+// once for each length, and not for rows far below the view.
+void TestWidgets::lazyColumnSaysWhenItsEndIsNear() {
+    LazyFixture f(500);
+    QSignalSpy ends(f.column, &ui::LazyColumn::endReached);
+    QVERIFY(f.w.show());
+    WAIT_COMPARE(f.check(), QString());
+    QCOMPARE(ends.count(), 0);
+    QScrollBar* bar = f.scroll->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    WAIT_COMPARE(f.check(), QString());
+    QCOMPARE(ends.count(), 0);
+    bar->setValue(bar->maximum());
+    WAIT_COMPARE(ends.count(), 1);
+    QVERIFY(f.column->widgetIfMade(499));
+    // The next rows arrive: the end is far again until the view comes down to it.
+    QList<qint64> keys = f.column->keys();
+    for (qint64 k = 500; k < 1000; ++k) {
+        keys << k;
+        f.heights.insert(k, 20 + 10 * int(k % 3));
+    }
+    f.column->setKeys(keys);
+    WAIT_COMPARE(f.column->height(), f.topOf(999) + f.heights.value(999));
+    bar->setValue(bar->value() + 10);
+    WAIT_COMPARE(f.check(), QString());
+    QCOMPARE(ends.count(), 1);
+    bar->setValue(bar->maximum());
+    WAIT_COMPARE(ends.count(), 2);
+    // A column whose rows all fit in the view is at its end as soon as it shows them.
+    ui::LazyColumn few;
+    QSignalSpy fewEnds(&few, &ui::LazyColumn::endReached);
+    few.setDelegate({[] { return new QLabel(QStringLiteral("baris")); }, [](QWidget*, qint64) {}});
+    few.setKeys({1, 2, 3});
+    few.show();
+    WAIT_COMPARE(fewEnds.count(), 1);
+}
 
 void TestWidgets::lazyColumnMakesTheRowsInView() {
     LazyFixture f(3000);
