@@ -195,7 +195,14 @@ int LazyColumn::heightForWidth(int width) const {
         const int first = measureRow(0, width);
         return int(heights_.size()) * (first + spacing_) - spacing_;
     }
-    return totalHeight();
+    // Rows not measured yet (a column whose first row got its widget before it was shown) count
+    // as tall as the first measured one.
+    const auto measured = std::find_if(measuredAt_.begin(), measuredAt_.end(), [](int w) { return w >= 0; });
+    const int guess = measured == measuredAt_.end() ? 0 : heights_[size_t(measured - measuredAt_.begin())];
+    int unmeasured = 0;
+    for (size_t r = 0; r < heights_.size(); ++r)
+        if (measuredAt_[r] < 0 && heights_[r] == 0) ++unmeasured;
+    return totalHeight() + unmeasured * guess;
 }
 
 QSize LazyColumn::sizeHint() const { return QSize(200, heightForWidth(width())); }

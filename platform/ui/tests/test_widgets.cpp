@@ -831,11 +831,15 @@ void TestWidgets::lazyColumnSaysWhenItsEndIsNear() {
     QCOMPARE(ends.count(), 1);
     bar->setValue(bar->maximum());
     WAIT_COMPARE(ends.count(), 2);
-    // A column whose rows all fit in the view is at its end as soon as it shows them.
+    // A column whose rows all fit in the view is at its end as soon as it shows them. Before it
+    // shows, with one row's widget made (to be focused first), it asks for the room of all.
     ui::LazyColumn few;
+    few.setSpacing(4);
     QSignalSpy fewEnds(&few, &ui::LazyColumn::endReached);
     few.setDelegate({[] { return new QLabel(QStringLiteral("baris")); }, [](QWidget*, qint64) {}});
     few.setKeys({1, 2, 3});
+    const int rowHeight = few.widget(2)->sizeHint().height();
+    QCOMPARE(few.heightForWidth(300), 3 * rowHeight + 2 * 4);
     few.show();
     WAIT_COMPARE(fewEnds.count(), 1);
 }
