@@ -254,6 +254,12 @@ void LazyColumn::showEvent(QShowEvent* event) {
     requestLayout();
 }
 
+void LazyColumn::moveEvent(QMoveEvent* event) {
+    // The column moved in the view without a scroll (a sheet's content laid out anew).
+    QWidget::moveEvent(event);
+    updateRows();
+}
+
 bool LazyColumn::eventFilter(QObject* watched, QEvent* event) {
     if (scroll_ && watched == scroll_->viewport() && event->type() == QEvent::Resize) updateRows();
     return QWidget::eventFilter(watched, event);

@@ -90,6 +90,8 @@ protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -87,6 +87,7 @@ private slots:
     void lazyColumnTabsThroughEveryRow_data();
     void lazyColumnTabsThroughEveryRow();
     void lazyColumnSaysWhenItsEndIsNear();
+    void lazyColumnFollowsWhatMovesItInTheView();
     void listCardPaintsItsOwnShadow();
     void rowsWalkWithUpAndDown_data();
     void rowsWalkWithUpAndDown();
@@ -842,6 +843,35 @@ void TestWidgets::lazyColumnSaysWhenItsEndIsNear() {
     QCOMPARE(few.heightForWidth(300), 3 * rowHeight + 2 * 4);
     few.show();
     WAIT_COMPARE(fewEnds.count(), 1);
+}
+
+// The column moved within the view without a scroll (what stands above it shrank): the rows now
+// in view get their widgets.
+void TestWidgets::lazyColumnFollowsWhatMovesItInTheView() {
+    Window w;
+    auto* scroll = new QScrollArea;
+    auto* body = new QWidget;
+    auto* l = new QVBoxLayout(body);
+    auto* holder = new QWidget;  // the column stands in a widget of its own, below a tall one
+    auto* hl = new QVBoxLayout(holder);
+    auto* above = new QWidget;
+    above->setFixedHeight(3000);
+    auto* column = new ui::LazyColumn;
+    column->setDelegate({[] { return new QLabel(QStringLiteral("baris")); }, [](QWidget*, qint64) {}});
+    QList<qint64> keys;
+    for (qint64 k = 0; k < 200; ++k) keys << k;
+    column->setKeys(keys);
+    hl->addWidget(column);
+    l->addWidget(above);
+    l->addWidget(holder);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(body);
+    w.layout->addWidget(scroll);
+    QVERIFY(w.show());
+    WAIT_VERIFY(column->height() > 1000);
+    QCOMPARE(column->widgetIfMade(0), nullptr);
+    above->setFixedHeight(0);
+    WAIT_VERIFY(column->widgetIfMade(0) && column->widgetIfMade(2));
 }
 
 void TestWidgets::lazyColumnMakesTheRowsInView() {
