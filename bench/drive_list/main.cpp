@@ -77,13 +77,20 @@ FakeResponse answer(const FakeRequest& r, int total) {
     return FakeResponse::json(200, page);
 }
 
+// One turn of the event loop, with the deletions a turn of the application's own loop makes
+// (the rows the list lets go of are deleted later).
+void turn() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Runs `condition` after each turn of the event loop until it holds; false after `limitMs`.
 bool spinUntil(const std::function<bool()>& condition, qint64 limitMs) {
     QElapsedTimer t;
     t.start();
     while (!condition()) {
         if (t.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        turn();
     }
     return true;
 }
@@ -164,7 +171,7 @@ int main(int argc, char** argv) {
     t.start();
     QTest::mouseClick(restore, Qt::LeftButton);
     const bool shown = spinUntil([&] { return !visibleRows(&window).isEmpty(); }, 30 * 60 * 1000);
-    QCoreApplication::processEvents();  // the frame with them
+    turn();  // the frame with them
     const double firstMs = t.nsecsElapsed() / 1e6;
     if (!shown) {
         std::fprintf(stderr, "no backup row appeared\n");
@@ -172,7 +179,9 @@ int main(int argc, char** argv) {
     }
     const long firstRss = statusKb("VmRSS");
     const long firstPeak = statusKb("VmHWM");
-    const int firstRows = int(window.findChildren<ui::ListRow*>(QStringLiteral("driveBackupRow")).size());
+    const int firstRows = int(visibleRows(&window).size());
+    for (int i = 0; i < 20; ++i) turn();
+    const int settledRows = int(visibleRows(&window).size());
 
     // Scroll the sheet down to its last backup, twenty viewports at a step.
     auto* sheetScroll = window.findChild<QScrollArea*>(QStringLiteral("overlayScroll"));
@@ -185,16 +194,19 @@ int main(int argc, char** argv) {
     bool reachedEnd = false;
     while (sheetScroll && t.elapsed() < 10 * 60 * 1000) {
         QScrollBar* bar = sheetScroll->verticalScrollBar();
-        const bool atBottom = bar->value() >= bar->maximum();
-        if (atBottom && listed() >= total) {
+        if (listed() >= total) {
+            // Every backup is listed: down to the end once the scroll bar has taken in the last.
+            for (int i = 0; i < 50; ++i) turn();
+            bar->setValue(bar->maximum());
+            for (int i = 0; i < 10; ++i) turn();
             reachedEnd = true;
             break;
         }
         bar->setValue(std::min(bar->maximum(), bar->value() + std::max(bar->pageStep(), 200) * 20));
         ++steps;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        turn();
     }
-    QCoreApplication::processEvents();
+    turn();
     const double endMs = t.nsecsElapsed() / 1e6;
     const long endRss = statusKb("VmRSS");
     const long peak = statusKb("VmHWM");
@@ -212,8 +224,11 @@ int main(int argc, char** argv) {
     }();
 
     std::printf("backups on the Drive: %d; idle page %.1f MB resident\n", total, mb(idle));
-    std::printf("first backups on screen:  %8.1f ms, %.1f MB above idle (peak %.1f MB), %d row widgets\n", firstMs,
-                mb(firstRss - idle), mb(firstPeak - idle), firstRows);
+    std::printf(
+        "first backups on screen:  %8.1f ms, %.1f MB above idle (peak %.1f MB), %d rows in view (%d a "
+        "moment "
+        "later)\n",
+        firstMs, mb(firstRss - idle), mb(firstPeak - idle), firstRows, settledRows);
     std::printf(
         "scrolled to the last one: %8.1f ms in %d steps, %s; %.1f MB above idle (peak %.1f MB), "
         "%d row widgets, %d widgets in the window\n",
