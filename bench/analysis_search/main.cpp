@@ -1,9 +1,12 @@
 // Typing into the analysis list's search field over the reference data and
-// N generated analyses (5,000 by default), through the real page offscreen:
+// N generated analyses (20,000 by default), through the real page offscreen:
 // each keystroke sets the query, the list controller reloads the table and
 // filters it, and the page hands the cards to the list. Prints, per keystroke,
 // the time until the list shows the new result, against two baselines of the
-// same run: reading the table alone and the in-memory filter alone.
+// same run: reading the table alone and the in-memory filter alone. Then the
+// query is typed at a key every 60 ms without waiting for the list, and the
+// time from the last key until the list shows the whole query's result is
+// printed (a key counts from when it was due, however late the page took it).
 //   bench_analysis_search [analyses] [--analyses N] [--dir FOLDER] [--query TEXT]
 #include "core/database/app_database.h"
 #include "core/database/database_provider.h"
@@ -25,6 +28,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,9 +78,9 @@ bool generate(const QString& file, int n) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int count = 5000;
+    int count = 20000;
     QString folder;
-    QString query = QStringLiteral("pasangan bata");
+    QString query = QStringLiteral("pasangan");
     const QStringList args = app.arguments();
     if (args.size() > 1 && !args[1].startsWith(QLatin1String("--"))) count = args[1].toInt();
     for (int i = 1; i + 1 < args.size(); ++i) {
@@ -158,6 +162,32 @@ int main(int argc, char** argv) {
             strokes.push_back(t.nsecsElapsed() / 1e6);
         }
     }
+    // Typing at a key every 60 ms: from the last key until the list shows the query's result.
+    const qsizetype everyRow = all.size();
+    const qsizetype queryRows = AnalysisListController::filter(all, query).size();
+    auto shows = [&](qsizetype rows) {
+        if (controller->state().isLoading() || !controller->state().hasValue()) return false;
+        return page->listView()->model()->rowCount() == rows;
+    };
+    constexpr int kKeyMs = 60;
+    std::vector<double> settles;
+    for (int round = 0; round < 5; ++round) {
+        search->clear();
+        waitSettled();
+        while (!shows(everyRow)) app.processEvents();
+        QElapsedTimer t;
+        t.start();
+        int typed = 0;
+        for (int i = 1; i <= query.size(); ++i)
+            QTimer::singleShot((i - 1) * kKeyMs, Qt::PreciseTimer, search, [&, i] {
+                search->setText(query.left(i));
+                typed = i;
+            });
+        while (typed < query.size() || !shows(queryRows)) app.processEvents(QEventLoop::WaitForMoreEvents);
+        app.processEvents();  // the page's render and the list's layout
+        settles.push_back(t.nsecsElapsed() / 1e6 - (query.size() - 1) * kKeyMs);
+    }
+
     std::printf("keystrokes of the last round (ms):");
     for (size_t i = strokes.size() - query.size(); i < strokes.size(); ++i) std::printf(" %.1f", strokes[i]);
     std::printf("\n");
@@ -166,10 +196,18 @@ int main(int argc, char** argv) {
     std::printf("analyses in the store: %d, query \"%s\" keeps %d\n", total, qPrintable(query), shown);
     std::printf("table read alone:      median %.2f ms\n", median(reads));
     std::printf("filter alone:          median %.2f ms\n", median(filters));
-    std::printf("keystroke to list:     median %.2f ms, worst %.2f ms over %zu keystrokes (goal: well under 100 ms)\n",
-                median(strokes), worst, strokes.size());
+    std::printf(
+        "keystroke to list:     median %.2f ms, worst %.2f ms over %zu keystrokes (goals: median under 40 ms, worst "
+        "under 100 ms)\n",
+        median(strokes), worst, strokes.size());
     std::printf("keystroke / table read: %.2fx\n", median(strokes) / std::max(0.001, median(reads)));
+    std::printf(
+        "typing %lld keys at %d ms: the list settles %.2f ms after the last key (median of %zu rounds, "
+        "worst %.2f ms; goal: within 100 ms)\n",
+        qlonglong(query.size()), kKeyMs, median(settles), settles.size(),
+        *std::max_element(settles.begin(), settles.end()));
     delete page;
     db->close().waitForFinished();
-    return worst < 100 ? 0 : 2;
+    const bool met = median(strokes) < 40 && worst < 100 && *std::max_element(settles.begin(), settles.end()) < 100;
+    return met ? 0 : 2;
 }

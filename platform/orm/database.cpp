@@ -120,7 +120,10 @@ Session& Database::ensureOpen() {
     sqlite3* handle = nullptr;
     const QByteArray file = QFile::encodeName(path_);
     createPrivately(file);
-    const int rc = sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Only this worker uses the connection, so SQLite need not lock it around every call (each
+    // column read of each row took and released its mutex).
+    const int rc = sqlite3_open_v2(file.constData(), &handle,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         // Not sticky: the next request tries to open the file again.
         const QString message =

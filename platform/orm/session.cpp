@@ -25,21 +25,6 @@ struct ResetGuard {
     }
 };
 
-SqlValue readColumn(sqlite3_stmt* stmt, int i) {
-    switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER:
-            return qint64(sqlite3_column_int64(stmt, i));
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(stmt, i);
-        case SQLITE_NULL:
-            return {};
-        default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            return QString::fromUtf8(text, sqlite3_column_bytes(stmt, i));
-        }
-    }
-}
-
 QString whereClause(const std::optional<Condition>& where, QList<SqlValue>& params) {
     if (!where) return {};
     params += where->params;
@@ -62,6 +47,44 @@ QString tail(const Query& q, QList<SqlValue>& params) {
 }
 
 }  // namespace
+
+int Cursor::columnCount() const { return sqlite3_column_count(stmt_); }
+
+Cursor::Type Cursor::type(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+        case SQLITE_INTEGER:
+            return Type::Integer;
+        case SQLITE_FLOAT:
+            return Type::Real;
+        case SQLITE_NULL:
+            return Type::Null;
+        default:
+            return Type::Text;
+    }
+}
+
+qint64 Cursor::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+double Cursor::real(int column) const { return sqlite3_column_double(stmt_, column); }
+
+QString Cursor::text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
+}
+
+SqlValue Cursor::value(int column) const {
+    switch (type(column)) {
+        case Type::Integer:
+            return integer(column);
+        case Type::Real:
+            return real(column);
+        case Type::Null:
+            return {};
+        case Type::Text:
+            break;
+    }
+    return text(column);
+}
 
 Session::Session(sqlite3* handle) : db_(handle) {}
 
@@ -137,15 +160,27 @@ QList<Row> Session::query(const QString& sql, const QList<SqlValue>& params) {
         c.index = index;
     }
     QList<Row> rows;
+    const Cursor cursor(c.stmt);
     int rc;
     while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) {
         QList<SqlValue> values;
         values.reserve(n);
-        for (int i = 0; i < n; ++i) values.append(readColumn(c.stmt, i));
+        for (int i = 0; i < n; ++i) values.append(cursor.value(i));
         rows.append(Row(c.index, std::move(values)));
     }
     if (rc != SQLITE_DONE) fail(rc);
     return rows;
+}
+
+void Session::forEachRow(const QString& sql, const QList<SqlValue>& params,
+                         const std::function<void(const Cursor&)>& row) {
+    Cached& c = prepare(sql);
+    ResetGuard guard{c.stmt};
+    bind(c.stmt, params);
+    const Cursor cursor(c.stmt);
+    int rc;
+    while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) row(cursor);
+    if (rc != SQLITE_DONE) fail(rc);
 }
 
 void Session::executeScript(const QString& sql) {
@@ -200,6 +235,13 @@ QList<Row> Session::selectRows(const TableInfo& table, const Query& q) {
     const QString sql = QLatin1String("SELECT ") + selectList(table, false) + QLatin1String(" FROM ") +
                         quoted(table.name()) + tail(q, params);
     return query(sql, params);
+}
+
+void Session::selectEach(const TableInfo& table, const Query& q, const std::function<void(const Cursor&)>& row) {
+    QList<SqlValue> params;
+    const QString sql = QLatin1String("SELECT ") + selectList(table, false) + QLatin1String(" FROM ") +
+                        quoted(table.name()) + tail(q, params);
+    forEachRow(sql, params, row);
 }
 
 QList<Row> Session::selectJoined(const TableInfo& from, const QList<Join>& joins, const Query& q) {

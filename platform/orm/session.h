@@ -3,6 +3,7 @@
 // runs without anything else in between.
 #pragma once
 
+#include "orm/cursor.h"
 #include "orm/errors.h"
 #include "orm/query.h"
 #include "orm/row.h"
@@ -13,6 +14,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -36,6 +38,9 @@ public:
     qint64 execute(const QString& sql, const QList<SqlValue>& params = {});
     // Runs one statement and returns its rows, keyed by result column name.
     QList<Row> query(const QString& sql, const QList<SqlValue>& params = {});
+    // Runs one statement and hands each result row to `row` while it is current; nothing of the
+    // row is kept once `row` returns. `row` runs no statement of this session.
+    void forEachRow(const QString& sql, const QList<SqlValue>& params, const std::function<void(const Cursor&)>& row);
     // Runs SQL text that may hold several statements, without bound values.
     void executeScript(const QString& sql);
     qint64 lastInsertId() const;
@@ -52,6 +57,8 @@ public:
 
     // ---- statements built from table descriptions ----
     QList<Row> selectRows(const TableInfo& table, const Query& query);
+    // The rows of selectRows, each handed to `row` with the table's columns in their declared order.
+    void selectEach(const TableInfo& table, const Query& query, const std::function<void(const Cursor&)>& row);
     QList<Row> selectJoined(const TableInfo& from, const QList<Join>& joins, const Query& query);
     qint64 insertColumns(const TableInfo& table, const ColumnList& columns);
     qint64 updateColumns(const TableInfo& table, const ColumnList& columns, const std::optional<Condition>& where);
@@ -59,12 +66,11 @@ public:
     qint64 deleteRows(const TableInfo& table, const std::optional<Condition>& where);
 
     // ---- typed operations (T is a table description) ----
+    // The records are read from the statement straight into their fields, without result rows.
     template <class T>
     QList<typename T::Record> select(const T& table, const Query& q = {}) {
         QList<typename T::Record> out;
-        const auto rows = selectRows(T::info(), q);
-        out.reserve(rows.size());
-        for (const auto& row : rows) out.append(table.map(row));
+        selectEach(T::info(), q, [&](const Cursor& row) { out.append(table.read(row)); });
         return out;
     }
     // Exactly one row; RowCountError for none or more.

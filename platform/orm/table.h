@@ -5,6 +5,7 @@
 // ORM_TABLE_DEFINE (orm/table_define.h) defines them once, in one source file.
 #pragma once
 
+#include "orm/cursor.h"
 #include "orm/query.h"
 #include "orm/record.h"
 #include "orm/row.h"
@@ -59,6 +60,9 @@ public:
         static const ::orm::TableInfo& info();                                                        \
         /* The record of one result row; a required field without a value throws MappingError. */     \
         RecordType map(const ::orm::Row& row, const QString& tablePrefix = {}) const;                 \
+        /* The same from the current row of a statement that selects the table's columns in their */  \
+        /* declared order, and nothing else (Session::selectEach). */                                 \
+        RecordType read(const ::orm::Cursor& row) const;                                              \
         /* For joined rows: none when every column of this table is NULL or missing in the row. */    \
         std::optional<RecordType> mapOrNull(const ::orm::Row& row, const QString& tablePrefix) const; \
         /* The mapping as a function value bound to this table. */                                    \

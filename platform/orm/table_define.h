@@ -5,6 +5,7 @@
 // that holds ORM_TABLE_DEFINE for a set of tables includes this header.
 #pragma once
 
+#include "orm/cursor.h"
 #include "orm/errors.h"
 #include "orm/record.h"
 #include "orm/row.h"
@@ -22,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -216,6 +218,52 @@ R mapRecord(const Row& row, const QString& prefix) {
     return out;
 }
 
+// One field of type T (no optional) from column `i` of the cursor: in its own storage class
+// directly, in any other through SqlValue, so both give what fromSql gives for a result row's
+// value; none only for a NULL.
+template <class T>
+std::optional<T> readField(const Cursor& row, int i) {
+    const Cursor::Type type = row.type(i);
+    if constexpr (std::is_same_v<T, QString>) {
+        if (type == Cursor::Type::Text) return row.text(i);
+    } else if constexpr (std::is_same_v<T, qint64>) {
+        if (type == Cursor::Type::Integer) return row.integer(i);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (type == Cursor::Type::Integer) return row.integer(i) != 0;
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (type == Cursor::Type::Real) return row.real(i);
+    }
+    if (type == Cursor::Type::Null) return std::nullopt;
+    return FieldTraits<T>::fromSql(row.value(i));
+}
+
+// Reads the current row of a statement whose columns are those of R, in R's order.
+template <class R>
+R readRecord(const Cursor& row) {
+    R out;
+    int column = 0;
+    std::apply(
+        [&](const auto&... f) {
+            (
+                [&] {
+                    using T = FieldType<decltype(f)>;
+                    const int i = column++;
+                    if constexpr (FieldTraits<T>::nullable) {
+                        out.*(f.member) = readField<BaseTypeT<T>>(row, i);
+                    } else {
+                        std::optional<T> converted = readField<T>(row, i);
+                        if (!converted)
+                            throw MappingError(QStringLiteral("Null check failed: no value for ") +
+                                               QLatin1String(f.sql));
+                        out.*(f.member) = std::move(*converted);
+                    }
+                }(),
+                ...);
+        },
+        fieldsOf<R>());
+    return out;
+}
+
 // True when the row holds a non-NULL value for at least one field of R.
 template <class R>
 bool hasAnyValue(const Row& row, const QString& prefix) {
@@ -373,6 +421,7 @@ TableInfo buildTableInfo(const char* sqlName) {
     Record TableClass::map(const ::orm::Row& row, const QString& tablePrefix) const {                                  \
         return ::orm::mapRecord<Record>(row, tablePrefix);                                                             \
     }                                                                                                                  \
+    Record TableClass::read(const ::orm::Cursor& row) const { return ::orm::readRecord<Record>(row); }                 \
     std::optional<Record> TableClass::mapOrNull(const ::orm::Row& row, const QString& tablePrefix) const {             \
         if (::orm::hasAnyValue<Record>(row, tablePrefix)) return map(row, tablePrefix);                                \
         return std::nullopt;                                                                                           \

@@ -142,6 +142,8 @@ int LazyColumn::measureRow(qsizetype row, int width) const {
         // A widget of the delegate's that is never shown: bound to a row in turn, it tells how
         // tall the row's widget would be.
         measurer_ = delegate_.make();
+        // It is no row: a search for the rows' widgets by their name does not find it.
+        measurer_->setObjectName(QStringLiteral("lazyColumnMeasurer"));
         measurer_->setParent(const_cast<LazyColumn*>(this));
         measurer_->hide();
         measurer_->setFocusPolicy(Qt::NoFocus);
@@ -193,7 +195,14 @@ int LazyColumn::heightForWidth(int width) const {
         const int first = measureRow(0, width);
         return int(heights_.size()) * (first + spacing_) - spacing_;
     }
-    return totalHeight();
+    // Rows not measured yet (a column whose first row got its widget before it was shown) count
+    // as tall as the first measured one.
+    const auto measured = std::find_if(measuredAt_.begin(), measuredAt_.end(), [](int w) { return w >= 0; });
+    const int guess = measured == measuredAt_.end() ? 0 : heights_[size_t(measured - measuredAt_.begin())];
+    int unmeasured = 0;
+    for (size_t r = 0; r < heights_.size(); ++r)
+        if (measuredAt_[r] < 0 && heights_[r] == 0) ++unmeasured;
+    return totalHeight() + unmeasured * guess;
 }
 
 QSize LazyColumn::sizeHint() const { return QSize(200, heightForWidth(width())); }
@@ -243,6 +252,12 @@ void LazyColumn::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     findScrollArea();
     requestLayout();
+}
+
+void LazyColumn::moveEvent(QMoveEvent* event) {
+    // The column moved in the view without a scroll (a sheet's content laid out anew).
+    QWidget::moveEvent(event);
+    updateRows();
 }
 
 bool LazyColumn::eventFilter(QObject* watched, QEvent* event) {
@@ -326,6 +341,10 @@ void LazyColumn::updateRows() {
     for (qsizetype row : std::as_const(far)) releaseRow(row);
     if (madeAny) placeWidgets();
     updating_ = false;
+    if (!keys_.isEmpty() && madeAt(keys_.size() - 1) && endReachedAt_ != keys_.size()) {
+        endReachedAt_ = keys_.size();
+        emit endReached();
+    }
 }
 
 QWidget* LazyColumn::makeRow(qsizetype row) {

@@ -15,6 +15,7 @@
 //   column->setKeys(ids);     // the rows, in this order, by a key of the caller's
 //   column->rowChanged(id);   // the row's data changed: its widget is bound again
 //   column->widget(id);       // the row's widget, made now when it has none
+//   connect(column, &ui::LazyColumn::endReached, ...);  // the view neared the last row: add more
 //
 // A row without a widget is as tall as a widget bound to it would be: a hidden widget of the
 // delegate's is bound to the row and measured. Tab and Shift+Tab visit the rows in their
@@ -73,6 +74,13 @@ public:
     // The row of a key, counted from 0 in the order setKeys() gave.
     std::optional<qsizetype> indexOf(qint64 key) const;
 
+signals:
+    // The view has come near the last row (the last row has its widget), for a column that
+    // grows as it is scrolled, read page by page. Once for each number of rows: after setKeys()
+    // with a longer list, the view must come near its new end again.
+    void endReached();
+
+public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -82,6 +90,8 @@ protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -120,6 +130,7 @@ private:
     QPointer<QAbstractScrollArea> scroll_;
     bool updating_ = false;
     bool layoutPending_ = false;
+    qsizetype endReachedAt_ = -1;  // the row count endReached() was emitted for
 };
 
 }  // namespace ui

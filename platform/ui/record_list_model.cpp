@@ -1,10 +1,15 @@
 #include "ui/record_list_model.h"
 
+#include <algorithm>
+
 namespace ui {
 
 RecordListModel::RecordListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void RecordListModel::setRecords(QList<Record> records) {
+    make_ = {};
+    made_.clear();
+    count_ = 0;
     records_ = std::move(records);
     keys_.clear();
     if (!filtering_) {
@@ -22,10 +27,28 @@ void RecordListModel::setRecords(QList<Record> records) {
     refilter();
 }
 
+void RecordListModel::setRows(int count, std::function<Record(int row)> make) {
+    beginResetModel();
+    records_.clear();
+    keys_.clear();
+    visible_.clear();
+    made_.clear();
+    count_ = std::max(0, count);
+    make_ = make ? std::move(make) : [](int) { return Record{}; };
+    endResetModel();
+}
+
+const Record& RecordListModel::recordAt(int row) const {
+    if (!make_) return records_[visible_[row]];
+    auto found = made_.find(row);
+    if (found == made_.end()) found = made_.insert(row, make_(row));
+    return *found;
+}
+
 void RecordListModel::setFiltering(bool on) {
     if (on == filtering_) return;
     filtering_ = on;
-    setRecords(std::move(records_));
+    if (!make_) setRecords(std::move(records_));
 }
 
 void RecordListModel::setQuery(const QString& query) {
@@ -35,6 +58,7 @@ void RecordListModel::setQuery(const QString& query) {
 }
 
 void RecordListModel::refilter() {
+    if (make_) return;  // the page's rows, filtered by the page
     beginResetModel();
     visible_.clear();
     visible_.reserve(records_.size());
@@ -54,10 +78,13 @@ void RecordListModel::refilter() {
     endResetModel();
 }
 
-int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(visible_.size()); }
+int RecordListModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return make_ ? count_ : int(visible_.size());
+}
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= visible_.size()) return {};
+    if (!index.isValid() || index.row() >= rowCount()) return {};
     const Record& r = recordAt(index.row());
     switch (role) {
         case Qt::DisplayRole:

@@ -8,12 +8,19 @@
 //   model->setRecords(records);           // all rows, in the page's order
 //   model->setQuery(text);                // rows whose keys contain it (lower case)
 //   model->totalCount(), model->rowCount() // before and after the filter
+//
+// A page whose data already stands in a list of its own (a controller's result of
+// thousands of rows, filtered by the controller) hands over the row count and how to make the
+// record of a row instead: setRows(count, make). A record is then made only when the view
+// paints its row or someone asks for it, so a new result costs no record per row.
 
 #include <QAbstractListModel>
 #include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <QHash>
 
 #include <functional>
 
@@ -50,6 +57,9 @@ public:
     explicit RecordListModel(QObject* parent = nullptr);
 
     void setRecords(QList<Record> records);
+    // `count` rows, row i being make(i), made when first asked for and kept until the rows are
+    // set again. No search keys are prepared and the query filters nothing.
+    void setRows(int count, std::function<Record(int row)> make);
     // Rows whose search keys contain the query, compared in lower case; the
     // query is taken as given (not trimmed). Empty: every row.
     void setQuery(const QString& query);
@@ -58,12 +68,12 @@ public:
     // that hands over only the records its own filter kept). On by default.
     void setFiltering(bool on);
 
-    int totalCount() const { return int(records_.size()); }
+    int totalCount() const { return make_ ? count_ : int(records_.size()); }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
     // The record shown in `row` (0 <= row < rowCount()).
-    const Record& recordAt(int row) const { return records_[visible_[row]]; }
+    const Record& recordAt(int row) const;
 
 private:
     void refilter();
@@ -73,6 +83,10 @@ private:
     QList<int> visible_;
     QString query_;
     bool filtering_ = true;
+    // Rows made on demand (setRows): their count, the maker and the records made so far.
+    int count_ = 0;
+    std::function<Record(int)> make_;
+    mutable QHash<int, Record> made_;
 };
 
 }  // namespace ui

@@ -207,6 +207,16 @@ void RecordListView::showRecords(QList<Record> records) {
     state_->showContent();
 }
 
+void RecordListView::showRows(int count, std::function<Record(int row)> make, bool uniform) {
+    const int scroll = list_->verticalScrollBar()->value();
+    list_->setUniformItemSizes(uniform);
+    model_->setRows(count, std::move(make));
+    shownQuery_ = search_->text();
+    list_->verticalScrollBar()->setValue(scroll);
+    updateDataFace();
+    state_->showContent();
+}
+
 void RecordListView::updateDataFace() {
     if (external_) {
         // Only what the page's query kept is here; the face follows the last

@@ -30,6 +30,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -62,6 +64,10 @@ public:
     void showError(const QString& text);
     // The data state over these records, filtered by the current query.
     void showRecords(QList<Record> records);
+    // The data state over `count` rows made by `make` when they are painted or asked for
+    // (RecordListModel::setRows), for a page that filters externally. `uniform`: every card
+    // has as many lines as the first, so the list lays out without measuring each row.
+    void showRows(int count, std::function<Record(int row)> make, bool uniform = true);
 
     QString query() const;
     QLineEdit* searchField() const { return search_; }

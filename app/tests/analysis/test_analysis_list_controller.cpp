@@ -5,10 +5,29 @@
 #include "features/rab/data/rab_repository_provider.h"
 
 #include <QCoro/QCoroTask>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <future>
+
 using namespace venkora;
+
+namespace {
+
+// The repository, counting the reads of the analysis table.
+class CountingRepository : public RabRepositoryImpl {
+public:
+    using RabRepositoryImpl::RabRepositoryImpl;
+    QFuture<QList<RabAnalysis>> getAllAnalyses() override {
+        ++reads;
+        return RabRepositoryImpl::getAllAnalyses();
+    }
+    std::atomic<int> reads = 0;
+};
+
+}  // namespace
 
 class TestAnalysisListController : public QObject {
     Q_OBJECT
@@ -17,6 +36,7 @@ private slots:
     void queryNarrowsTheList();
     void everyQueryChangeReloadsTheStore();
     void keptKeysFollowChangedTexts();
+    void queryChangesDuringAReadFoldIntoOne();
 };
 
 void TestAnalysisListController::queryNarrowsTheList_data() {
@@ -90,6 +110,50 @@ void TestAnalysisListController::keptKeysFollowChangedTexts() {
     all[1] = RabAnalysis{.id = 2, .code = "C.9", .sniCode = "SNI 9", .name = "Bata Ringan"};
     QCOMPARE(codes(all, "bata"), (QStringList{"A.1", "C.9"}));
     QCOMPARE(codes(all, "snI 9"), QStringList{"C.9"});
+}
+
+// Keys typed while the table is being read cause one more read, after it, for the newest text;
+// the list then shows that text's result.
+void TestAnalysisListController::queryChangesDuringAReadFoldIntoOne() {
+    QTemporaryDir dir;
+    auto db = std::make_shared<AppDatabase>(dir.filePath("tarsimo.db"));
+    {
+        auto repo = std::make_shared<CountingRepository>(db);
+        state::Scope scope;
+        scope.overrideWithValue(databaseProvider, db);
+        scope.overrideWithValue(rabRepositoryProvider, std::shared_ptr<RabRepository>(repo));
+        const QStringList names{"Galian Tanah", "Galian Batu", "Urugan Pasir"};
+        for (int i = 0; i < names.size(); ++i)
+            repo->createAnalysis(
+                    AnalysesCompanion::insert({.code = QString("A.%1").arg(i), .sniCode = "S", .name = names[i]}), {})
+                .waitForFinished();
+        auto query = scope.read(analysisSearchQueryProvider);
+        auto list = scope.read(analysisListControllerProvider);
+        QCOMPARE(QCoro::waitFor(list->future()).size(), 3);
+        QCOMPARE(repo->reads.load(), 1);
+
+        // The database's worker waits for the test, so the next read stays running meanwhile.
+        std::promise<void> gate;
+        auto held = db->run([opened = gate.get_future().share()](orm::Session&) { opened.wait(); });
+        query->set(QStringLiteral("g"));
+        WAIT_COMPARE(repo->reads.load(), 2);
+        // Each key builds the list again (its state says so) while the read of "g" runs.
+        QSignalSpy changes(list.get(), &state::NotifierBase::changed);
+        for (const char* text : {"ga", "gal", "galian b"}) {
+            const qsizetype before = changes.count();
+            query->set(QString::fromUtf8(text));
+            WAIT_VERIFY(changes.count() > before);
+        }
+        QCOMPARE(repo->reads.load(), 2);
+        QVERIFY(list->state().isLoading());
+        gate.set_value();
+        WAIT_VERIFY(!list->state().isLoading());
+        QCOMPARE(list->state().value().size(), 1);
+        QCOMPARE(list->state().value()[0].name, QStringLiteral("Galian Batu"));
+        QCOMPARE(repo->reads.load(), 3);
+        held.waitForFinished();
+    }
+    db->close().waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestAnalysisListController)

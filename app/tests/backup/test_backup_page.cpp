@@ -12,6 +12,7 @@
 #include "signin/signin_fixture.h"
 #include "ui/button.h"
 #include "ui/dialog_frame.h"
+#include "ui/lazy_column.h"
 #include "ui/list_row.h"
 #include "ui/overlay_host.h"
 #include "ui/snack_bar.h"
@@ -22,6 +23,9 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <ctime>
@@ -247,6 +251,8 @@ private slots:
         f.click(QStringLiteral("restoreFromDriveRow"));
         WAIT_COMPARE(f.overlays(), 1);
         QCOMPARE(f.text(QStringLiteral("driveBackupSheetTitle")), QStringLiteral("Pilih Backup untuk Restore"));
+        // The sheet's rows get their widgets as it is laid out.
+        WAIT_COMPARE(f.window.findChildren<ui::ListRow*>(QStringLiteral("driveBackupRow")).size(), 2);
         auto rows = f.window.findChildren<ui::ListRow*>(QStringLiteral("driveBackupRow"));
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0]->headline(), QStringLiteral("05 Mar 2025, 14:07"));
@@ -272,6 +278,77 @@ private slots:
         QCOMPARE(f.unitCount(), 3);
         QVERIFY(f.drive.requestsTo(QStringLiteral("/drive/v3/files/newer")).size() == 1);
         QCOMPARE(f.desktop.relaunches, 0);
+    }
+
+    // A Drive of 20,000 backups: the sheet shows the first page at once with a widget only for
+    // the rows near its view, reads the next page when it is scrolled to its end, and shows a
+    // page that fails to arrive as a message while keeping what it has.
+    void driveSheetReadsPagesAsItIsScrolled() {
+        PageFixture f;
+        constexpr int kBackups = 20000;
+        const QDateTime newest(QDate(2025, 3, 5), QTime(7, 7), Qt::UTC);
+        bool failNext = false;
+        f.answer = [&](const FakeRequest& r) {
+            if (failNext) return FakeResponse::json(500, {{"error", QJsonObject{{"message", "Backend Error"}}}});
+            const int size = r.query().queryItemValue("pageSize").toInt();
+            const int from = r.query().queryItemValue("pageToken").toInt();
+            QJsonArray files;
+            for (int i = from; i < std::min(kBackups, from + size); ++i)
+                files.append(QJsonObject{{"id", QString("b%1").arg(i)},
+                                         {"name", "x.db"},
+                                         {"createdTime", newest.addSecs(-3600 * i).toString(Qt::ISODateWithMs)},
+                                         {"size", QString::number(1024 * i)}});
+            QJsonObject page{{"files", files}};
+            if (from + size < kBackups) page.insert("nextPageToken", QString::number(from + size));
+            return FakeResponse::json(200, page);
+        };
+        f.connectDrive();
+        const qsizetype before = f.drive.requests.size();
+        f.click(QStringLiteral("restoreFromDriveRow"));
+        WAIT_COMPARE(f.overlays(), 1);
+        auto* list = f.find<ui::LazyColumn>(QStringLiteral("driveBackupList"));
+        QVERIFY(list);
+        QCOMPARE(list->count(), 100);
+        QCOMPARE(f.drive.requests.size(), before + 1);
+        auto rows = [&] {
+            QList<ui::ListRow*> out;
+            for (QWidget* w : list->madeWidgets()) out << static_cast<ui::ListRow*>(w);
+            return out;
+        };
+        WAIT_VERIFY(rows().size() >= 5 && rows()[0]->isVisible());
+        QVERIFY2(rows().size() < 40, qPrintable(QString::number(rows().size())));
+        QCOMPARE(rows()[0]->headline(), QStringLiteral("05 Mar 2025, 14:07"));
+        QCOMPARE(rows()[0]->supportingText(), QStringLiteral("0 B"));
+        QCOMPARE(rows()[1]->headline(), QStringLiteral("05 Mar 2025, 13:07"));
+        QCOMPARE(rows()[1]->supportingText(), QStringLiteral("1.0 KB"));
+
+        // Down to the end of what the sheet holds, once its scroll bar has taken in the last rows.
+        QScrollBar* bar = f.find<QScrollArea>(QStringLiteral("overlayScroll"))->verticalScrollBar();
+        int shownEnd = 0;
+        auto toEnd = [&] {
+            WAIT_VERIFY(bar->maximum() > shownEnd);
+            shownEnd = bar->maximum();
+            bar->setValue(bar->maximum());
+        };
+        toEnd();
+        WAIT_COMPARE(list->count(), 200);
+        QCOMPARE(f.drive.requests.size(), before + 2);
+        QCOMPARE(f.drive.requests.last().query().queryItemValue("pageToken"), QStringLiteral("100"));
+        QVERIFY(rows().size() < 60);
+        // The rows go on newest first across the pages.
+        auto* row150 = static_cast<ui::ListRow*>(list->widget(150));
+        QCOMPARE(row150->headline(),
+                 QLocale(QLocale::English, QLocale::UnitedStates)
+                     .toString(newest.addSecs(-3600 * 150).toLocalTime(), QStringLiteral("dd MMM yyyy, HH:mm")));
+
+        failNext = true;
+        toEnd();
+        const auto failure = f.nextSnack();
+        QVERIFY2(failure.first.startsWith(QStringLiteral("Gagal memuat backup: ")), qPrintable(failure.first));
+        QCOMPARE(list->count(), 200);
+        QCOMPARE(f.overlays(), 1);
+        QVERIFY(!f.page->isBusy());
+        f.screenshot(QStringLiteral("drive_sheet_paged"));
     }
 
     void driveUploadMessages() {

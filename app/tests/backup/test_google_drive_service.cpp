@@ -132,6 +132,45 @@ private slots:
         QCOMPARE(f.drive.requests[1].query().queryItemValue("pageToken"), QStringLiteral("page-2"));
     }
 
+    // One page at a time, asked for newest first: its files in that order, the next page's
+    // token, and the end when Drive names no next page or the same one again.
+    void pageReadsOnePageNewestFirst() {
+        DriveFixture f;
+        f.answer = [](const FakeRequest& r) {
+            const QString token = r.query().queryItemValue("pageToken");
+            if (token.isEmpty())
+                return filesPage(
+                    {file("mid", "2025-03-03T08:00:00.000Z"), file("new", "2025-03-05T08:00:00.000Z", "2048")},
+                    "page-2");
+            return filesPage({file("old", "2025-03-01T08:00:00.000Z")}, token == "page-2" ? "page-2" : "");
+        };
+        f.signedIn();
+        const DriveBackupPage first = waitTask(f.service->listBackupPage());
+        QStringList ids;
+        for (const auto& d : first.files) ids << d.id;
+        QCOMPARE(ids, (QStringList{"new", "mid"}));
+        QCOMPARE(first.files[0].size, 2048);
+        QCOMPARE(first.nextPageToken, QStringLiteral("page-2"));
+        QCOMPARE(f.drive.requests.size(), 1);
+        const FakeRequest& asked = f.drive.requests[0];
+        QCOMPARE(asked.path(), QStringLiteral("/drive/v3/files"));
+        QCOMPARE(asked.query().queryItemValue("orderBy", QUrl::FullyDecoded), QStringLiteral("createdTime desc"));
+        QCOMPARE(asked.query().queryItemValue("pageSize"), QStringLiteral("100"));
+        QVERIFY(!asked.query().hasQueryItem("pageToken"));
+        QVERIFY(asked.query().queryItemValue("fields", QUrl::FullyDecoded).contains("nextPageToken"));
+
+        const DriveBackupPage second = waitTask(f.service->listBackupPage(first.nextPageToken));
+        QCOMPARE(second.files.size(), 1);
+        QCOMPARE(second.files[0].id, QStringLiteral("old"));
+        QCOMPARE(second.nextPageToken, QString());  // the same page named again
+        QCOMPARE(f.drive.requests[1].query().queryItemValue("pageToken"), QStringLiteral("page-2"));
+        QCOMPARE(f.drive.requests[1].query().queryItemValue("pageSize"), QStringLiteral("100"));
+
+        f.service->credentials.reset();
+        QCOMPARE(failureOfTask(f.service->listBackupPage()), QStringLiteral("Exception: Not signed in"));
+        QCOMPARE(f.drive.requests.size(), 2);
+    }
+
     void listFailsOnABadEntry_data() {
         QTest::addColumn<QJsonObject>("entry");
         QJsonObject noTime = file("a", "2025-03-01T08:00:00.000Z");

@@ -33,6 +33,19 @@ ORM_TABLE(Owner, OwnersCompanion, Owners, OwnersTable, "owners", OWNERS_COLUMNS)
 ORM_TABLE_CLASSES(Owner, OwnersCompanion, Owners, OwnersTable, "owners", OWNERS_COLUMNS)
 ORM_TABLE_DEFINE(Owner, OwnersCompanion, Owners, OwnersTable, "owners", OWNERS_COLUMNS)
 
+// Every field type, for reading stored values of every storage class.
+#define SAMPLES_COLUMNS(X)                                      \
+    X(KEY, qint64, id, "id", "", "PRIMARY KEY AUTOINCREMENT")   \
+    X(REQ, QString, label, "label", "", "")                     \
+    X(OPT, bool, flag, "flag", "0", "")                         \
+    X(OPT, double, amount, "amount", "0", "")                   \
+    X(OPT, std::optional<QDateTime>, madeAt, "made_at", "", "") \
+    X(OPT, std::optional<QString>, note, "note", "", "")        \
+    X(REQ, QDateTime, day, "day", "", "")
+ORM_TABLE(Sample, SamplesCompanion, Samples, SamplesTable, "samples", SAMPLES_COLUMNS)
+ORM_TABLE_CLASSES(Sample, SamplesCompanion, Samples, SamplesTable, "samples", SAMPLES_COLUMNS)
+ORM_TABLE_DEFINE(Sample, SamplesCompanion, Samples, SamplesTable, "samples", SAMPLES_COLUMNS)
+
 namespace {
 
 class TestDb : public orm::Database {
@@ -46,6 +59,7 @@ public:
     ~TestDb() override { shutdown(); }
     ItemsTable items;
     OwnersTable owners;
+    SamplesTable samples;
 };
 
 }  // namespace
@@ -66,6 +80,8 @@ private slots:
     void messagesUseTheTextsInForce();
     void openStatementsRunAtEveryOpening();
     void rowsMapByTheirOwnResult();
+    void recordsReadEveryStorageClass_data();
+    void recordsReadEveryStorageClass();
     void insertsWriteTheirOwnColumns();
     void sqliteFailuresUseTheTextsInForce_data();
     void sqliteFailuresUseTheTextsInForce();
@@ -327,6 +343,82 @@ void TestOrm::rowsMapByTheirOwnResult() {
     const auto onlyOwners = await(db.run([](orm::Session& s) { return s.selectRows(OwnersTable::info(), {}); }));
     QVERIFY(!it.mapOrNull(onlyOwners.first(), "items").has_value());
     QVERIFY_THROWS_EXCEPTION(orm::MappingError, it.map(onlyOwners.first(), "items"));
+}
+
+void TestOrm::recordsReadEveryStorageClass_data() {
+    // The values stored, as SQL literals in the column order of the table, and the record's
+    // fields they read as: "label flag amount made_at note day", made_at and note "-" for none,
+    // date-times in seconds since 1970; or the failure.
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("each in its own class") << "'Pasir', 1, 2.5, 1741183629, 'catatan', 1741183629"
+                                           << "Pasir true 2.5 1741183629 catatan 1741183629"
+                                           << "";
+    QTest::newRow("numbers as text, text as numbers") << "42, 'yes', '3.25', '1741183629', 7, 1741183629.9"
+                                                      << "42 false 3.25 1741183629 7 1741183629"
+                                                      << "";
+    QTest::newRow("reals where integers go, integers where reals go") << "2.5, 0.5, 4, NULL, NULL, -1.5"
+                                                                      << "2.5 true 4 - - -1"
+                                                                      << "";
+    QTest::newRow("empty texts") << "'', 0, 0.0, NULL, '', 0"
+                                 << " false 0 -  0"
+                                 << "";
+    QTest::newRow("a required text without a value") << "NULL, 1, 1.0, NULL, NULL, 0"
+                                                     << ""
+                                                     << "Null check failed: no value for label";
+    QTest::newRow("a field with a default without a value") << "'a', NULL, 1.0, NULL, NULL, 0"
+                                                            << ""
+                                                            << "Null check failed: no value for flag";
+}
+
+// A table read straight from its statement (select) and through result rows (map) gives the
+// same records: each stored value converted to its field's type, a NULL as none or a failure.
+void TestOrm::recordsReadEveryStorageClass() {
+    QFETCH(QString, stored);
+    QFETCH(QString, fields);
+    QFETCH(QString, failure);
+    // Columns without a declared type keep every value in the class it was written in.
+    TestDb db([&] { return dir_.filePath(QString("classes_%1.db").arg(QTest::currentDataTag()).replace(' ', '_')); },
+              [](orm::Session& s) {
+                  s.executeScript(
+                      "CREATE TABLE samples (id INTEGER PRIMARY KEY AUTOINCREMENT, label, flag, amount, "
+                      "made_at, note, day)");
+              });
+    await(db.customStatement("INSERT INTO samples (label, flag, amount, made_at, note, day) VALUES (" + stored + ")"));
+    await(
+        db.customStatement("INSERT INTO samples (label, flag, amount, made_at, note, day) VALUES ('b', 0, 1.0, "
+                           "NULL, NULL, 60)"));
+    auto text = [](const Sample& r) {
+        return QStringList{r.label,
+                           r.flag ? "true" : "false",
+                           QString::number(r.amount),
+                           r.madeAt ? QString::number(r.madeAt->toSecsSinceEpoch()) : "-",
+                           r.note ? *r.note : "-",
+                           QString::number(r.day.toSecsSinceEpoch())}
+            .join(' ');
+    };
+    const auto& samples = db.samples;
+    for (int path = 0; path < 2; ++path) {
+        QList<Sample> read;
+        const QString failed = failureOf([&] {
+            if (path == 0) {
+                read = await(db.select(samples, {.orderBy = {samples.id.asc()}}));
+            } else {
+                for (const orm::Row& row : await(db.run([](orm::Session& s) {
+                         return s.selectRows(SamplesTable::info(), {.orderBy = {SamplesTable().id.asc()}});
+                     })))
+                    read << samples.map(row);
+            }
+        });
+        QCOMPARE(failed, failure);
+        if (!failure.isEmpty()) continue;
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(text(read[0]), fields);
+        QCOMPARE(read[0].id, 1);
+        QCOMPARE(text(read[1]), QString("b false 1 - - 60"));
+        QCOMPARE(read[0].day.timeSpec(), Qt::LocalTime);
+    }
 }
 
 // Inserts into one table with other column sets (same count, other names, other order) each

@@ -50,6 +50,7 @@ private slots:
     void menuEntryBecomesTheAction();
     void externallyFilteredFacesFollowTheQuery();
     void cardOpensByClickAndEnter();
+    void rowsAreMadeWhenShown();
     void ribbonOnlyOnFlaggedCards();
     void ownTextsReplaceTheDefaults();
 };
@@ -214,6 +215,62 @@ void TestRecordList::cardOpensByClickAndEnter() {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, v.delegate()->actionRect(first, 0).center());
     QCOMPARE(acted.count(), 1);
     QCOMPARE(opened.count(), 2);
+}
+
+// Rows handed over as a count and a maker: only the cards painted or asked for are made, and
+// the faces, the clicks and a new result work as with records.
+void TestRecordList::rowsAreMadeWhenShown() {
+    RecordListView v(QStringLiteral("things"));
+    v.setSearch(QStringLiteral("Cari..."));
+    v.setEmptyState(QStringLiteral("people"), QStringLiteral("Belum ada data"));
+    v.setFilteredExternally(true);
+    v.resize(500, 400);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QList<int> made;
+    auto rows = [&made](int offset) {
+        return [&made, offset](int row) {
+            made << row;
+            return Record{.id = offset + row,
+                          .badgeText = "R",
+                          .title = QStringLiteral("Baris %1").arg(offset + row),
+                          .lines = {{QStringLiteral("Kode: %1").arg(row)}}};
+        };
+    };
+    v.showRows(20000, rows(1000));
+    QCOMPARE(v.face(), QStringLiteral("list"));
+    QCOMPARE(v.model()->rowCount(), 20000);
+    QCOMPARE(v.model()->totalCount(), 20000);
+    (void)v.listView()->viewport()->grab();
+    // A card is some 70 px high: the 400 px view paints a few of them from the top (and the
+    // list measures its last one).
+    QVERIFY2(!made.isEmpty() && made.size() < 20, qPrintable(QString::number(made.size())));
+    for (int row : made) QVERIFY2(row < 20 || row == 19999, qPrintable(QString::number(row)));
+    made.clear();
+    QCOMPARE(v.model()->recordAt(12345).title, QStringLiteral("Baris 13345"));
+    QCOMPARE(v.model()->data(v.model()->index(12345), RecordListModel::IdRole).toLongLong(), 13345);
+    QCOMPARE(made, QList<int>{12345});
+
+    QSignalSpy opened(&v, &RecordListView::recordActivated);
+    QListView* list = v.listView();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(v.model()->index(1)).center());
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened[0][0].toLongLong(), 1001);
+
+    // A new result replaces every made card.
+    v.showRows(3, rows(50));
+    QCOMPARE(v.model()->rowCount(), 3);
+    QCOMPARE(v.model()->recordAt(1).title, QStringLiteral("Baris 51"));
+    v.searchField()->setText(QStringLiteral("zzz"));
+    v.showRows(0, rows(0));
+    QCOMPARE(v.face(), QStringLiteral("notFound"));
+    v.searchField()->clear();
+    v.showRows(0, rows(0));
+    QCOMPARE(v.face(), QStringLiteral("empty"));
+    // Records handed over whole work as before after rows.
+    v.showRecords(clients());
+    QCOMPARE(v.model()->rowCount(), 3);
+    QCOMPARE(v.model()->recordAt(2).title, QStringLiteral("Tambahan"));
 }
 
 void TestRecordList::ribbonOnlyOnFlaggedCards() {

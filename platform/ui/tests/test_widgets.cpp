@@ -86,6 +86,8 @@ private slots:
     void lazyColumnMakesTheRowsInView();
     void lazyColumnTabsThroughEveryRow_data();
     void lazyColumnTabsThroughEveryRow();
+    void lazyColumnSaysWhenItsEndIsNear();
+    void lazyColumnFollowsWhatMovesItInTheView();
     void listCardPaintsItsOwnShadow();
     void rowsWalkWithUpAndDown_data();
     void rowsWalkWithUpAndDown();
@@ -801,6 +803,76 @@ struct LazyFixture {
 };
 
 }  // namespace
+
+// A column that grows as it is scrolled: the end is announced once the view nears the last row,
+// once for each length, and not for rows far below the view.
+void TestWidgets::lazyColumnSaysWhenItsEndIsNear() {
+    LazyFixture f(500);
+    QSignalSpy ends(f.column, &ui::LazyColumn::endReached);
+    QVERIFY(f.w.show());
+    WAIT_COMPARE(f.check(), QString());
+    QCOMPARE(ends.count(), 0);
+    QScrollBar* bar = f.scroll->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    WAIT_COMPARE(f.check(), QString());
+    QCOMPARE(ends.count(), 0);
+    bar->setValue(bar->maximum());
+    WAIT_COMPARE(ends.count(), 1);
+    QVERIFY(f.column->widgetIfMade(499));
+    // The next rows arrive: the end is far again until the view comes down to it.
+    QList<qint64> keys = f.column->keys();
+    for (qint64 k = 500; k < 1000; ++k) {
+        keys << k;
+        f.heights.insert(k, 20 + 10 * int(k % 3));
+    }
+    f.column->setKeys(keys);
+    WAIT_COMPARE(f.column->height(), f.topOf(999) + f.heights.value(999));
+    bar->setValue(bar->value() + 10);
+    WAIT_COMPARE(f.check(), QString());
+    QCOMPARE(ends.count(), 1);
+    bar->setValue(bar->maximum());
+    WAIT_COMPARE(ends.count(), 2);
+    // A column whose rows all fit in the view is at its end as soon as it shows them. Before it
+    // shows, with one row's widget made (to be focused first), it asks for the room of all.
+    ui::LazyColumn few;
+    few.setSpacing(4);
+    QSignalSpy fewEnds(&few, &ui::LazyColumn::endReached);
+    few.setDelegate({[] { return new QLabel(QStringLiteral("baris")); }, [](QWidget*, qint64) {}});
+    few.setKeys({1, 2, 3});
+    const int rowHeight = few.widget(2)->sizeHint().height();
+    QCOMPARE(few.heightForWidth(300), 3 * rowHeight + 2 * 4);
+    few.show();
+    WAIT_COMPARE(fewEnds.count(), 1);
+}
+
+// The column moved within the view without a scroll (what stands above it shrank): the rows now
+// in view get their widgets.
+void TestWidgets::lazyColumnFollowsWhatMovesItInTheView() {
+    Window w;
+    auto* scroll = new QScrollArea;
+    auto* body = new QWidget;
+    auto* l = new QVBoxLayout(body);
+    auto* holder = new QWidget;  // the column stands in a widget of its own, below a tall one
+    auto* hl = new QVBoxLayout(holder);
+    auto* above = new QWidget;
+    above->setFixedHeight(3000);
+    auto* column = new ui::LazyColumn;
+    column->setDelegate({[] { return new QLabel(QStringLiteral("baris")); }, [](QWidget*, qint64) {}});
+    QList<qint64> keys;
+    for (qint64 k = 0; k < 200; ++k) keys << k;
+    column->setKeys(keys);
+    hl->addWidget(column);
+    l->addWidget(above);
+    l->addWidget(holder);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(body);
+    w.layout->addWidget(scroll);
+    QVERIFY(w.show());
+    WAIT_VERIFY(column->height() > 1000);
+    QCOMPARE(column->widgetIfMade(0), nullptr);
+    above->setFixedHeight(0);
+    WAIT_VERIFY(column->widgetIfMade(0) && column->widgetIfMade(2));
+}
 
 void TestWidgets::lazyColumnMakesTheRowsInView() {
     LazyFixture f(3000);

@@ -153,25 +153,43 @@ QCoro::Task<net::HttpResponse> GoogleDriveService::call(QByteArray method, QUrl 
     co_return r;
 }
 
+QCoro::Task<DriveBackupPage> GoogleDriveService::listBackupPage(QString pageToken) {
+    if (!credentials) throw AppException(kNotSignedIn);
+    QList<std::pair<QString, QString>> query = {{QStringLiteral("q"), kListQuery},
+                                                {QStringLiteral("fields"), kListFields},
+                                                {QStringLiteral("orderBy"), kListOrder},
+                                                {QStringLiteral("pageSize"), QString::number(kListPageSize)},
+                                                {QStringLiteral("alt"), QStringLiteral("json")}};
+    if (!pageToken.isEmpty()) query.append({QStringLiteral("pageToken"), pageToken});
+    auto listing = call("GET", url(QStringLiteral("/drive/v3/files"), query), {}, {});
+    const net::HttpResponse r = co_await listing;
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body, &err);
+    const QJsonValue list = doc.object().value(QStringLiteral("files"));
+    if (!doc.isObject() || !(list.isArray() || list.isUndefined())) throw AppException(kBadList);
+    DriveBackupPage page;
+    const QJsonArray files = list.toArray();
+    page.files.reserve(files.size());
+    for (const QJsonValue& v : files) page.files.append(parseFile(v));
+    // Drive orders the pages; within one the order is made sure of here as well.
+    std::stable_sort(page.files.begin(), page.files.end(),
+                     [](const DriveBackupFile& a, const DriveBackupFile& b) { return a.createdTime > b.createdTime; });
+    page.nextPageToken = doc.object().value(QStringLiteral("nextPageToken")).toString();
+    // A Drive that names the same page again is at its end.
+    if (page.nextPageToken == pageToken) page.nextPageToken.clear();
+    co_return page;
+}
+
 QCoro::Task<QList<DriveBackupFile>> GoogleDriveService::listBackups() {
     if (!credentials) throw AppException(kNotSignedIn);
     QList<DriveBackupFile> files;
     QString pageToken;
-    for (int page = 0; page < kMaxPages; ++page) {
-        QList<std::pair<QString, QString>> query = {{QStringLiteral("q"), kListQuery},
-                                                    {QStringLiteral("fields"), kListFields},
-                                                    {QStringLiteral("alt"), QStringLiteral("json")}};
-        if (!pageToken.isEmpty()) query.append({QStringLiteral("pageToken"), pageToken});
-        auto listing = call("GET", url(QStringLiteral("/drive/v3/files"), query), {}, {});
-        const net::HttpResponse r = co_await listing;
-        QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(r.body, &err);
-        const QJsonValue list = doc.object().value(QStringLiteral("files"));
-        if (!doc.isObject() || !(list.isArray() || list.isUndefined())) throw AppException(kBadList);
-        for (const QJsonValue& v : list.toArray()) files.append(parseFile(v));
-        const QString next = doc.object().value(QStringLiteral("nextPageToken")).toString();
-        if (next.isEmpty() || next == pageToken) break;
-        pageToken = next;
+    for (int pages = 0; pages < kMaxPages; ++pages) {
+        auto reading = listBackupPage(pageToken);
+        const DriveBackupPage page = co_await reading;
+        files += page.files;
+        if (page.nextPageToken.isEmpty()) break;
+        pageToken = page.nextPageToken;
     }
     std::stable_sort(files.begin(), files.end(),
                      [](const DriveBackupFile& a, const DriveBackupFile& b) { return a.createdTime > b.createdTime; });

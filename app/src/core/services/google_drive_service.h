@@ -3,7 +3,9 @@
 // version 3), signed in through the application's shared Google sign-in.
 //
 // - Only the files this application created are visible (the sign-in's
-//   per-file scope); the list follows nextPageToken to the last page.
+//   per-file scope). The list is read in pages that Drive orders newest
+//   first: listBackupPage reads one (the restore list reads the next as the
+//   user scrolls), listBackups follows nextPageToken to the last page.
 // - Every request carries "Authorization: Bearer <access token>". A 401
 //   answer renews the credentials once through the shared sign-in and tries
 //   again; when that fails too the credentials are dropped: "Not signed in".
@@ -51,6 +53,13 @@ struct DriveBackupFile {
     QString formattedDate() const;
 };
 
+// One page of the Drive's backups, newest first, and the token of the page after it (empty on
+// the last page).
+struct DriveBackupPage {
+    QList<DriveBackupFile> files;
+    QString nextPageToken;
+};
+
 // A refusal by the Drive API: its HTTP status and Drive's message.
 class DriveApiError : public std::runtime_error {
 public:
@@ -77,6 +86,9 @@ public:
     static inline const QString kMimeType = QStringLiteral("application/x-sqlite3");
     static inline const QString kListQuery = QStringLiteral("mimeType = 'application/x-sqlite3' and trashed = false");
     static inline const QString kListFields = QStringLiteral("files(id, name, createdTime, size), nextPageToken");
+    static inline const QString kListOrder = QStringLiteral("createdTime desc");
+    // Backups a page: a sheet's worth, so the first arrives at once.
+    static constexpr int kListPageSize = 100;
 
     // `apiBase`: Drive's root ("https://www.googleapis.com"); the list and
     // download paths are below drive/v3/, the upload below /upload/drive/v3/.
@@ -89,7 +101,10 @@ public:
     // lastSignInFailure; a cancelled or timed-out one leaves that empty.
     QCoro::Task<bool> signIn();
     QString lastSignInFailure;
+    // Every backup, newest first.
     QCoro::Task<QList<DriveBackupFile>> listBackups();
+    // The page of backups from `pageToken` on (empty: the first page); its files newest first.
+    QCoro::Task<DriveBackupPage> listBackupPage(QString pageToken = QString());
     QCoro::Task<void> uploadBackup();
     QCoro::Task<void> downloadAndRestore(QString fileId);
 

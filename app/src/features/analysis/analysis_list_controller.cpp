@@ -3,6 +3,8 @@
 #include "features/rab/data/rab_repository_provider.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
+#include <QPointer>
 
 namespace venkora {
 
@@ -33,8 +35,30 @@ QList<RabAnalysis> AnalysisListController::filter(const QList<RabAnalysis>& all,
 QCoro::Task<QList<RabAnalysis>> AnalysisListController::build() {
     const QString query = ref_.watch(analysisSearchQueryProvider)->state();
     auto repo = ref_.watch(rabRepositoryProvider);
-    auto rows = repo->getAllAnalyses();
-    const QList<RabAnalysis> all = co_await std::move(rows);
+    const quint64 build = ++builds_;
+    QPointer<AnalysisListController> self(this);
+    auto keep = keepAlive();
+    // One read at a time: a build that comes while the table is read waits for that read, and
+    // only the newest of the waiting builds reads again. The result of every other build is
+    // dropped by the notifier (a newer build came after it), so they end without reading.
+    while (self && reading_) co_await qCoro(this, &AnalysisListController::readEnded);
+    if (!self || build != builds_) co_return QList<RabAnalysis>();
+    reading_ = true;
+    QList<RabAnalysis> all;
+    try {
+        auto rows = repo->getAllAnalyses();
+        all = co_await std::move(rows);
+    } catch (...) {
+        if (self) {
+            reading_ = false;
+            emit readEnded();
+        }
+        throw;
+    }
+    if (!self) co_return QList<RabAnalysis>();
+    reading_ = false;
+    emit readEnded();
+    if (build != builds_) co_return QList<RabAnalysis>();  // a newer query reads the table again
     co_return filter(all, query, keys_);
 }
 

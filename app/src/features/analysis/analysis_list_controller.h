@@ -46,7 +46,8 @@ private:
 
 // Every analysis in the store's order; while the query is not empty, only
 // those whose name, code or SNI code contains it, letter case ignored. A
-// change of the query loads the table again.
+// change of the query loads the table again; changes that come while the
+// table is being read fold into one read after it, for the newest query.
 class AnalysisListController : public state::AsyncNotifier<QList<RabAnalysis>> {
     Q_OBJECT
 public:
@@ -60,12 +61,18 @@ public:
     // The same with keys kept from earlier calls.
     static QList<RabAnalysis> filter(const QList<RabAnalysis>& all, const QString& query, AnalysisSearchKeys& keys);
 
+signals:
+    // The read of the table that was running has ended.
+    void readEnded();
+
 protected:
     QCoro::Task<QList<RabAnalysis>> build() override;
 
 private:
     state::Ref& ref_;
     AnalysisSearchKeys keys_;
+    quint64 builds_ = 0;    // builds started; the newest is the one whose result counts
+    bool reading_ = false;  // a read of the table is running
 };
 
 extern const state::AutoDisposeProvider<AnalysisListController> analysisListControllerProvider;

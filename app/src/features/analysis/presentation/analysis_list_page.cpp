@@ -39,6 +39,18 @@ namespace {
 
 constexpr int kSnackMs = 4000;
 
+// One card: the code's first letter (or "#"), the name, the SNI code in its chip and the code.
+ui::Record cardOf(const RabAnalysis& a) {
+    return ui::Record{
+        .id = a.id,
+        .badgeText = a.code.isEmpty() ? QStringLiteral("#") : a.code.left(1),
+        .title = a.name,
+        .lines = {ui::RecordLine{
+            .text = QStringLiteral("Kode: ") + a.code, .elide = true, .chip = QStringLiteral("SNI: ") + a.sniCode}},
+        .ribbon = a.isNewUpdate ? QStringLiteral("NEW UPDATE") : QString(),
+    };
+}
+
 QWidget* buildAnalysisReportSheet() {
     QList<ReportSheetEntry> entries;
     for (const ReportKind& k : analysisReportKinds()) entries.append({k.key, k.title, k.description, k.icon});
@@ -135,20 +147,10 @@ void AnalysisListPage::render() {
                               [this](const QList<RabAnalysis>& analyses) {
                                   list_->setNotFoundText(QStringLiteral("Tidak ditemukan hasil untuk \"") +
                                                          query_->state() + QLatin1Char('"'));
-                                  QList<ui::Record> records;
-                                  records.reserve(analyses.size());
-                                  for (const RabAnalysis& a : analyses) {
-                                      records.append(ui::Record{
-                                          .id = a.id,
-                                          .badgeText = a.code.isEmpty() ? QStringLiteral("#") : a.code.left(1),
-                                          .title = a.name,
-                                          .lines = {ui::RecordLine{.text = QStringLiteral("Kode: ") + a.code,
-                                                                   .elide = true,
-                                                                   .chip = QStringLiteral("SNI: ") + a.sniCode}},
-                                          .ribbon = a.isNewUpdate ? QStringLiteral("NEW UPDATE") : QString(),
-                                      });
-                                  }
-                                  list_->showRecords(std::move(records));
+                                  // The list shares the controller's result and makes the card of
+                                  // a row only when it is painted.
+                                  list_->showRows(int(analyses.size()),
+                                                  [analyses](int row) { return cardOf(analyses[row]); });
                               });
 }
 

@@ -11,6 +11,7 @@
 #include "ui/card.h"
 #include "ui/dialog_frame.h"
 #include "ui/icons.h"
+#include "ui/lazy_column.h"
 #include "ui/list_row.h"
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
@@ -66,6 +67,55 @@ QWidget* confirmation(const QString& name, const QString& title, const QString& 
     restore->setObjectName(name + QStringLiteral("Restore"));
     restore->setColors(kOrange, Qt::white);
     return d;
+}
+
+// The backups the restore sheet has read so far, newest first, and where the next page starts.
+struct DriveSheetBackups {
+    QList<DriveBackupFile> files;
+    QString nextPageToken;
+    bool reading = false;
+};
+
+QList<qint64> rowKeys(qsizetype count) {
+    QList<qint64> keys;
+    keys.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) keys << i;
+    return keys;
+}
+
+// Reads pages from `pageToken` on until one holds a backup or the list ends (Drive may answer a
+// page with none and a next token).
+QCoro::Task<DriveBackupPage> readBackupPage(std::shared_ptr<GoogleDriveService> drive, QString pageToken) {
+    DriveBackupPage page;
+    constexpr int kMaxEmptyPages = 1000;
+    for (int i = 0; i < kMaxEmptyPages; ++i) {
+        auto reading = drive->listBackupPage(pageToken);
+        page = co_await reading;
+        if (!page.files.isEmpty() || page.nextPageToken.isEmpty()) break;
+        pageToken = page.nextPageToken;
+    }
+    co_return page;
+}
+
+// The sheet's next page, once its list has been scrolled near its end; a failure is shown and
+// ends the reading.
+QCoro::Task<> readNextBackups(std::shared_ptr<GoogleDriveService> drive, QPointer<ui::LazyColumn> column,
+                              std::shared_ptr<DriveSheetBackups> backups) {
+    if (backups->reading || backups->nextPageToken.isEmpty()) co_return;
+    backups->reading = true;
+    try {
+        auto reading = readBackupPage(drive, backups->nextPageToken);
+        const DriveBackupPage page = co_await reading;
+        backups->files += page.files;
+        backups->nextPageToken = page.nextPageToken;
+    } catch (const std::exception& e) {
+        backups->nextPageToken.clear();
+        if (column)
+            ui::SnackBarHost::showMessage(column,
+                                          QStringLiteral("Gagal memuat backup: ") + QString::fromUtf8(e.what()));
+    }
+    backups->reading = false;
+    if (column) column->setKeys(rowKeys(backups->files.size()));
 }
 
 }  // namespace
@@ -372,10 +422,13 @@ QCoro::Task<> BackupPage::_showDriveBackups() {
     QPointer<BackupPage> self = this;
     std::shared_ptr<GoogleDriveService> drive = drive_;
     setBusy(true);
-    QList<DriveBackupFile> backups;
+    auto backups = std::make_shared<DriveSheetBackups>();
     try {
-        auto listing = drive->listBackups();
-        backups = co_await listing;
+        // The first page at once; the sheet reads the next ones as it is scrolled.
+        auto listing = readBackupPage(drive, QString());
+        DriveBackupPage first = co_await listing;
+        backups->files = std::move(first.files);
+        backups->nextPageToken = first.nextPageToken;
     } catch (const std::exception& e) {
         if (self) {
             self->setBusy(false);
@@ -386,12 +439,13 @@ QCoro::Task<> BackupPage::_showDriveBackups() {
     }
     if (!self) co_return;
     self->setBusy(false);
-    if (backups.isEmpty()) {
+    if (backups->files.isEmpty()) {
         ui::SnackBarHost::showMessage(self, QStringLiteral("Tidak ada backup di Drive"));
         co_return;
     }
 
-    // The sheet: a heading with the cloud icon, then one row per backup.
+    // The sheet: a heading with the cloud icon, then one row per backup; only the rows near the
+    // view have a widget.
     auto* sheet = new ui::BottomSheetFrame(QString());
     sheet->setObjectName(QStringLiteral("driveBackupSheet"));
     auto* content = new QWidget;
@@ -406,29 +460,53 @@ QCoro::Task<> BackupPage::_showDriveBackups() {
                     1);
     col->addLayout(head);
     col->addSpacing(8);
-    for (int i = 0; i < backups.size(); ++i) {
-        auto* row = new ui::ListRow(backups[i].formattedDate(), backups[i].formattedSize(), content);
-        row->setObjectName(QStringLiteral("driveBackupRow"));
-        row->setLeadingIcon(QStringLiteral("backup"), ui::theme::kPrimary);
-        QFont bold = row->headlineLabel()->font();
-        bold.setBold(true);
-        row->headlineLabel()->setFont(bold);
-        auto* download = new QLabel;
-        download->setPixmap(
-            ui::iconPixmap(QStringLiteral("download"), 20, ui::theme::kOnSurfaceVariant, content->devicePixelRatioF()));
-        row->setTrailingWidget(download);
-        row->setClickable(true);
-        connect(row, &ui::ListRow::clicked, row, [row, i] { ui::OverlayHost::closeFor(row, i); });
-        col->addWidget(row);
-        if (i == 0) sheet->setFirstInput(row);
-    }
+    auto* column = new ui::LazyColumn(content);
+    column->setObjectName(QStringLiteral("driveBackupList"));
+    column->setSpacing(4);
+    column->setDelegate({
+        [column] {
+            // Both lines stand from the start: every backup has a date and a size.
+            auto* row = new ui::ListRow(QStringLiteral(" "), QStringLiteral(" "));
+            row->setObjectName(QStringLiteral("driveBackupRow"));
+            row->setLeadingIcon(QStringLiteral("backup"), ui::theme::kPrimary);
+            QFont bold = row->headlineLabel()->font();
+            bold.setBold(true);
+            row->headlineLabel()->setFont(bold);
+            auto* download = new QLabel;
+            download->setPixmap(ui::iconPixmap(QStringLiteral("download"), 20, ui::theme::kOnSurfaceVariant,
+                                               column->devicePixelRatioF()));
+            row->setTrailingWidget(download);
+            row->setClickable(true);
+            connect(row, &ui::ListRow::clicked, row, [row, column] {
+                if (const std::optional<qint64> key = column->keyOf(row)) ui::OverlayHost::closeFor(row, int(*key));
+            });
+            return row;
+        },
+        [backups](QWidget* w, qint64 key) {
+            auto* row = static_cast<ui::ListRow*>(w);
+            const DriveBackupFile& backup = backups->files[key];
+            row->headlineLabel()->setText(backup.formattedDate());
+            row->supportingLabel()->setText(backup.formattedSize());
+        },
+    });
+    column->setKeys(rowKeys(backups->files.size()));
+    connect(column, &ui::LazyColumn::endReached, column, [drive, column = QPointer<ui::LazyColumn>(column), backups] {
+        state::spawn(
+            [drive, column, backups]() -> QCoro::Task<> {
+                auto reading = readNextBackups(drive, column, backups);
+                co_await std::move(reading);
+            },
+            "next Drive backups");
+    });
+    col->addWidget(column);
+    sheet->setFirstInput(column->widget(0));
     sheet->setContent(content);
     auto choosing = ui::OverlayHost::of(self)->showBottomSheet(sheet);
     const QVariant chosen = co_await choosing;
     if (!self || !chosen.isValid()) co_return;
     const int index = chosen.toInt();
-    if (index < 0 || index >= backups.size()) co_return;
-    auto restoring = self->_restoreFromDrive(backups[index]);
+    if (index < 0 || index >= backups->files.size()) co_return;
+    auto restoring = self->_restoreFromDrive(backups->files[index]);
     co_await restoring;
 }
 
