@@ -28,6 +28,12 @@ function(venkora_library)
   endforeach()
 endfunction()
 
+# Whether test programs can be linked position-dependent (see venkora_add_test).
+include(CheckLinkerFlag)
+if(NOT WIN32)
+  check_linker_flag(CXX -no-pie VENKORA_TESTS_NO_PIE)
+endif()
+
 # venkora_add_test(NAME n SOURCES ... LIBS ... [RESOURCE_LOCK r] [TIMEOUT s]
 #                  [PARTS part=function,function ...])
 # One QtTest executable registered with CTest, run offscreen. With PARTS it is
@@ -39,11 +45,6 @@ endfunction()
 # outside platform/ also starts with the application's names and texts in
 # the platform libraries (app/tests/common/app_configuration.cpp), as the
 # application does; the platform's own tests see the libraries' defaults.
-include(CheckLinkerFlag)
-if(NOT WIN32)
-  check_linker_flag(CXX -no-pie VENKORA_TESTS_NO_PIE)
-endif()
-
 function(venkora_add_test)
   cmake_parse_arguments(ARG "" "NAME;RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS;PARTS" ${ARGN})
   if(NOT TARGET venkora_test_env)
