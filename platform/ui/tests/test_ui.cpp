@@ -770,7 +770,8 @@ void TestUi::dialogSizesToWhatItShows_data() {
     QTest::addColumn<QSize>("window");
     for (const QSize window : {QSize(1280, 720), QSize(800, 720)}) {
         const QString at = QStringLiteral(" %1").arg(window.width());
-        for (const char* kind : {"wrapping title", "pinned body", "fixed-width own card", "tall list", "question"})
+        for (const char* kind :
+             {"wrapping title", "pinned body", "fixed-width own card", "tall list", "question", "own list and total"})
             QTest::newRow(qPrintable(QString::fromLatin1(kind) + at)) << QString::fromLatin1(kind) << window;
     }
 }
@@ -839,6 +840,23 @@ void TestUi::dialogSizesToWhatItShows() {
             l->addWidget(list, 1);
         } else if (kind == QLatin1String("tall list")) {
             for (int i = 0; i < 60; ++i) l->addWidget(new QLabel(QStringLiteral("Baris %1").arg(i + 1)));
+        } else if (kind == QLatin1String("own list and total")) {
+            // Under a name of several lines, a list of 40 rows that scrolls
+            // by itself and a total below it.
+            name->setText(QStringList(3, longName).join(QLatin1Char(' ')));
+            auto* list = new QScrollArea;
+            list->setObjectName(QStringLiteral("ownList"));
+            auto* rows = new QWidget;
+            auto* rl = new QVBoxLayout(rows);
+            for (int i = 0; i < 40; ++i) rl->addWidget(new QLabel(QStringLiteral("Baris %1").arg(i + 1)));
+            list->setWidget(rows);
+            list->setWidgetResizable(true);
+            list->setMinimumHeight(144);
+            l->addWidget(list, 1);
+            auto* total = new QLabel(QStringLiteral("Total Harga Satuan: Rp 78.000,00"));
+            l->addWidget(total);
+            texts << total;
+            frame->setContentScrolls(true);
         }
         frame->setContent(body);
         controls << frame->addAction(QStringLiteral("Batal"))
@@ -877,6 +895,15 @@ void TestUi::dialogSizesToWhatItShows() {
         QCOMPARE(body->verticalScrollBar()->maximum() > 0, kind == QLatin1String("tall list"));
         QCOMPARE(frame->height(), outer->viewport()->height());
         if (kind == QLatin1String("tall list")) QCOMPARE(card.height(), window.height() - 48);
+        if (kind == QLatin1String("own list and total")) {
+            // Only its own list scrolls; the total stays whole below it.
+            QVERIFY(!body->verticalScrollBar()->isVisible());
+            QVERIFY(frame->findChild<QScrollArea*>(QStringLiteral("ownList"))->verticalScrollBar()->maximum() > 0);
+            QLabel* total = texts.last();
+            QCOMPARE(total->visibleRegion().boundingRect(), total->rect());
+            QVERIFY(card.contains(QRect(total->mapTo(host, QPoint(0, 0)), total->size())));
+            QVERIFY(total->height() >= total->sizeHint().height());
+        }
         if (kind == QLatin1String("pinned body")) {
             // The body gets the width it was measured at, within its bounds.
             QWidget* body = frame->content();
