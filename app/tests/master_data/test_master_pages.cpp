@@ -33,6 +33,8 @@ private slots:
     void formsAskBeforeEditsAreLost();
     void clientFormSearchAndDelete();
     void failedSaveKeepsTheForm_data();
+    void boldTitles_data();
+    void boldTitles();
     void failedSaveKeepsTheForm();
     void failedClientDeleteKeepsTheRow();
     void clientWithProjectsIsKept_data();
@@ -448,6 +450,28 @@ void TestMasterPages::failedSaveKeepsTheForm() {
     f.click(submit);
     WAIT_COMPARE(f.router->location(), list);
     QVERIFY(raw.column(QStringLiteral("SELECT name FROM %1").arg(table)).contains(QStringLiteral("Pasir Beton")));
+}
+
+void TestMasterPages::boldTitles_data() {
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("units") << QStringLiteral("/master/units") << QStringLiteral("Master Satuan");
+    QTest::newRow("materials") << QStringLiteral("/master/materials") << QStringLiteral("Master Material");
+    QTest::newRow("new material") << QStringLiteral("/master/materials/add") << QStringLiteral("Tambah Material");
+}
+
+// These pages carry their title in bold in the app bar.
+void TestMasterPages::boldTitles() {
+    QFETCH(QString, location);
+    QFETCH(QString, title);
+    PageFixture f;
+    f.open(location);
+    WAIT_VERIFY(f.router->view()->findChild<QLabel*>(QStringLiteral("appBarTitle")));
+    QLabel* shown = nullptr;
+    for (auto* l : f.router->view()->findChildren<QLabel*>(QStringLiteral("appBarTitle")))
+        if (l->text() == title) shown = l;
+    QVERIFY(shown);
+    QVERIFY(shown->font().bold());
 }
 
 void TestMasterPages::failedClientDeleteKeepsTheRow() {

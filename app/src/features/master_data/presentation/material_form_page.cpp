@@ -32,6 +32,7 @@ MaterialFormPage::MaterialFormPage(state::Scope& scope, std::optional<qint64> ma
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     scaffold_ = new ui::Scaffold(id ? QStringLiteral("Edit Material") : QStringLiteral("Tambah Material"), this);
+    scaffold_->setTitleBold(true);
     col->addWidget(scaffold_);
     view_ = new ui::AsyncView(QStringLiteral("materialFormLoading"), QStringLiteral("materialFormError"));
     scaffold_->setBody(view_);
