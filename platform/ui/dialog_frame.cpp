@@ -82,10 +82,28 @@ bool DialogFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == scroll_ && event->type() == QEvent::Resize) {
         const int height = static_cast<QResizeEvent*>(event)->size().height();
         const int width = static_cast<QResizeEvent*>(event)->size().width();
-        scroll_->setVerticalScrollBarPolicy(bodyHeightForWidth(width) <= height ? Qt::ScrollBarAlwaysOff
-                                                                                : Qt::ScrollBarAlwaysOn);
+        const int needed = slot_ ? headingHeightForWidth(width) : bodyHeightForWidth(width);
+        scroll_->setVerticalScrollBarPolicy(needed <= height ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     }
+    if (watched == slot_ && event->type() == QEvent::Resize && content_)
+        content_->setGeometry(QRect(QPoint(0, 0), static_cast<QResizeEvent*>(event)->size()));
     return QWidget::eventFilter(watched, event);
+}
+
+void DialogFrame::resizeEvent(QResizeEvent* event) {
+    // Beside a content that scrolls by itself, icon and title keep the
+    // height they need at this width; the content takes the rest.
+    if (slot_) {
+        const int heading = headingHeightForWidth(event->size().width());
+        scroll_->setVisible(heading > 0);
+        scroll_->setFixedHeight(heading);
+    }
+    QWidget::resizeEvent(event);
+}
+
+int DialogFrame::headingHeightForWidth(int width) const {
+    const int icon = measuredHeight(icon_, width), title = measuredHeight(title_, width);
+    return icon + title + (icon > 0 && title > 0 ? kSpacing : 0);
 }
 
 int DialogFrame::bodyHeightForWidth(int width) const {
@@ -148,7 +166,28 @@ void DialogFrame::setText(const QString& text) {
 void DialogFrame::setContent(QWidget* content) {
     delete content_;
     content_ = content;
-    if (content) body_->addWidget(content);
+    if (!content) return;
+    if (!contentScrolls_) {
+        body_->addWidget(content);
+        return;
+    }
+    if (!slot_) {
+        // A plain holder without a layout: the content is sized to it, so a
+        // height below the content's preferred one is taken from its list
+        // rather than overflowing or scrolling the frame.
+        slot_ = new QWidget(this);
+        slot_->setObjectName(QStringLiteral("dialogContentSlot"));
+        slot_->installEventFilter(this);
+        auto* v = static_cast<QVBoxLayout*>(layout());
+        v->setStretchFactor(scroll_, 0);
+        v->insertWidget(v->indexOf(scroll_) + 1, slot_, 1);
+        scroll_->setFixedHeight(headingHeightForWidth(std::max(1, width())));
+        scroll_->setVisible(!title_->isHidden() || !icon_->isHidden());
+    }
+    content->setParent(slot_);
+    content->setGeometry(slot_->rect());
+    content->show();
+    slot_->setMinimumSize(content->minimumSizeHint().expandedTo(content->minimumSize()));
 }
 
 Button* DialogFrame::addButton(const QString& text, Button::Kind kind, bool isDefault) {

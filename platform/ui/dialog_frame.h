@@ -48,6 +48,12 @@ public:
     void setText(const QString& text);
     // Any content widget (the frame takes ownership; replaces an earlier one).
     void setContent(QWidget* content);
+    // A content that scrolls by itself (a long list inside it) is never
+    // scrolled again by the frame: it is given the height that is left above
+    // the actions and shares it out with its own layout, so that only its
+    // list scrolls and what stands below the list stays whole. Set before
+    // setContent().
+    void setContentScrolls(bool scrolls) { contentScrolls_ = scrolls; }
     QWidget* content() const { return content_; }
     // An action button at the bottom right, in the order added. A click closes
     // the dialog with `result`; `isDefault` makes it answer Enter.
@@ -68,9 +74,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int bodyHeightForWidth(int width) const;
+    int headingHeightForWidth(int width) const;
 
     QScrollArea* scroll_;
     QWidget* inner_;
@@ -79,6 +87,8 @@ private:
     QVBoxLayout* body_;
     QHBoxLayout* actions_;
     QWidget* content_ = nullptr;
+    QWidget* slot_ = nullptr;  // holds a content that scrolls by itself
+    bool contentScrolls_ = false;
 };
 
 class BottomSheetFrame : public QWidget {

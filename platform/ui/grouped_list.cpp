@@ -20,7 +20,6 @@ namespace {
 
 const QColor kCardBorder(0xE0, 0xE3, 0xE2);
 const QColor kSecondaryText(0x75, 0x75, 0x75);
-const QColor kNoteText(0x9E, 0x9E, 0x9E);
 
 QFont boldFont(const QFont& base, qreal scale = 1.0) {
     QFont f = base;
@@ -178,7 +177,7 @@ void GroupedRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
             QFont f = option.font;
             f.setItalic(true);
             p->setFont(f);
-            p->setPen(kNoteText);
+            p->setPen(theme::kMutedText);
             const QRect body = bodyRect(r, rect);
             p->drawText(body, Qt::AlignLeft | Qt::AlignVCenter,
                         QFontMetrics(f).elidedText(r.title, Qt::ElideRight, body.width()));

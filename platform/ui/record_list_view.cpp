@@ -78,7 +78,7 @@ RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(p
     emptyText_->setTextFormat(Qt::PlainText);
     emptyText_->setAlignment(Qt::AlignCenter);
     emptyText_->setWordWrap(true);
-    theme::setTextStyle(emptyText_, theme::Type::BodyLarge, kGrey);
+    theme::setTextStyle(emptyText_, theme::Type::BodyLarge, theme::kMutedText);
     el->addWidget(emptyText_);
     el->addStretch(1);
     data_->addWidget(empty_);

@@ -217,6 +217,11 @@ void Scaffold::setTitleCentred(bool centred) {
     // The back button's width on the other side keeps the title in the middle.
     if (auto* bar = static_cast<QHBoxLayout*>(appBar_->layout())) bar->setContentsMargins(4, 0, centred ? 52 : 8, 0);
 }
+void Scaffold::setTitleBold(bool bold) {
+    QFont f = title_->font();
+    f.setBold(bold);
+    title_->setFont(f);
+}
 QString Scaffold::title() const { return title_->text(); }
 
 void Scaffold::setBody(QWidget* body) {

@@ -37,6 +37,8 @@ public:
     void setTitle(const QString& title);
     // A bold title centred in the bar (instead of a plain one after the back button).
     void setTitleCentred(bool centred);
+    // The title in bold where it stays after the back button.
+    void setTitleBold(bool bold);
     QString title() const;
     // Replaces the body (the scaffold takes ownership; the old body is deleted later).
     void setBody(QWidget* body);

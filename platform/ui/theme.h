@@ -33,6 +33,13 @@ inline const QColor kSnackWarning{0xEF, 0x6C, 0x00};
 
 // `c` with the opacity `alpha` (0..1), for state layers and disabled looks.
 QColor withAlpha(const QColor& c, qreal alpha);
+// The contrast ratio of two opaque colours, from 1 (the same) to 21 (black
+// on white), by their relative luminance.
+qreal contrastRatio(const QColor& a, const QColor& b);
+
+// Grey secondary text (notes, empty states, section headers): at least
+// 4.5:1 on the background, the surface and the light containers.
+inline const QColor kMutedText{0x6B, 0x6B, 0x6B};
 // The veil behind dialogs and sheets.
 QColor scrim();
 

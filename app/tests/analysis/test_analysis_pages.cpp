@@ -500,6 +500,18 @@ void TestAnalysisPages::detailOfALongNameKeepsItsButtonsAndScrollsByKeys() {
         QVERIFY(b && b->isVisible());
         QVERIFY2(card.contains(QRect(b->mapTo(host, QPoint(0, 0)), b->size())), button);
     }
+    // Only the list scrolls: the dialog's body has no bar of its own, and
+    // the total below the list is whole inside the card.
+    for (auto* area : host->findChildren<QAbstractScrollArea*>())
+        if (area->objectName() != QLatin1String("analysisDetailItems") && area->isVisible())
+            QVERIFY2(!area->verticalScrollBar()->isVisible(), qPrintable(area->objectName()));
+    for (const char* part : {"analysisDetailTotal", "analysisDetailTotalLabel"}) {
+        auto* label = f.find<QLabel>(QString::fromLatin1(part));
+        QVERIFY(label && label->isVisible());
+        QVERIFY2(label->visibleRegion().boundingRect() == label->rect(), part);
+        QVERIFY2(card.contains(QRect(label->mapTo(host, QPoint(0, 0)), label->size())), part);
+        QVERIFY(label->height() >= label->sizeHint().height());
+    }
     auto* title = f.find<QLabel>(QStringLiteral("analysisDetailName"));
     QVERIFY(title->height() >= title->heightForWidth(title->width()));
     QVERIFY(title->height() <= 4 * title->fontMetrics().lineSpacing());  // a few lines, not nine

@@ -20,6 +20,7 @@
 #include "ui/theme.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLabel>
@@ -131,12 +132,15 @@ private slots:
     void loginWithoutSecretsSaysWhy() {
         PageFixture f(/*googleConfigured=*/false);
         QCOMPARE(f.find<QPushButton>(QStringLiteral("driveButton"))->text(), QStringLiteral("Login"));
+        // What to set, and where, goes to standard error; the user reads plain Indonesian.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("VENKORA_GOOGLE_CLIENT_SECRET")));
         f.click(QStringLiteral("driveButton"));
         WAIT_VERIFY(f.snacks()->isShowing());
         const QString text = f.snacks()->currentText();
         QVERIFY2(text.startsWith(QStringLiteral("Login gagal: Exception: Login Google belum dikonfigurasi")),
                  qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("VENKORA_GOOGLE_CLIENT_SECRET")));
+        QVERIFY2(!text.contains(QStringLiteral("VENKORA_")) && !text.contains(QStringLiteral("secrets")),
+                 qPrintable(text));
         QCOMPARE(f.snacks()->currentKind(), ui::SnackKind::Error);
         f.screenshot(QStringLiteral("login_not_configured"));
         f.snacks()->dismissCurrent();

@@ -2,6 +2,7 @@
 // files, used as a user would: dialogs, forms, searches, deletes and imports.
 #include "page_fixture.h"
 
+#include "common/raw_db.h"
 #include "common/wait.h"
 
 #include "core/services/import_worker_provider.h"
@@ -31,6 +32,10 @@ private slots:
     void formsAskBeforeEditsAreLost_data();
     void formsAskBeforeEditsAreLost();
     void clientFormSearchAndDelete();
+    void failedSaveKeepsTheForm_data();
+    void boldTitles_data();
+    void boldTitles();
+    void failedSaveKeepsTheForm();
     void failedClientDeleteKeepsTheRow();
     void clientWithProjectsIsKept_data();
     void clientWithProjectsIsKept();
@@ -380,6 +385,93 @@ void TestMasterPages::clientFormSearchAndDelete() {
     f.click("deleteClientConfirm");
     WAIT_COMPARE(f.list()->face(), QStringLiteral("notFound"));
     QCOMPARE(wait(f.repo()->getAllClients()).size(), 1);
+}
+
+void TestMasterPages::failedSaveKeepsTheForm_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("submit");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("new material") << QStringLiteral("/master/materials/add") << QStringLiteral("materialName")
+                                  << QStringLiteral("materialSubmit") << QStringLiteral("materials")
+                                  << QStringLiteral("/master/materials");
+    QTest::newRow("edited material") << QStringLiteral("/master/materials/edit/%1") << QStringLiteral("materialName")
+                                     << QStringLiteral("materialSubmit") << QStringLiteral("materials")
+                                     << QStringLiteral("/master/materials");
+    QTest::newRow("new client") << QStringLiteral("/clients/add") << QStringLiteral("clientName")
+                                << QStringLiteral("clientSubmit") << QStringLiteral("clients")
+                                << QStringLiteral("/clients");
+}
+
+// A write the store refuses keeps the form open with what was typed and says
+// so in Indonesian; once the store takes it again, the same click saves.
+void TestMasterPages::failedSaveKeepsTheForm() {
+    QFETCH(QString, form);
+    QFETCH(QString, field);
+    QFETCH(QString, submit);
+    QFETCH(QString, table);
+    QFETCH(QString, list);
+    PageFixture f;
+    const qint64 zak = f.unit(QStringLiteral("zak"));
+    const qint64 semen = f.material(QStringLiteral("Semen"), 50000, zak, f.category(QStringLiteral("Material")));
+    const QString location = form.contains(QLatin1String("%1")) ? form.arg(semen) : form;
+    f.open(list);
+    f.push(location);
+    WAIT_VERIFY(f.edit(field) && f.edit(field)->isVisible());
+    if (table == QLatin1String("materials")) {
+        WAIT_VERIFY(f.find<QComboBox>("materialUnit") && f.find<QComboBox>("materialCategory"));
+        if (!form.contains(QLatin1String("%1"))) {
+            QTest::keyClicks(f.edit("materialPrice"), QStringLiteral("1000"));
+            for (const char* picker : {"materialUnit", "materialCategory"}) {
+                f.find<QComboBox>(QLatin1String(picker))->setFocus();
+                QTest::keyClick(f.find<QComboBox>(QLatin1String(picker)), Qt::Key_Down);
+            }
+        }
+    }
+    f.edit(field)->setText(QStringLiteral("Pasir Beton"));
+
+    RawDb raw(f.dir.filePath(QStringLiteral("tarsimo.db")));
+    QVERIFY(raw.exec(QStringLiteral("CREATE TRIGGER refuseInsert BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
+                                    "'disk full'); END; CREATE TRIGGER refuseUpdate BEFORE UPDATE ON %1 BEGIN "
+                                    "SELECT RAISE(ABORT, 'disk full'); END;")
+                         .arg(table)));
+    const QStringList before = raw.rows(QStringLiteral("SELECT name FROM %1").arg(table));
+    f.click(submit);
+    WAIT_VERIFY(f.snack().startsWith(QStringLiteral("Gagal menyimpan: ")));
+    QVERIFY2(f.snack().contains(QLatin1String("disk full")), qPrintable(f.snack()));
+    WAIT_VERIFY(!f.find<ui::Button>(submit)->isBusy());
+    QCOMPARE(f.router->location(), location);
+    QCOMPARE(f.edit(field)->text(), QStringLiteral("Pasir Beton"));
+    QVERIFY(f.find<ui::Button>(submit)->isEnabled());
+    QCOMPARE(raw.rows(QStringLiteral("SELECT name FROM %1").arg(table)), before);
+
+    QVERIFY(raw.exec(QStringLiteral("DROP TRIGGER refuseInsert; DROP TRIGGER refuseUpdate;")));
+    f.click(submit);
+    WAIT_COMPARE(f.router->location(), list);
+    QVERIFY(raw.column(QStringLiteral("SELECT name FROM %1").arg(table)).contains(QStringLiteral("Pasir Beton")));
+}
+
+void TestMasterPages::boldTitles_data() {
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("units") << QStringLiteral("/master/units") << QStringLiteral("Master Satuan");
+    QTest::newRow("materials") << QStringLiteral("/master/materials") << QStringLiteral("Master Material");
+    QTest::newRow("new material") << QStringLiteral("/master/materials/add") << QStringLiteral("Tambah Material");
+}
+
+// These pages carry their title in bold in the app bar.
+void TestMasterPages::boldTitles() {
+    QFETCH(QString, location);
+    QFETCH(QString, title);
+    PageFixture f;
+    f.open(location);
+    WAIT_VERIFY(f.router->view()->findChild<QLabel*>(QStringLiteral("appBarTitle")));
+    QLabel* shown = nullptr;
+    for (auto* l : f.router->view()->findChildren<QLabel*>(QStringLiteral("appBarTitle")))
+        if (l->text() == title) shown = l;
+    QVERIFY(shown);
+    QVERIFY(shown->font().bold());
 }
 
 void TestMasterPages::failedClientDeleteKeepsTheRow() {

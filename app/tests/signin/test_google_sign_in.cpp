@@ -8,6 +8,7 @@
 #include "common/wait.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 
@@ -310,6 +311,9 @@ void TestGoogleSignIn::missingSettingsSayWhat() {
                                                         [&](const QUrl& u) { return f.browser.open(u); });
     GoogleAuthService noClient(std::make_shared<SharedGoogleSignIn>(client), f.makeAuth());
     QString message;
+    // The user reads plain Indonesian; the variables and the settings file
+    // to fill in go to standard error.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Google sign-in: .*VENKORA_GOOGLE_CLIENT_ID"));
     try {
         nt::waitFor(noClient.signInWithGoogle());
     } catch (const std::exception& e) {
@@ -317,6 +321,8 @@ void TestGoogleSignIn::missingSettingsSayWhat() {
     }
     QVERIFY2(message.startsWith("Exception: Login Google belum dikonfigurasi"), qPrintable(message));
     QVERIFY(!message.contains("GOCSPX"));
+    for (const char* technical : {"VENKORA_", "secrets", ".json", "OAuth"})
+        QVERIFY2(!message.contains(QLatin1String(technical)), qPrintable(message));
     QVERIFY(f.browser.opened.isEmpty());
 
     // No backend options: starts signed out; sign-in says so before any browser opens.

@@ -45,6 +45,10 @@ namespace {}  // namespace
 class TestUi : public QObject {
     Q_OBJECT
 private slots:
+    void contrastOfTwoColours_data();
+    void contrastOfTwoColours();
+    void secondaryTextIsReadable_data();
+    void secondaryTextIsReadable();
     void dialogScrimAnswersNone();
     void dialogClosedFromItsButton();
     void focusReturnsWhenTheLastOverlayCloses();
@@ -84,6 +88,59 @@ private slots:
     void chartTooltipOnNearestPoint();
     void iconsRender();
 };
+
+void TestUi::contrastOfTwoColours_data() {
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("same colour") << QColor(0x6B, 0x6B, 0x6B) << QColor(0x6B, 0x6B, 0x6B) << 1.0;
+    QTest::newRow("#9E9E9E on #FAFDFB") << QColor(0x9E, 0x9E, 0x9E) << QColor(0xFA, 0xFD, 0xFB) << 2.62;
+    QTest::newRow("#767676 on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+}
+
+// Worked values of the relative-luminance formula, either order.
+void TestUi::contrastOfTwoColours() {
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(std::abs(ui::theme::contrastRatio(a, b) - ratio) < 0.01,
+             qPrintable(QString::number(ui::theme::contrastRatio(a, b))));
+    QVERIFY(std::abs(ui::theme::contrastRatio(b, a) - ratio) < 0.01);
+}
+
+void TestUi::secondaryTextIsReadable_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("background");
+    using namespace ui::theme;
+    for (const auto& [name, colour] :
+         {std::pair{"background", kBackground}, std::pair{"surface", kSurface},
+          std::pair{"white card", kSurfaceContainerLowest}, std::pair{"light container", kSurfaceContainerLow}}) {
+        QTest::newRow(qPrintable(QStringLiteral("list empty text on %1").arg(QLatin1String(name))))
+            << QStringLiteral("empty") << colour;
+        QTest::newRow(qPrintable(QStringLiteral("placeholder on %1").arg(QLatin1String(name))))
+            << QStringLiteral("placeholder") << colour;
+    }
+}
+
+// Grey secondary text and field hints reach 4.5:1 on the backgrounds they stand on.
+void TestUi::secondaryTextIsReadable() {
+    QFETCH(QString, text);
+    QFETCH(QColor, background);
+    QColor colour;
+    if (text == QLatin1String("empty")) {
+        ui::RecordListView list(QStringLiteral("things"));
+        list.setEmptyState(QStringLiteral("inventory"), QStringLiteral("Belum ada data"));
+        auto* label = list.findChild<QLabel*>(QStringLiteral("thingsEmptyText"));
+        QVERIFY(label);
+        colour = label->palette().color(QPalette::WindowText);
+    } else {
+        colour = ui::theme::palette().color(QPalette::Active, QPalette::PlaceholderText);
+    }
+    const qreal ratio = ui::theme::contrastRatio(colour, background);
+    QVERIFY2(ratio >= 4.5,
+             qPrintable(QStringLiteral("%1 on %2: %3").arg(colour.name(), background.name()).arg(ratio, 0, 'f', 2)));
+}
 
 void TestUi::dialogScrimAnswersNone() {
     QWidget root;
@@ -771,7 +828,8 @@ void TestUi::dialogSizesToWhatItShows_data() {
     QTest::addColumn<QSize>("window");
     for (const QSize window : {QSize(1280, 720), QSize(800, 720)}) {
         const QString at = QStringLiteral(" %1").arg(window.width());
-        for (const char* kind : {"wrapping title", "pinned body", "fixed-width own card", "tall list", "question"})
+        for (const char* kind :
+             {"wrapping title", "pinned body", "fixed-width own card", "tall list", "question", "own list and total"})
             QTest::newRow(qPrintable(QString::fromLatin1(kind) + at)) << QString::fromLatin1(kind) << window;
     }
 }
@@ -840,6 +898,23 @@ void TestUi::dialogSizesToWhatItShows() {
             l->addWidget(list, 1);
         } else if (kind == QLatin1String("tall list")) {
             for (int i = 0; i < 60; ++i) l->addWidget(new QLabel(QStringLiteral("Baris %1").arg(i + 1)));
+        } else if (kind == QLatin1String("own list and total")) {
+            // Under a name of several lines, a list of 40 rows that scrolls
+            // by itself and a total below it.
+            name->setText(QStringList(3, longName).join(QLatin1Char(' ')));
+            auto* list = new QScrollArea;
+            list->setObjectName(QStringLiteral("ownList"));
+            auto* rows = new QWidget;
+            auto* rl = new QVBoxLayout(rows);
+            for (int i = 0; i < 40; ++i) rl->addWidget(new QLabel(QStringLiteral("Baris %1").arg(i + 1)));
+            list->setWidget(rows);
+            list->setWidgetResizable(true);
+            list->setMinimumHeight(144);
+            l->addWidget(list, 1);
+            auto* total = new QLabel(QStringLiteral("Total Harga Satuan: Rp 78.000,00"));
+            l->addWidget(total);
+            texts << total;
+            frame->setContentScrolls(true);
         }
         frame->setContent(body);
         controls << frame->addAction(QStringLiteral("Batal"))
@@ -878,6 +953,15 @@ void TestUi::dialogSizesToWhatItShows() {
         QCOMPARE(body->verticalScrollBar()->maximum() > 0, kind == QLatin1String("tall list"));
         QCOMPARE(frame->height(), outer->viewport()->height());
         if (kind == QLatin1String("tall list")) QCOMPARE(card.height(), window.height() - 48);
+        if (kind == QLatin1String("own list and total")) {
+            // Only its own list scrolls; the total stays whole below it.
+            QVERIFY(!body->verticalScrollBar()->isVisible());
+            QVERIFY(frame->findChild<QScrollArea*>(QStringLiteral("ownList"))->verticalScrollBar()->maximum() > 0);
+            QLabel* total = texts.last();
+            QCOMPARE(total->visibleRegion().boundingRect(), total->rect());
+            QVERIFY(card.contains(QRect(total->mapTo(host, QPoint(0, 0)), total->size())));
+            QVERIFY(total->height() >= total->sizeHint().height());
+        }
         if (kind == QLatin1String("pinned body")) {
             // The body gets the width it was measured at, within its bounds.
             QWidget* body = frame->content();

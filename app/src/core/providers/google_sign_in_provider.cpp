@@ -113,7 +113,10 @@ void GoogleDesktopClient::store(const GoogleCredentials& c) const {
 
 QCoro::Task<std::optional<GoogleCredentials>> GoogleDesktopClient::signIn() {
     if (auto stored = storedCredentials()) co_return stored;
-    if (!options_.unavailable.isEmpty()) throw SignInError(options_.unavailable);
+    if (!options_.unavailable.isEmpty()) {
+        qWarning().noquote() << "Google sign-in:" << options_.unavailableDetail;
+        throw SignInError(options_.unavailable);
+    }
     net::LoopbackOAuthFlow flow(options_.oauth, http_);
     // Only web addresses go to the desktop's opener.
     auto opener = opener_;
@@ -185,10 +188,9 @@ GoogleDesktopClient::Options SharedGoogleSignIn::defaultOptions(const AppConfig&
         o.oauth.clientId = google->clientId;
         o.oauth.clientSecret = google->clientSecret;
     } else {
-        o.unavailable = QStringLiteral(
-                            "Login Google belum dikonfigurasi: client ID dan client secret OAuth belum diatur. "
-                            "Isi VENKORA_GOOGLE_CLIENT_ID dan VENKORA_GOOGLE_CLIENT_SECRET, atau berkas %1.")
-                            .arg(AppConfig::secretsFilePath());
+        o.unavailable =
+            QStringLiteral("Login Google belum dikonfigurasi pada aplikasi ini. Hubungi penyedia aplikasi Anda.");
+        o.unavailableDetail = config.googleOAuthUnavailable();
     }
     return o;
 }

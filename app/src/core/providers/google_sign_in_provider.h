@@ -65,8 +65,10 @@ public:
     struct Options {
         net::OAuthClientConfig oauth;
         // Not empty when the client id or secret is missing: sign-in throws
-        // it (stored credentials are still used).
+        // it (stored credentials are still used) and writes `unavailableDetail`,
+        // what is missing and where it is set, to standard error.
         QString unavailable;
+        QString unavailableDetail;
     };
 
     GoogleDesktopClient(Options options, std::shared_ptr<prefs::Preferences> store,

@@ -264,7 +264,9 @@ const state::Provider<BackendAuth> backendAuthProvider([](state::Ref& ref) {
     if (const auto backend = config.backend()) {
         options = BackendAuth::optionsFor(backend->apiKey);
     } else {
-        unavailable = QStringLiteral("Login belum dikonfigurasi. ") + config.backendUnavailable();
+        // The user is told plainly; what is missing, and where it is set,
+        // the start of the program writes to standard error.
+        unavailable = QStringLiteral("Login belum dikonfigurasi pada aplikasi ini. Hubungi penyedia aplikasi Anda.");
     }
     auto auth = std::make_shared<BackendAuth>(options, store, unavailable);
     auth->start();

@@ -2,6 +2,7 @@
 
 #include "core/config/app_config.h"
 
+#include <QDebug>
 #include <QHostAddress>
 
 #include <stdexcept>
@@ -15,7 +16,10 @@ const state::Provider<WebHost> webHostProvider([](state::Ref&) {
 });
 
 QCoro::Task<net::HttpResponse> getFromWebHost(WebHost host, QString path) {
-    if (host.baseUrl.isEmpty()) throw std::runtime_error(AppConfig::webHostUnavailable().toStdString());
+    if (host.baseUrl.isEmpty()) {
+        qWarning().noquote() << "Web host:" << AppConfig::webHostUnavailable();
+        throw std::runtime_error("Alamat server belum diatur pada aplikasi ini.");
+    }
     net::HttpClient http;
     http.setTimeout(host.timeout);
     http.setMaxBodySize(WebHost::kMaxBodySize);

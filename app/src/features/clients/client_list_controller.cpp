@@ -4,12 +4,12 @@
 
 namespace venkora {
 
-QCoro::Task<> ClientListController::addClient(QString name, std::optional<QString> phone,
-                                              std::optional<QString> address) {
+QCoro::Task<std::optional<QString>> ClientListController::addClient(QString name, std::optional<QString> phone,
+                                                                    std::optional<QString> address) {
     const ClientsCompanion client =
         ClientsCompanion::insert({.name = name, .phone = Value(phone), .address = Value(address)});
     auto task = change([client](RabRepository& repo) { return repo.addClient(client); });
-    co_await std::move(task);
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<> ClientListController::deleteClient(qint64 id) {

@@ -17,9 +17,10 @@ public:
     explicit ClientListController(state::Ref& ref) : RepositoryListController(ref, &RabRepository::getAllClients) {}
 
     // Loading, then the reloaded list, or the error of the write or the
-    // reload. Phone and address none are stored as NULL. Never throws.
-    QCoro::Task<> addClient(QString name, std::optional<QString> phone = std::nullopt,
-                            std::optional<QString> address = std::nullopt);
+    // reload. Phone and address none are stored as NULL. Never throws;
+    // returns the message of the write's failure (none once stored).
+    QCoro::Task<std::optional<QString>> addClient(QString name, std::optional<QString> phone = std::nullopt,
+                                                  std::optional<QString> address = std::nullopt);
 
     // Deletes in the background of the shown list: no loading state; once the
     // row is gone the provider is invalidated, so the list reloads while the

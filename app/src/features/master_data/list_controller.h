@@ -11,6 +11,9 @@
 #include <QCoro/QCoroTask>
 #include <QFuture>
 #include <QList>
+#include <QString>
+
+#include <exception>
 
 #include <functional>
 #include <memory>
@@ -57,25 +60,37 @@ protected:
 
     // Reads the repository once, shows loading, awaits write(repository) and
     // then reloads the table. A failure of either step becomes the error
-    // state and skips the reload; nothing is thrown to the caller.
+    // state and skips the reload; nothing is thrown to the caller. Returns
+    // the message of the write's failure (none once written), so that a form
+    // can stay open on it; a failed reload after a good write only shows in
+    // the state.
     template <class Write>
-    QCoro::Task<> change(Write write) {
+    QCoro::Task<std::optional<QString>> change(Write write) {
         auto keep = this->keepAlive();
         std::shared_ptr<RabRepository> repo;
         try {
             repo = ref_.read(rabRepositoryProvider);
         } catch (...) {
-            this->setState(state::AsyncValue<QList<T>>::error(std::current_exception()));
-            co_return;
+            const std::exception_ptr failure = std::current_exception();
+            this->setState(state::AsyncValue<QList<T>>::error(failure));
+            co_return state::exceptionMessage(failure);
         }
         const Loader load = load_;
-        auto task = this->guard([repo, load, write = std::move(write)]() -> QCoro::Task<QList<T>> {
-            auto written = write(*repo);
-            co_await std::move(written);
+        auto failure = std::make_shared<std::exception_ptr>();
+        auto task = this->guard([repo, load, failure, write = std::move(write)]() -> QCoro::Task<QList<T>> {
+            try {
+                auto written = write(*repo);
+                co_await std::move(written);
+            } catch (...) {
+                *failure = std::current_exception();
+                throw;
+            }
             auto rows = loadFrom(*repo, load);
             co_return co_await std::move(rows);
         });
         co_await std::move(task);
+        if (!*failure) co_return std::nullopt;
+        co_return state::exceptionMessage(*failure);
     }
 
     state::Ref& ref_;

@@ -2,16 +2,17 @@
 
 namespace venkora {
 
-QCoro::Task<> MaterialsController::addMaterial(QString name, double price, qint64 unitId, qint64 categoryId) {
+QCoro::Task<std::optional<QString>> MaterialsController::addMaterial(QString name, double price, qint64 unitId,
+                                                                     qint64 categoryId) {
     const MaterialsCompanion material =
         MaterialsCompanion::insert({.name = name, .price = price, .unitId = unitId, .categoryId = categoryId});
     auto task = change([material](RabRepository& repo) { return repo.addMaterial(material); });
-    co_await std::move(task);
+    co_return co_await std::move(task);
 }
 
-QCoro::Task<> MaterialsController::updateMaterial(RabMaterial material) {
+QCoro::Task<std::optional<QString>> MaterialsController::updateMaterial(RabMaterial material) {
     auto task = change([material](RabRepository& repo) { return repo.updateMaterial(material); });
-    co_await std::move(task);
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<> MaterialsController::deleteMaterial(qint64 id) {

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace venkora {
 
 class MaterialsController : public RepositoryListController<RabMaterial> {
@@ -15,9 +17,10 @@ public:
     explicit MaterialsController(state::Ref& ref) : RepositoryListController(ref, &RabRepository::getAllMaterials) {}
 
     // Each: loading, then the reloaded list, or the error of the write or the
-    // reload. None throws.
-    QCoro::Task<> addMaterial(QString name, double price, qint64 unitId, qint64 categoryId);
-    QCoro::Task<> updateMaterial(RabMaterial material);
+    // reload. None throws. Add and update return the message of the
+    // write's failure (none once stored).
+    QCoro::Task<std::optional<QString>> addMaterial(QString name, double price, qint64 unitId, qint64 categoryId);
+    QCoro::Task<std::optional<QString>> updateMaterial(RabMaterial material);
     QCoro::Task<> deleteMaterial(qint64 id);
 };
 

@@ -162,7 +162,9 @@ void AnalysisDetailDialog::showDetail(const AnalysisDetailWithItems& d) {
     }
     il->addStretch(1);
     scroll->setWidget(items);
-    scroll->setMinimumHeight(std::min<int>(360, 72 * int(std::max<qsizetype>(1, d.items.size()))));
+    // At least two lines stay in view; the dialog gives the list what is
+    // left beside the header and the total.
+    scroll->setMinimumHeight(std::min<int>(144, 72 * int(std::max<qsizetype>(1, d.items.size()))));
     col->addWidget(scroll, 1);
 
     // 3. The total.
@@ -176,6 +178,7 @@ void AnalysisDetailDialog::showDetail(const AnalysisDetailWithItems& d) {
     sum->setWordWrap(false);
     total->addWidget(sum);
     col->addLayout(total);
+    setContentScrolls(true);
     setContent(body);
 
     // 4. Delete and edit.

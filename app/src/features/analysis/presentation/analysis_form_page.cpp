@@ -136,6 +136,7 @@ AnalysisFormPage::AnalysisFormPage(state::Scope& scope, std::optional<qint64> an
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     scaffold_ = new ui::Scaffold(id ? QStringLiteral("Edit Analisa") : QStringLiteral("Buat Analisa Baru"), this);
+    scaffold_->setTitleBold(true);
     col->addWidget(scaffold_);
     save_ = new ui::Button(QStringLiteral("Simpan"), ui::Button::Text);
     save_->setObjectName(QStringLiteral("analysisSave"));

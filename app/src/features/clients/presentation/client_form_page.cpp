@@ -7,6 +7,7 @@
 #include "ui/keyboard.h"
 #include "ui/text_field.h"
 #include "ui/scaffold.h"
+#include "ui/snack_bar.h"
 #include "ui/theme.h"
 
 #include <QLabel>
@@ -80,9 +81,16 @@ void ClientFormPage::_submitForm() {
          phone = phone.isEmpty() ? std::nullopt : std::optional<QString>(phone),
          address = address.isEmpty() ? std::nullopt : std::optional<QString>(address)]() -> QCoro::Task<> {
             auto task = controller->addClient(name, phone, address);
-            co_await std::move(task);
+            const std::optional<QString> failure = co_await std::move(task);
             if (!page) co_return;
-            if (auto* r = router::Router::of(page)) r->pop();
+            if (!failure) {
+                if (auto* r = router::Router::of(page)) r->pop();
+                co_return;
+            }
+            // Not stored: the form stays with what was typed, to try again.
+            page->saving_ = false;
+            page->submit_->setBusy(false);
+            ui::SnackBarHost::showMessage(page, QStringLiteral("Gagal menyimpan: ") + *failure, ui::SnackKind::Error);
         },
         "add client");
 }

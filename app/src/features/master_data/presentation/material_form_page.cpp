@@ -9,6 +9,7 @@
 #include "ui/text_field.h"
 #include "ui/card.h"
 #include "ui/scaffold.h"
+#include "ui/snack_bar.h"
 #include "ui/theme.h"
 
 #include <QComboBox>
@@ -31,6 +32,7 @@ MaterialFormPage::MaterialFormPage(state::Scope& scope, std::optional<qint64> ma
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     scaffold_ = new ui::Scaffold(id ? QStringLiteral("Edit Material") : QStringLiteral("Tambah Material"), this);
+    scaffold_->setTitleBold(true);
     col->addWidget(scaffold_);
     view_ = new ui::AsyncView(QStringLiteral("materialFormLoading"), QStringLiteral("materialFormError"));
     scaffold_->setBody(view_);
@@ -210,15 +212,23 @@ void MaterialFormPage::_submitForm() {
     state::spawn(
         [page = QPointer<MaterialFormPage>(this), materials = materials_, id = id, name, price, unitId,
          categoryId]() -> QCoro::Task<> {
+            std::optional<QString> failure;
             if (id) {
                 auto task = materials->updateMaterial(RabMaterial{*id, name, price, unitId, categoryId});
-                co_await std::move(task);
+                failure = co_await std::move(task);
             } else {
                 auto task = materials->addMaterial(name, price, unitId, categoryId);
-                co_await std::move(task);
+                failure = co_await std::move(task);
             }
             if (!page) co_return;
-            if (auto* r = router::Router::of(page)) r->pop();
+            if (!failure) {
+                if (auto* r = router::Router::of(page)) r->pop();
+                co_return;
+            }
+            // Not stored: the form stays with what was typed, to try again.
+            page->saving_ = false;
+            page->submit_->setBusy(false);
+            ui::SnackBarHost::showMessage(page, QStringLiteral("Gagal menyimpan: ") + *failure, ui::SnackKind::Error);
         },
         "save material");
 }

@@ -24,6 +24,7 @@ MaterialsPage::MaterialsPage(state::Scope& scope, QWidget* parent) : QWidget(par
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     scaffold_ = new ui::Scaffold(QStringLiteral("Master Material"), this);
+    scaffold_->setTitleBold(true);
     col->addWidget(scaffold_);
     QToolButton* import = scaffold_->addAction(ui::icon(QStringLiteral("upload"), master::kGreen),
                                                QStringLiteral("Import CSV"), QStringLiteral("importCsv"));

@@ -29,6 +29,7 @@ UnitsPage::UnitsPage(state::Scope& scope, QWidget* parent) : QWidget(parent), sc
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     scaffold_ = new ui::Scaffold(QStringLiteral("Master Satuan"), this);
+    scaffold_->setTitleBold(true);
     col->addWidget(scaffold_);
     QToolButton* import = scaffold_->addAction(ui::icon(QStringLiteral("upload"), ui::theme::kOnSurface),
                                                QStringLiteral("Import CSV"), QStringLiteral("importCsv"));

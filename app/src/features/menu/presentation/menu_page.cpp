@@ -128,7 +128,7 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent) {
         hf.setBold(true);
         hf.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
         header->setFont(hf);
-        ui::theme::setTextColor(header, QColor(0x9E, 0x9E, 0x9E));
+        ui::theme::setTextColor(header, ui::theme::kMutedText);
         col->addWidget(header);
         col->addSpacing(10);
         bool firstTile = true;
