@@ -19,6 +19,7 @@
 //                    project detail page on the same plan, each in a process of its own
 //   report_memory    the peak of the resident memory above the idle program during the detailed
 //                    analysis report with its read (analyses; "GROWTH" gives KiB, not ms)
+#include "../common/raw_store.h"
 #include "core/database/database_provider.h"
 #include "core/services/pdf_report_service.h"
 #include "core/services/s_curve_service.h"
@@ -92,30 +93,6 @@ long residentKb() {
     const QList<QByteArray> parts = f.readAll().split(' ');
     return parts.size() > 1 ? parts[1].toLong() * 4 : 0;
 }
-
-struct Raw {
-    sqlite3* db = nullptr;
-    explicit Raw(const QString& path) { sqlite3_open(path.toUtf8().constData(), &db); }
-    ~Raw() { sqlite3_close(db); }
-    void exec(const char* sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            std::fprintf(stderr, "%s\n", err);
-            sqlite3_free(err);
-        }
-    }
-    // Runs sql once per row of values, prepared once.
-    void each(const char* sql, int rows, const std::function<void(sqlite3_stmt*, int)>& bind) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        for (int i = 0; i < rows; ++i) {
-            bind(st, i);
-            if (sqlite3_step(st) != SQLITE_DONE) std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-    }
-};
 
 // The store: materials, `analyses` analyses of 6 lines, project 1 with `tasks` tasks in 50
 // sections over 20 weeks with 5 progress records each, and `projects` - 1 more projects of 4 tasks.

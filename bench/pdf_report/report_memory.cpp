@@ -5,6 +5,7 @@
 // shows it in the second round), the time, and the window's frames during the report from its
 // frame log: how many, per second, and the longest time without one.
 //   bench_report_memory [analyses] [rounds]
+#include "../common/raw_store.h"
 #include "core/database/app_database.h"
 #include "core/services/pdf_report_service.h"
 #include "features/rab/data/rab_repository.h"
@@ -63,25 +64,6 @@ void resetPeak() {
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", err);
-        sqlite3_free(err);
-    }
-}
-
-void each(sqlite3* db, const char* sql, int rows, const std::function<void(sqlite3_stmt*, int)>& bind) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    for (int i = 0; i < rows; ++i) {
-        bind(st, i);
-        if (sqlite3_step(st) != SQLITE_DONE) std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-}
-
 // Materials in three categories and `analyses` analyses of 6 lines each.
 void seed(const QString& path, int analyses) {
     {
@@ -89,43 +71,41 @@ void seed(const QString& path, int analyses) {
         schema.customStatement(QStringLiteral("SELECT 1")).waitForFinished();
         schema.close().waitForFinished();
     }
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    exec(db, "BEGIN");
-    exec(db, "INSERT INTO units (name) VALUES ('m3'), ('kg'), ('OH')");
-    exec(db, "INSERT INTO categories (name) VALUES ('Material'), ('Upah'), ('Alat')");
-    each(db, "INSERT INTO materials (name, price, unit_id, category_id) VALUES (?, ?, ?, ?)", kMaterials,
-         [](sqlite3_stmt* st, int m) {
-             const QByteArray name = "Bahan bangunan nomor " + QByteArray::number(m);
-             sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
-             sqlite3_bind_double(st, 2, 1000.0 + m * 7.5);
-             sqlite3_bind_int(st, 3, 1 + m % 3);
-             sqlite3_bind_int(st, 4, 1 + m % 3);
-         });
-    each(db, "INSERT INTO analyses (code, sni_code, name, unit_id) VALUES (?, ?, ?, 1)", analyses,
-         [](sqlite3_stmt* st, int a) {
-             static const char* const words[] = {"Pasangan", "Dinding", "Bata",  "Merah",  "Galian",
-                                                 "Tanah",    "Beton",   "Acian", "Urugan", "Pasir"};
-             const QByteArray code = "A." + QByteArray::number(a);
-             const QByteArray sni = "SNI 7394:2008 " + QByteArray::number(a);
-             const QByteArray name = QByteArray(words[a % 10]) + ' ' + words[(a / 10) % 10] + ' ' +
-                                     words[(a / 100) % 10] + ' ' + QByteArray::number(a);
-             sqlite3_bind_text(st, 1, code.constData(), -1, SQLITE_TRANSIENT);
-             sqlite3_bind_text(st, 2, sni.constData(), -1, SQLITE_TRANSIENT);
-             sqlite3_bind_text(st, 3, name.constData(), -1, SQLITE_TRANSIENT);
-         });
-    each(db,
-         "INSERT INTO analysis_items (analysis_id, material_id, coefficient, material_price_snapshot) "
-         "VALUES (?, ?, ?, ?)",
-         analyses * kItemsPerAnalysis, [](sqlite3_stmt* st, int i) {
-             const int m = 1 + (i * 37) % kMaterials;
-             sqlite3_bind_int(st, 1, 1 + i / kItemsPerAnalysis);
-             sqlite3_bind_int(st, 2, m);
-             sqlite3_bind_double(st, 3, 0.01 * (1 + (i * 13) % 300));
-             sqlite3_bind_double(st, 4, 1000.0 + (m - 1) * 7.5);
-         });
-    exec(db, "COMMIT");
-    sqlite3_close(db);
+    Raw raw(path);
+    raw.exec("BEGIN");
+    raw.exec("INSERT INTO units (name) VALUES ('m3'), ('kg'), ('OH')");
+    raw.exec("INSERT INTO categories (name) VALUES ('Material'), ('Upah'), ('Alat')");
+    raw.each("INSERT INTO materials (name, price, unit_id, category_id) VALUES (?, ?, ?, ?)", kMaterials,
+             [](sqlite3_stmt* st, int m) {
+                 const QByteArray name = "Bahan bangunan nomor " + QByteArray::number(m);
+                 sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
+                 sqlite3_bind_double(st, 2, 1000.0 + m * 7.5);
+                 sqlite3_bind_int(st, 3, 1 + m % 3);
+                 sqlite3_bind_int(st, 4, 1 + m % 3);
+             });
+    raw.each("INSERT INTO analyses (code, sni_code, name, unit_id) VALUES (?, ?, ?, 1)", analyses,
+             [](sqlite3_stmt* st, int a) {
+                 static const char* const words[] = {"Pasangan", "Dinding", "Bata",  "Merah",  "Galian",
+                                                     "Tanah",    "Beton",   "Acian", "Urugan", "Pasir"};
+                 const QByteArray code = "A." + QByteArray::number(a);
+                 const QByteArray sni = "SNI 7394:2008 " + QByteArray::number(a);
+                 const QByteArray name = QByteArray(words[a % 10]) + ' ' + words[(a / 10) % 10] + ' ' +
+                                         words[(a / 100) % 10] + ' ' + QByteArray::number(a);
+                 sqlite3_bind_text(st, 1, code.constData(), -1, SQLITE_TRANSIENT);
+                 sqlite3_bind_text(st, 2, sni.constData(), -1, SQLITE_TRANSIENT);
+                 sqlite3_bind_text(st, 3, name.constData(), -1, SQLITE_TRANSIENT);
+             });
+    raw.each(
+        "INSERT INTO analysis_items (analysis_id, material_id, coefficient, material_price_snapshot) "
+        "VALUES (?, ?, ?, ?)",
+        analyses * kItemsPerAnalysis, [](sqlite3_stmt* st, int i) {
+            const int m = 1 + (i * 37) % kMaterials;
+            sqlite3_bind_int(st, 1, 1 + i / kItemsPerAnalysis);
+            sqlite3_bind_int(st, 2, m);
+            sqlite3_bind_double(st, 3, 0.01 * (1 + (i * 13) % 300));
+            sqlite3_bind_double(st, 4, 1000.0 + (m - 1) * 7.5);
+        });
+    raw.exec("COMMIT");
 }
 
 // A widget that logs the time of every frame it paints.
