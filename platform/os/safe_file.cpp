@@ -50,7 +50,9 @@ QString systemReason(const QFile& file, const QString& fallback) {
 
 // Fills a new file beside `path` with `fill` and renames it over `path`.
 QString replaceWith(const QString& path, const FileWriteOps& ops,
-                    const std::function<bool(QFile& out, QString* why)>& fill) {
+                    const std::function<bool(QFile& out, QString* why)>& fill, FileWriteStep* failed) {
+    FileWriteStep ignored;
+    FileWriteStep& step = failed ? *failed : ignored;
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
     // The part file is hidden and its name stays short enough for any file system.
@@ -58,17 +60,22 @@ QString replaceWith(const QString& path, const FileWriteOps& ops,
         QDir(folder).filePath(QLatin1Char('.') + target.fileName().left(100) + QStringLiteral(".XXXXXX.part")));
     part.setAutoRemove(true);
     // QTemporaryFile makes the file readable and writable by its owner only.
+    step = FileWriteStep::Create;
     if (!part.open()) return part.errorString();
+    step = FileWriteStep::Write;
     QString why;
     if (!fill(part, &why))
         return why.isEmpty() ? systemReason(part, QString::fromLocal8Bit(std::strerror(ENOSPC))) : why;
     if (!part.flush()) return systemReason(part, QString::fromLocal8Bit(std::strerror(EIO)));
+    step = FileWriteStep::Sync;
     if (!ops.sync(part)) return QString::fromLocal8Bit(std::strerror(EIO));
     part.close();
     if (part.error() != QFileDevice::NoError) return part.errorString();
+    step = FileWriteStep::Replace;
     if (!ops.replace(part.fileName(), target.absoluteFilePath(), &why)) return why;
     part.setAutoRemove(false);  // it is the file now
     syncFolder(folder);
+    step = FileWriteStep::None;
     return {};
 }
 
@@ -102,24 +109,28 @@ FileWriteOps FileWriteOps::system() {
     return ops;
 }
 
-QString replaceFile(const QString& path, const QByteArray& bytes, const FileWriteOps& ops) {
-    return replaceWith(path, ops, [&](QFile& out, QString*) { return ops.writeAll(out, bytes); });
+QString replaceFile(const QString& path, const QByteArray& bytes, const FileWriteOps& ops, FileWriteStep* failed) {
+    return replaceWith(
+        path, ops, [&](QFile& out, QString*) { return ops.writeAll(out, bytes); }, failed);
 }
 
 QString replaceFileWithCopy(const QString& path, const QString& source, const FileWriteOps& ops) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return in.errorString();
-    return replaceWith(path, ops, [&](QFile& out, QString* why) {
-        for (;;) {
-            const QByteArray chunk = in.read(kChunk);
-            if (in.error() != QFileDevice::NoError) {
-                *why = in.errorString();
-                return false;
+    return replaceWith(
+        path, ops,
+        [&](QFile& out, QString* why) {
+            for (;;) {
+                const QByteArray chunk = in.read(kChunk);
+                if (in.error() != QFileDevice::NoError) {
+                    *why = in.errorString();
+                    return false;
+                }
+                if (chunk.isEmpty()) return true;
+                if (!ops.writeAll(out, chunk)) return false;
             }
-            if (chunk.isEmpty()) return true;
-            if (!ops.writeAll(out, chunk)) return false;
-        }
-    });
+        },
+        nullptr);
 }
 
 }  // namespace os

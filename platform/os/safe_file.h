@@ -29,9 +29,14 @@ struct FileWriteOps {
     static FileWriteOps system();
 };
 
+// The step of a write that failed, for callers that word each step in their own texts.
+enum class FileWriteStep { None, Create, Write, Sync, Replace };
+
 // Writes `bytes` as the whole file `path`. Returns the reason of a failure
-// (the system's text), empty on success.
-QString replaceFile(const QString& path, const QByteArray& bytes, const FileWriteOps& ops = FileWriteOps::system());
+// (the system's text), empty on success; `failed`, when given, tells which
+// step it was (None on success).
+QString replaceFile(const QString& path, const QByteArray& bytes, const FileWriteOps& ops = FileWriteOps::system(),
+                    FileWriteStep* failed = nullptr);
 
 // The same with the content of the finished file `source` (copied in chunks;
 // `source` stays as it is).

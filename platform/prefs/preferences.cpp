@@ -15,19 +15,9 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QTemporaryFile>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <system_error>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace prefs {
 
@@ -127,56 +117,7 @@ QString unreadable(const QString& path, const QString& reason) {
     return texts().notRead.arg(QDir::toNativeSeparators(path), reason);
 }
 
-// Makes a finished rename survive a power cut: the folder's entry is synced too.
-void syncFolder(const QString& folder) {
-#ifndef _WIN32
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-#else
-    Q_UNUSED(folder);  // Windows cannot open a folder for flushing; MoveFileEx is write-through below.
-#endif
-}
-
-std::filesystem::path nativePath(const QString& path) {
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
 }  // namespace
-
-FileOps FileOps::system() {
-    FileOps ops;
-    ops.writeAll = [](QFile& file, const QByteArray& bytes) {
-        // The file is unbuffered, so a short write or a full disk shows here
-        // and not only in a flush that nobody checks.
-        qint64 done = 0;
-        while (done < bytes.size()) {
-            const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-            if (n <= 0) return false;
-            done += n;
-        }
-        return true;
-    };
-    ops.sync = [](QFile& file) {
-#ifdef _WIN32
-        return ::_commit(file.handle()) == 0;
-#else
-        return ::fsync(file.handle()) == 0;
-#endif
-    };
-    ops.replace = [](const QString& from, const QString& to, QString* why) {
-        std::error_code ec;
-        std::filesystem::rename(nativePath(from), nativePath(to), ec);
-        if (ec && why) *why = QString::fromLocal8Bit(ec.message().c_str());
-        return !ec;
-    };
-    return ops;
-}
 
 bool Preferences::reload() {
     error_.clear();
@@ -307,40 +248,27 @@ bool Preferences::write(const std::function<void(QJsonObject&)>& change, const Q
 }
 
 bool Preferences::writeFile(const QJsonObject& values) {
-    const QFileInfo info(path_);
     const QByteArray bytes = QJsonDocument(values).toJson(QJsonDocument::Indented);
-    // A new file beside the old one, readable by its owner only.
-    QTemporaryFile next(path_ + QStringLiteral(".XXXXXX.tmp"));
-    next.setAutoRemove(true);
-    if (!next.open()) {
-        error_ = texts().notCreatedBeside.arg(QDir::toNativeSeparators(path_), next.errorString());
-        return false;
+    os::FileWriteStep failed = os::FileWriteStep::None;
+    const QString why = os::replaceFile(path_, bytes, ops_, &failed);
+    if (failed == os::FileWriteStep::None) return true;
+    // The part file is removed; the old file is untouched.
+    const QString file = QDir::toNativeSeparators(path_);
+    switch (failed) {
+        case os::FileWriteStep::Create:
+            error_ = texts().notCreatedBeside.arg(file, why);
+            break;
+        case os::FileWriteStep::Sync:
+            error_ = texts().notWritten.arg(file, texts().notSynced);
+            break;
+        case os::FileWriteStep::Replace:
+            error_ = texts().notReplaced.arg(file, why);
+            break;
+        default:
+            error_ = texts().notWritten.arg(file, why.isEmpty() ? texts().writeFailed : why);
+            break;
     }
-    next.close();
-    QFile out(next.fileName());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
-        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        error_ = texts().notWritten.arg(QDir::toNativeSeparators(out.fileName()), out.errorString());
-        return false;
-    }
-    const bool written = ops_.writeAll(out, bytes) && out.flush();
-    const QString writeWhy = out.errorString();
-    const bool synced = written && ops_.sync(out);
-    out.close();
-    if (!written || !synced || out.error() != QFileDevice::NoError) {
-        error_ = texts().notWritten.arg(
-            QDir::toNativeSeparators(path_),
-            !written ? (writeWhy.isEmpty() ? texts().writeFailed : writeWhy) : texts().notSynced);
-        return false;  // the temporary is removed; the old file is untouched
-    }
-    QString why;
-    if (!ops_.replace(out.fileName(), path_, &why)) {
-        error_ = texts().notReplaced.arg(QDir::toNativeSeparators(path_), why);
-        return false;
-    }
-    next.setAutoRemove(false);  // it is the store's file now
-    syncFolder(info.absolutePath());
-    return true;
+    return false;
 }
 
 }  // namespace prefs

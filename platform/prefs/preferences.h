@@ -29,6 +29,8 @@
 // - Use on one thread (the UI thread); a mutex only guards the cache of open().
 // - The failure texts are those of prefs/texts.h.
 
+#include "os/safe_file.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
@@ -38,23 +40,11 @@
 #include <memory>
 #include <optional>
 
-class QFile;
-
 namespace prefs {
 
 // The file steps of a write, replaceable so that tests can make each of them
 // fail (a full disk, a failing sync or rename) without a real full disk.
-struct FileOps {
-    // Writes all of `bytes` to the open file; false when any of it was not written.
-    std::function<bool(QFile& file, const QByteArray& bytes)> writeAll;
-    // Flushes the file's buffers to the disk (fsync); false on failure.
-    std::function<bool(QFile& file)> sync;
-    // Renames `from` over `to`, replacing it; false and a reason on failure.
-    std::function<bool(const QString& from, const QString& to, QString* why)> replace;
-
-    // The real ones.
-    static FileOps system();
-};
+using FileOps = os::FileWriteOps;
 
 class Preferences : public QObject {
     Q_OBJECT
