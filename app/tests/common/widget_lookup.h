@@ -4,10 +4,12 @@
 //   auto* field = find<QLineEdit>(&window, "materialName");  // the newest shown one
 //   click(&window, "saveButton");                             // fails the test when absent or disabled
 //   click(someWidget);
+//   QCOMPARE(labelText(&window, "pinTitle"), QStringLiteral("Buat PIN Baru"));
 //
 // click() records a test failure and returns (QVERIFY) when there is nothing to click.
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QObject>
 #include <QString>
@@ -29,6 +31,13 @@ T* find(const QObject* root, const QString& name) {
 
 // The newest visible line edit of that name.
 inline QLineEdit* edit(const QObject* root, const QString& name) { return find<QLineEdit>(root, name); }
+
+// The text of the newest visible label named `name`; when there is none, a text that says so,
+// which no expected text equals.
+inline QString labelText(const QObject* root, const QString& name) {
+    const QLabel* label = find<QLabel>(root, name);
+    return label ? label->text() : QStringLiteral("<no visible label %1>").arg(name);
+}
 
 namespace detail {
 inline void clickWidget(QWidget* w, const QString& what) {
