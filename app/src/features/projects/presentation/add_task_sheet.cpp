@@ -175,8 +175,6 @@ void AddTaskSheet::resizeEvent(QResizeEvent* e) {
     view_->setGeometry(rect());
 }
 
-QLineEdit* AddTaskSheet::searchField() const { return search_->lineEdit(); }
-
 bool AddTaskSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == search_->lineEdit() && event->type() == QEvent::KeyPress && !shown_.isEmpty()) {
         const int key = static_cast<QKeyEvent*>(event)->key();

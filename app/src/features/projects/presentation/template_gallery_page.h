@@ -41,7 +41,6 @@ class TemplateGalleryPage : public QWidget {
     Q_OBJECT
 public:
     explicit TemplateGalleryPage(state::Scope& scope, QWidget* parent = nullptr);
-    QList<TemplateCard*> cards() const { return cards_; }
 
 private:
     void checkDisclaimer();
