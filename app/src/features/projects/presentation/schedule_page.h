@@ -40,8 +40,6 @@ public:
     explicit _ScheduleErrorPanel(QWidget* parent = nullptr);
     // `detail`, when given, stands under the message.
     void setMessage(const QString& message, std::function<void()> retry, const QString& detail = {});
-    QString message() const;
-    QString detail() const;
 
 private:
     QLabel* message_ = nullptr;
@@ -76,10 +74,9 @@ public:
     int cardsMade() const;
     ui::LazyColumn* scheduleCards() const { return cardsColumn_; }
 
+private:
     // "Ubah": opens the duration dialog.
     void openDurationDialog();
-
-private:
     void render();
     void renderChartTab();
     void renderScheduleTab();
