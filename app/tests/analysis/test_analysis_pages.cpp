@@ -583,7 +583,9 @@ void TestAnalysisPages::formValidatesAndKeepsInputOnStoreFailure() {
     f.click(QStringLiteral("analysisSave"));
     WAIT_VERIFY(f.snack().startsWith(QStringLiteral("Gagal menyimpan: ")));
     QVERIFY2(f.snack().contains(QLatin1String("UNIQUE")), qPrintable(f.snack()));
-    WAIT_VERIFY(!f.formPage()->isLoading());
+    // Back on the form, with the save button ready for another try.
+    WAIT_VERIFY(f.find<QAbstractButton>(QStringLiteral("analysisSave")) &&
+                f.find<QAbstractButton>(QStringLiteral("analysisSave"))->isEnabled());
     QCOMPARE(f.router->location(), QStringLiteral("/analysis/add"));
     QCOMPARE(f.edit(QStringLiteral("analysisCode"))->text(), QStringLiteral("A.1"));
     QCOMPARE(f.edit(QStringLiteral("analysisName"))->text(), QStringLiteral("Kembar"));

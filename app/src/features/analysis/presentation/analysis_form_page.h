@@ -41,7 +41,6 @@ public:
     const std::optional<qint64> id;
 
     AnalysisFormController* controller() const { return controller_.get(); }
-    bool isLoading() const { return loading_; }
 
     QCoro::Task<> _loadData();
     QCoro::Task<> _save();
