@@ -6,6 +6,7 @@
 #include "features/projects/presentation/schedule_page.h"
 #include "common/raw_db.h"
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 #include "projects/projects_fixture.h"
 #include "ui/lazy_column.h"
 #include "ui/overlay_host.h"
@@ -153,7 +154,7 @@ private slots:
     void projectWithoutTasksAndMissingProject() {
         PageFixture f(4, {});
         QCOMPARE(f.page->chartFace(), QStringLiteral("content"));
-        QVERIFY(f.page->chart()->showsEmptyText());
+        QVERIFY(venkora::testing::find(f.page->chart(), QStringLiteral("sCurveEmpty")));
         QVERIFY(f.page->tilesInOrder().isEmpty());
         QCOMPARE(f.page->scheduleCardCount(), 0);
 
