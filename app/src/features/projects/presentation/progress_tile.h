@@ -47,7 +47,6 @@ public:
     // The inputs from the page, at creation and at every rebuild.
     void setInputs(const ProjectTaskItemView& item, qint64 weeks, const QMap<qint64, double>& recorded);
 
-    qint64 taskId() const { return item_.task.id; }
     bool isSaving() const { return saving_; }
 
     // The week fields, made now when the tile has not been opened yet.

@@ -53,7 +53,6 @@ public:
     ProjectSchedulePage(state::Scope& scope, qint64 id, QWidget* parent = nullptr);
     ~ProjectSchedulePage() override;
 
-    qint64 id() const { return id_; }
     ui::TabBar* tabs() const { return tabs_; }
     SCurveChartWidget* chart() const { return chart_; }
     // The visible face of a tab: "loading", "error" or "content".

@@ -28,7 +28,6 @@ class TemplateCard : public ui::Card {
     Q_OBJECT
 public:
     explicit TemplateCard(const ProjectTemplate& t, QWidget* parent = nullptr);
-    QString templateId() const { return id_; }
 
 signals:
     void tapped(const QString& templateId);
