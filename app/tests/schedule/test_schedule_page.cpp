@@ -92,13 +92,6 @@ struct PageFixture : ProjectsFixture {
     }
     // "Ubah" on the schedule tab.
     void changeDuration() { page->findChild<QAbstractButton*>(QStringLiteral("durationChange"))->click(); }
-    static QAbstractButton* saveOf(TaskProgressTile* t) {
-        return t->findChild<QAbstractButton*>(QStringLiteral("progressSave"));
-    }
-    // The error text under a week's field ("" when none).
-    static QString errorOf(TaskProgressTile* t, qint64 week) {
-        return t->findChild<ui::TextField*>(QStringLiteral("progressBox-%1").arg(week))->errorText();
-    }
     static QAbstractButton* retryButton(_ScheduleErrorPanel* panel) {
         return panel->findChild<QAbstractButton*>(QStringLiteral("scheduleRetry"));
     }
@@ -114,6 +107,12 @@ struct PageFixture : ProjectsFixture {
         QTest::keyClicks(f, text);
     }
 };
+
+// A tile's save button, and the error text under a week's field ("" when none).
+QAbstractButton* saveOf(TaskProgressTile* t) { return t->findChild<QAbstractButton*>(QStringLiteral("progressSave")); }
+QString errorOf(TaskProgressTile* t, qint64 week) {
+    return t->findChild<ui::TextField*>(QStringLiteral("progressBox-%1").arg(week))->errorText();
+}
 
 }  // namespace
 
