@@ -623,7 +623,7 @@ void TestProjectDetailPage::sections() {
     WAIT_COMPARE(h.rows().value(2), QStringLiteral("H:PONDASI BATU"));
 
     // Delete: the exact message with the stored name; the section's task joins the tasks of no section.
-    h.chooseRowMenu(h.rowShowing(QStringLiteral("PEKERJAAN TANAH")), QStringLiteral("delete"));
+    h.chooseRowMenu(h.rowShowing(QStringLiteral("PONDASI BATU")), QStringLiteral("delete"));
     WAIT_COMPARE(h.dialogText(QStringLiteral("deleteSectionDialog")),
                  QStringLiteral("Hapus \"Pondasi batu\"? Pekerjaan didalamnya TIDAK akan terhapus, tetapi akan menjadi "
                                 "tanpa section."));

@@ -436,8 +436,7 @@ void TestProjectPages::formClientLoadFailure() {
 
 void TestProjectPages::clientPickerFilters() {
     Harness h;
-    const qint64 budi =
-        h.f.client(QStringLiteral("budi santoso"), QStringLiteral("Jl. Mawar"), QStringLiteral("0812-3456"));
+    h.f.client(QStringLiteral("budi santoso"), QStringLiteral("Jl. Mawar"), QStringLiteral("0812-3456"));
     h.f.client(QStringLiteral("Sari"), QString(), std::nullopt);
     h.f.client(QStringLiteral(""), QStringLiteral("GANG MELATI"), QStringLiteral("021 3456"));
     h.start(QStringLiteral("/projects/add"));
