@@ -40,8 +40,6 @@ public:
 
     const std::optional<qint64> id;
 
-    AnalysisFormController* controller() const { return controller_.get(); }
-
     QCoro::Task<> _loadData();
     QCoro::Task<> _save();
     QCoro::Task<> _showMaterialPicker();
