@@ -29,8 +29,6 @@ public:
 
     state::Scope& scope() const { return *scope_; }
     router::Router* router() const { return router_.get(); }
-    ui::OverlayHost* overlays() const { return overlays_; }
-    ui::SnackBarHost* snackBars() const { return snackBars_; }
     // How many routers were installed (the first one included).
     int routerGeneration() const { return generation_; }
 

@@ -143,11 +143,8 @@ void Router::pop(const QVariant& result) {
     for (auto it = interceptors_.rbegin(); it != interceptors_.rend(); ++it) {
         if (it->owner && it->fn(result)) return;
     }
-    if (Navigator* n = currentNavigator(); n && n->pop(result)) {
-        emitLocation();
-        return;
-    }
-    if (root_->pop(result)) emitLocation();
+    if (Navigator* n = currentNavigator(); n && n->pop(result)) return;
+    root_->pop(result);
 }
 
 bool Router::canPop() const {
@@ -167,13 +164,6 @@ QString Router::location() const {
     if (!root_) return {};
     if (shell_ && shellFrame_ && root_->top() == shellFrame_) return currentNavigator()->topLocation();
     return root_->topLocation();
-}
-
-void Router::emitLocation() {
-    const QString loc = location();
-    if (loc == lastEmitted_) return;
-    lastEmitted_ = loc;
-    emit locationChanged(loc);
 }
 
 void Router::navigate(Pending p) {
@@ -229,7 +219,6 @@ void Router::showError(const QString& location, const QString& message) {
     if (!page) page = defaultMessagePage(texts().errorTitle, message);
     page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("routerErrorPage") : page->objectName());
     root_->resetTo(page, location);
-    emitLocation();
 }
 
 QWidget* Router::buildNotFound(const RouteState& s) {
@@ -300,7 +289,6 @@ void Router::applyLocation(const Pending& p, const QString& finalLocation, bool 
     // A redirect back to what is already shown keeps the page as it is.
     if ((p.kind == Kind::Go || redirected) && finalLocation == location()) {
         detail::complete(p.completion);
-        emitLocation();
         return;
     }
     const RouteMatch m = matchLocation(config_.routes, config_.shell ? &*config_.shell : nullptr, finalLocation);
@@ -317,7 +305,6 @@ void Router::applyLocation(const Pending& p, const QString& finalLocation, bool 
             }
         }
         shell->setCurrent(p.branch);
-        emitLocation();
         return;
     }
 
@@ -333,7 +320,6 @@ void Router::applyLocation(const Pending& p, const QString& finalLocation, bool 
                 n->popTo(at);
                 shell_->setCurrent(m.branchIndex);
                 detail::complete(p.completion);
-                emitLocation();
                 return;
             }
         }
@@ -353,7 +339,6 @@ void Router::applyLocation(const Pending& p, const QString& finalLocation, bool 
             detail::complete(p.completion);
         }
         shell->setCurrent(m.branchIndex);
-        emitLocation();
         return;
     }
 
@@ -366,7 +351,6 @@ void Router::applyLocation(const Pending& p, const QString& finalLocation, bool 
         root_->resetTo(page, finalLocation);
         detail::complete(p.completion);
     }
-    emitLocation();
 }
 
 }  // namespace router

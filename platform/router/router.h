@@ -128,9 +128,6 @@ public:
     void attachTo(QObject* obj);
     static Router* of(const QObject* obj);
 
-signals:
-    void locationChanged(const QString& location);
-
 private:
     friend class StatefulNavigationShell;
     enum class Kind { Go, Push, Replace, Branch };
@@ -150,7 +147,6 @@ private:
     QWidget* buildPage(const RouteMatch& m);
     QWidget* buildNotFound(const RouteState& s);
     StatefulNavigationShell* ensureShellOnTop();
-    void emitLocation();
 
     RouterConfig config_;
     QPointer<Navigator> root_;
@@ -164,7 +160,6 @@ private:
     quint64 token_ = 0;
     bool started_ = false;
     bool disposed_ = false;
-    QString lastEmitted_;
 };
 
 }  // namespace router

@@ -143,6 +143,31 @@ struct AnalysisFixture : MasterFixture {
         window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
     int overlays() const { return ui::OverlayHost::of(&window)->count(); }
+
+    // On the analysis form: "Tambah Material", the picker listing `listed` materials, then the
+    // one in `row`, and the picker closes. With a `shotName`, a screenshot of the open picker.
+    void pickMaterial(int row, int listed, const QString& shotName = {}) {
+        click(QStringLiteral("analysisAddItem"));
+        WAIT_VERIFY(find<ui::RecordListView>(QStringLiteral("pickerMaterialsView")));
+        auto* picker = find<ui::RecordListView>(QStringLiteral("pickerMaterialsView"));
+        WAIT_COMPARE(picker->model()->rowCount(), listed);
+        if (!shotName.isEmpty()) shot(shotName);
+        QListView* v = picker->listView();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(picker->model()->index(row)).center());
+        WAIT_COMPARE(overlays(), 0);
+    }
+    // The card of the material line a widget stands in, or null.
+    static QWidget* lineCardOf(QWidget* w) {
+        while (w && !w->objectName().startsWith(QLatin1String("analysisItem_"))) w = w->parentWidget();
+        return w;
+    }
+    // The form's material lines as they stand, one card each.
+    QList<QWidget*> lineCards() const {
+        QList<QWidget*> cards;
+        for (QLineEdit* e : testing::shownInOrder<QLineEdit>(&window, QStringLiteral("itemCoefficient")))
+            cards << lineCardOf(e);
+        return cards;
+    }
     QString snack() const {
         auto* host = ui::SnackBarHost::of(&window);
         return host->isShowing() ? host->currentText() : QString();

@@ -335,23 +335,13 @@ void TestAnalysisPages::formLinesFollowPickerAndCoefficients() {
     WAIT_VERIFY(f.formPage());
     QCOMPARE(f.text(QStringLiteral("analysisItemsEmptyText")),
              QStringLiteral("Belum ada komponen analisa.\nTekan tombol di bawah untuk menambah."));
-    auto pick = [&f](int row) {
-        f.click(QStringLiteral("analysisAddItem"));
-        WAIT_VERIFY(f.find<ui::RecordListView>(QStringLiteral("pickerMaterialsView")));
-        auto* picker = f.find<ui::RecordListView>(QStringLiteral("pickerMaterialsView"));
-        WAIT_COMPARE(picker->model()->rowCount(), 2);
-        if (row == 1) f.shot(QStringLiteral("analysis_material_picker"));
-        QListView* v = picker->listView();
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(picker->model()->index(row)).center());
-        WAIT_COMPARE(f.overlays(), 0);
-    };
-    pick(0);
-    WAIT_COMPARE(f.formPage()->controller()->state().size(), 1);
+    f.pickMaterial(0, 2);
+    WAIT_COMPARE(f.lineCards().size(), 1);
     QCOMPARE(f.edit(QStringLiteral("itemCoefficient"))->text(), QStringLiteral("1,000"));
     QCOMPARE(f.text(QStringLiteral("itemSubtotal")), QStringLiteral("Rp 12.500,00"));
     QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 12.500,00"));
-    pick(0);  // already listed: nothing added, the sheet closes
-    QCOMPARE(f.formPage()->controller()->state().size(), 1);
+    f.pickMaterial(0, 2);  // already listed: nothing added, the sheet closes
+    QCOMPARE(f.lineCards().size(), 1);
 
     QLineEdit* semen = f.edit(QStringLiteral("itemCoefficient"));
     f.type(semen, QStringLiteral("0,5"));
@@ -371,8 +361,8 @@ void TestAnalysisPages::formLinesFollowPickerAndCoefficients() {
     f.type(semen, QStringLiteral("2"));
     QCOMPARE(semen, f.edit(QStringLiteral("itemCoefficient")));  // typing keeps the field (and its focus)
 
-    pick(1);
-    WAIT_COMPARE(f.formPage()->controller()->state().size(), 2);
+    f.pickMaterial(1, 2, QStringLiteral("analysis_material_picker"));
+    WAIT_COMPARE(f.lineCards().size(), 2);
     QList<QLineEdit*> fields;
     for (QLineEdit* e : f.window.findChildren<QLineEdit*>(QStringLiteral("itemCoefficient")))
         if (e->isVisible()) fields << e;
@@ -384,12 +374,10 @@ void TestAnalysisPages::formLinesFollowPickerAndCoefficients() {
     f.shot(QStringLiteral("analysis_form"));
 
     // Removing the first line leaves the second with its own text, price and subtotal.
-    QWidget* semenCard = semen->parentWidget();
-    while (semenCard && !semenCard->objectName().startsWith(QLatin1String("analysisItem_")))
-        semenCard = semenCard->parentWidget();
+    QWidget* semenCard = f.lineCardOf(semen);
     QVERIFY(semenCard);
     QTest::mouseClick(semenCard->findChild<QAbstractButton*>(QStringLiteral("itemRemove")), Qt::LeftButton);
-    WAIT_COMPARE(f.formPage()->controller()->state().size(), 1);
+    WAIT_COMPARE(f.lineCards().size(), 1);
     WAIT_COMPARE(f.window.findChildren<QLabel*>(QStringLiteral("itemSubtotal")).size(), 1);
     QCOMPARE(f.edit(QStringLiteral("itemCoefficient"))->text(), QStringLiteral("1,25"));
     QCOMPARE(f.text(QStringLiteral("itemPrice")), QStringLiteral("Rp 100.000,00"));
@@ -418,22 +406,10 @@ void TestAnalysisPages::formKeysFollowWhatTheUserSees() {
     WAIT_COMPARE(f.router->location(), QStringLiteral("/analysis/add"));
     WAIT_VERIFY(f.formPage());
 
-    for (int row : {0, 1}) {
-        f.click(QStringLiteral("analysisAddItem"));
-        WAIT_VERIFY(f.find<ui::RecordListView>(QStringLiteral("pickerMaterialsView")));
-        auto* picker = f.find<ui::RecordListView>(QStringLiteral("pickerMaterialsView"));
-        WAIT_COMPARE(picker->model()->rowCount(), 2);
-        QListView* v = picker->listView();
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(picker->model()->index(row)).center());
-        WAIT_COMPARE(f.overlays(), 0);
-    }
-    WAIT_COMPARE(f.formPage()->controller()->state().size(), 2);
-    QList<QWidget*> cards;
-    for (int i = 0; i < 2; ++i) {
-        const qint64 id = f.formPage()->controller()->state()[i].material.id;
-        cards << f.find(QStringLiteral("analysisItem_%1").arg(id));
-        QVERIFY(cards.last());
-    }
+    for (int row : {0, 1}) f.pickMaterial(row, 2);
+    WAIT_COMPARE(f.lineCards().size(), 2);
+    const QList<QWidget*> cards = f.lineCards();
+    for (QWidget* card : cards) QVERIFY(card);
     QList<QWidget*> expected{f.find<QComboBox>(QStringLiteral("analysisUnit"))};
     for (QWidget* card : cards)
         expected << card->findChild<QLineEdit*>(QStringLiteral("itemCoefficient"))
@@ -453,7 +429,7 @@ void TestAnalysisPages::formKeysFollowWhatTheUserSees() {
     f.click(QStringLiteral("unsavedStay"));
     WAIT_COMPARE(f.overlays(), 0);
     QCOMPARE(f.router->location(), QStringLiteral("/analysis/add"));
-    QCOMPARE(f.formPage()->controller()->state().size(), 2);
+    QCOMPARE(f.lineCards().size(), 2);
     f.click(QStringLiteral("backButton"));
     WAIT_VERIFY(f.find(QStringLiteral("unsavedEditsDialog")));
     f.click(QStringLiteral("unsavedLeave"));
@@ -543,7 +519,8 @@ void TestAnalysisPages::formSavesTrimmedTextsWithSnapshots() {
     WAIT_COMPARE(f.list()->face(), QStringLiteral("empty"));
     f.push(QStringLiteral("/analysis/add"));
     WAIT_VERIFY(f.formPage());
-    f.formPage()->controller()->addItem(wait(f.repo()->getAllMaterials()).first());
+    f.pickMaterial(0, 1);
+    WAIT_COMPARE(f.lineCards().size(), 1);
     f.type(f.edit(QStringLiteral("analysisCode")), QStringLiteral(" A.1 "));
     f.type(f.edit(QStringLiteral("analysisSniCode")), QStringLiteral(" S.1 "));
     f.type(f.edit(QStringLiteral("analysisName")), QStringLiteral(" Nama "));
@@ -583,7 +560,9 @@ void TestAnalysisPages::formValidatesAndKeepsInputOnStoreFailure() {
     f.click(QStringLiteral("analysisSave"));
     WAIT_VERIFY(f.snack().startsWith(QStringLiteral("Gagal menyimpan: ")));
     QVERIFY2(f.snack().contains(QLatin1String("UNIQUE")), qPrintable(f.snack()));
-    WAIT_VERIFY(!f.formPage()->isLoading());
+    // Back on the form, with the save button ready for another try.
+    WAIT_VERIFY(f.find<QAbstractButton>(QStringLiteral("analysisSave")) &&
+                f.find<QAbstractButton>(QStringLiteral("analysisSave"))->isEnabled());
     QCOMPARE(f.router->location(), QStringLiteral("/analysis/add"));
     QCOMPARE(f.edit(QStringLiteral("analysisCode"))->text(), QStringLiteral("A.1"));
     QCOMPARE(f.edit(QStringLiteral("analysisName"))->text(), QStringLiteral("Kembar"));

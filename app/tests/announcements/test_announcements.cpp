@@ -12,6 +12,7 @@
 #include "ui/button.h"
 #include "ui/overlay_host.h"
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -296,18 +297,23 @@ void TestAnnouncements::expertPageStates() {
     auto* retry = page->findChild<ui::Button*>(QStringLiteral("expertsRetry"));
     QTest::mouseClick(retry, Qt::LeftButton);
     QVERIFY(error->isVisible());
-    WAIT_COMPARE(page->cards().size(), 2);
+    WAIT_COMPARE(venkora::testing::shownInOrder(page, QStringLiteral("expertCard")).size(), 2);
     auto avatars = page->findChildren<ui::Avatar*>(QStringLiteral("expertAvatar"));
     QCOMPARE(avatars.size(), 2);
     QCOMPARE(avatars[0]->iconName(), QStringLiteral("person"));
     QVERIFY(!avatars[1]->hasImage());
-    QCOMPARE(page->cards()[0]->findChild<QLabel*>(QStringLiteral("expertName"))->text(), QStringLiteral("Ir. Budi"));
+    QCOMPARE(venkora::testing::shownInOrder(page, QStringLiteral("expertCard"))[0]
+                 ->findChild<QLabel*>(QStringLiteral("expertName"))
+                 ->text(),
+             QStringLiteral("Ir. Budi"));
 
     // A chat that cannot open shows the red message instead of failing.
     FakeLauncher refusing;
     refusing.accept = false;
     page->setUrlLauncher(&refusing);
-    QTest::mouseClick(page->cards()[0]->findChild<ui::Button*>(QStringLiteral("expertChat")), Qt::LeftButton);
+    QTest::mouseClick(venkora::testing::shownInOrder(page, QStringLiteral("expertCard"))[0]->findChild<ui::Button*>(
+                          QStringLiteral("expertChat")),
+                      Qt::LeftButton);
     QCOMPARE(refusing.opened.size(), 1);
     delete page;
 

@@ -207,9 +207,8 @@ void TestLockFlows::settingsSwitchWithoutPinOpensSetup() {
     settings = a.app->findChild<SettingsPage*>();
     QVERIFY(settings);
     WAIT_VERIFY(settings->isLoaded());
-    WAIT_VERIFY(settings->lockFlag());
     lockSwitch = settings->findChild<ui::Switch*>("settingsLock");
-    QVERIFY(lockSwitch->isChecked());
+    WAIT_VERIFY(lockSwitch->isChecked());
     changePin = settings->findChild<QPushButton*>("settingsChangePin");
     WAIT_VERIFY(changePin->isVisible());
     QVERIFY(a.app->grab().save(shotsFolder() + "/app_settings_lock_on.png"));
@@ -240,11 +239,11 @@ void TestLockFlows::setupLeftWithoutPinKeepsTheLockOff() {
     WAIT_COMPARE(a.location(), QStringLiteral("/pin-setup"));
     auto* setup = a.app->findChild<PinSetupPage*>();
     QVERIFY(setup);
-    WAIT_VERIFY(setup->backButton()->isVisible());
+    WAIT_VERIFY(setup->findChild<QWidget*>("pinSetupBack")->isVisible());
     QVERIFY(a.app->grab().save(shotsFolder() + QStringLiteral("/app_pin_setup_back_%1.png").arg(width)));
     a.type("12");  // half a PIN, then away
     if (how == "arrow")
-        QTest::mouseClick(setup->backButton(), Qt::LeftButton);
+        QTest::mouseClick(setup->findChild<QWidget*>("pinSetupBack"), Qt::LeftButton);
     else if (how == "escape")
         QTest::keyClick(setup, Qt::Key_Escape);
     else
@@ -252,7 +251,6 @@ void TestLockFlows::setupLeftWithoutPinKeepsTheLockOff() {
     WAIT_COMPARE(a.location(), QStringLiteral("/settings"));
     QVERIFY(settings && settings->isVisible());
     WAIT_VERIFY(settings->isLoaded());
-    QVERIFY(!settings->lockFlag());
     QVERIFY(!settings->findChild<ui::Switch*>("settingsLock")->isChecked());
     QVERIFY(!waitTask(a.auth().hasPin()));
     QVERIFY(!a.store->getBool("app_lock_enabled").value_or(false));
@@ -266,7 +264,7 @@ void TestLockFlows::setupFromTheRedirectHasNoWayBack() {
     auto* setup = a.app->findChild<PinSetupPage*>();
     QVERIFY(setup);
     WAIT_VERIFY(setup->isVisible());
-    QVERIFY(!setup->backButton()->isVisible());
+    QVERIFY(!setup->findChild<QWidget*>("pinSetupBack")->isVisible());
     QTest::keyClick(setup, Qt::Key_Escape);
     QVERIFY(venkora::testing::settle(a.app->scope(), *a.db));
     QCOMPARE(a.location(), QStringLiteral("/pin-setup"));

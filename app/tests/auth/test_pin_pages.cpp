@@ -18,6 +18,7 @@
 #include "ui/snack_bar.h"
 #include "ui/theme.h"
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -29,6 +30,8 @@
 
 using namespace venkora;
 using venkora::testing::FakeVerifier;
+using venkora::testing::find;
+using venkora::testing::labelText;
 using venkora::testing::waitTask;
 
 namespace {
@@ -89,8 +92,11 @@ struct Fixture {
     QString snack() const { return errors.join(QLatin1Char('\n')); }
 };
 
-bool busy(PinLoginPage* p) { return p->isVerifying(); }
-bool busy(PinSetupPage* p) { return p->isSaving(); }
+int dots(QWidget* page) { return page->findChild<PinDots*>()->count(); }
+QString digits(QWidget* page) { return page->findChild<PinEntry*>()->digits(); }
+// All six dots stay filled while the page checks or stores the PIN; they clear, or the page
+// leaves, when it is done.
+bool busy(QWidget* page) { return dots(page) == PinEntry::kLength; }
 
 // Presses keys: digits, B (backspace), C (check). Through the keypad's
 // buttons, or the keyboard when `keyboard`. Waits while the page checks or
@@ -115,8 +121,6 @@ void press(Page* page, const QString& keys, bool keyboard) {
         }
     }
 }
-int dots(QWidget* page) { return page->findChild<PinDots*>()->count(); }
-
 }  // namespace
 
 class TestPinPages : public QObject {
@@ -167,7 +171,7 @@ void TestPinPages::entryKeys() {
     QPointer<PinLoginPage> page = f.page<PinLoginPage>();
     QVERIFY(page);
     press(page.data(), keys, keyboard);
-    WAIT_VERIFY(!page || !page->isVerifying());
+    WAIT_VERIFY(!page || !busy(page));
     WAIT_COMPARE(f.router->location(), location);
     QCOMPARE(f.unlocked(), location == "/dashboard");
     if (dotsAfter >= 0) QCOMPARE(dots(page), dotsAfter);
@@ -182,9 +186,9 @@ void TestPinPages::seventhDigitWhileCheckingIsIgnored() {
     auto* page = f.page<PinLoginPage>();
     for (const char* k : {"key_1", "key_1", "key_1", "key_1", "key_1", "key_1", "key_7"})
         QTest::mouseClick(page->findChild<PinKeypad*>()->key(k), Qt::LeftButton);
-    QVERIFY(page->isVerifying());
-    QCOMPARE(page->enteredDigits(), QStringLiteral("111111"));
-    WAIT_VERIFY(!page->isVerifying());
+    QVERIFY(busy(page));
+    QCOMPARE(digits(page), QStringLiteral("111111"));
+    WAIT_VERIFY(!busy(page));
     QCOMPARE(dots(page), 0);  // the seventh digit did not start the next attempt
     QCOMPARE(f.snack(), QStringLiteral("PIN Salah, silakan coba lagi"));
 }
@@ -199,7 +203,7 @@ void TestPinPages::wrongPinMessageLeavesTheKeysFree() {
     press(page, QStringLiteral("111111"), false);
     auto* snacks = ui::SnackBarHost::of(&f.window);
     WAIT_VERIFY(snacks->isShowing());
-    WAIT_VERIFY(!page->isVerifying());
+    WAIT_VERIFY(!busy(page));
     auto* keypad = page->findChild<PinKeypad*>();
     const QRect keys(keypad->mapTo(&f.window, QPoint(0, 0)), keypad->size());
     QVERIFY2(!snacks->geometry().intersects(keys), qPrintable(QStringLiteral("message %1..%2, keypad %3..%4")
@@ -228,10 +232,10 @@ void TestPinPages::enterOnAFocusedKeyPressesIt() {
     five->setFocus(Qt::TabFocusReason);
     QTest::keyClick(five, Qt::Key_Return);
     QTest::keyClick(five, Qt::Key_Space);
-    QCOMPARE(page->enteredDigits(), QStringLiteral("55"));
+    QCOMPARE(digits(page), QStringLiteral("55"));
     // Digits typed while a key has the focus still go to the entry.
     QTest::keyClick(five, Qt::Key_2);
-    QCOMPARE(page->enteredDigits(), QStringLiteral("552"));
+    QCOMPARE(digits(page), QStringLiteral("552"));
 }
 
 void TestPinPages::biometrics_data() {
@@ -270,18 +274,18 @@ void TestPinPages::biometrics() {
     if (location != "/auth") return;
     auto* keypad = page->findChild<PinKeypad*>();
     WAIT_VERIFY(keypad->key(leftKey) && keypad->key(leftKey)->isVisible());
-    QCOMPARE(page->biometricOffered(), leftKey == "key_biometric");
+    QCOMPARE(find(page, "key_biometric") != nullptr, leftKey == "key_biometric");
     auto* deleteDigit = page->findChild<QPushButton*>("pinDeleteDigit");
     QCOMPARE(deleteDigit->isVisible(), deleteDigitShown);
     if (deleteDigitShown) {
         QCOMPARE(deleteDigit->text(), QStringLiteral("Hapus Angka"));
         press(page.data(), "24", false);
         QTest::mouseClick(deleteDigit, Qt::LeftButton);
-        QCOMPARE(page->enteredDigits(), QStringLiteral("2"));
+        QCOMPARE(digits(page), QStringLiteral("2"));
         // The fingerprint key asks again; the refusal changes nothing.
         QTest::mouseClick(keypad->key("key_biometric"), Qt::LeftButton);
         WAIT_COMPARE(f.verifier->authenticateCalls, 2);
-        QCOMPARE(page->enteredDigits(), QStringLiteral("2"));
+        QCOMPARE(digits(page), QStringLiteral("2"));
         QCOMPARE(f.router->location(), QStringLiteral("/auth"));
     }
 }
@@ -325,15 +329,15 @@ void TestPinPages::setupKeys() {
     Fixture f;
     f.open("/pin-setup");
     QPointer<PinSetupPage> page = f.page<PinSetupPage>();
-    QCOMPARE(page->titleText(), QStringLiteral("Buat PIN Baru"));
-    QCOMPARE(page->subtitleText(), QStringLiteral("Gunakan 6 digit PIN yang mudah Anda ingat."));
+    QCOMPARE(labelText(page, "pinTitle"), QStringLiteral("Buat PIN Baru"));
+    QCOMPARE(labelText(page, "pinSubtitle"), QStringLiteral("Gunakan 6 digit PIN yang mudah Anda ingat."));
     press(page.data(), keys, keyboard);
     WAIT_COMPARE(f.router->location(), location);
     if (!title.isEmpty()) {
-        QCOMPARE(page->titleText(), title);
-        QCOMPARE(page->subtitleText(), title == "Ulangi PIN Anda"
-                                           ? QStringLiteral("Masukkan kembali 6 digit PIN untuk konfirmasi.")
-                                           : QStringLiteral("Gunakan 6 digit PIN yang mudah Anda ingat."));
+        QCOMPARE(labelText(page, "pinTitle"), title);
+        QCOMPARE(labelText(page, "pinSubtitle"), title == "Ulangi PIN Anda"
+                                                     ? QStringLiteral("Masukkan kembali 6 digit PIN untuk konfirmasi.")
+                                                     : QStringLiteral("Gunakan 6 digit PIN yang mudah Anda ingat."));
     }
     if (dotsAfter >= 0) QCOMPARE(dots(page), dotsAfter);
     QCOMPARE(f.snack(), snack);
@@ -370,7 +374,7 @@ void TestPinPages::screenshots() {
         auto* page = f.page<PinSetupPage>();
         QVERIFY(f.window.grab().save(shots + "/pin_setup_new.png"));
         press(page, "1357901", false);
-        QCOMPARE(page->titleText(), QStringLiteral("Ulangi PIN Anda"));
+        QCOMPARE(labelText(page, "pinTitle"), QStringLiteral("Ulangi PIN Anda"));
         QVERIFY(f.window.grab().save(shots + "/pin_setup_confirm.png"));
     }
 }

@@ -94,6 +94,8 @@ struct PageFixture : Fixture {
         auto* l = find<QLabel>(name);
         return l ? l->text() : QStringLiteral("<none>");
     }
+    // While a backup or restore runs the rows show spinners and the Drive button takes no click.
+    bool busy() const { return !find<QPushButton>(QStringLiteral("driveButton"))->isEnabled(); }
     ui::SnackBarHost* snacks() const { return ui::SnackBarHost::of(&window); }
     // The next snack bar's text and kind; it is dismissed so the next one shows.
     std::pair<QString, ui::SnackKind> nextSnack() {
@@ -145,7 +147,7 @@ private slots:
         f.screenshot(QStringLiteral("login_not_configured"));
         f.snacks()->dismissCurrent();
         QCOMPARE(f.text(QStringLiteral("driveTitle")), QStringLiteral("Belum Terhubung"));
-        QVERIFY(!f.page->isBusy());
+        QVERIFY(!f.busy());
         QVERIFY(f.signIn.browser.opened.isEmpty());
     }
 
@@ -165,7 +167,7 @@ private slots:
         f.click(QStringLiteral("restoreFromDriveRow"));
         QCOMPARE(f.nextSnack().first, QStringLiteral("Tidak ada backup di Drive"));
         QCOMPARE(f.overlays(), 0);
-        QVERIFY(!f.page->isBusy());
+        QVERIFY(!f.busy());
         QCOMPARE(f.drive.requests.size(), 1);
     }
 
@@ -188,7 +190,7 @@ private slots:
                 ui::OverlayHost::of(&f.window)->tapScrim();
             }
             WAIT_COMPARE(f.overlays(), 0);
-            QVERIFY(!f.page->isBusy());
+            QVERIFY(!f.busy());
         }
         QVERIFY(f.desktop.openFilter.isEmpty());  // the file choice never opened
         QCOMPARE(f.unitCount(), 3);
@@ -200,7 +202,7 @@ private slots:
         f.click(QStringLiteral("backupToLocalRow"));
         QCOMPARE(f.nextSnack(),
                  std::make_pair(QStringLiteral("Backup gagal: Exception: Backup dibatalkan"), ui::SnackKind::Error));
-        QVERIFY(!f.page->isBusy());
+        QVERIFY(!f.busy());
 
         f.desktop.saveAnswer = f.dir.filePath(QStringLiteral("out/copy.db"));
         f.click(QStringLiteral("backupToLocalRow"));
@@ -220,14 +222,14 @@ private slots:
         QCOMPARE(f.nextSnack(),
                  std::make_pair(QStringLiteral("Restore berhasil! Restarting app..."), ui::SnackKind::Success));
         QCOMPARE(sha256(f.livePath), sha256(good));
-        QVERIFY(f.page->isBusy());
+        QVERIFY(f.busy());
         QVERIFY(f.find(QStringLiteral("rowSpinner")));
         QVERIFY(!f.find<QPushButton>(QStringLiteral("driveButton"))->isEnabled());
         f.screenshot(QStringLiteral("restoring"));
         QCOMPARE(f.desktop.relaunches, 0);
         WAIT_COMPARE(f.desktop.relaunches, 1);
         QVERIFY2(clock.elapsed() >= BackupPage::kRestartDelayMs, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(f.page->isBusy());
+        QVERIFY(f.busy());
     }
 
     void driveRestoreFromTheSheet() {
@@ -278,7 +280,7 @@ private slots:
         QVERIFY2(failure.first.startsWith(QStringLiteral("Restore gagal: ")), qPrintable(failure.first));
         QCOMPARE(failure.second, ui::SnackKind::Error);
         QCOMPARE(sha256(f.livePath), liveSha);
-        QVERIFY(!f.page->isBusy());
+        QVERIFY(!f.busy());
         QCOMPARE(f.unitCount(), 3);
         QVERIFY(f.drive.requestsTo(QStringLiteral("/drive/v3/files/newer")).size() == 1);
         QCOMPARE(f.desktop.relaunches, 0);
@@ -351,7 +353,7 @@ private slots:
         QVERIFY2(failure.first.startsWith(QStringLiteral("Gagal memuat backup: ")), qPrintable(failure.first));
         QCOMPARE(list->count(), 200);
         QCOMPARE(f.overlays(), 1);
-        QVERIFY(!f.page->isBusy());
+        QVERIFY(!f.busy());
         f.screenshot(QStringLiteral("drive_sheet_paged"));
     }
 
@@ -370,7 +372,7 @@ private slots:
         QCOMPARE(f.nextSnack(),
                  std::make_pair(QStringLiteral("Upload gagal: Google Drive API error (HTTP 500): Backend Error"),
                                 ui::SnackKind::Error));
-        QVERIFY(!f.page->isBusy());
+        QVERIFY(!f.busy());
         QCOMPARE(f.drive.requestsTo(QStringLiteral("/upload/drive/v3/files")).size(), 2);
     }
 
@@ -379,14 +381,14 @@ private slots:
         f.connectDrive();
         f.click(QStringLiteral("autoBackupSwitch"));
         QCOMPARE(f.nextSnack().first, QStringLiteral("Backup otomatis diaktifkan"));
-        QVERIFY(f.page->autoBackupEnabled());
+        QVERIFY(f.find<ui::Switch>(QStringLiteral("autoBackupSwitch"))->isChecked());
         f.click(QStringLiteral("autoBackupSwitch"));
         QCOMPARE(f.nextSnack().first, QStringLiteral("Backup otomatis dinonaktifkan"));
         f.click(QStringLiteral("autoBackupSwitch"));
         QCOMPARE(f.nextSnack().first, QStringLiteral("Backup otomatis diaktifkan"));
         // A new page starts with it off; the Drive card keeps its state.
         f.open();
-        QVERIFY(!f.page->autoBackupEnabled());
+        QVERIFY(!f.find<ui::Switch>(QStringLiteral("autoBackupSwitch"))->isChecked());
         QVERIFY(!f.find<ui::Switch>(QStringLiteral("autoBackupSwitch"))->isChecked());
         QCOMPARE(f.text(QStringLiteral("driveTitle")), QStringLiteral("Terhubung"));
         QVERIFY(f.drive.requests.isEmpty());

@@ -115,7 +115,6 @@ void TestShell::railAbove800BarAtOrBelow() {
     auto* page = window.findChild<MainWrapperPage*>();
     QVERIFY(page);
     WAIT_COMPARE(page->width(), 801);
-    QVERIFY(page->railShown());
     QVERIFY(page->findChild<QWidget*>("navigationRail")->isVisible());
     QVERIFY(page->findChild<QWidget*>("railDivider")->isVisible());
     QVERIFY(!page->findChild<QWidget*>("bottomNavigationBar")->isVisible());
@@ -128,7 +127,6 @@ void TestShell::railAbove800BarAtOrBelow() {
 
     window.resize(800, 600);
     WAIT_COMPARE(page->width(), 800);
-    QVERIFY(!page->railShown());
     QVERIFY(!page->findChild<QWidget*>("navigationRail")->isVisible());
     QVERIFY(page->findChild<QWidget*>("bottomNavigationBar")->isVisible());
     QCOMPARE(page->findChild<QToolButton*>("bar_2")->text(), QStringLiteral("Info"));
@@ -137,7 +135,7 @@ void TestShell::railAbove800BarAtOrBelow() {
 
     // Wide windows centre the branch at most 1200 wide.
     window.resize(1600, 600);
-    WAIT_VERIFY(page->railShown());
+    WAIT_VERIFY(page->findChild<QWidget*>("navigationRail")->isVisible());
     WAIT_COMPARE(r.shell()->branchContainer()->width(), 1200);
 }
 
@@ -266,20 +264,23 @@ void TestShell::snackBarSurvivesNavigation() {
     // Up for longer than every step below can take on a loaded machine.
     ui::SnackBarHost::showMessage(page, "Proyek berhasil dihapus", ui::SnackKind::Success,
                                   10 * venkora::testing::kWaitMs);
-    QCOMPARE(ui::SnackBarHost::of(page), app.snackBars());
+    // The window's one host, which outlives the page.
+    auto* snackBars = app.findChild<ui::SnackBarHost*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(snackBars);
+    QCOMPARE(ui::SnackBarHost::of(page), snackBars);
     app.router()->go("/full");
     WAIT_COMPARE(app.router()->location(), QStringLiteral("/full"));
     WAIT_VERIFY(!page);  // the page that showed it is gone
-    QVERIFY(app.snackBars()->isVisible());
-    QCOMPARE(app.snackBars()->currentText(), QStringLiteral("Proyek berhasil dihapus"));
+    QVERIFY(snackBars->isVisible());
+    QCOMPARE(snackBars->currentText(), QStringLiteral("Proyek berhasil dihapus"));
     // Above the new page.
-    const QPoint centre = app.snackBars()->geometry().center();
+    const QPoint centre = snackBars->geometry().center();
     QCOMPARE(app.childAt(centre)->window(), &app);
-    QVERIFY(app.snackBars() == app.childAt(centre) || app.snackBars()->isAncestorOf(app.childAt(centre)));
+    QVERIFY(snackBars == app.childAt(centre) || snackBars->isAncestorOf(app.childAt(centre)));
     // And across a router rebuild.
     app.scope().read(appUnlockedProvider)->unlock();
     WAIT_COMPARE(app.routerGeneration(), 2);
-    QCOMPARE(app.snackBars()->currentText(), QStringLiteral("Proyek berhasil dihapus"));
+    QCOMPARE(snackBars->currentText(), QStringLiteral("Proyek berhasil dihapus"));
 }
 
 void TestShell::routerPopClosesDialogFirst() {
@@ -300,7 +301,7 @@ void TestShell::routerPopClosesDialogFirst() {
         answer = v;
         done = true;
     });
-    QCOMPARE(app.overlays()->count(), 1);
+    QCOMPARE(ui::OverlayHost::of(&app)->count(), 1);
     app.router()->pop();  // a dialog's cancel button
     WAIT_VERIFY(done);
     QVERIFY(!answer.isValid());
@@ -328,11 +329,11 @@ void TestShell::rebuildClosesTheOldDialogs() {
     });
     auto t2 =
         ui::OverlayHost::of(page)->showBottomSheet(new QLabel("Pilih"), false).then([&](QVariant) { ++answered; });
-    QCOMPARE(app.overlays()->count(), 2);
+    QCOMPARE(ui::OverlayHost::of(&app)->count(), 2);
     app.scope().read(appUnlockedProvider)->unlock();  // a new router, as after an unlock
     WAIT_COMPARE(app.routerGeneration(), 2);
-    QCOMPARE(app.overlays()->count(), 0);
-    QVERIFY(!app.overlays()->isVisible());
+    QCOMPARE(ui::OverlayHost::of(&app)->count(), 0);
+    QVERIFY(!ui::OverlayHost::of(&app)->isVisible());
     WAIT_COMPARE(answered, 2);
     QVERIFY(!last.isValid());
 }

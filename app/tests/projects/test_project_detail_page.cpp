@@ -34,6 +34,7 @@
 
 using namespace venkora;
 using venkora::testing::ProjectsFixture;
+using venkora::testing::shownInOrder;
 using venkora::testing::wait;
 
 namespace {
@@ -45,6 +46,12 @@ QWidget* namedPage(const router::RouteState& s) {
     auto* l = new QLabel(s.location);
     l->setObjectName(QStringLiteral("page:") + s.location);
     return l;
+}
+
+// The add-task sheet's search field and its list of analyses.
+QLineEdit* searchField(QWidget* sheet) { return sheet->findChild<QLineEdit*>(QStringLiteral("addTaskSearch")); }
+ui::GroupedListView* addTaskList(QWidget* sheet) {
+    return sheet->findChild<ui::GroupedListView*>(QStringLiteral("addTaskList"));
 }
 
 struct Harness {
@@ -118,6 +125,17 @@ struct Harness {
     QString total() { return text(QStringLiteral("projectTotal")); }
     QString heading() { return text(QStringLiteral("projectTaskHeading")); }
 
+    // The list row that shows `title` (a task's name, a section's heading), or -1.
+    int rowShowing(const QString& title) {
+        if (!page()) return -1;
+        const auto& all = page()->list()->rowModel()->rows();
+        for (int i = 0; i < all.size(); ++i)
+            if (all[i].title == title) return i;
+        return -1;
+    }
+    // Out of the selection mode the bar shows the select button again.
+    bool selecting() { return !find<QToolButton>(QStringLiteral("selectTasksButton")); }
+
     // Opens the menu of list row `row` and chooses the entry `entry`.
     void chooseRowMenu(int row, const QString& entry) {
         QVERIFY(row >= 0);
@@ -134,7 +152,7 @@ struct Harness {
         a->trigger();
     }
     void chooseProjectMenu(const QString& entry) {
-        QAction* a = page()->projectMenu()->findChild<QAction*>(entry);
+        QAction* a = page()->findChild<QMenu*>(QStringLiteral("projectMenu"))->findChild<QAction*>(entry);
         QVERIFY2(a, qPrintable(entry));
         a->trigger();
     }
@@ -151,9 +169,10 @@ struct Harness {
         [&] { WAIT_VERIFY((s = sheet()) && s->face() != QLatin1String("loading")); }();
         return s;
     }
+    // The names the sheet's list shows.
     QStringList sheetTitles() {
         QStringList out;
-        for (const RabAnalysis& a : sheet()->shown()) out << a.name;
+        for (const ui::GroupedRow& r : addTaskList(sheet())->rowModel()->rows()) out << r.title;
         return out;
     }
     QStringList moveTargets() {
@@ -255,7 +274,7 @@ void TestProjectDetailPage::planTexts() {
     QCOMPARE(h.total(), QStringLiteral("Rp 1.033.000,50"));
     QCOMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (3)"));
     QCOMPARE(h.text(QStringLiteral("projectName")), QStringLiteral("Rumah"));
-    QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("Detail Proyek"));
+    QCOMPARE(h.text(QStringLiteral("appBarTitle")), QStringLiteral("Detail Proyek"));
     QCOMPARE(h.text(QStringLiteral("projectScheduleTitle")), QStringLiteral("Jadwal & Kurva S"));
     // The page has the focus, so its shortcuts answer at once.
     WAIT_VERIFY(h.page()->hasFocus() || h.page()->isAncestorOf(QApplication::focusWidget()));
@@ -274,7 +293,7 @@ void TestProjectDetailPage::keyboardWalk() {
     WAIT_COMPARE(h.rows(), kPlanRows);
     // The page has no first input, so its scaffold holds the focus; it is inside the page,
     // so the page's shortcuts answer.
-    WAIT_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(h.page()->scaffold()));
+    WAIT_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(h.page()->findChild<ui::Scaffold*>()));
     QVERIFY(h.page()->isAncestorOf(QApplication::focusWidget()));
     // Tab reaches the app bar's actions, the schedule card, the plan and the floating button.
     QStringList chain;
@@ -323,8 +342,8 @@ void TestProjectDetailPage::emptyProjectAndMissingProject() {
     // A project that does not exist shows the error of the plan in place of the body.
     h.push(QStringLiteral("/projects/%1").arg(project + 100));
     WAIT_COMPARE(h.page()->face(), QStringLiteral("error"));
-    QVERIFY(h.page()->errorText().startsWith(QStringLiteral("Error: ")));
-    QVERIFY(h.page()->errorText().size() > 7);
+    QVERIFY(h.text(QStringLiteral("projectDetailError")).startsWith(QStringLiteral("Error: ")));
+    QVERIFY(h.text(QStringLiteral("projectDetailError")).size() > 7);
 }
 
 void TestProjectDetailPage::editVolume_data() {
@@ -365,7 +384,7 @@ void TestProjectDetailPage::editVolume() {
     const Plan p = makePlan(h);
     h.open(p.project);
     WAIT_COMPARE(h.rows(), kPlanRows);
-    h.chooseRowMenu(h.page()->rowOfTask(p.galian), QStringLiteral("edit"));
+    h.chooseRowMenu(h.rowShowing(QStringLiteral("Galian Tanah")), QStringLiteral("edit"));
     WAIT_VERIFY(h.edit(QStringLiteral("editVolumeInput")));
     QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("editVolumeDialog"))->title(), QStringLiteral("Edit Galian Tanah"));
     QCOMPARE(h.edit(QStringLiteral("editVolumeInput"))->text(), QStringLiteral("10.0"));
@@ -395,7 +414,7 @@ void TestProjectDetailPage::deleteTaskAndMoveTargets() {
     WAIT_COMPARE(h.rows(), kPlanRows);
 
     // The move sheet lists no section first, then the sections as stored, in display order.
-    h.chooseRowMenu(h.page()->rowOfTask(p.galian), QStringLiteral("move"));
+    h.chooseRowMenu(h.rowShowing(QStringLiteral("Galian Tanah")), QStringLiteral("move"));
     WAIT_COMPARE(h.moveTargets(), (QStringList{QStringLiteral("Tanpa Section / Umum"),
                                                QStringLiteral("Pekerjaan tanah"), QStringLiteral("Atap")}));
     QCOMPARE(h.find<QLabel>(QStringLiteral("sheetTitle"))->text(), QStringLiteral("Pindah ke Section"));
@@ -405,20 +424,20 @@ void TestProjectDetailPage::deleteTaskAndMoveTargets() {
     QCOMPARE(h.storedTask(p.galian)->groupId, std::optional<qint64>(p.atap));
 
     // Back to no section: it takes its place among the tasks of no section in the store's order.
-    h.chooseRowMenu(h.page()->rowOfTask(p.galian), QStringLiteral("move"));
+    h.chooseRowMenu(h.rowShowing(QStringLiteral("Galian Tanah")), QStringLiteral("move"));
     WAIT_VERIFY(!h.moveTargets().isEmpty());
     h.chooseMoveTarget(QStringLiteral("Tanpa Section / Umum"));
     WAIT_COMPARE(h.rows(), kPlanRows);
 
     // Delete: the exact question, "Batal" keeps the task, "Hapus" removes it.
-    h.chooseRowMenu(h.page()->rowOfTask(p.beton), QStringLiteral("delete"));
+    h.chooseRowMenu(h.rowShowing(QStringLiteral("Beton")), QStringLiteral("delete"));
     WAIT_COMPARE(h.dialogText(QStringLiteral("deleteTaskDialog")), QStringLiteral("Hapus \"Beton\" dari proyek?"));
     QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("deleteTaskDialog"))->title(), QStringLiteral("Hapus Pekerjaan?"));
     h.click(QStringLiteral("deleteTaskDialogCancel"));
     WAIT_COMPARE(h.overlays(), 0);
     h.f.settle();
     QVERIFY(h.storedTask(p.beton));
-    h.chooseRowMenu(h.page()->rowOfTask(p.beton), QStringLiteral("delete"));
+    h.chooseRowMenu(h.rowShowing(QStringLiteral("Beton")), QStringLiteral("delete"));
     WAIT_VERIFY(h.find<ui::DialogFrame>(QStringLiteral("deleteTaskDialog")));
     h.click(QStringLiteral("deleteTaskDialogConfirm"));
     WAIT_COMPARE(h.overlays(), 0);
@@ -454,9 +473,9 @@ void TestProjectDetailPage::addTask() {
     AddTaskSheet* sheet = h.openSheet();
     QVERIFY(sheet);
     QCOMPARE(h.sheetTitles(), (QStringList{QStringLiteral("Urugan"), QStringLiteral("Galian Tanah")}));
-    sheet->list()->setFocus();
-    sheet->list()->setCurrentIndex(sheet->list()->model()->index(1, 0));
-    QTest::keyClick(sheet->list(), Qt::Key_Return);
+    addTaskList(sheet)->setFocus();
+    addTaskList(sheet)->setCurrentIndex(addTaskList(sheet)->model()->index(1, 0));
+    QTest::keyClick(addTaskList(sheet), Qt::Key_Return);
     WAIT_VERIFY(h.edit(QStringLiteral("volumeInput")));
     QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("volumeDialog"))->title(), QStringLiteral("Galian Tanah"));
     WAIT_VERIFY(h.edit(QStringLiteral("volumeInput"))->hasFocus());
@@ -505,7 +524,7 @@ void TestProjectDetailPage::sheetSearch() {
                           QStringLiteral("Beton Mutu K-225")};
     QCOMPARE(h.sheetTitles(), all);
     QCOMPARE(h.text(QStringLiteral("addTaskCount")), QStringLiteral("3 analisa ditemukan"));
-    WAIT_VERIFY(sheet->searchField()->hasFocus());
+    WAIT_VERIFY(searchField(sheet)->hasFocus());
     h.save(QStringLiteral("project_detail_add_task_sheet"));
 
     struct Case {
@@ -521,7 +540,7 @@ void TestProjectDetailPage::sheetSearch() {
         {QStringLiteral("SNI 2835"), {}},  // the SNI code is not searched
     };
     for (const Case& c : cases) {
-        sheet->searchField()->setText(c.query);
+        searchField(sheet)->setText(c.query);
         QCOMPARE(h.sheetTitles(), c.found);
         QCOMPARE(sheet->face(), c.found.isEmpty() ? QStringLiteral("empty") : QStringLiteral("list"));
         QCOMPARE(h.find<QLabel>(QStringLiteral("addTaskCount")) != nullptr, !c.found.isEmpty());
@@ -538,7 +557,7 @@ void TestProjectDetailPage::sheetSearch() {
         QVERIFY2(surface.contains(QRect(w->mapTo(h.window(), QPoint(0, 0)), w->size())), part);
     }
     h.click(QStringLiteral("addTaskClearSearch"));
-    QCOMPARE(sheet->searchField()->text(), QString());
+    QCOMPARE(searchField(sheet)->text(), QString());
     QCOMPARE(h.sheetTitles(), all);
     QCOMPARE(h.text(QStringLiteral("addTaskCount")), QStringLiteral("3 analisa ditemukan"));
 }
@@ -595,7 +614,7 @@ void TestProjectDetailPage::sections() {
     QCOMPARE(h.rows().mid(4, 2), (QStringList{QStringLiteral("H:   "), QStringLiteral("N:") + kEmptySection}));
 
     // Rename: the field starts with the name as stored; the header shows the new one in capitals.
-    h.chooseRowMenu(h.page()->rowOfSection(p.tanah), QStringLiteral("edit"));
+    h.chooseRowMenu(h.rowShowing(QStringLiteral("PEKERJAAN TANAH")), QStringLiteral("edit"));
     WAIT_VERIFY(h.edit(QStringLiteral("sectionNameInput")));
     QCOMPARE(h.find<ui::DialogFrame>(QStringLiteral("sectionDialog"))->title(), QStringLiteral("Ubah Nama Section"));
     QCOMPARE(h.edit(QStringLiteral("sectionNameInput"))->text(), QStringLiteral("Pekerjaan tanah"));
@@ -604,7 +623,7 @@ void TestProjectDetailPage::sections() {
     WAIT_COMPARE(h.rows().value(2), QStringLiteral("H:PONDASI BATU"));
 
     // Delete: the exact message with the stored name; the section's task joins the tasks of no section.
-    h.chooseRowMenu(h.page()->rowOfSection(p.tanah), QStringLiteral("delete"));
+    h.chooseRowMenu(h.rowShowing(QStringLiteral("PONDASI BATU")), QStringLiteral("delete"));
     WAIT_COMPARE(h.dialogText(QStringLiteral("deleteSectionDialog")),
                  QStringLiteral("Hapus \"Pondasi batu\"? Pekerjaan didalamnya TIDAK akan terhapus, tetapi akan menjadi "
                                 "tanpa section."));
@@ -624,7 +643,7 @@ void TestProjectDetailPage::selectionAndBatchDelete() {
     auto* move = h.page()->findChild<QToolButton*>(QStringLiteral("batchMoveButton"));
     auto* del = h.page()->findChild<QToolButton*>(QStringLiteral("batchDeleteButton"));
     h.click(QStringLiteral("selectTasksButton"));
-    QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("0 dipilih"));
+    QCOMPARE(h.text(QStringLiteral("appBarTitle")), QStringLiteral("0 dipilih"));
     QVERIFY(!move->isVisible() && !del->isVisible());
     QVERIFY(!h.page()->findChild<QToolButton*>(QStringLiteral("exportPdfButton"))->isVisible());
     // Task lines carry a checkbox and no amount or menu; headers and the footer stay.
@@ -633,34 +652,35 @@ void TestProjectDetailPage::selectionAndBatchDelete() {
     QVERIFY(h.page()->list()->rowModel()->rowAt(0).menu.isEmpty());
 
     // Ticked in the order C, A, B, by click and by key.
-    auto clickRow = [&](qint64 task) {
+    auto clickRow = [&](const QString& task) {
         auto* list = h.page()->list();
-        QPoint at = list->visualRect(list->model()->index(h.page()->rowOfTask(task), 0)).center();
+        QPoint at = list->visualRect(list->model()->index(h.rowShowing(task), 0)).center();
         at.setX(120);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     };
-    clickRow(p.beton);
-    clickRow(p.galian);
+    clickRow(QStringLiteral("Beton"));
+    clickRow(QStringLiteral("Galian Tanah"));
     h.page()->list()->setFocus();
-    h.page()->list()->setCurrentIndex(h.page()->list()->model()->index(h.page()->rowOfTask(p.urugan), 0));
+    h.page()->list()->setCurrentIndex(
+        h.page()->list()->model()->index(h.rowShowing(QStringLiteral("Urugan Pasir")), 0));
     QTest::keyClick(h.page()->list(), Qt::Key_Space);
     QCOMPARE(h.page()->selectedTaskIds(), (QList<qint64>{p.beton, p.galian, p.urugan}));
-    QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("3 dipilih"));
+    QCOMPARE(h.text(QStringLiteral("appBarTitle")), QStringLiteral("3 dipilih"));
     QVERIFY(move->isVisible() && del->isVisible());
     QVERIFY(h.page()->list()->rowModel()->rowAt(0).checked);
     h.save(QStringLiteral("project_detail_selection"));
 
     // Unticking and leaving the mode: entering again starts with nothing ticked.
-    clickRow(p.galian);
+    clickRow(QStringLiteral("Galian Tanah"));
     QCOMPARE(h.page()->selectedTaskIds(), (QList<qint64>{p.beton, p.urugan}));
-    h.page()->scaffold()->backButton()->click();  // the close button
-    QVERIFY(!h.page()->isSelectionMode());
-    QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("Detail Proyek"));
+    h.page()->findChild<QToolButton*>(QStringLiteral("backButton"))->click();  // the close button
+    QVERIFY(!h.selecting());
+    QCOMPARE(h.text(QStringLiteral("appBarTitle")), QStringLiteral("Detail Proyek"));
     h.click(QStringLiteral("selectTasksButton"));
     QCOMPARE(h.page()->selectedTaskIds(), QList<qint64>{});
-    clickRow(p.beton);
-    clickRow(p.galian);
-    clickRow(p.urugan);
+    clickRow(QStringLiteral("Beton"));
+    clickRow(QStringLiteral("Galian Tanah"));
+    clickRow(QStringLiteral("Urugan Pasir"));
 
     h.click(QStringLiteral("batchDeleteButton"));
     WAIT_COMPARE(h.dialogText(QStringLiteral("batchDeleteDialog")),
@@ -670,8 +690,8 @@ void TestProjectDetailPage::selectionAndBatchDelete() {
     WAIT_COMPARE(h.snack(), QStringLiteral("3 task berhasil dihapus"));
     QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Warning);
     QCOMPARE(h.snacks()->pendingCount(), 0);
-    QVERIFY(!h.page()->isSelectionMode());
-    QCOMPARE(h.page()->scaffold()->title(), QStringLiteral("Detail Proyek"));
+    QVERIFY(!h.selecting());
+    QCOMPARE(h.text(QStringLiteral("appBarTitle")), QStringLiteral("Detail Proyek"));
     QCOMPARE(h.f.storedTasks().size(), 0);
     WAIT_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (0)"));
 }
@@ -719,7 +739,7 @@ void TestProjectDetailPage::batchMove() {
     h.chooseMoveTarget(QStringLiteral("Atap"));
     WAIT_COMPARE(h.snack(), QStringLiteral("2 task berhasil dipindahkan"));
     QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Success);
-    QVERIFY(!h.page()->isSelectionMode());
+    QVERIFY(!h.selecting());
     // In the section they follow the plan's order, not the order they were ticked in.
     WAIT_COMPARE(h.rows(), (QStringList{QStringLiteral("H:PEKERJAAN TANAH"), kPlanRows[3], QStringLiteral("H:ATAP"),
                                         kPlanRows[0], kPlanRows[1], kPlanRows[6]}));
@@ -749,7 +769,7 @@ void TestProjectDetailPage::deleteProject() {
     const Plan p = makePlan(h);
     const qint64 other = h.f.project(h.client, QStringLiteral("Gudang"));
     h.start(QStringLiteral("/projects"));
-    WAIT_COMPARE(qobject_cast<ProjectListPage*>(h.router->rootNavigator()->top())->cards().size(), 2);
+    WAIT_COMPARE(shownInOrder<ProjectCard>(h.router->rootNavigator()->top()).size(), 2);
     h.push(QStringLiteral("/projects/%1").arg(p.project));
     WAIT_COMPARE(h.rows(), kPlanRows);
     h.chooseProjectMenu(QStringLiteral("delete"));
@@ -763,8 +783,8 @@ void TestProjectDetailPage::deleteProject() {
     QCOMPARE(h.overlays(), 0);
     auto* list = qobject_cast<ProjectListPage*>(h.router->rootNavigator()->top());
     QVERIFY(list);
-    WAIT_COMPARE(list->cards().size(), 1);
-    QCOMPARE(list->cards().first()->projectId(), other);
+    WAIT_COMPARE(shownInOrder<ProjectCard>(list).size(), 1);
+    QCOMPARE(shownInOrder<ProjectCard>(list).first()->objectName(), QStringLiteral("projectCard:%1").arg(other));
     WAIT_COMPARE(h.f.storedTasks().size(), 0);
 }
 
@@ -781,7 +801,7 @@ void TestProjectDetailPage::deleteProjectFailureStays() {
     WAIT_COMPARE(h.snack(), QStringLiteral("Gagal menghapus proyek: disk penuh"));
     QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
     QVERIFY(h.page());
-    QCOMPARE(h.page()->id(), p.project);
+    QCOMPARE(h.router->location(), QStringLiteral("/projects/%1").arg(p.project));
     QCOMPARE(h.f.storedTasks().size(), 3);
     // The dialog stays for another try or "Batal".
     QCOMPARE(h.overlays(), 1);
@@ -831,7 +851,7 @@ void TestProjectDetailPage::shortcutsInEveryState() {
     wait(h.f.db->customStatement(QStringLiteral("DROP TABLE project_groups")));
     h.f.scope.invalidate(projectDetailControllerProvider(p.project));
     WAIT_COMPARE(h.page()->face(), QStringLiteral("error"));
-    QVERIFY(h.page()->errorText().contains(QStringLiteral("project_groups")));
+    QVERIFY(h.text(QStringLiteral("projectDetailError")).contains(QStringLiteral("project_groups")));
     QVERIFY(h.openSheet());
     ui::OverlayHost::of(h.window())->closeAll();
     WAIT_COMPARE(h.overlays(), 0);
@@ -862,19 +882,19 @@ void TestProjectDetailPage::addTaskFromTheKeyboard() {
     h.open(project);
     AddTaskSheet* sheet = h.openSheet();
     QVERIFY(sheet);
-    WAIT_VERIFY(sheet->searchField()->hasFocus());
-    QTest::keyClicks(sheet->searchField(), QStringLiteral("galian"));
+    WAIT_VERIFY(searchField(sheet)->hasFocus());
+    QTest::keyClicks(searchField(sheet), QStringLiteral("galian"));
     QCOMPARE(h.sheetTitles(),
              (QStringList{QStringLiteral("Galian Tanah Biasa"), QStringLiteral("Galian Tanah Keras")}));
     QString expected = QStringLiteral("Galian Tanah Biasa");
     if (pick == QLatin1String("enter")) {
-        QTest::keyClick(sheet->searchField(), Qt::Key_Return);
+        QTest::keyClick(searchField(sheet), Qt::Key_Return);
     } else {
-        QTest::keyClick(sheet->searchField(), Qt::Key_Down);
-        QVERIFY(sheet->list()->hasFocus());
-        QCOMPARE(sheet->list()->currentIndex().row(), 0);
-        QTest::keyClick(sheet->list(), Qt::Key_Down);
-        QTest::keyClick(sheet->list(), Qt::Key_Return);
+        QTest::keyClick(searchField(sheet), Qt::Key_Down);
+        QVERIFY(addTaskList(sheet)->hasFocus());
+        QCOMPARE(addTaskList(sheet)->currentIndex().row(), 0);
+        QTest::keyClick(addTaskList(sheet), Qt::Key_Down);
+        QTest::keyClick(addTaskList(sheet), Qt::Key_Return);
         expected = QStringLiteral("Galian Tanah Keras");
     }
     WAIT_VERIFY(h.edit(QStringLiteral("volumeInput")));
@@ -896,11 +916,11 @@ void TestProjectDetailPage::addTaskFromTheKeyboard() {
     // Escape closes the volume dialog (back to the list, the search kept) ...
     QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Escape);
     WAIT_COMPARE(h.overlays(), 1);
-    QCOMPARE(sheet->searchQuery(), QStringLiteral("galian"));
+    QCOMPARE(searchField(sheet)->text(), QStringLiteral("galian"));
     // ... and picking again, "54,5" (a decimal comma) and Enter add the task and close both.
     WAIT_VERIFY(QApplication::focusWidget() && sheet->isAncestorOf(QApplication::focusWidget()));
-    sheet->searchField()->setFocus();
-    QTest::keyClick(sheet->searchField(), Qt::Key_Return);
+    searchField(sheet)->setFocus();
+    QTest::keyClick(searchField(sheet), Qt::Key_Return);
     WAIT_VERIFY(h.edit(QStringLiteral("volumeInput")) && h.edit(QStringLiteral("volumeInput"))->hasFocus());
     QTest::keyClicks(h.edit(QStringLiteral("volumeInput")), QStringLiteral("54,5"));
     QTest::keyClick(h.edit(QStringLiteral("volumeInput")), Qt::Key_Return);
@@ -911,8 +931,8 @@ void TestProjectDetailPage::addTaskFromTheKeyboard() {
     // Escape closes the sheet itself.
     h.openSheet();
     WAIT_COMPARE(h.overlays(), 1);
-    WAIT_VERIFY(h.sheet()->searchField()->hasFocus());
-    QTest::keyClick(h.sheet()->searchField(), Qt::Key_Escape);
+    WAIT_VERIFY(searchField(h.sheet())->hasFocus());
+    QTest::keyClick(searchField(h.sheet()), Qt::Key_Escape);
     WAIT_COMPARE(h.overlays(), 0);
 }
 
@@ -944,14 +964,14 @@ void TestProjectDetailPage::totalBeyondTheLimitIsRefused() {
     QString input;
     QString error;
     if (edit) {
-        h.chooseRowMenu(h.page()->rowOfTask(task), QStringLiteral("edit"));
+        h.chooseRowMenu(h.rowShowing(QStringLiteral("Galian Tanah")), QStringLiteral("edit"));
         input = QStringLiteral("editVolumeInput");
     } else {
         AddTaskSheet* sheet = h.openSheet();
         QVERIFY(sheet);
-        sheet->list()->setFocus();
-        sheet->list()->setCurrentIndex(sheet->list()->model()->index(0, 0));
-        QTest::keyClick(sheet->list(), Qt::Key_Return);
+        addTaskList(sheet)->setFocus();
+        addTaskList(sheet)->setCurrentIndex(addTaskList(sheet)->model()->index(0, 0));
+        QTest::keyClick(addTaskList(sheet), Qt::Key_Return);
         input = QStringLiteral("volumeInput");
     }
     WAIT_VERIFY(h.edit(input) && h.edit(input)->hasFocus());
@@ -997,8 +1017,8 @@ void TestProjectDetailPage::longNameCutOnTheCardWholeOnThePage() {
     h.start(QStringLiteral("/projects"));
     auto* list = qobject_cast<ProjectListPage*>(h.router->rootNavigator()->top());
     QVERIFY(list);
-    WAIT_COMPARE(list->cards().size(), 2);
-    ProjectCard* card = list->cards()[0];
+    WAIT_COMPARE(shownInOrder<ProjectCard>(list).size(), 2);
+    ProjectCard* card = shownInOrder<ProjectCard>(list)[0];
     WAIT_VERIFY(card->isVisible());
     auto* label = card->findChild<ui::ClampedLabel*>(QStringLiteral("projectCardName"));
     QVERIFY(label);
@@ -1007,8 +1027,8 @@ void TestProjectDetailPage::longNameCutOnTheCardWholeOnThePage() {
     QVERIFY(card->height() < 300);
     QVERIFY(card->height() < h.window()->height() / 2);
     // The second card is in view below it.
-    QVERIFY(list->cards()[1]->isVisible());
-    QVERIFY(list->cards()[1]->mapTo(h.window(), QPoint(0, 0)).y() < h.window()->height());
+    QVERIFY(shownInOrder<ProjectCard>(list)[1]->isVisible());
+    QVERIFY(shownInOrder<ProjectCard>(list)[1]->mapTo(h.window(), QPoint(0, 0)).y() < h.window()->height());
     h.save(QStringLiteral("projects_long_name_list"));
 
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));

@@ -26,6 +26,7 @@
 
 using namespace venkora;
 using venkora::testing::ProjectsFixture;
+using venkora::testing::shownInOrder;
 using venkora::testing::wait;
 
 namespace {
@@ -81,21 +82,35 @@ struct Harness {
 
 using venkora::testing::click;
 
-// Opens the picker, types `query`, and chooses the entry of `clientId`.
-void pickClient(Harness& h, ProjectFormPage* form, const QString& query, qint64 clientId) {
+QLineEdit* searchField(QWidget* sheet) { return venkora::testing::edit(sheet, QStringLiteral("clientSearchField")); }
+QListWidget* clientList(QWidget* sheet) {
+    return venkora::testing::find<QListWidget>(sheet, QStringLiteral("clientSearchList"));
+}
+// What the client field shows: the chosen client's name, or its grey hint.
+QString clientShown(Harness& h) {
+    QLineEdit* e = h.find<QLineEdit>(QStringLiteral("projectClientText"));
+    return e->text().isEmpty() ? e->placeholderText() : e->text();
+}
+
+// Opens the picker with a click on the field, types `query`, and chooses the entry of
+// `clientId`; the field then shows that entry's name.
+void pickClient(Harness& h, const QString& query, qint64 clientId) {
     WAIT_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
-    form->openClientPicker();
+    click(h.find<QLineEdit>(QStringLiteral("projectClientText")));
     WAIT_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
     auto* sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
-    QTest::keyClicks(sheet->searchField(), query);
+    QTest::keyClicks(searchField(sheet), query);
+    QListWidget* list = clientList(sheet);
     int row = -1;
-    for (int i = 0; i < sheet->list()->count(); ++i)
-        if (sheet->list()->item(i)->data(Qt::UserRole).toLongLong() == clientId) row = i;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).toLongLong() == clientId) row = i;
     QVERIFY(row >= 0);
-    sheet->list()->setCurrentRow(row);
-    QTest::keyClick(sheet->list(), Qt::Key_Return);
+    const QString name =
+        list->itemWidget(list->item(row))->findChild<QLabel*>(QStringLiteral("clientEntryName"))->text();
+    list->setCurrentRow(row);
+    QTest::keyClick(list, Qt::Key_Return);
     WAIT_COMPARE(h.overlays()->count(), 0);
-    WAIT_COMPARE(form->chosenClientId(), std::optional<qint64>(clientId));
+    WAIT_COMPARE(clientShown(h), name);
 }
 
 }  // namespace
@@ -152,23 +167,24 @@ void TestProjectPages::listCards() {
     h.start(QStringLiteral("/projects"));
     auto* page = h.top<ProjectListPage>();
     QVERIFY(page);
-    WAIT_COMPARE(page->cards().size(), 4);
+    WAIT_COMPARE(shownInOrder<ProjectCard>(page).size(), 4);
     QStringList gradients, names;
-    for (ProjectCard* c : page->cards()) {
+    for (ProjectCard* c : shownInOrder<ProjectCard>(page)) {
         gradients << c->gradientName();
         names << c->findChild<QLabel*>(QStringLiteral("projectCardName"))->text() + "/" +
                      c->findChild<QLabel*>(QStringLiteral("projectCardClient"))->text();
     }
     QCOMPARE(gradients, (QStringList{"blue", "purple", "teal", "blue"}));
     QCOMPARE(names, (QStringList{"Rumah/Budi", "Ruko/Budi", "Gudang/Budi", "Pagar <b>/Budi"}));
-    QCOMPARE(page->cards()[3]->findChild<QLabel*>(QStringLiteral("projectCardName"))->textFormat(), Qt::PlainText);
+    QCOMPARE(shownInOrder<ProjectCard>(page)[3]->findChild<QLabel*>(QStringLiteral("projectCardName"))->textFormat(),
+             Qt::PlainText);
     h.save(QStringLiteral("projects_list"));
     h.router->view()->resize(1280, 720);
     WAIT_COMPARE(page->width(), 1280);  // laid out at the new width before the picture
     h.save(QStringLiteral("projects_list_1280"));
     // Keyboard: Enter on a focused card opens it.
-    page->cards()[1]->setFocus();
-    QTest::keyClick(page->cards()[1], Qt::Key_Return);
+    shownInOrder<ProjectCard>(page)[1]->setFocus();
+    QTest::keyClick(shownInOrder<ProjectCard>(page)[1], Qt::Key_Return);
     WAIT_COMPARE(h.router->location(), QStringLiteral("/projects/%1").arg(ids[1]));
 }
 
@@ -189,7 +205,7 @@ void TestProjectPages::formValidation() {
     auto* form = h.top<ProjectFormPage>();
     WAIT_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
     WAIT_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
-    QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Pilih Client"));
+    QCOMPARE(clientShown(h), QStringLiteral("Pilih Client"));
     auto* submit = h.find<QPushButton>(QStringLiteral("projectSubmitButton"));
     QCOMPARE(submit->text(), QStringLiteral("BUAT PROYEK"));
     click(submit);
@@ -211,7 +227,7 @@ void TestProjectPages::formValidation() {
     QCOMPARE(h.rows(QStringLiteral("projects")), 0);
     QCOMPARE(h.top<ProjectFormPage>(), form);
     // Choosing a client clears "Pilih Client" and its red outline.
-    pickClient(h, form, QString(), budi);
+    pickClient(h, QString(), budi);
     QVERIFY(!h.find<QLabel>(QStringLiteral("projectClientError"))->isVisible());
     QVERIFY(!h.find<ClientField>(QStringLiteral("projectClientField"))->hasError());
     h.save(QStringLiteral("projects_form_fixed"));
@@ -229,16 +245,15 @@ void TestProjectPages::formAddsThroughTheList() {
     const qint64 sari = h.f.client(QStringLiteral("Sari"), QStringLiteral("Jl. Melati"));
     h.start(QStringLiteral("/projects"));
     h.push(QStringLiteral("/projects/add"));
-    auto* form = h.top<ProjectFormPage>();
     WAIT_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
     WAIT_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->hasFocus());
     QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral(" Rumah Sari "));
-    pickClient(h, form, QStringLiteral("melati"), sari);
-    QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Sari"));
+    pickClient(h, QStringLiteral("melati"), sari);
+    QCOMPARE(clientShown(h), QStringLiteral("Sari"));
     click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
     WAIT_COMPARE(h.router->location(), QStringLiteral("/projects"));
     auto* list = h.top<ProjectListPage>();
-    WAIT_COMPARE(list->cards().size(), 1);
+    WAIT_COMPARE(shownInOrder<ProjectCard>(list).size(), 1);
     const auto stored = wait(h.f.repo()->getAllProjects());
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored[0].project.name, QStringLiteral(" Rumah Sari "));  // as typed
@@ -259,12 +274,12 @@ void TestProjectPages::formEditKeepsTheRest() {
     auto* form = h.top<ProjectFormPage>();
     QCOMPARE(form->findChild<ui::Scaffold*>()->title(), QStringLiteral("Edit Proyek"));
     WAIT_COMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(), QStringLiteral("Rumah"));
-    WAIT_COMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("Budi"));
+    WAIT_COMPARE(clientShown(h), QStringLiteral("Budi"));
     QCOMPARE(h.find<QPushButton>(QStringLiteral("projectSubmitButton"))->text(), QStringLiteral("UPDATE PROYEK"));
     auto* name = h.find<QLineEdit>(QStringLiteral("projectNameField"));
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Rumah Dua Lantai"));
-    pickClient(h, form, QString(), sari);
+    pickClient(h, QString(), sari);
     click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
     WAIT_COMPARE(h.router->location(), QStringLiteral("/home"));
     const Project after = wait(h.f.repo()->getProjectWithClient(p)).project;
@@ -285,7 +300,7 @@ void TestProjectPages::formEditOfMissingProject() {
     QCOMPARE(h.find<QLabel>(QStringLiteral("projectFormError"))->text(),
              QStringLiteral("Error: Proyek tidak ditemukan"));
     // Enter does nothing on the error face.
-    h.top<ProjectFormPage>()->submit();
+    QTest::keyClick(h.top<ProjectFormPage>(), Qt::Key_Return);
     h.f.settle();
     QCOMPARE(h.rows(QStringLiteral("projects")), 0);
 }
@@ -299,7 +314,7 @@ void TestProjectPages::formSaveFailureStaysOpen() {
     auto* form = h.top<ProjectFormPage>();
     WAIT_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
     QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral("Rumah"));
-    pickClient(h, form, QString(), budi);
+    pickClient(h, QString(), budi);
     click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
     WAIT_COMPARE(h.snacks()->currentText(), QStringLiteral("Gagal menyimpan proyek: disk penuh"));
     QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
@@ -324,7 +339,7 @@ void TestProjectPages::formFromTemplate() {
     WAIT_COMPARE(name->text(), QStringLiteral("Template: Renovasi Kamar Mandi"));
     // Emptying the name blocks the save; the text typed then names the project.
     name->clear();
-    pickClient(h, form, QString(), budi);
+    pickClient(h, QString(), budi);
     click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
     WAIT_VERIFY(h.find<QLabel>(QStringLiteral("projectNameError"))->isVisible());
     h.f.settle();
@@ -377,7 +392,7 @@ void TestProjectPages::formTemplateFailure() {
     auto* form = h.top<ProjectFormPage>();
     WAIT_COMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(),
                  QStringLiteral("Template: Renovasi Kamar Mandi"));
-    pickClient(h, form, QString(), budi);
+    pickClient(h, QString(), budi);
     click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
     WAIT_COMPARE(h.snacks()->currentText(), QStringLiteral("Gagal membuat proyek dari template: disk penuh"));
     QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
@@ -392,11 +407,10 @@ void TestProjectPages::formUnknownTemplate() {
     Harness h;
     const qint64 budi = h.f.client(QStringLiteral("Budi"));
     h.start(QStringLiteral("/projects/add?templateId=kolam_renang"));
-    auto* form = h.top<ProjectFormPage>();
     WAIT_VERIFY(h.find<QLineEdit>(QStringLiteral("projectNameField"))->isVisible());
     QCOMPARE(h.find<QLineEdit>(QStringLiteral("projectNameField"))->text(), QString());
     QTest::keyClicks(h.find<QLineEdit>(QStringLiteral("projectNameField")), QStringLiteral("Kolam"));
-    pickClient(h, form, QString(), budi);
+    pickClient(h, QString(), budi);
     click(h.find<QPushButton>(QStringLiteral("projectSubmitButton")));
     WAIT_COMPARE(h.router->location(), QStringLiteral("/home"));
     const auto projects = wait(h.f.repo()->getAllProjects());
@@ -413,52 +427,51 @@ void TestProjectPages::formClientLoadFailure() {
     WAIT_VERIFY(error->isVisible());
     QVERIFY(error->text().startsWith(QStringLiteral("Gagal memuat client: ")));
     QVERIFY(error->text().contains(QStringLiteral("clients")));
-    h.top<ProjectFormPage>()->openClientPicker();
+    // The field stands hidden behind the error; Space on it opens no picker.
+    QTest::keyClick(h.top<ProjectFormPage>()->findChild<QLineEdit*>(QStringLiteral("projectClientText")),
+                    Qt::Key_Space);
     h.f.settle();
     QCOMPARE(h.overlays()->count(), 0);
 }
 
 void TestProjectPages::clientPickerFilters() {
     Harness h;
-    const qint64 budi =
-        h.f.client(QStringLiteral("budi santoso"), QStringLiteral("Jl. Mawar"), QStringLiteral("0812-3456"));
+    h.f.client(QStringLiteral("budi santoso"), QStringLiteral("Jl. Mawar"), QStringLiteral("0812-3456"));
     h.f.client(QStringLiteral("Sari"), QString(), std::nullopt);
     h.f.client(QStringLiteral(""), QStringLiteral("GANG MELATI"), QStringLiteral("021 3456"));
     h.start(QStringLiteral("/projects/add"));
-    auto* form = h.top<ProjectFormPage>();
     WAIT_VERIFY(h.find<ClientField>(QStringLiteral("projectClientField"))->isVisible());
     // A click on the field opens the picker.
     click(h.find<QLineEdit>(QStringLiteral("projectClientText")));
     WAIT_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
     auto* sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
-    QCOMPARE(sheet->searchField()->placeholderText(), QStringLiteral("Cari Client (Nama, Alamat, HP)"));
-    QCOMPARE(sheet->list()->count(), 3);
+    QCOMPARE(searchField(sheet)->placeholderText(), QStringLiteral("Cari Client (Nama, Alamat, HP)"));
+    QCOMPARE(clientList(sheet)->count(), 3);
     // The sheet takes 70 % of the window's height.
     WAIT_VERIFY(qAbs(sheet->window()->findChild<QWidget*>(QStringLiteral("overlayCard"))->height() -
                      int(sheet->window()->height() * 0.7)) <= 2);
     // An entry shows the address and phone only when present and not empty; the avatar is the
     // upper-cased first letter.
-    QWidget* first = sheet->list()->itemWidget(sheet->list()->item(0));
+    QWidget* first = clientList(sheet)->itemWidget(clientList(sheet)->item(0));
     QCOMPARE(first->findChild<QLabel*>(QStringLiteral("clientEntryAddress"))->text(), QStringLiteral("Jl. Mawar"));
     QCOMPARE(first->findChild<QLabel*>(QStringLiteral("clientEntryPhone"))->text(), QStringLiteral("0812-3456"));
-    QWidget* second = sheet->list()->itemWidget(sheet->list()->item(1));
+    QWidget* second = clientList(sheet)->itemWidget(clientList(sheet)->item(1));
     QVERIFY(!second->findChild<QLabel*>(QStringLiteral("clientEntryAddress")));
     QVERIFY(!second->findChild<QLabel*>(QStringLiteral("clientEntryPhone")));
     h.save(QStringLiteral("projects_client_picker"));
 
-    QTest::keyClicks(sheet->searchField(), QStringLiteral("melati"));
-    QCOMPARE(sheet->list()->count(), 1);
-    sheet->searchField()->clear();
-    QTest::keyClicks(sheet->searchField(), QStringLiteral("3456"));
-    QCOMPARE(sheet->list()->count(), 2);
+    QTest::keyClicks(searchField(sheet), QStringLiteral("melati"));
+    QCOMPARE(clientList(sheet)->count(), 1);
+    searchField(sheet)->clear();
+    QTest::keyClicks(searchField(sheet), QStringLiteral("3456"));
+    QCOMPARE(clientList(sheet)->count(), 2);
     // Down then Enter picks the first shown entry.
-    QTest::keyClick(sheet->searchField(), Qt::Key_Down);
-    QVERIFY(sheet->list()->hasFocus());
-    QCOMPARE(sheet->list()->currentRow(), 0);
-    QTest::keyClick(sheet->list(), Qt::Key_Return);
+    QTest::keyClick(searchField(sheet), Qt::Key_Down);
+    QVERIFY(clientList(sheet)->hasFocus());
+    QCOMPARE(clientList(sheet)->currentRow(), 0);
+    QTest::keyClick(clientList(sheet), Qt::Key_Return);
     WAIT_COMPARE(h.overlays()->count(), 0);
-    WAIT_COMPARE(form->chosenClientId(), std::optional<qint64>(budi));
-    QCOMPARE(h.find<ClientField>(QStringLiteral("projectClientField"))->shownText(), QStringLiteral("budi santoso"));
+    WAIT_COMPARE(clientShown(h), QStringLiteral("budi santoso"));
 
     // With a client chosen, Enter on the field moves on to the button below
     // (neither a new picker nor a submit); Space opens the picker again and
@@ -473,11 +486,11 @@ void TestProjectPages::clientPickerFilters() {
     QTest::keyClick(h.find<QLineEdit>(QStringLiteral("projectClientText")), Qt::Key_Space);
     WAIT_VERIFY(h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet")));
     sheet = h.find<ClientSearchSheet>(QStringLiteral("clientSearchSheet"));
-    WAIT_VERIFY(sheet->searchField()->hasFocus());
-    QTest::keyClick(sheet->searchField(), Qt::Key_Escape);
+    WAIT_VERIFY(searchField(sheet)->hasFocus());
+    QTest::keyClick(searchField(sheet), Qt::Key_Escape);
     WAIT_COMPARE(h.overlays()->count(), 0);
     h.f.settle();
-    QCOMPARE(form->chosenClientId(), std::optional<qint64>(budi));
+    QCOMPARE(clientShown(h), QStringLiteral("budi santoso"));
 }
 
 void TestProjectPages::galleryCardsAndDisclaimer() {
@@ -487,13 +500,14 @@ void TestProjectPages::galleryCardsAndDisclaimer() {
     QVERIFY(page);
     QCOMPARE(page->findChild<ui::Scaffold*>()->title(), QStringLiteral("Galeri Template RAB"));
     QStringList cards;
-    for (TemplateCard* c : page->cards())
+    WAIT_COMPARE(shownInOrder<TemplateCard>(page).size(), 3);
+    for (TemplateCard* c : shownInOrder<TemplateCard>(page))
         cards << c->findChild<QLabel*>(QStringLiteral("templateCardName"))->text() + " | " +
                      c->findChild<QLabel*>(QStringLiteral("templateCardGroups"))->text();
     QCOMPARE(cards,
              (QStringList{"Pagar Minimalis / Keliling | 4 Grup Pekerjaan", "Renovasi Kamar Mandi | 3 Grup Pekerjaan",
                           "Pekerjaan Atap Baja Ringan | 1 Grup Pekerjaan"}));
-    QCOMPARE(page->cards()[2]->findChild<QLabel*>(QStringLiteral("templateCardDescription"))->text(),
+    QCOMPARE(shownInOrder<TemplateCard>(page)[2]->findChild<QLabel*>(QStringLiteral("templateCardDescription"))->text(),
              QStringLiteral("Sudah termasuk rangka baja ringan, atap genteng metal & bubungan."));
 
     // The first visit shows the disclaimer; a tap beside it or Escape does not close it.
@@ -514,8 +528,8 @@ void TestProjectPages::galleryCardsAndDisclaimer() {
     h.save(QStringLiteral("projects_gallery"));
 
     // A card opens the form with its template.
-    page->cards()[1]->setFocus();
-    QTest::keyClick(page->cards()[1], Qt::Key_Return);
+    shownInOrder<TemplateCard>(page)[1]->setFocus();
+    QTest::keyClick(shownInOrder<TemplateCard>(page)[1], Qt::Key_Return);
     WAIT_COMPARE(h.router->location(), QStringLiteral("/projects/add?templateId=renovasi_kamar_mandi"));
     h.router->pop();
     WAIT_COMPARE(h.router->location(), QStringLiteral("/templates"));

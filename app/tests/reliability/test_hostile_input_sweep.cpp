@@ -666,7 +666,7 @@ void TestHostileInputSweep::everyCalculator() {
         router::Navigator* nav = router::Navigator::of(tools);
         QVERIFY(nav);
         const int depth = nav->depth();
-        tools->openEntry(entry);
+        QTest::mouseClick(tools->findChild<QWidget*>(QStringLiteral("tile.%1").arg(entry)), Qt::LeftButton);
         settle();
         QCOMPARE(nav->depth(), depth + 1);
         QPointer<QWidget> page = nav->top();

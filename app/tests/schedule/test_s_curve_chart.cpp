@@ -1,6 +1,7 @@
 // The S-curve chart view offscreen, drawing a curve computed from a real database file.
 
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 #include "core/database/app_database.h"
 #include "core/services/s_curve_service.h"
 #include "core/widgets/s_curve_chart_widget.h"
@@ -22,7 +23,7 @@ private slots:
         SCurveChartWidget w;
         w.resize(600, 350);
         w.show();
-        QVERIFY(w.showsEmptyText());
+        QVERIFY(venkora::testing::find(&w, QStringLiteral("sCurveEmpty")));
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("sCurveEmpty"))->text(),
                  QStringLiteral("Belum ada data jadwal untuk ditampilkan."));
         QVERIFY(w.chart()->series().empty());
@@ -51,7 +52,7 @@ private slots:
         w.show();
         w.setPoints(points);
         QVERIFY(QTest::qWaitForWindowExposed(&w, venkora::testing::kWaitMs));
-        QVERIFY(!w.showsEmptyText());
+        QVERIFY(!venkora::testing::find(&w, QStringLiteral("sCurveEmpty")));
         const auto& series = w.chart()->series();
         QCOMPARE(series.size(), size_t(2));
         QCOMPARE(series[0].name, QStringLiteral("Rencana"));
@@ -92,7 +93,7 @@ private slots:
 
         // Back to nothing: the text again.
         w.setPoints({});
-        QVERIFY(w.showsEmptyText());
+        QVERIFY(venkora::testing::find(&w, QStringLiteral("sCurveEmpty")));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "features/projects/presentation/schedule_page.h"
 #include "common/raw_db.h"
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 #include "projects/projects_fixture.h"
 #include "ui/lazy_column.h"
 #include "ui/overlay_host.h"
@@ -84,6 +85,13 @@ struct PageFixture : ProjectsFixture {
         auto* stack = page->findChild<QWidget*>(tab);
         return stack ? stack->findChild<_ScheduleErrorPanel*>(QStringLiteral("scheduleErrorPanel")) : nullptr;
     }
+    // A text of a tab's error panel: "scheduleErrorMessage" or "scheduleErrorDetail".
+    QString panelText(const QString& tab, const char* label) const {
+        auto* l = errorPanel(tab)->findChild<QLabel*>(QString::fromLatin1(label));
+        return l ? l->text() : QStringLiteral("<no label>");
+    }
+    // "Ubah" on the schedule tab.
+    void changeDuration() { page->findChild<QAbstractButton*>(QStringLiteral("durationChange"))->click(); }
     static QAbstractButton* retryButton(_ScheduleErrorPanel* panel) {
         return panel->findChild<QAbstractButton*>(QStringLiteral("scheduleRetry"));
     }
@@ -99,6 +107,12 @@ struct PageFixture : ProjectsFixture {
         QTest::keyClicks(f, text);
     }
 };
+
+// A tile's save button, and the error text under a week's field ("" when none).
+QAbstractButton* saveOf(TaskProgressTile* t) { return t->findChild<QAbstractButton*>(QStringLiteral("progressSave")); }
+QString errorOf(TaskProgressTile* t, qint64 week) {
+    return t->findChild<ui::TextField*>(QStringLiteral("progressBox-%1").arg(week))->errorText();
+}
 
 }  // namespace
 
@@ -121,7 +135,7 @@ private slots:
         QCOMPARE(f.page->startPicker(f.tasks[1])->currentText(), QStringLiteral("Minggu 3"));
         QCOMPARE(f.page->startPicker(f.tasks[1])->count(), 4);
 
-        f.tile(0)->setExpanded(true);
+        f.tile(0)->setOpen(true);
         f.page->resize(900, 900);
         // The open tile's body makes room for itself in the column, pushing the next tile down.
         WAIT_VERIFY(f.tile(0)->height() > f.tile(1)->height() + 40);
@@ -139,25 +153,27 @@ private slots:
     void projectWithoutTasksAndMissingProject() {
         PageFixture f(4, {});
         QCOMPARE(f.page->chartFace(), QStringLiteral("content"));
-        QVERIFY(f.page->chart()->showsEmptyText());
+        QVERIFY(venkora::testing::find(f.page->chart(), QStringLiteral("sCurveEmpty")));
         QVERIFY(f.page->tilesInOrder().isEmpty());
         QCOMPARE(f.page->scheduleCardCount(), 0);
 
         f.open(99);
         QCOMPARE(f.page->chartFace(), QStringLiteral("error"));
-        QCOMPARE(f.errorPanel(QStringLiteral("chartTab"))->message(), QStringLiteral("Grafik tidak dapat dimuat"));
+        QCOMPARE(f.panelText(QStringLiteral("chartTab"), "scheduleErrorMessage"),
+                 QStringLiteral("Grafik tidak dapat dimuat"));
         QCOMPARE(f.page->scheduleFace(), QStringLiteral("error"));
-        QCOMPARE(f.errorPanel(QStringLiteral("scheduleTab"))->message(),
+        QCOMPARE(f.panelText(QStringLiteral("scheduleTab"), "scheduleErrorMessage"),
                  QStringLiteral("Data proyek tidak dapat dimuat"));
         QCOMPARE(f.retryButton(f.errorPanel(QStringLiteral("scheduleTab")))->text(), QStringLiteral("Coba lagi"));
-        QCOMPARE(f.errorPanel(QStringLiteral("chartTab"))->detail(), QString());
+        QCOMPARE(f.panelText(QStringLiteral("chartTab"), "scheduleErrorDetail"), QString());
     }
 
     void unusableDurationIsNamedAndRetryReloads() {
         PageFixture f(0, {"1-2"});
         QCOMPARE(f.page->chartFace(), QStringLiteral("error"));
-        QCOMPARE(f.errorPanel(QStringLiteral("chartTab"))->message(), QStringLiteral("Grafik tidak dapat dimuat"));
-        QCOMPARE(f.errorPanel(QStringLiteral("chartTab"))->detail(),
+        QCOMPARE(f.panelText(QStringLiteral("chartTab"), "scheduleErrorMessage"),
+                 QStringLiteral("Grafik tidak dapat dimuat"));
+        QCOMPARE(f.panelText(QStringLiteral("chartTab"), "scheduleErrorDetail"),
                  QString::fromUtf8("Durasi proyek 0 minggu di luar rentang 1–520 minggu"));
         QVERIFY(f.page->tilesInOrder().isEmpty());
         f.sql("UPDATE projects SET duration_weeks = 3");
@@ -191,7 +207,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(int, stored);
         PageFixture f(4, {"1-2"});
-        f.page->openDurationDialog();
+        f.changeDuration();
         QCOMPARE(f.overlays()->count(), 1);
         auto* field = f.inDialog<QLineEdit>("durationField");
         QCOMPARE(field->text(), QStringLiteral("4"));
@@ -215,7 +231,7 @@ private slots:
 
     void durationDialogCancelAndFailure() {
         PageFixture f(4, {"1-2"});
-        f.page->openDurationDialog();
+        f.changeDuration();
         f.inDialog<QLineEdit>("durationField")->setText("9");
         f.inDialog<QAbstractButton>("durationCancel")->click();
         f.settle();
@@ -224,7 +240,7 @@ private slots:
 
         // A write the store refuses is reported, not silently dropped.
         f.sql("CREATE TRIGGER refuse BEFORE UPDATE ON projects BEGIN SELECT RAISE(ABORT, 'ditolak'); END");
-        f.page->openDurationDialog();
+        f.changeDuration();
         f.inDialog<QLineEdit>("durationField")->setText("9");
         f.inDialog<QAbstractButton>("durationSave")->click();
         f.settle();
@@ -331,7 +347,7 @@ private slots:
         PageFixture f(4, ranges);
         QPointer<TaskProgressTile> t = f.tile(0);
         QPointer<TaskProgressTile> other = f.tile(1);
-        t->setExpanded(true);
+        t->setOpen(true);
         f.type(t, 2, "35");
         QScrollBar* bar = PageFixture::scrollBarOf(t);
         QVERIFY(bar);
@@ -342,7 +358,7 @@ private slots:
         bar->setValue(0);
         f.settle();
         QCOMPARE(f.tile(0), t.data());
-        QVERIFY(t->isExpanded());
+        QVERIFY(t->isOpen());
         QCOMPARE(t->field(2)->text(), QStringLiteral("35"));
         QCOMPARE(f.rows("SELECT COUNT(*) FROM project_progress"), QStringList{"0"});
     }
@@ -405,16 +421,16 @@ private slots:
         QFETCH(QString, snack);
         PageFixture f(3, {"1-3"});
         TaskProgressTile* t = f.tile(0);
-        QVERIFY(!t->isExpanded());
-        t->setExpanded(true);
+        QVERIFY(!t->isOpen());
+        t->setOpen(true);
         QCOMPARE(t->fields().size(), 3);
         for (int w = 1; w <= 3; ++w) f.type(t, w, typed[w - 1]);
-        t->saveButton()->click();
+        saveOf(t)->click();
         f.settle();
         QCOMPARE(f.rows("SELECT week || '|' || progress_percent FROM project_progress ORDER BY week"), stored);
         for (int w = 1; w <= 3; ++w) {
             QCOMPARE(t->field(w)->text().trimmed(), shown[w - 1]);
-            QCOMPARE(t->errorText(w), errors[w - 1]);
+            QCOMPARE(errorOf(t, w), errors[w - 1]);
         }
         QCOMPARE(f.snack(), snack);
         QVERIFY(!t->isSaving());
@@ -424,19 +440,19 @@ private slots:
     void progressErrorClearsOnTyping() {
         PageFixture f(20, {"1-3"});  // more weeks than the row shows: it scrolls
         TaskProgressTile* t = f.tile(0);
-        t->setExpanded(true);
+        t->setOpen(true);
         f.type(t, 1, "abc");
         f.type(t, 2, "200");
-        t->saveButton()->click();
-        QCOMPARE(t->errorText(1), QStringLiteral("Format tidak valid"));
+        saveOf(t)->click();
+        QCOMPARE(errorOf(t, 1), QStringLiteral("Format tidak valid"));
         // The row of weeks grows with the error line below the field, which shows whole.
         QWidget* box = t->findChild<QWidget*>(QStringLiteral("progressBox-1"));
         auto* row = t->findChild<QScrollArea*>(QStringLiteral("progressRow"));
         WAIT_VERIFY(box->height() >= box->sizeHint().height());
         WAIT_VERIFY(box->mapTo(row->viewport(), QPoint(0, box->height())).y() <= row->viewport()->height());
         QTest::keyClick(t->field(1), Qt::Key_Backspace);
-        QCOMPARE(t->errorText(1), QString());
-        QCOMPARE(t->errorText(2), QString::fromUtf8("0–100%"));
+        QCOMPARE(errorOf(t, 1), QString());
+        QCOMPARE(errorOf(t, 2), QString::fromUtf8("0–100%"));
     }
 
     void failingSave() {
@@ -447,10 +463,10 @@ private slots:
         f.scope.invalidate(projectProgressMapProvider(f.projectId));
         f.settle();
         TaskProgressTile* t = f.tile(0);
-        t->setExpanded(true);
+        t->setOpen(true);
         f.type(t, 1, "30");
         f.type(t, 2, "40");
-        t->saveButton()->click();
+        saveOf(t)->click();
         f.settle();
         QVERIFY2(f.snack().startsWith(QStringLiteral("Gagal menyimpan: ")), qPrintable(f.snack()));
         QCOMPARE(ui::SnackBarHost::of(f.page)->currentKind(), ui::SnackKind::Error);
@@ -459,7 +475,7 @@ private slots:
                  (QStringList{"2|10.0", "2|20.0", "1|30.0"}));
         QCOMPARE(t->field(1)->text(), QStringLiteral("30"));
         QCOMPARE(t->field(2)->text(), QStringLiteral("40"));
-        QVERIFY(t->saveButton()->isEnabled());
+        QVERIFY(saveOf(t)->isEnabled());
     }
 
     void typedTextAndRebuilds() {
@@ -478,20 +494,20 @@ private slots:
         QCOMPARE(t->field(3)->text(), QStringLiteral("55"));
         // Another task's save changes the map, not this task's records: its text stays.
         f.type(f.tile(1), 1, "10");
-        f.tile(1)->saveButton()->click();
+        saveOf(f.tile(1))->click();
         f.settle();
         QCOMPARE(t->field(3)->text(), QStringLiteral("55"));
         // A recorded change of this task refills the fields that differ.
         f.type(t, 1, "");
         f.type(t, 2, "35");
-        t->saveButton()->click();
+        saveOf(t)->click();
         f.settle();
         QCOMPARE(t->field(1)->text(), QStringLiteral("20"));  // the record stays, so its text comes back
         QCOMPARE(t->field(2)->text(), QStringLiteral("35"));
         QCOMPARE(t->field(3)->text(), QStringLiteral("55"));
         // A new duration builds the fields again from the records.
         f.type(t, 4, "99");
-        f.page->openDurationDialog();
+        f.changeDuration();
         f.inDialog<QLineEdit>("durationField")->setText("6");
         f.inDialog<QAbstractButton>("durationSave")->click();
         f.settle();
@@ -511,28 +527,28 @@ private slots:
         const QImage closedChevron = t->chevron().toImage();
         const QPoint onTitle(8, t->titleRow().height() / 2);  // on the title, far from the chevron
         QTest::mouseClick(t, Qt::LeftButton, {}, onTitle);
-        QVERIFY(t->isExpanded());
+        QVERIFY(t->isOpen());
         QVERIFY(t->hasFields());
         QVERIFY(t->chevron().toImage() != closedChevron);
         QVERIFY(t->field(1)->isVisible());
         QVERIFY(!f.tile(1)->hasFields());
         QTest::mouseClick(t, Qt::LeftButton, {}, onTitle);
-        QVERIFY(!t->isExpanded());
+        QVERIFY(!t->isOpen());
         QCOMPARE(t->chevron().toImage(), closedChevron);
         QApplication::setActiveWindow(&f.window);
         QVERIFY(QTest::qWaitForWindowActive(&f.window, venkora::testing::kWaitMs));
         t->setFocus(Qt::TabFocusReason);
         QTest::keyClick(t, Qt::Key_Space);
-        QVERIFY(t->isExpanded());
+        QVERIFY(t->isOpen());
         // Tab goes from the title row through the weeks and the save button to the next tile,
         // although the fields were made after every tile; Shift+Tab goes back the same way.
-        const QList<QWidget*> walk = {t->field(1), t->field(2), t->field(3), t->saveButton(), f.tile(1)};
+        const QList<QWidget*> walk = {t->field(1), t->field(2), t->field(3), saveOf(t), f.tile(1)};
         for (QWidget* want : walk) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), want);
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), t->saveButton());
+        QCOMPARE(QApplication::focusWidget(), saveOf(t));
 
         f.type(t, 2, "40");
         QTest::keyClick(t->field(2), Qt::Key_Return);
@@ -543,7 +559,7 @@ private slots:
         f.type(t, 3, "abc");
         QTest::keyClick(t->field(3), Qt::Key_Enter);
         f.settle();
-        QCOMPARE(t->errorText(3), QStringLiteral("Format tidak valid"));
+        QCOMPARE(errorOf(t, 3), QStringLiteral("Format tidak valid"));
         QCOMPARE(f.rows("SELECT COUNT(*) FROM project_progress"), QStringList{"1"});
     }
 
@@ -552,7 +568,7 @@ private slots:
     void aChangeUpdatesTheTilesItConcerns() {
         PageFixture f(4, {"1-2", "2-3", "3-4"});
         TaskProgressTile* other = f.tile(1);
-        other->setExpanded(true);
+        other->setOpen(true);
         QLineEdit* otherField = other->field(1);
         f.type(other, 1, "15");
         QComboBox* picker = f.page->startPicker(f.tasks[2]);
@@ -560,7 +576,7 @@ private slots:
         QPointer<QWidget> card = picker->parentWidget();
 
         f.type(f.tile(0), 2, "60");
-        f.tile(0)->saveButton()->click();
+        saveOf(f.tile(0))->click();
         f.settle();
         QCOMPARE(f.rows("SELECT task_id || '|' || week FROM project_progress"),
                  QStringList{QStringLiteral("%1|2").arg(f.tasks[0])});

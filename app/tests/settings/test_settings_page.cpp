@@ -23,6 +23,7 @@
 #include "ui/switch.h"
 #include "ui/text_field.h"
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -366,14 +367,14 @@ void TestSettingsPage::securitySwitches() {
     if (biometricShown) {
         QVERIFY(!s.biometricSwitch()->isChecked());
         QTest::mouseClick(s.biometricSwitch(), Qt::LeftButton);
-        WAIT_VERIFY(s.page->biometricFlag());
-        QCOMPARE(s.store->getBool("biometric_enabled"), std::optional<bool>(true));
+        WAIT_COMPARE(s.store->getBool("biometric_enabled"), std::optional<bool>(true));
+        QVERIFY(s.biometricSwitch()->isChecked());
     }
     // Switching the lock (a PIN exists) writes it at once; off keeps PIN and flag.
     QTest::mouseClick(s.lockSwitch(), Qt::LeftButton);
-    WAIT_COMPARE(s.page->lockFlag(), !lock);
+    WAIT_COMPARE(s.changePin()->isVisible(), !lock);
+    QCOMPARE(s.lockSwitch()->isChecked(), !lock);
     QCOMPARE(s.store->getBool("app_lock_enabled"), std::optional<bool>(!lock));
-    QCOMPARE(s.changePin()->isVisible(), !lock);
     QCOMPARE(s.biometricSwitch()->isVisible(), !lock && enrolled);
     QCOMPARE(s.store->getString("app_pin"), std::optional<QString>("123456"));
     QCOMPARE(s.store->getBool("biometric_enabled").value_or(false), biometricShown);
@@ -385,7 +386,11 @@ void TestSettingsPage::securitySwitches() {
 }
 
 void TestSettingsPage::resetDialogLines() {
-    std::unique_ptr<QWidget> dialog(SettingsPage::buildResetConfirmation());
+    Settings s;
+    s.open();
+    QTest::mouseClick(s.page->findChild<QPushButton*>("settingsReset"), Qt::LeftButton);
+    QWidget* dialog = nullptr;
+    WAIT_VERIFY(dialog = venkora::testing::find(&s.window, "resetDialog"));
     QStringList texts;
     for (int i = 0;; ++i) {
         auto* l = dialog->findChild<QLabel*>(QStringLiteral("resetLine%1").arg(i));

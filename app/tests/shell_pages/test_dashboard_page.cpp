@@ -11,6 +11,7 @@
 #include "ui/chart_view.h"
 #include "ui/overlay_host.h"
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 
 #include <QCoro/QCoroTask>
 #include <QApplication>
@@ -94,23 +95,26 @@ void TestDashboardPage::figuresFromTheStore() {
     QVERIFY(wait(f.repo()->updateMaterial(mat)));
 
     Shown s(f.scope);
-    WAIT_COMPARE(s.page->cardValue(QStringLiteral("Total Proyek")), QStringLiteral("3"));
-    QCOMPARE(s.page->cardValue(QStringLiteral("Total Estimasi")), QStringLiteral("100.000"));
-    QCOMPARE(s.page->cardValue(QStringLiteral("Klien Aktif")), QStringLiteral("2"));
+    WAIT_COMPARE(venkora::testing::labelText(s.page, QStringLiteral("statValue:Total Proyek")), QStringLiteral("3"));
+    QCOMPARE(venkora::testing::labelText(s.page, QStringLiteral("statValue:Total Estimasi")),
+             QStringLiteral("100.000"));
+    QCOMPARE(venkora::testing::labelText(s.page, QStringLiteral("statValue:Klien Aktif")), QStringLiteral("2"));
 
-    const auto& series = s.page->chart()->series();
+    auto* chart = venkora::testing::find<ui::ChartView>(s.page, QStringLiteral("costChart"));
+    QVERIFY(chart);
+    const auto& series = chart->series();
     QCOMPARE(series.size(), size_t(1));
     QCOMPARE(series[0].type, ui::ChartSeries::Type::SplineArea);
     QList<double> ys;
     QStringList labels;
     for (const auto& p : series[0].points) {
         ys << p.y();
-        labels << s.page->chart()->xAxis().label(p.x());
+        labels << chart->xAxis().label(p.x());
     }
     QCOMPARE(labels, (QStringList{"Sep", "Oct", "Nov", "Dec", "Jan", "Feb"}));
     QCOMPARE(ys, (QList<double>{0, 0, 0, 20000, 0, 60000}));
-    s.page->chart()->hoverAt(s.page->chart()->toPixel(series[0].points.back()));
-    QCOMPARE(s.page->chart()->tooltipText(), QStringLiteral("Rp 60.000"));
+    chart->hoverAt(chart->toPixel(series[0].points.back()));
+    QCOMPARE(chart->tooltipText(), QStringLiteral("Rp 60.000"));
     QVERIFY(s.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/shell_dashboard_figures.png")));
 }
 

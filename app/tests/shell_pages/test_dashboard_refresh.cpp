@@ -5,6 +5,7 @@
 #include "features/dashboard/presentation/dashboard_page.h"
 #include "ui/async_view.h"
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 
 #include <QTest>
 
@@ -35,8 +36,9 @@ private slots:
         WAIT_VERIFY(f.router() && f.router()->location() == QStringLiteral("/dashboard"));
         auto* dashboard = f.app->findChild<DashboardPage*>();
         QVERIFY(dashboard);
-        WAIT_COMPARE(dashboard->cardValue(QStringLiteral("Total Proyek")), QStringLiteral("0"));
-        QCOMPARE(dashboard->cardValue(QStringLiteral("Klien Aktif")), QStringLiteral("0"));
+        WAIT_COMPARE(venkora::testing::labelText(dashboard, QStringLiteral("statValue:Total Proyek")),
+                     QStringLiteral("0"));
+        QCOMPARE(venkora::testing::labelText(dashboard, QStringLiteral("statValue:Klien Aktif")), QStringLiteral("0"));
 
         // To the menu branch (rail at 1280, bottom bar at 800) ...
         const QString nav = width > 800 ? QStringLiteral("rail_%1") : QStringLiteral("bar_%1");
@@ -72,9 +74,11 @@ private slots:
         auto* view = dashboard->findChild<ui::AsyncView*>();
         QVERIFY(view);
         QVERIFY(view->currentWidget() != view->loadingWidget());
-        WAIT_COMPARE(dashboard->cardValue(QStringLiteral("Total Proyek")), QStringLiteral("2"));
-        QCOMPARE(dashboard->cardValue(QStringLiteral("Total Estimasi")), QStringLiteral("3.0 jt"));
-        QCOMPARE(dashboard->cardValue(QStringLiteral("Klien Aktif")), QStringLiteral("2"));
+        WAIT_COMPARE(venkora::testing::labelText(dashboard, QStringLiteral("statValue:Total Proyek")),
+                     QStringLiteral("2"));
+        QCOMPARE(venkora::testing::labelText(dashboard, QStringLiteral("statValue:Total Estimasi")),
+                 QStringLiteral("3.0 jt"));
+        QCOMPARE(venkora::testing::labelText(dashboard, QStringLiteral("statValue:Klien Aktif")), QStringLiteral("2"));
         QVERIFY(view->currentWidget() != view->loadingWidget());
         QVERIFY(venkora::testing::settle(f.scope(), *f.db));  // every figure in, the page laid out
         QVERIFY(f.screenshot(QStringLiteral("dashboard_refreshed_%1").arg(width)));
@@ -93,7 +97,8 @@ private slots:
         WAIT_COMPARE(f.router()->location(), QStringLiteral("/menu"));
         f.click(f.find<QWidget>(nav.arg(0)));
         WAIT_COMPARE(f.router()->location(), QStringLiteral("/dashboard"));
-        WAIT_COMPARE(dashboard->cardValue(QStringLiteral("Klien Aktif")), QStringLiteral("3"));
+        WAIT_COMPARE(venkora::testing::labelText(dashboard, QStringLiteral("statValue:Klien Aktif")),
+                     QStringLiteral("3"));
     }
 };
 

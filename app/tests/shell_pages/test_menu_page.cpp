@@ -2,6 +2,7 @@
 #include "features/menu/presentation/menu_page.h"
 #include "router/router.h"
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -29,6 +30,15 @@ const QStringList kRoutes = {QStringLiteral("/projects"),
                              QStringLiteral("/experts"),
                              QStringLiteral("/settings"),
                              QStringLiteral("/backup")};
+
+// The heading of the section a tile stands in: the last one above it.
+QString sectionAbove(QWidget* page, QWidget* tile) {
+    QString heading;
+    const int top = tile->mapTo(page, QPoint(0, 0)).y();
+    for (QLabel* l : venkora::testing::shownInOrder<QLabel>(page, QStringLiteral("menuSection")))
+        if (l->mapTo(page, QPoint(0, 0)).y() < top) heading = l->text();
+    return heading;
+}
 
 }  // namespace
 
@@ -92,10 +102,10 @@ void TestMenuPage::tilesInOrderPushTheirRoute() {
 
     auto* page = qobject_cast<MenuPage*>(router.rootNavigator()->top());
     QVERIFY(page);
-    const auto tiles = page->tiles();
+    const auto tiles = venkora::testing::shownInOrder<MenuListTile>(page);
     QCOMPARE(tiles.size(), 11);
     auto* tile = tiles.at(index);
-    QCOMPARE(tile->data().section, section);
+    QCOMPARE(sectionAbove(page, tile), section);
     QCOMPARE(tile->findChild<QLabel*>(QStringLiteral("menuTileTitle"))->text(), title);
     QCOMPARE(tile->findChild<QLabel*>(QStringLiteral("menuTileSubtitle"))->text(), subtitle);
 

@@ -9,6 +9,7 @@
 #include "features/splash/splash_seeding.h"
 #include "venkora_app.h"
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 
 #include <QDir>
 #include <QLabel>
@@ -53,15 +54,16 @@ void TestShellStart::freshStartSeedsAndShowsDashboard() {
         WAIT_VERIFY(app.router() && app.router()->location() == QStringLiteral("/splash"));
         auto* splash = app.findChild<SplashLoadingPage*>();
         QVERIFY(splash);
-        WAIT_VERIFY(splash->progress() > 0.0);
+        WAIT_VERIFY(venkora::testing::labelText(splash, QStringLiteral("splashPercent")) != QStringLiteral("0%"));
         QVERIFY(app.grab().save(shots + QStringLiteral("/start_splash.png")));
 
         QTRY_VERIFY_WITH_TIMEOUT(app.router()->location() == QStringLiteral("/dashboard"), 60000);
         QCOMPARE(store->getBool(QStringLiteral("sni_data_seeded_v6")), std::optional<bool>(true));
         auto* dashboard = app.findChild<DashboardPage*>();
         QVERIFY(dashboard);
-        WAIT_COMPARE(dashboard->cardValue(QStringLiteral("Total Proyek")), QStringLiteral("0"));
-        QCOMPARE(dashboard->cardValue(QStringLiteral("Klien Aktif")), QStringLiteral("0"));
+        WAIT_COMPARE(venkora::testing::labelText(dashboard, QStringLiteral("statValue:Total Proyek")),
+                     QStringLiteral("0"));
+        QCOMPARE(venkora::testing::labelText(dashboard, QStringLiteral("statValue:Klien Aktif")), QStringLiteral("0"));
         WAIT_VERIFY(dashboard->isVisible());
         QVERIFY(app.grab().save(shots + QStringLiteral("/start_dashboard.png")));
 

@@ -11,6 +11,7 @@
 #include "router/router.h"
 #include "state/scope.h"
 #include "common/wait.h"
+#include "common/widget_lookup.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
@@ -128,7 +129,8 @@ void TestSplashPage::alreadySeededShowsFullAtOnce() {
     auto* page = qobject_cast<SplashLoadingPage*>(r->rootNavigator()->top());
     QVERIFY(page);
     WAIT_COMPARE(percentOf(page), QStringLiteral("100%"));
-    QCOMPARE(page->status(), QStringLiteral("Sedang mensinkronkan data Analisa SNI..."));
+    QCOMPARE(venkora::testing::labelText(page, QStringLiteral("splashStatus")),
+             QStringLiteral("Sedang mensinkronkan data Analisa SNI..."));
     WAIT_COMPARE(page->findChild<QLabel*>(QStringLiteral("splashVersion"))->text(), QStringLiteral("v4.2.0"));
     QCOMPARE(r->location(), QStringLiteral("/splash"));  // still pausing
     WAIT_COMPARE(r->location(), QStringLiteral("/dashboard"));
@@ -161,13 +163,15 @@ void TestSplashPage::failedSeedingStaysWithMessage() {
     auto r = f.router();
     WAIT_COMPARE(r->location(), QStringLiteral("/splash"));
     auto* page = qobject_cast<SplashLoadingPage*>(r->rootNavigator()->top());
-    WAIT_COMPARE(page->status(), QStringLiteral("Gagal memuat data: berkas preferensi tidak terbaca"));
+    WAIT_COMPARE(venkora::testing::labelText(page, QStringLiteral("splashStatus")),
+                 QStringLiteral("Gagal memuat data: berkas preferensi tidak terbaca"));
     WAIT_VERIFY(f.opened[0]->isClosed());
     // Closing its database is the page's last step, after the pause and the move a success
     // makes: once what is queued has run, nothing is left that could leave the splash.
     QVERIFY(venkora::testing::settle(f.scope, *f.opened[0]));
     QCOMPARE(r->location(), QStringLiteral("/splash"));
-    QCOMPARE(page->status(), QStringLiteral("Gagal memuat data: berkas preferensi tidak terbaca"));
+    QCOMPARE(venkora::testing::labelText(page, QStringLiteral("splashStatus")),
+             QStringLiteral("Gagal memuat data: berkas preferensi tidak terbaca"));
     auto* percentLabel = page->findChild<QLabel*>(QStringLiteral("splashPercent"));
     if (percent.isEmpty())
         QVERIFY(!percentLabel->isVisible());
@@ -190,8 +194,10 @@ void TestSplashPage::unreadablePreferencesShowTheFile() {
     auto r = f.router();
     WAIT_COMPARE(r->location(), QStringLiteral("/splash"));
     auto* page = qobject_cast<SplashLoadingPage*>(r->rootNavigator()->top());
-    WAIT_VERIFY(page->status().startsWith(QStringLiteral("Gagal memuat data: ")));
-    QVERIFY2(page->status().contains(QDir::toNativeSeparators(path)), qPrintable(page->status()));
+    WAIT_VERIFY(venkora::testing::labelText(page, QStringLiteral("splashStatus"))
+                    .startsWith(QStringLiteral("Gagal memuat data: ")));
+    QVERIFY2(venkora::testing::labelText(page, QStringLiteral("splashStatus")).contains(QDir::toNativeSeparators(path)),
+             qPrintable(venkora::testing::labelText(page, QStringLiteral("splashStatus"))));
     WAIT_VERIFY(f.opened[0]->isClosed());
     QVERIFY(venkora::testing::settle(f.scope, *f.opened[0]));  // the page's task has ended
     QCOMPARE(r->location(), QStringLiteral("/splash"));
@@ -219,8 +225,10 @@ void TestSplashPage::twoPagesImportOnce() {
     SplashLoadingPage second(f.scope);
     // This asset folder holds no logo: the calculator glyph stands in.
     QCOMPARE(first.findChild<QLabel*>(QStringLiteral("app_logo"))->property("logoLoaded"), QVariant(false));
-    WAIT_VERIFY2(percentOf(&first) == QStringLiteral("100%"), qPrintable(first.status()));
-    WAIT_VERIFY2(percentOf(&second) == QStringLiteral("100%"), qPrintable(second.status()));
+    WAIT_VERIFY2(percentOf(&first) == QStringLiteral("100%"),
+                 qPrintable(venkora::testing::labelText(&first, QStringLiteral("splashStatus"))));
+    WAIT_VERIFY2(percentOf(&second) == QStringLiteral("100%"),
+                 qPrintable(venkora::testing::labelText(&second, QStringLiteral("splashStatus"))));
     QCOMPARE(f.opened.size(), 2);
     WAIT_VERIFY(f.opened[0]->isClosed() && f.opened[1]->isClosed());
     qInstallMessageHandler(previous);

@@ -6,12 +6,12 @@
 #include "features/auth/presentation/google_login_page.h"
 #include "os/plugin_names.h"
 #include "os/plugin_services.h"
+#include "ui/button.h"
 #include "ui/check_box.h"
 #include "ui/snack_bar.h"
 #include "common/wait.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -60,7 +60,7 @@ struct PageHarness {
         root.resize(900, 720);
         root.show();
     }
-    QPushButton* button() const { return page->findChild<QPushButton*>("googleSignInButton"); }
+    ui::Button* button() const { return page->findChild<ui::Button*>("googleSignInButton"); }
     ui::CheckBox* agreement() const { return page->findChild<ui::CheckBox*>("agreementCheckBox"); }
     ui::SnackBarHost* snacks() const { return ui::SnackBarHost::of(page); }
 };
@@ -83,6 +83,7 @@ private slots:
     void unfinishedSignInIsSilent();
     void failedSignInSaysWhy();
     void versionThatCannotBeReadShowsNoBadge();
+    void linksThatCannotOpenSaySo_data();
     void linksThatCannotOpenSaySo();
 };
 
@@ -112,10 +113,10 @@ void TestGoogleLoginPage::showsWhatItMust() {
 
 void TestGoogleLoginPage::buttonNeedsTheAgreement() {
     PageHarness h;
-    QVERIFY(!h.page->isAgreed());
+    QVERIFY(!h.agreement()->isChecked());
     QVERIFY(!h.button()->isEnabled());
     QTest::mouseClick(h.button(), Qt::LeftButton);
-    QVERIFY(!h.page->isBusy());
+    QVERIFY(!h.button()->isBusy());
     // Ticking and unticking act at once.
     h.agreement()->setChecked(true);
     QVERIFY(h.button()->isEnabled());
@@ -124,7 +125,7 @@ void TestGoogleLoginPage::buttonNeedsTheAgreement() {
     // The keyboard ticks it too.
     h.agreement()->setFocus();
     QTest::keyClick(h.agreement(), Qt::Key_Space);
-    QVERIFY(h.page->isAgreed());
+    QVERIFY(h.agreement()->isChecked());
     QVERIFY(h.button()->isEnabled());
 }
 
@@ -135,10 +136,10 @@ void TestGoogleLoginPage::completedSignInGreets() {
     // Enter does nothing until the box is ticked, then starts the sign-in.
     h.agreement()->setFocus();
     QTest::keyClick(h.agreement(), Qt::Key_Return);
-    QVERIFY(!h.page->isBusy());
+    QVERIFY(!h.button()->isBusy());
     QTest::keyClick(h.agreement(), Qt::Key_Space);
     QTest::keyClick(h.agreement(), Qt::Key_Return);
-    QVERIFY(h.page->isBusy());
+    QVERIFY(h.button()->isBusy());
     QCOMPARE(h.button()->text(), QString("Memproses..."));
     QVERIFY(!h.button()->isEnabled());
     saveShot(&h.root, "google_login_page_busy.png");
@@ -146,7 +147,7 @@ void TestGoogleLoginPage::completedSignInGreets() {
     h.agreement()->setChecked(false);
     h.agreement()->setChecked(true);
     QVERIFY(!h.button()->isEnabled());
-    WAIT_VERIFY(!h.page->isBusy());
+    WAIT_VERIFY(!h.button()->isBusy());
     QCOMPARE(h.snacks()->currentText(), QString("Login berhasil! Selamat datang di Venkora"));
     QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Success);
     QCOMPARE(h.button()->text(), QString("Login dengan Google"));
@@ -166,8 +167,8 @@ void TestGoogleLoginPage::unfinishedSignInIsSilent() {
     h.scope.read(googleAuthServiceProvider)->sharedSignIn = signIn;
     h.agreement()->setChecked(true);
     QTest::mouseClick(h.button(), Qt::LeftButton);
-    QVERIFY(h.page->isBusy());
-    WAIT_VERIFY(!h.page->isBusy());
+    QVERIFY(h.button()->isBusy());
+    WAIT_VERIFY(!h.button()->isBusy());
     QVERIFY(!h.snacks()->isShowing());
     QVERIFY(h.button()->isEnabled());
     QCOMPARE(h.f.browser.opened.size(), 1);
@@ -179,10 +180,10 @@ void TestGoogleLoginPage::failedSignInSaysWhy() {
     QVERIFY(holder.listen(QHostAddress::LocalHost, 8000));
     h.agreement()->setChecked(true);
     QTest::mouseClick(h.button(), Qt::LeftButton);
-    WAIT_VERIFY(!h.page->isBusy());
+    WAIT_VERIFY(!h.button()->isBusy());
     QVERIFY2(h.snacks()->currentText().startsWith("Login gagal: Port 8000"), qPrintable(h.snacks()->currentText()));
     QCOMPARE(h.snacks()->currentKind(), ui::SnackKind::Error);
-    QVERIFY(h.page->isAgreed());
+    QVERIFY(h.agreement()->isChecked());
     QVERIFY(h.button()->isEnabled());
     saveShot(&h.root, "google_login_page_failed.png");
 }
@@ -195,19 +196,28 @@ void TestGoogleLoginPage::versionThatCannotBeReadShowsNoBadge() {
     QVERIFY(h.button()->isVisible());
 }
 
+void TestGoogleLoginPage::linksThatCannotOpenSaySo_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("privacy policy") << "privacy"
+                                    << "/privacy-policy.html";
+    QTest::newRow("terms of use") << "terms"
+                                  << "/terms-of-use.html";
+}
+
 void TestGoogleLoginPage::linksThatCannotOpenSaySo() {
+    QFETCH(QString, link);
+    QFETCH(QString, path);
     PageHarness h;
     auto* agree = h.page->findChild<QLabel*>("agreementText");
+    emit agree->linkActivated(link);
     // This build has no web host: the address is the bare path, which is
     // never handed to the opener.
-    QCOMPARE(h.page->privacyPolicyUrl(), AppConfig::webHostUrl() + "/privacy-policy.html");
-    QCOMPARE(h.page->termsOfUseUrl(), AppConfig::webHostUrl() + "/terms-of-use.html");
-    emit agree->linkActivated("terms");
     if (AppConfig::webHostUrl().isEmpty()) {
         QVERIFY(h.launcher->opened.isEmpty());
-        QCOMPARE(h.snacks()->currentText(), QString("Tidak dapat membuka link: /terms-of-use.html"));
+        QCOMPARE(h.snacks()->currentText(), QString("Tidak dapat membuka link: ") + path);
     } else {
-        QCOMPARE(h.launcher->opened, QList<QUrl>{QUrl(h.page->termsOfUseUrl())});
+        QCOMPARE(h.launcher->opened, QList<QUrl>{QUrl(AppConfig::webHostUrl() + path)});
     }
 }
 

@@ -57,7 +57,6 @@ public:
     explicit AppDatabase(const QString& path);
     ~AppDatabase() override;
 
-    int schemaVersion() const { return kSchemaVersion; }
     // Creation of a new file and the upgrade steps of an older one.
     static orm::Migration migration();
     // Documents folder joined with tarsimo.db; throws when no Documents folder can be found.

@@ -108,7 +108,6 @@ void MainWrapperPage::resizeEvent(QResizeEvent* e) {
 
 void MainWrapperPage::applyWidth(int width) {
     const bool rail = width > kRailBreakpoint;
-    railShown_ = rail;
     rail_->setVisible(rail);
     divider_->setVisible(rail);
     bar_->setVisible(!rail);

@@ -27,7 +27,6 @@ public:
     // The shell handed over by the router (current branch, branch switching).
     router::StatefulNavigationShell* const navigationShell;
 
-    bool railShown() const { return railShown_; }
     // What tapping destination `index` of the rail or the bar does.
     void selectDestination(int index);
 
@@ -45,7 +44,6 @@ private:
     QWidget* content_;
     std::vector<QToolButton*> railButtons_;
     std::vector<QToolButton*> barButtons_;
-    bool railShown_ = false;
 };
 
 }  // namespace venkora

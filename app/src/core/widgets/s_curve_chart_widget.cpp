@@ -64,8 +64,6 @@ SCurveChartWidget::SCurveChartWidget(QWidget* parent) : QWidget(parent) {
     setPoints({});
 }
 
-bool SCurveChartWidget::showsEmptyText() const { return stack_->currentWidget() == empty_; }
-
 void SCurveChartWidget::setPoints(QList<SCurveDataPoint> points) {
     points_ = std::move(points);
     if (points_.isEmpty()) {

@@ -26,8 +26,6 @@ public:
     const QList<SCurveDataPoint>& points() const { return points_; }
 
     ui::ChartView* chart() const { return chart_; }
-    // True while the empty text is shown instead of the chart.
-    bool showsEmptyText() const;
 
 private:
     QList<SCurveDataPoint> points_;

@@ -181,7 +181,6 @@ public:
 
     void calculate(const CalcForm& form) override { applyCalcResult(compute_(form), results_); }
     CalcResultView view(const CalcForm& form) const override { return present_(results_, form); }
-    const R& results() const { return results_; }
 
 private:
     Compute compute_;

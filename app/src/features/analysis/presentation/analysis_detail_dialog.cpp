@@ -86,14 +86,12 @@ QCoro::Task<> AnalysisDetailDialog::load() {
         const AnalysisDetailWithItems detail = co_await std::move(loading);
         if (!self) co_return;
         showDetail(detail);
-        emit loaded();
         co_return;
     } catch (...) {
         failure = state::exceptionMessage(std::current_exception());
     }
     if (!self) co_return;
     showFailure(failure);
-    emit loaded();
 }
 
 void AnalysisDetailDialog::showFailure(const QString& text) {

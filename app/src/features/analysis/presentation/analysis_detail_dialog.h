@@ -25,10 +25,6 @@ public:
     // below one millionth in exponent notation.
     static QString coefficientText(double coefficient);
 
-signals:
-    // The load has ended, shown or failed (for callers that wait).
-    void loaded();
-
 private:
     QCoro::Task<> load();
     void showFailure(const QString& text);

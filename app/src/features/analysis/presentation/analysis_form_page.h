@@ -40,9 +40,6 @@ public:
 
     const std::optional<qint64> id;
 
-    AnalysisFormController* controller() const { return controller_.get(); }
-    bool isLoading() const { return loading_; }
-
     QCoro::Task<> _loadData();
     QCoro::Task<> _save();
     QCoro::Task<> _showMaterialPicker();

@@ -26,11 +26,6 @@ public:
     explicit GoogleLoginPage(state::Scope& scope, QWidget* parent = nullptr);
     ~GoogleLoginPage() override;
 
-    bool isBusy() const { return busy_; }
-    bool isAgreed() const { return agreed_; }
-    QString privacyPolicyUrl() const { return privacyPolicyUrl_; }
-    QString termsOfUseUrl() const { return termsOfUseUrl_; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

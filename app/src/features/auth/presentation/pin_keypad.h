@@ -85,7 +85,6 @@ public:
 
     // Replaces the key at the left or right of the fourth row.
     void setLeft(Side side);
-    Side left() const { return left_; }
     // The key with this name ("key_5", "key_check", ...), or null.
     QAbstractButton* key(const QString& name) const;
 

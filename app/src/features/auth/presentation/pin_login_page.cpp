@@ -90,8 +90,6 @@ PinLoginPage::PinLoginPage(state::Scope& scope, QWidget* parent)
 
 PinLoginPage::~PinLoginPage() = default;
 
-QString PinLoginPage::enteredDigits() const { return entry_->digits(); }
-
 void PinLoginPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     setFocus(Qt::OtherFocusReason);
@@ -122,7 +120,6 @@ void PinLoginPage::loadBiometrics() {
             QCoro::Task<bool> canTask = auth.canCheckBiometrics();
             const bool can = co_await canTask;
             if (!can || !page) co_return;
-            page->biometricOffered_ = true;
             page->keypad_->setLeft(PinKeypad::Side::Biometric);
             page->deleteDigit_->setVisible(true);
             page->checkBiometrics();

@@ -34,11 +34,6 @@ public:
     explicit PinLoginPage(state::Scope& scope, QWidget* parent = nullptr);
     ~PinLoginPage() override;
 
-    QString enteredDigits() const;
-    bool biometricOffered() const { return biometricOffered_; }
-    // True while a PIN check runs (key presses wait for it).
-    bool isVerifying() const { return verifying_; }
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -55,7 +50,6 @@ private:
     PinDots* dots_ = nullptr;
     PinKeypad* keypad_ = nullptr;
     ui::Button* deleteDigit_ = nullptr;
-    bool biometricOffered_ = false;
     bool verifying_ = false;
 };
 

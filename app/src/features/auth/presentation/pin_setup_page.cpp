@@ -72,10 +72,6 @@ PinSetupPage::PinSetupPage(state::Scope& scope, QWidget* parent) : QWidget(paren
 
 PinSetupPage::~PinSetupPage() = default;
 
-QString PinSetupPage::enteredDigits() const { return entry_->digits(); }
-QString PinSetupPage::titleText() const { return title_->text(); }
-QString PinSetupPage::subtitleText() const { return subtitle_->text(); }
-
 void PinSetupPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The arrow only where there is a page to go back to.

@@ -28,13 +28,6 @@ public:
     explicit PinSetupPage(state::Scope& scope, QWidget* parent = nullptr);
     ~PinSetupPage() override;
 
-    QString enteredDigits() const;
-    QString titleText() const;
-    QString subtitleText() const;
-    // True while the confirmed PIN is being stored.
-    bool isSaving() const { return saving_; }
-    QWidget* backButton() const { return back_; }
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -38,14 +38,11 @@ public:
     explicit BackupPage(state::Scope& scope, QWidget* parent = nullptr);
     ~BackupPage() override;
 
-    bool isBusy() const { return _busy; }
-    bool autoBackupEnabled() const { return _autoBackupEnabled; }
-
+private:
     // The two confirmations (answer true only on "Restore").
     static QWidget* buildLocalRestoreConfirmation();
     static QWidget* buildDriveRestoreConfirmation(const DriveBackupFile& backup);
 
-private:
     QCoro::Task<> _backupToLocal();
     QCoro::Task<> _restoreFromLocal();
     QCoro::Task<> _backupToDrive();

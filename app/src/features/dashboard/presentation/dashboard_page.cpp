@@ -232,11 +232,6 @@ void DashboardPage::showEvent(QShowEvent* e) {
     shownBefore_ = true;
 }
 
-QString DashboardPage::cardValue(const QString& title) const {
-    auto* l = findChild<QLabel*>(QStringLiteral("statValue:") + title);
-    return l ? l->text() : QString();
-}
-
 void DashboardPage::render() {
     const auto& s = controller_->state();
     s.when(

@@ -30,10 +30,6 @@ public:
     explicit DashboardPage(state::Scope& scope, QWidget* parent = nullptr);
     ~DashboardPage() override;
 
-    // The text of a card's value ("Total Proyek", "Total Estimasi", "Klien Aktif").
-    QString cardValue(const QString& title) const;
-    ui::ChartView* chart() const { return chart_; }
-
 protected:
     // Each time the page comes back into view (another branch or a page
     // above it closed) the figures are computed again; the previous ones stay

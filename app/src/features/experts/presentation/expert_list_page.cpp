@@ -99,13 +99,6 @@ ExpertListPage::ExpertListPage(state::Scope& scope, QWidget* parent) : QWidget(p
     render();
 }
 
-QList<QWidget*> ExpertListPage::cards() const {
-    QList<QWidget*> out;
-    for (int i = 0; i < listLayout_->count(); ++i)
-        if (QWidget* w = listLayout_->itemAt(i)->widget()) out << w;
-    return out;
-}
-
 void ExpertListPage::render() {
     const state::AsyncValue<QList<Expert>>& value = list_->state();
     value.when([&] { view_->showLoading(); },

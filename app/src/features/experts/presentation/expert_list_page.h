@@ -31,7 +31,6 @@ public:
     explicit ExpertListPage(state::Scope& scope, QWidget* parent = nullptr);
 
     void setUrlLauncher(os::UrlLauncher* launcher) { launcher_ = launcher; }
-    QList<QWidget*> cards() const;
 
 private:
     void render();

@@ -151,8 +151,6 @@ MenuPage::MenuPage(QWidget* parent) : QWidget(parent) {
         0, this, [this] { state::fireAndForget(checkAnnouncement(QPointer<QWidget>(this)), "announcement check"); });
 }
 
-QList<MenuListTile*> MenuPage::tiles() const { return findChildren<MenuListTile*>(); }
-
 void MenuPage::open(const QString& route) {
     auto* r = router::Router::of(this);
     if (!r || !isVisible()) return;

@@ -16,7 +16,6 @@ class MenuListTile : public ui::Card {
     Q_OBJECT
 public:
     explicit MenuListTile(const MenuData& data, QWidget* parent = nullptr);
-    const MenuData& data() const { return data_; }
 
 signals:
     void tapped(const QString& route);
@@ -29,9 +28,6 @@ class MenuPage : public QWidget {
     Q_OBJECT
 public:
     explicit MenuPage(QWidget* parent = nullptr);
-
-    // The tiles in display order.
-    QList<MenuListTile*> tiles() const;
 
 private:
     void open(const QString& route);

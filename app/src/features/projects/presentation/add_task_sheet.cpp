@@ -163,7 +163,7 @@ AddTaskSheet* AddTaskSheet::open(QWidget* page, state::Scope& scope,
     frame->setFillsHeight(true);  // the list scrolls inside; its empty state stands in view
     auto* sheet = new AddTaskSheet(scope, std::move(controller));
     frame->setContent(sheet);
-    frame->setFirstInput(sheet->searchField());
+    frame->setFirstInput(sheet->search_->lineEdit());
     state::fireAndForget(ui::OverlayHost::of(page)->showBottomSheet(frame), "add-task sheet");
     return sheet;
 }
@@ -174,8 +174,6 @@ void AddTaskSheet::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     view_->setGeometry(rect());
 }
-
-QLineEdit* AddTaskSheet::searchField() const { return search_->lineEdit(); }
 
 bool AddTaskSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == search_->lineEdit() && event->type() == QEvent::KeyPress && !shown_.isEmpty()) {

@@ -14,7 +14,6 @@
 #include <memory>
 
 class QLabel;
-class QLineEdit;
 class QStackedWidget;
 
 namespace state {
@@ -44,16 +43,8 @@ public:
     // Opens a new sheet over `page`, nine tenths of the window high.
     static AddTaskSheet* open(QWidget* page, state::Scope& scope, std::shared_ptr<ProjectDetailController> controller);
 
-    QLineEdit* searchField() const;
-    ui::GroupedListView* list() const { return list_; }
-    // The analyses that pass the search, in the delivered order.
-    const QList<RabAnalysis>& shown() const { return shown_; }
     // "loading", "error", "list" or "empty".
     QString face() const;
-    QString searchQuery() const { return _searchQuery; }
-
-    // The volume dialog for the analysis shown in `row`.
-    void openVolumeDialog(int row);
 
     QSize sizeHint() const override;
 
@@ -66,6 +57,8 @@ protected:
 private:
     void render();
     void applyFilter();
+    // The volume dialog for the analysis shown in `row`.
+    void openVolumeDialog(int row);
     void _showVolumeInput(qint64 analysisId, const QString& name);
 
     std::shared_ptr<ProjectDetailController> controller_;

@@ -91,16 +91,9 @@ QLineEdit* TaskProgressTile::field(qint64 week) {
     return week >= 1 && week <= fields_.size() ? fields_[week - 1] : nullptr;
 }
 
-bool TaskProgressTile::isExpanded() const { return isOpen(); }
-
 void TaskProgressTile::setExpanded(bool expanded) {
     if (expanded != isOpen()) setOpen(expanded);
     setToolTip(expanded ? QStringLiteral("Sembunyikan input progres") : QStringLiteral("Tampilkan input progres"));
-}
-
-QString TaskProgressTile::errorText(qint64 week) const {
-    if (week < 1 || week > boxes_.size()) return {};
-    return boxes_[week - 1]->errorText();
 }
 
 void TaskProgressTile::setInputs(const ProjectTaskItemView& item, qint64 weeks, const QMap<qint64, double>& recorded) {

@@ -47,9 +47,6 @@ public:
     // The inputs from the page, at creation and at every rebuild.
     void setInputs(const ProjectTaskItemView& item, qint64 weeks, const QMap<qint64, double>& recorded);
 
-    qint64 taskId() const { return item_.task.id; }
-    bool isExpanded() const;
-    void setExpanded(bool expanded);
     bool isSaving() const { return saving_; }
 
     // The week fields, made now when the tile has not been opened yet.
@@ -57,17 +54,11 @@ public:
     QLineEdit* field(qint64 week);
     // True once the week fields exist.
     bool hasFields() const { return hasBody(); }
-    // The error text under the week's field ("" when none).
-    QString errorText(qint64 week) const;
-    ui::Button* saveButton() {
-        ensureBody();
-        return save_;
-    }
-
     // What the button does.
     void _save();
 
 private:
+    void setExpanded(bool expanded);
     void ensureBody() { body(); }
     QWidget* makeBody();
     void _rebuildFieldState();

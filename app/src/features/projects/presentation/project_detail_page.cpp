@@ -270,24 +270,6 @@ QString ProjectDetailPage::face() const {
     return QStringLiteral("content");
 }
 
-QString ProjectDetailPage::errorText() const { return view_->errorLabel()->text(); }
-
-int ProjectDetailPage::rowOfTask(qint64 taskId) const {
-    for (int i = 0; i < rows_.size(); ++i)
-        if (rows_[i].kind == ProjectPlanRow::Kind::Task &&
-            plan_.sections[rows_[i].section].tasks[rows_[i].task].task.id == taskId)
-            return i;
-    return -1;
-}
-
-int ProjectDetailPage::rowOfSection(qint64 sectionId) const {
-    for (int i = 0; i < rows_.size(); ++i)
-        if (rows_[i].kind == ProjectPlanRow::Kind::SectionHeader &&
-            plan_.sections[rows_[i].section].group->id == sectionId)
-            return i;
-    return -1;
-}
-
 void ProjectDetailPage::render() {
     view_->showValue(controller_->state(), [this](const ProjectDetailState& plan) { fillPlan(plan); });
 }

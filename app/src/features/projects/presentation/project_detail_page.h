@@ -35,19 +35,11 @@ public:
     ProjectDetailPage(state::Scope& scope, qint64 id, QWidget* parent = nullptr);
     ~ProjectDetailPage() override;
 
-    qint64 id() const { return id_; }
-    ui::Scaffold* scaffold() const { return scaffold_; }
     ui::GroupedListView* list() const { return list_; }
     // The body's face: "loading", "error" or "content".
     QString face() const;
-    QString errorText() const;
-    QMenu* projectMenu() const { return projectMenu_; }
-    bool isSelectionMode() const { return _isSelectionMode; }
+    // The ticked tasks, in the order they were ticked (the order the batch runs in).
     QList<qint64> selectedTaskIds() const { return _selectedTaskIds; }
-    // The row of the list showing task `taskId`, or -1.
-    int rowOfTask(qint64 taskId) const;
-    // The row of the header of section `sectionId`, or -1.
-    int rowOfSection(qint64 sectionId) const;
 
     void _toggleSelectionMode();
     void _toggleTaskSelection(qint64 taskId);

@@ -143,8 +143,6 @@ ClientSearchSheet::ClientSearchSheet(QList<Client> clients, QWidget* parent)
     setFirstInput(search_->lineEdit());
 }
 
-QLineEdit* ClientSearchSheet::searchField() const { return search_->lineEdit(); }
-
 bool ClientSearchSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == search_->lineEdit() && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && !shown_.isEmpty()) {
@@ -201,8 +199,6 @@ ClientField::ClientField(QWidget* parent) : ui::TextField(QStringLiteral("Client
 }
 
 void ClientField::setClientName(const QString& name) { setText(name); }
-
-QString ClientField::shownText() const { return text().isEmpty() ? QStringLiteral("Pilih Client") : text(); }
 
 bool ClientField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lineEdit()) {

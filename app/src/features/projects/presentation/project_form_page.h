@@ -16,7 +16,6 @@
 #include <optional>
 
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QProgressBar;
 
@@ -40,10 +39,6 @@ class ClientSearchSheet : public ui::BottomSheetFrame {
     Q_OBJECT
 public:
     explicit ClientSearchSheet(QList<Client> clients, QWidget* parent = nullptr);
-    QLineEdit* searchField() const;
-    QListWidget* list() const { return list_; }
-    // The clients shown now, in order.
-    QList<Client> shown() const { return shown_; }
     QSize sizeHint() const override;
 
 protected:
@@ -66,8 +61,6 @@ class ClientField : public ui::TextField {
 public:
     explicit ClientField(QWidget* parent = nullptr);
     void setClientName(const QString& name);  // empty: none chosen
-    // What the field shows: the name, or "Pilih Client".
-    QString shownText() const;
 
 signals:
     void activated();
@@ -84,16 +77,14 @@ public:
                     QWidget* parent = nullptr);
     ~ProjectFormPage() override;
 
-    std::optional<qint64> chosenClientId() const { return clientId_; }
-    // Opens the client picker over the loaded client list (nothing while it is not loaded).
-    void openClientPicker();
-    // Runs the save as the button does.
-    void submit();
-
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // Opens the client picker over the loaded client list (nothing while it is not loaded).
+    void openClientPicker();
+    // Runs the save as the button does.
+    void submit();
     QCoro::Task<> loadData();
     QCoro::Task<> runSubmit();
     bool validate();

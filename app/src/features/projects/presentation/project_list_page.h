@@ -32,7 +32,6 @@ class ProjectCard : public ui::Card {
     Q_OBJECT
 public:
     ProjectCard(const ProjectWithClient& project, int position, QWidget* parent = nullptr);
-    qint64 projectId() const { return projectId_; }
     // "blue", "purple" or "teal".
     QString gradientName() const { return gradient_; }
 
@@ -50,9 +49,8 @@ public:
     explicit ProjectListPage(state::Scope& scope, QWidget* parent = nullptr);
     ~ProjectListPage() override;
 
-    QList<ProjectCard*> cards() const;
-
 private:
+    QList<ProjectCard*> cards() const;
     void render();
     void open(const QString& location);
 

@@ -144,9 +144,6 @@ void _ScheduleErrorPanel::setMessage(const QString& message, std::function<void(
     onRetry_ = std::move(retry);
 }
 
-QString _ScheduleErrorPanel::message() const { return message_->text(); }
-QString _ScheduleErrorPanel::detail() const { return detail_->text(); }
-
 // ---- page ----
 
 ProjectSchedulePage::ProjectSchedulePage(state::Scope& scope, qint64 id, QWidget* parent)

@@ -40,8 +40,6 @@ public:
     explicit _ScheduleErrorPanel(QWidget* parent = nullptr);
     // `detail`, when given, stands under the message.
     void setMessage(const QString& message, std::function<void()> retry, const QString& detail = {});
-    QString message() const;
-    QString detail() const;
 
 private:
     QLabel* message_ = nullptr;
@@ -55,7 +53,6 @@ public:
     ProjectSchedulePage(state::Scope& scope, qint64 id, QWidget* parent = nullptr);
     ~ProjectSchedulePage() override;
 
-    qint64 id() const { return id_; }
     ui::TabBar* tabs() const { return tabs_; }
     SCurveChartWidget* chart() const { return chart_; }
     // The visible face of a tab: "loading", "error" or "content".
@@ -76,10 +73,9 @@ public:
     int cardsMade() const;
     ui::LazyColumn* scheduleCards() const { return cardsColumn_; }
 
+private:
     // "Ubah": opens the duration dialog.
     void openDurationDialog();
-
-private:
     void render();
     void renderChartTab();
     void renderScheduleTab();

@@ -28,7 +28,6 @@ class TemplateCard : public ui::Card {
     Q_OBJECT
 public:
     explicit TemplateCard(const ProjectTemplate& t, QWidget* parent = nullptr);
-    QString templateId() const { return id_; }
 
 signals:
     void tapped(const QString& templateId);
@@ -41,7 +40,6 @@ class TemplateGalleryPage : public QWidget {
     Q_OBJECT
 public:
     explicit TemplateGalleryPage(state::Scope& scope, QWidget* parent = nullptr);
-    QList<TemplateCard*> cards() const { return cards_; }
 
 private:
     void checkDisclaimer();

@@ -35,16 +35,12 @@ public:
     explicit SettingsPage(state::Scope& scope, QWidget* parent = nullptr);
     ~SettingsPage() override;
 
-    bool lockFlag() const { return lockFlag_; }
-    bool biometricFlag() const { return biometricFlag_; }
     // True once the first loading has ended.
     bool isLoaded() const { return loaded_; }
-    bool isSaving() const { return saving_; }
-
-    // The reset confirmation (answers true only on "Ya, Reset Aplikasi").
-    static ui::DialogFrame* buildResetConfirmation();
 
 private:
+    // The reset confirmation (answers true only on "Ya, Reset Aplikasi").
+    static ui::DialogFrame* buildResetConfirmation();
     void _loadData();
     void _save();
     void _toggleAppLock(bool value);

@@ -188,8 +188,6 @@ SplashLoadingPage::SplashLoadingPage(state::Scope& scope, QWidget* parent) : QWi
 
 SplashLoadingPage::~SplashLoadingPage() = default;
 
-QString SplashLoadingPage::status() const { return status_->text(); }
-
 void SplashLoadingPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());

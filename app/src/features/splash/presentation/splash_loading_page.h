@@ -22,9 +22,6 @@ public:
     explicit SplashLoadingPage(state::Scope& scope, QWidget* parent = nullptr);
     ~SplashLoadingPage() override;
 
-    double progress() const { return progress_; }
-    QString status() const;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -504,8 +504,6 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget* parent)
 
 CalculatorView::~CalculatorView() = default;
 
-const CalcSession& CalculatorView::session() const { return d->session; }
-
 void CalculatorView::refresh() {
     const CalcForm& form = d->session.form();
     d->syncing = true;

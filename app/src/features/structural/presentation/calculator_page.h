@@ -47,8 +47,6 @@ public:
     explicit CalculatorView(CalcDefinition definition, QWidget* parent = nullptr);
     ~CalculatorView() override;
 
-    const CalcSession& session() const;
-
 private:
     // Redraws the inputs' dynamic looks and the result card from the session.
     void refresh();

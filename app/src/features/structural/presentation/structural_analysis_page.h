@@ -42,12 +42,11 @@ public:
     // Replaces the way pages are shown (tests, hosts without a navigator).
     void setPagePusher(PagePusher pusher);
 
+private:
     // Opens the entry's page (what a tap on tile `index` does).
     void openEntry(int index);
     // Opens the entry's information dialog (what a tap on its icon does).
     void showInfo(int index);
-
-private:
     QWidget* buildTile(const CalculatorEntry& entry, int index);
 
     PagePusher pusher_;
