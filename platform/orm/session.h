@@ -60,6 +60,11 @@ public:
     // The rows of selectRows, each handed to `row` with the table's columns in their declared order.
     void selectEach(const TableInfo& table, const Query& query, const std::function<void(const Cursor&)>& row);
     QList<Row> selectJoined(const TableInfo& from, const QList<Join>& joins, const Query& query);
+    // The rows of selectJoined, each handed to `row` while it is current: the columns of `from`
+    // in their declared order, then those of each joined table in turn, so that
+    // row.from(from.columns().size()) is where the first joined table's columns begin.
+    void selectJoinedEach(const TableInfo& from, const QList<Join>& joins, const Query& query,
+                          const std::function<void(const Cursor&)>& row);
     qint64 insertColumns(const TableInfo& table, const ColumnList& columns);
     qint64 updateColumns(const TableInfo& table, const ColumnList& columns, const std::optional<Condition>& where);
     bool replaceColumns(const TableInfo& table, const ColumnList& columns);

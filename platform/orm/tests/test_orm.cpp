@@ -82,6 +82,7 @@ private slots:
     void rowsMapByTheirOwnResult();
     void recordsReadEveryStorageClass_data();
     void recordsReadEveryStorageClass();
+    void joinedRowsReadEachTableFromItsColumns();
     void insertsWriteTheirOwnColumns();
     void sqliteFailuresUseTheTextsInForce_data();
     void sqliteFailuresUseTheTextsInForce();
@@ -424,6 +425,46 @@ void TestOrm::recordsReadEveryStorageClass() {
 // Inserts into one table with other column sets (same count, other names, other order) each
 // write their own columns, also when a set comes back; a name the table lacks is refused even
 // beside names already used.
+// A joined read straight from the statement gives each table's record from its own columns,
+// the same records as the joined result rows, in the query's order and with its bound values;
+// the part of a left outer join without a match reads as NULL.
+void TestOrm::joinedRowsReadEachTableFromItsColumns() {
+    TestDb db([&] { return dir_.filePath("joined_each.db"); });
+    const auto& it = db.items;
+    const qint64 owner = await(db.insert(db.owners, OwnersCompanion::insert({.name = "Toko Maju"})));
+    await(db.insert(db.owners, OwnersCompanion::insert({.name = "tanpa barang"})));
+    await(db.insert(it, ItemsCompanion::insert({.name = "Pasir", .ownerId = owner, .weight = 2.5})));
+    await(db.insert(it, ItemsCompanion::insert({.name = "Batu"})));
+    await(db.insert(it, ItemsCompanion::insert({.name = "Semen Ø", .ownerId = owner})));
+    const QList<orm::Join> joins{{orm::Join::LeftOuter, &OwnersTable::info(), db.owners.id.equalsColumn(it.ownerId)}};
+    auto text = [](const Item& i, const std::optional<Owner>& o) {
+        return QString("%1 %2 %3").arg(i.name).arg(i.weight).arg(o ? o->name + "#" + QString::number(o->id) : "-");
+    };
+    for (const std::optional<orm::Condition>& where :
+         {std::optional<orm::Condition>(), std::optional(it.name.isIn(QList<QString>{"Semen Ø", "Batu"}))}) {
+        const orm::Query q{.where = where, .orderBy = {it.id.desc()}};
+        const QStringList streamed = await(db.run([&](orm::Session& s) {
+            QStringList out;
+            const int itemColumns = int(ItemsTable::info().columns().size());
+            s.selectJoinedEach(ItemsTable::info(), joins, q, [&](const orm::Cursor& row) {
+                const orm::Cursor part = row.from(itemColumns);
+                out << text(it.read(row), part.isNull(0) ? std::nullopt : std::optional(db.owners.read(part)));
+                if (part.columnCount() != 2) out << "owner columns: " + QString::number(part.columnCount());
+            });
+            return out;
+        }));
+        QStringList mapped;
+        for (const orm::Row& row :
+             await(db.run([&](orm::Session& s) { return s.selectJoined(ItemsTable::info(), joins, q); })))
+            mapped << text(it.map(row, "items"), db.owners.mapOrNull(row, "owners"));
+        const QStringList expected =
+            where ? QStringList{"Semen Ø 1.5 Toko Maju#1", "Batu 1.5 -"}
+                  : QStringList{"Semen Ø 1.5 Toko Maju#1", "Batu 1.5 -", "Pasir 2.5 Toko Maju#1"};
+        QCOMPARE(streamed, expected);
+        QCOMPARE(mapped, expected);
+    }
+}
+
 void TestOrm::insertsWriteTheirOwnColumns() {
     TestDb db([&] { return dir_.filePath("insert_sets.db"); });
     const QString refused = failureOf([&] {
