@@ -11,6 +11,7 @@ namespace orm {
 struct Session::Cached {
     sqlite3_stmt* stmt = nullptr;
     std::shared_ptr<const Row::Index> index;  // result column names, built on first query
+    qsizetype rows = 0;                       // the rows of its last run to the end (forEachRow)
     ~Cached() { sqlite3_finalize(stmt); }
 };
 
@@ -173,14 +174,20 @@ QList<Row> Session::query(const QString& sql, const QList<SqlValue>& params) {
 }
 
 void Session::forEachRow(const QString& sql, const QList<SqlValue>& params,
-                         const std::function<void(const Cursor&)>& row) {
+                         const std::function<void(const Cursor&)>& row, const std::function<void(qsizetype)>& expect) {
     Cached& c = prepare(sql);
     ResetGuard guard{c.stmt};
     bind(c.stmt, params);
+    if (expect && c.rows > 0) expect(c.rows);
     const Cursor cursor(c.stmt);
+    qsizetype rows = 0;
     int rc;
-    while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) row(cursor);
+    while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) {
+        ++rows;
+        row(cursor);
+    }
     if (rc != SQLITE_DONE) fail(rc);
+    c.rows = rows;
 }
 
 void Session::executeScript(const QString& sql) {
@@ -237,11 +244,12 @@ QList<Row> Session::selectRows(const TableInfo& table, const Query& q) {
     return query(sql, params);
 }
 
-void Session::selectEach(const TableInfo& table, const Query& q, const std::function<void(const Cursor&)>& row) {
+void Session::selectEach(const TableInfo& table, const Query& q, const std::function<void(const Cursor&)>& row,
+                         const std::function<void(qsizetype)>& expect) {
     QList<SqlValue> params;
     const QString sql = QLatin1String("SELECT ") + selectList(table, false) + QLatin1String(" FROM ") +
                         quoted(table.name()) + tail(q, params);
-    forEachRow(sql, params, row);
+    forEachRow(sql, params, row, expect);
 }
 
 // The statement of a joined read: every column of `from`, then of each joined table, each in its

@@ -83,6 +83,7 @@ private slots:
     void recordsReadEveryStorageClass_data();
     void recordsReadEveryStorageClass();
     void joinedRowsReadEachTableFromItsColumns();
+    void readsLearnWhatTheSameReadGaveLastTime();
     void insertsWriteTheirOwnColumns();
     void sqliteFailuresUseTheTextsInForce_data();
     void sqliteFailuresUseTheTextsInForce();
@@ -463,6 +464,43 @@ void TestOrm::joinedRowsReadEachTableFromItsColumns() {
         QCOMPARE(streamed, expected);
         QCOMPARE(mapped, expected);
     }
+}
+
+// A read learns, before its first row, how many rows the same statement gave when it last ran to
+// its end; the records read are those of this time, however many that was.
+void TestOrm::readsLearnWhatTheSameReadGaveLastTime() {
+    TestDb db([&] { return dir_.filePath("expected_rows.db"); });
+    const auto& it = db.items;
+    // "expected:rows" for one read, "-" where nothing was expected.
+    auto read = [&] {
+        return await(db.run([&](orm::Session& s) {
+            QString expected = "-";
+            QStringList names;
+            s.selectEach(
+                ItemsTable::info(), {.orderBy = {it.id.asc()}},
+                [&](const orm::Cursor& row) { names << it.read(row).name; },
+                [&](qsizetype rows) { expected = QString::number(rows); });
+            return expected + ":" + names.join(',');
+        }));
+    };
+    auto names = [&] {
+        QStringList out;
+        for (const Item& i : await(db.select(it, {.orderBy = {it.id.asc()}}))) out << i.name;
+        return out.join(',');
+    };
+    QCOMPARE(read(), QString("-:"));
+    for (const char* name : {"Pasir", "Semen", "Batu"}) await(db.insert(it, ItemsCompanion::insert({.name = name})));
+    QCOMPARE(read(), QString("-:Pasir,Semen,Batu"));
+    QCOMPARE(read(), QString("3:Pasir,Semen,Batu"));
+    await(db.deleteWhere(it, it.name.equals("Semen")));
+    QCOMPARE(read(), QString("3:Pasir,Batu"));
+    QCOMPARE(read(), QString("2:Pasir,Batu"));
+    // The typed read makes its list from the same count and still gives this time's records.
+    QCOMPARE(names(), QString("Pasir,Batu"));
+    await(db.insert(it, ItemsCompanion::insert({.name = "Kerikil"})));
+    QCOMPARE(names(), QString("Pasir,Batu,Kerikil"));
+    await(db.deleteWhere(it));
+    QCOMPARE(names(), QString());
 }
 
 void TestOrm::insertsWriteTheirOwnColumns() {
