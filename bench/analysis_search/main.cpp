@@ -12,6 +12,7 @@
 #include "core/database/app_database.h"
 #include "core/database/database_provider.h"
 #include "core/services/json_import_service.h"
+#include "core/services/report_memory.h"
 #include "features/analysis/analysis_list_controller.h"
 #include "features/analysis/presentation/analysis_list_page.h"
 #include "features/rab/data/rab_repository_provider.h"
@@ -77,6 +78,7 @@ bool generate(const QString& file, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    setUpMemoryReturn();  // as the program's entry routine does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int count = 20000;

@@ -8,10 +8,8 @@
 #include "../common/raw_store.h"
 #include "core/database/app_database.h"
 #include "core/services/pdf_report_service.h"
-#include "features/rab/data/rab_repository.h"
-#if __has_include("core/services/report_memory.h")
 #include "core/services/report_memory.h"
-#endif
+#include "features/rab/data/rab_repository.h"
 
 #include <sqlite3.h>
 
@@ -38,12 +36,6 @@
 using namespace venkora;
 
 namespace {
-
-#if __has_include("core/services/report_memory.h")
-void returnMemory() { returnFreedReportMemory(); }
-#else
-void returnMemory() {}
-#endif
 
 constexpr int kMaterials = 300;
 constexpr int kItemsPerAnalysis = 6;
@@ -155,6 +147,7 @@ Frames framesBetween(const std::vector<qint64>& log, qint64 from, qint64 to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    setUpMemoryReturn();  // as the program's entry routine does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int analyses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
@@ -212,8 +205,8 @@ int main(int argc, char** argv) {
         const qint64 to = log->clock.nsecsElapsed();
         const double ms = t.nsecsElapsed() / 1e6;
         const long peak = statusKb("VmHWM");
-        // As the analysis page does once the report's bytes are saved (where the program has that step).
-        returnMemory();
+        // As the analysis page does once the report's bytes are saved.
+        returnFreedReportMemory();
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         const long after = statusKb("VmRSS");
 #ifdef __GLIBC__
