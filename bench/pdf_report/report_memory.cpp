@@ -193,8 +193,11 @@ int main(int argc, char** argv) {
         {
             const QByteArray pdf = QCoro::waitFor([&]() -> QCoro::Task<QByteArray> {
                 // As the analysis page reads them: the future goes with the read.
-                auto reading = repo->getAllAnalysisDetails();
-                QList<AnalysisDetailWithItems> details = co_await std::move(reading);
+                QList<AnalysisDetailWithItems> details;
+                {
+                    auto reading = repo->getAllAnalysisDetails();
+                    details = co_await std::move(reading);
+                }
                 readMs = t.nsecsElapsed() / 1e6;
                 readPeak = statusKb("VmHWM");
                 auto writing = PdfReportService::generateDetailedAnalysisReport(std::move(details), profile, repo, 10);
