@@ -3,7 +3,8 @@
 // repaints at 60 Hz. Prints the resident memory of the idle program, the peak above it during the
 // report, the memory after the report against before (twice, so that a report that keeps memory
 // shows it in the second round), the time, and the window's frames during the report from its
-// frame log: how many, per second, and the longest time without one.
+// frame log: how many, per second, the longest time without one, and the time from the last one
+// to the end (what the window's thread does when the report comes back).
 //   bench_report_memory [analyses] [rounds]
 #include "../common/raw_store.h"
 #include "core/database/app_database.h"
@@ -119,6 +120,7 @@ struct Frames {
     double perSecond = 0;
     double longestGapMs = 0;
     double longestGapAtMs = 0;  // where it ended, from the start
+    double lastGapMs = 0;       // from the last frame to the end: what the window's thread did last
 };
 
 // The frames painted between from and to (ns on the log's clock), the gaps counted from `from`
@@ -139,6 +141,7 @@ Frames framesBetween(const std::vector<qint64>& log, qint64 from, qint64 to) {
         longest = to - last;
         f.longestGapAtMs = (to - from) / 1e6;
     }
+    f.lastGapMs = (to - last) / 1e6;
     f.perSecond = to > from ? f.count * 1e9 / double(to - from) : 0;
     f.longestGapMs = longest / 1e6;
     return f;
@@ -221,9 +224,9 @@ int main(int argc, char** argv) {
         std::printf(
             "round %d: %7.0f ms (read %6.0f ms)  %9lld bytes  peak above idle %7ld KiB (by the end of the read "
             "%7ld KiB)  before %7ld KiB  after %7ld KiB (%+7ld KiB, heap in use %7ld KiB)  frames %5d  %5.1f fps  "
-            "longest gap %7.1f ms (ending at %6.0f ms)\n",
+            "longest gap %7.1f ms (ending at %6.0f ms)  last frame %5.1f ms before the end\n",
             r + 1, ms, readMs, static_cast<long long>(size), peak - idle, readPeak - idle, before, after,
-            after - before, inUse, f.count, f.perSecond, f.longestGapMs, f.longestGapAtMs);
+            after - before, inUse, f.count, f.perSecond, f.longestGapMs, f.longestGapAtMs, f.lastGapMs);
         std::fflush(stdout);
         peakAbove = std::max(peakAbove, peak - idle);
         worstMs = std::max(worstMs, ms);
