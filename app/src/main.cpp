@@ -21,7 +21,7 @@
 // Its name is kEntryRoutineName (core/config/platform_texts.h), which the host looks up.
 extern "C" Q_DECL_EXPORT QWidget* venkora_app_main(const engine::EntryContext* context) {
     using namespace venkora;
-    // Before anything large is allocated: how freed memory goes back to the system.
+    // First, before the pages and the database allocate: how freed memory goes back to the system.
     setUpMemoryReturn();
     try {
         // The platform libraries show the application's names and texts.
