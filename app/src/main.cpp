@@ -7,6 +7,7 @@
 #include "core/services/app_paths.h"
 #include "core/services/backend_auth_service.h"
 #include "core/services/backup_service.h"
+#include "core/services/report_memory.h"
 #include "os/plugin_names.h"
 #include "os/plugin_services.h"
 #include "engine/engine_api.h"
@@ -20,6 +21,8 @@
 // Its name is kEntryRoutineName (core/config/platform_texts.h), which the host looks up.
 extern "C" Q_DECL_EXPORT QWidget* venkora_app_main(const engine::EntryContext* context) {
     using namespace venkora;
+    // First, before the pages and the database allocate: how freed memory goes back to the system.
+    setUpMemoryReturn();
     try {
         // The platform libraries show the application's names and texts.
         configurePlatform();

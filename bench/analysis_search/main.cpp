@@ -7,10 +7,12 @@
 // query is typed at a key every 60 ms without waiting for the list, and the
 // time from the last key until the list shows the whole query's result is
 // printed (a key counts from when it was due, however late the page took it).
-//   bench_analysis_search [analyses] [--analyses N] [--dir FOLDER] [--query TEXT]
+// --rounds sets how often the query is typed key by key (3; more to profile the keystrokes).
+//   bench_analysis_search [analyses] [--analyses N] [--dir FOLDER] [--query TEXT] [--rounds N]
 #include "core/database/app_database.h"
 #include "core/database/database_provider.h"
 #include "core/services/json_import_service.h"
+#include "core/services/report_memory.h"
 #include "features/analysis/analysis_list_controller.h"
 #include "features/analysis/presentation/analysis_list_page.h"
 #include "features/rab/data/rab_repository_provider.h"
@@ -76,17 +78,20 @@ bool generate(const QString& file, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    setUpMemoryReturn();  // as the program's entry routine does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int count = 20000;
     QString folder;
     QString query = QStringLiteral("pasangan");
+    int strokeRounds = 3;
     const QStringList args = app.arguments();
     if (args.size() > 1 && !args[1].startsWith(QLatin1String("--"))) count = args[1].toInt();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--analyses")) count = args[i + 1].toInt();
         if (args[i] == QLatin1String("--dir")) folder = args[i + 1];
         if (args[i] == QLatin1String("--query")) query = args[i + 1];
+        if (args[i] == QLatin1String("--rounds")) strokeRounds = std::max(1, args[i + 1].toInt());
     }
     QTemporaryDir tmp(folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench_analysis_XXXXXX")
                                        : folder + QStringLiteral("/bench_analysis_XXXXXX"));
@@ -145,7 +150,7 @@ int main(int argc, char** argv) {
     // Keystrokes: from setting the text until the list shows the result.
     QLineEdit* search = page->listView()->searchField();
     std::vector<double> strokes;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < strokeRounds; ++round) {
         search->clear();
         waitSettled();
         for (int i = 1; i <= query.size(); ++i) {
@@ -192,7 +197,9 @@ int main(int argc, char** argv) {
     for (size_t i = strokes.size() - query.size(); i < strokes.size(); ++i) std::printf(" %.1f", strokes[i]);
     std::printf("\n");
     const int shown = page->listView()->model()->rowCount();
-    const double worst = *std::max_element(strokes.begin(), strokes.end());
+    const auto worstAt = std::max_element(strokes.begin(), strokes.end());
+    const double worst = *worstAt;
+    const qsizetype worstIndex = worstAt - strokes.begin();
     std::printf("analyses in the store: %d, query \"%s\" keeps %d\n", total, qPrintable(query), shown);
     std::printf("table read alone:      median %.2f ms\n", median(reads));
     std::printf("filter alone:          median %.2f ms\n", median(filters));
@@ -200,6 +207,8 @@ int main(int argc, char** argv) {
         "keystroke to list:     median %.2f ms, worst %.2f ms over %zu keystrokes (goals: median under 40 ms, worst "
         "under 100 ms)\n",
         median(strokes), worst, strokes.size());
+    std::printf("worst keystroke:       round %lld, key %lld (\"%s\")\n", qlonglong(worstIndex / query.size() + 1),
+                qlonglong(worstIndex % query.size() + 1), qPrintable(query.left(worstIndex % query.size() + 1)));
     std::printf("keystroke / table read: %.2fx\n", median(strokes) / std::max(0.001, median(reads)));
     std::printf(
         "typing %lld keys at %d ms: the list settles %.2f ms after the last key (median of %zu rounds, "

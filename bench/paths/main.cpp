@@ -22,6 +22,7 @@
 #include "../common/raw_store.h"
 #include "core/database/database_provider.h"
 #include "core/services/pdf_report_service.h"
+#include "core/services/report_memory.h"
 #include "core/services/s_curve_service.h"
 #include "features/analysis/analysis_list_controller.h"
 #include "features/analysis/presentation/analysis_list_page.h"
@@ -258,6 +259,7 @@ struct Bench {
 }  // namespace
 
 int main(int argc, char** argv) {
+    setUpMemoryReturn();  // as the program's entry routine does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::theme::install();  // pages as the user sees them: the application's style and style sheet

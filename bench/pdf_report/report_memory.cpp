@@ -3,15 +3,14 @@
 // repaints at 60 Hz. Prints the resident memory of the idle program, the peak above it during the
 // report, the memory after the report against before (twice, so that a report that keeps memory
 // shows it in the second round), the time, and the window's frames during the report from its
-// frame log: how many, per second, and the longest time without one.
+// frame log: how many, per second, the longest time without one, and the time from the last one
+// to the end (what the window's thread does when the report comes back).
 //   bench_report_memory [analyses] [rounds]
 #include "../common/raw_store.h"
 #include "core/database/app_database.h"
 #include "core/services/pdf_report_service.h"
-#include "features/rab/data/rab_repository.h"
-#if __has_include("core/services/report_memory.h")
 #include "core/services/report_memory.h"
-#endif
+#include "features/rab/data/rab_repository.h"
 
 #include <sqlite3.h>
 
@@ -38,12 +37,6 @@
 using namespace venkora;
 
 namespace {
-
-#if __has_include("core/services/report_memory.h")
-void returnMemory() { returnFreedReportMemory(); }
-#else
-void returnMemory() {}
-#endif
 
 constexpr int kMaterials = 300;
 constexpr int kItemsPerAnalysis = 6;
@@ -127,6 +120,7 @@ struct Frames {
     double perSecond = 0;
     double longestGapMs = 0;
     double longestGapAtMs = 0;  // where it ended, from the start
+    double lastGapMs = 0;       // from the last frame to the end: what the window's thread did last
 };
 
 // The frames painted between from and to (ns on the log's clock), the gaps counted from `from`
@@ -147,6 +141,7 @@ Frames framesBetween(const std::vector<qint64>& log, qint64 from, qint64 to) {
         longest = to - last;
         f.longestGapAtMs = (to - from) / 1e6;
     }
+    f.lastGapMs = (to - last) / 1e6;
     f.perSecond = to > from ? f.count * 1e9 / double(to - from) : 0;
     f.longestGapMs = longest / 1e6;
     return f;
@@ -155,6 +150,7 @@ Frames framesBetween(const std::vector<qint64>& log, qint64 from, qint64 to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    setUpMemoryReturn();  // as the program's entry routine does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int analyses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
@@ -200,8 +196,11 @@ int main(int argc, char** argv) {
         {
             const QByteArray pdf = QCoro::waitFor([&]() -> QCoro::Task<QByteArray> {
                 // As the analysis page reads them: the future goes with the read.
-                auto reading = repo->getAllAnalysisDetails();
-                QList<AnalysisDetailWithItems> details = co_await std::move(reading);
+                QList<AnalysisDetailWithItems> details;
+                {
+                    auto reading = repo->getAllAnalysisDetails();
+                    details = co_await std::move(reading);
+                }
                 readMs = t.nsecsElapsed() / 1e6;
                 readPeak = statusKb("VmHWM");
                 auto writing = PdfReportService::generateDetailedAnalysisReport(std::move(details), profile, repo, 10);
@@ -212,8 +211,8 @@ int main(int argc, char** argv) {
         const qint64 to = log->clock.nsecsElapsed();
         const double ms = t.nsecsElapsed() / 1e6;
         const long peak = statusKb("VmHWM");
-        // As the analysis page does once the report's bytes are saved (where the program has that step).
-        returnMemory();
+        // As the analysis page does once the report's bytes are saved.
+        returnFreedReportMemory();
         for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         const long after = statusKb("VmRSS");
 #ifdef __GLIBC__
@@ -225,9 +224,9 @@ int main(int argc, char** argv) {
         std::printf(
             "round %d: %7.0f ms (read %6.0f ms)  %9lld bytes  peak above idle %7ld KiB (by the end of the read "
             "%7ld KiB)  before %7ld KiB  after %7ld KiB (%+7ld KiB, heap in use %7ld KiB)  frames %5d  %5.1f fps  "
-            "longest gap %7.1f ms (ending at %6.0f ms)\n",
+            "longest gap %7.1f ms (ending at %6.0f ms)  last frame %5.1f ms before the end\n",
             r + 1, ms, readMs, static_cast<long long>(size), peak - idle, readPeak - idle, before, after,
-            after - before, inUse, f.count, f.perSecond, f.longestGapMs, f.longestGapAtMs);
+            after - before, inUse, f.count, f.perSecond, f.longestGapMs, f.longestGapAtMs, f.lastGapMs);
         std::fflush(stdout);
         peakAbove = std::max(peakAbove, peak - idle);
         worstMs = std::max(worstMs, ms);

@@ -18,6 +18,10 @@ public:
 
     explicit Cursor(sqlite3_stmt* stmt) : stmt_(stmt) {}
 
+    // The same row seen from its column `first` on: the result's column first + i is this
+    // cursor's column i. A joined read hands each table its own part of the row this way.
+    Cursor from(int first) const { return Cursor(stmt_, first_ + first); }
+
     int columnCount() const;
     Type type(int column) const;
     bool isNull(int column) const { return type(column) == Type::Null; }
@@ -29,7 +33,10 @@ public:
     QString text(int column) const;
 
 private:
+    Cursor(sqlite3_stmt* stmt, int first) : stmt_(stmt), first_(first) {}
+
     sqlite3_stmt* stmt_;
+    int first_ = 0;  // the result's column that is column 0 here
 };
 
 }  // namespace orm

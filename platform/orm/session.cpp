@@ -11,6 +11,7 @@ namespace orm {
 struct Session::Cached {
     sqlite3_stmt* stmt = nullptr;
     std::shared_ptr<const Row::Index> index;  // result column names, built on first query
+    qsizetype rows = 0;                       // the rows of its last run to the end (forEachRow)
     ~Cached() { sqlite3_finalize(stmt); }
 };
 
@@ -48,10 +49,10 @@ QString tail(const Query& q, QList<SqlValue>& params) {
 
 }  // namespace
 
-int Cursor::columnCount() const { return sqlite3_column_count(stmt_); }
+int Cursor::columnCount() const { return sqlite3_column_count(stmt_) - first_; }
 
 Cursor::Type Cursor::type(int column) const {
-    switch (sqlite3_column_type(stmt_, column)) {
+    switch (sqlite3_column_type(stmt_, first_ + column)) {
         case SQLITE_INTEGER:
             return Type::Integer;
         case SQLITE_FLOAT:
@@ -63,13 +64,13 @@ Cursor::Type Cursor::type(int column) const {
     }
 }
 
-qint64 Cursor::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+qint64 Cursor::integer(int column) const { return sqlite3_column_int64(stmt_, first_ + column); }
 
-double Cursor::real(int column) const { return sqlite3_column_double(stmt_, column); }
+double Cursor::real(int column) const { return sqlite3_column_double(stmt_, first_ + column); }
 
 QString Cursor::text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, first_ + column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, first_ + column));
 }
 
 SqlValue Cursor::value(int column) const {
@@ -173,14 +174,20 @@ QList<Row> Session::query(const QString& sql, const QList<SqlValue>& params) {
 }
 
 void Session::forEachRow(const QString& sql, const QList<SqlValue>& params,
-                         const std::function<void(const Cursor&)>& row) {
+                         const std::function<void(const Cursor&)>& row, const std::function<void(qsizetype)>& expect) {
     Cached& c = prepare(sql);
     ResetGuard guard{c.stmt};
     bind(c.stmt, params);
+    if (expect && c.rows > 0) expect(c.rows);
     const Cursor cursor(c.stmt);
+    qsizetype rows = 0;
     int rc;
-    while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) row(cursor);
+    while ((rc = sqlite3_step(c.stmt)) == SQLITE_ROW) {
+        ++rows;
+        row(cursor);
+    }
     if (rc != SQLITE_DONE) fail(rc);
+    c.rows = rows;
 }
 
 void Session::executeScript(const QString& sql) {
@@ -237,15 +244,17 @@ QList<Row> Session::selectRows(const TableInfo& table, const Query& q) {
     return query(sql, params);
 }
 
-void Session::selectEach(const TableInfo& table, const Query& q, const std::function<void(const Cursor&)>& row) {
+void Session::selectEach(const TableInfo& table, const Query& q, const std::function<void(const Cursor&)>& row,
+                         const std::function<void(qsizetype)>& expect) {
     QList<SqlValue> params;
     const QString sql = QLatin1String("SELECT ") + selectList(table, false) + QLatin1String(" FROM ") +
                         quoted(table.name()) + tail(q, params);
-    forEachRow(sql, params, row);
+    forEachRow(sql, params, row, expect);
 }
 
-QList<Row> Session::selectJoined(const TableInfo& from, const QList<Join>& joins, const Query& q) {
-    QList<SqlValue> params;
+// The statement of a joined read: every column of `from`, then of each joined table, each in its
+// table's declared order and named table.column.
+static QString joinedSelect(const TableInfo& from, const QList<Join>& joins, const Query& q, QList<SqlValue>& params) {
     QStringList lists{selectList(from, true)};
     for (const auto& j : joins) lists << selectList(*j.table, true);
     QString sql =
@@ -255,8 +264,20 @@ QList<Row> Session::selectJoined(const TableInfo& from, const QList<Join>& joins
         sql += quoted(j.table->name()) + QLatin1String(" ON ") + j.on.sql;
         params += j.on.params;
     }
-    sql += tail(q, params);
+    return sql + tail(q, params);
+}
+
+QList<Row> Session::selectJoined(const TableInfo& from, const QList<Join>& joins, const Query& q) {
+    QList<SqlValue> params;
+    const QString sql = joinedSelect(from, joins, q, params);
     return query(sql, params);
+}
+
+void Session::selectJoinedEach(const TableInfo& from, const QList<Join>& joins, const Query& q,
+                               const std::function<void(const Cursor&)>& row) {
+    QList<SqlValue> params;
+    const QString sql = joinedSelect(from, joins, q, params);
+    forEachRow(sql, params, row);
 }
 
 qint64 Session::insertColumns(const TableInfo& table, const ColumnList& columns) {

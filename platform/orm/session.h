@@ -39,8 +39,12 @@ public:
     // Runs one statement and returns its rows, keyed by result column name.
     QList<Row> query(const QString& sql, const QList<SqlValue>& params = {});
     // Runs one statement and hands each result row to `row` while it is current; nothing of the
-    // row is kept once `row` returns. `row` runs no statement of this session.
-    void forEachRow(const QString& sql, const QList<SqlValue>& params, const std::function<void(const Cursor&)>& row);
+    // row is kept once `row` returns. `row` runs no statement of this session. Before the first
+    // row, `expect` (when given) learns how many rows the same statement gave the last time it
+    // ran to its end, so that the caller can make room for as many; it is not called the first
+    // time, nor when that time gave none.
+    void forEachRow(const QString& sql, const QList<SqlValue>& params, const std::function<void(const Cursor&)>& row,
+                    const std::function<void(qsizetype)>& expect = {});
     // Runs SQL text that may hold several statements, without bound values.
     void executeScript(const QString& sql);
     qint64 lastInsertId() const;
@@ -57,20 +61,31 @@ public:
 
     // ---- statements built from table descriptions ----
     QList<Row> selectRows(const TableInfo& table, const Query& query);
-    // The rows of selectRows, each handed to `row` with the table's columns in their declared order.
-    void selectEach(const TableInfo& table, const Query& query, const std::function<void(const Cursor&)>& row);
+    // The rows of selectRows, each handed to `row` with the table's columns in their declared order;
+    // `expect` as for forEachRow.
+    void selectEach(const TableInfo& table, const Query& query, const std::function<void(const Cursor&)>& row,
+                    const std::function<void(qsizetype)>& expect = {});
     QList<Row> selectJoined(const TableInfo& from, const QList<Join>& joins, const Query& query);
+    // The rows of selectJoined, each handed to `row` while it is current: the columns of `from`
+    // in their declared order, then those of each joined table in turn, so that
+    // row.from(from.columns().size()) is where the first joined table's columns begin.
+    void selectJoinedEach(const TableInfo& from, const QList<Join>& joins, const Query& query,
+                          const std::function<void(const Cursor&)>& row);
     qint64 insertColumns(const TableInfo& table, const ColumnList& columns);
     qint64 updateColumns(const TableInfo& table, const ColumnList& columns, const std::optional<Condition>& where);
     bool replaceColumns(const TableInfo& table, const ColumnList& columns);
     qint64 deleteRows(const TableInfo& table, const std::optional<Condition>& where);
 
     // ---- typed operations (T is a table description) ----
-    // The records are read from the statement straight into their fields, without result rows.
+    // The records are read from the statement straight into their fields, without result rows,
+    // into a list made as long as the same read gave the last time (a table read again and again
+    // is not moved from one growing list to the next).
     template <class T>
     QList<typename T::Record> select(const T& table, const Query& q = {}) {
         QList<typename T::Record> out;
-        selectEach(T::info(), q, [&](const Cursor& row) { out.append(table.read(row)); });
+        selectEach(
+            T::info(), q, [&](const Cursor& row) { out.append(table.read(row)); },
+            [&](qsizetype rows) { out.reserve(rows); });
         return out;
     }
     // Exactly one row; RowCountError for none or more.

@@ -110,6 +110,14 @@ void TestAnalysisListController::keptKeysFollowChangedTexts() {
     all[1] = RabAnalysis{.id = 2, .code = "C.9", .sniCode = "SNI 9", .name = "Bata Ringan"};
     QCOMPARE(codes(all, "bata"), (QStringList{"A.1", "C.9"}));
     QCOMPARE(codes(all, "snI 9"), QStringList{"C.9"});
+    // A removed analysis moves the ones after it up, and one added in front moves them down:
+    // the keys kept for a place never answer for the analysis that now stands there.
+    all.removeFirst();
+    QCOMPARE(codes(all, "pasangan"), QStringList{});
+    QCOMPARE(codes(all, "ringan"), QStringList{"C.9"});
+    all.prepend(RabAnalysis{.id = 7, .code = "D.2", .sniCode = "SNI 4", .name = "Plesteran"});
+    QCOMPARE(codes(all, "ringan"), QStringList{"C.9"});
+    QCOMPARE(codes(all, "d.2"), QStringList{"D.2"});
 }
 
 // Keys typed while the table is being read cause one more read, after it, for the newest text;

@@ -82,6 +82,8 @@ private slots:
     void rowsMapByTheirOwnResult();
     void recordsReadEveryStorageClass_data();
     void recordsReadEveryStorageClass();
+    void joinedRowsReadEachTableFromItsColumns();
+    void readsLearnWhatTheSameReadGaveLastTime();
     void insertsWriteTheirOwnColumns();
     void sqliteFailuresUseTheTextsInForce_data();
     void sqliteFailuresUseTheTextsInForce();
@@ -424,6 +426,83 @@ void TestOrm::recordsReadEveryStorageClass() {
 // Inserts into one table with other column sets (same count, other names, other order) each
 // write their own columns, also when a set comes back; a name the table lacks is refused even
 // beside names already used.
+// A joined read straight from the statement gives each table's record from its own columns,
+// the same records as the joined result rows, in the query's order and with its bound values;
+// the part of a left outer join without a match reads as NULL.
+void TestOrm::joinedRowsReadEachTableFromItsColumns() {
+    TestDb db([&] { return dir_.filePath("joined_each.db"); });
+    const auto& it = db.items;
+    const qint64 owner = await(db.insert(db.owners, OwnersCompanion::insert({.name = "Toko Maju"})));
+    await(db.insert(db.owners, OwnersCompanion::insert({.name = "tanpa barang"})));
+    await(db.insert(it, ItemsCompanion::insert({.name = "Pasir", .ownerId = owner, .weight = 2.5})));
+    await(db.insert(it, ItemsCompanion::insert({.name = "Batu"})));
+    await(db.insert(it, ItemsCompanion::insert({.name = "Semen Ø", .ownerId = owner})));
+    const QList<orm::Join> joins{{orm::Join::LeftOuter, &OwnersTable::info(), db.owners.id.equalsColumn(it.ownerId)}};
+    auto text = [](const Item& i, const std::optional<Owner>& o) {
+        return QString("%1 %2 %3").arg(i.name).arg(i.weight).arg(o ? o->name + "#" + QString::number(o->id) : "-");
+    };
+    for (const std::optional<orm::Condition>& where :
+         {std::optional<orm::Condition>(), std::optional(it.name.isIn(QList<QString>{"Semen Ø", "Batu"}))}) {
+        const orm::Query q{.where = where, .orderBy = {it.id.desc()}};
+        const QStringList streamed = await(db.run([&](orm::Session& s) {
+            QStringList out;
+            const int itemColumns = int(ItemsTable::info().columns().size());
+            s.selectJoinedEach(ItemsTable::info(), joins, q, [&](const orm::Cursor& row) {
+                const orm::Cursor part = row.from(itemColumns);
+                out << text(it.read(row), part.isNull(0) ? std::nullopt : std::optional(db.owners.read(part)));
+                if (part.columnCount() != 2) out << "owner columns: " + QString::number(part.columnCount());
+            });
+            return out;
+        }));
+        QStringList mapped;
+        for (const orm::Row& row :
+             await(db.run([&](orm::Session& s) { return s.selectJoined(ItemsTable::info(), joins, q); })))
+            mapped << text(it.map(row, "items"), db.owners.mapOrNull(row, "owners"));
+        const QStringList expected =
+            where ? QStringList{"Semen Ø 1.5 Toko Maju#1", "Batu 1.5 -"}
+                  : QStringList{"Semen Ø 1.5 Toko Maju#1", "Batu 1.5 -", "Pasir 2.5 Toko Maju#1"};
+        QCOMPARE(streamed, expected);
+        QCOMPARE(mapped, expected);
+    }
+}
+
+// A read learns, before its first row, how many rows the same statement gave when it last ran to
+// its end; the records read are those of this time, however many that was.
+void TestOrm::readsLearnWhatTheSameReadGaveLastTime() {
+    TestDb db([&] { return dir_.filePath("expected_rows.db"); });
+    const auto& it = db.items;
+    // "expected:rows" for one read, "-" where nothing was expected.
+    auto read = [&] {
+        return await(db.run([&](orm::Session& s) {
+            QString expected = "-";
+            QStringList names;
+            s.selectEach(
+                ItemsTable::info(), {.orderBy = {it.id.asc()}},
+                [&](const orm::Cursor& row) { names << it.read(row).name; },
+                [&](qsizetype rows) { expected = QString::number(rows); });
+            return expected + ":" + names.join(',');
+        }));
+    };
+    auto names = [&] {
+        QStringList out;
+        for (const Item& i : await(db.select(it, {.orderBy = {it.id.asc()}}))) out << i.name;
+        return out.join(',');
+    };
+    QCOMPARE(read(), QString("-:"));
+    for (const char* name : {"Pasir", "Semen", "Batu"}) await(db.insert(it, ItemsCompanion::insert({.name = name})));
+    QCOMPARE(read(), QString("-:Pasir,Semen,Batu"));
+    QCOMPARE(read(), QString("3:Pasir,Semen,Batu"));
+    await(db.deleteWhere(it, it.name.equals("Semen")));
+    QCOMPARE(read(), QString("3:Pasir,Batu"));
+    QCOMPARE(read(), QString("2:Pasir,Batu"));
+    // The typed read makes its list from the same count and still gives this time's records.
+    QCOMPARE(names(), QString("Pasir,Batu"));
+    await(db.insert(it, ItemsCompanion::insert({.name = "Kerikil"})));
+    QCOMPARE(names(), QString("Pasir,Batu,Kerikil"));
+    await(db.deleteWhere(it));
+    QCOMPARE(names(), QString());
+}
+
 void TestOrm::insertsWriteTheirOwnColumns() {
     TestDb db([&] { return dir_.filePath("insert_sets.db"); });
     const QString refused = failureOf([&] {

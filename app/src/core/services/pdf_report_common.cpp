@@ -70,9 +70,8 @@ QCoro::Task<QByteArray> Flow::write(pdf::Cancellation cancel) {
         // joining the thread does not wait for it to be freed.
         auto writing = thread.run([doc = std::move(doc), cancel]() mutable {
             QByteArray out = doc->toPdf(cancel);
-            doc.reset();
             // Here rather than on the window's thread: handing the pages back takes a while.
-            returnFreedReportMemory();
+            returnFreedReportMemory([&doc] { doc.reset(); });
             return out;
         });
         bytes = co_await writing;

@@ -8,12 +8,22 @@
 
 namespace venkora {
 
-bool AnalysisSearchKeys::matches(const RabAnalysis& a, const QString& q) {
-    Entry& e = keys_[a.id];
+const AnalysisSearchKeys::Entry& AnalysisSearchKeys::keysAt(qsizetype position, const RabAnalysis& a) {
+    Entry& e = keys_[position];
     if (!e.made || e.name != a.name || e.code != a.code || e.sniCode != a.sniCode) {
         e = {a.name, a.code, a.sniCode, a.name.toLower(), a.code.toLower(), a.sniCode.toLower(), true};
     }
+    return e;
+}
+
+bool AnalysisSearchKeys::matches(qsizetype position, const RabAnalysis& a, const QString& q) {
+    const Entry& e = keysAt(position, a);
     return e.lowerName.contains(q) || e.lowerCode.contains(q) || e.lowerSniCode.contains(q);
+}
+
+void AnalysisSearchKeys::prepare(const QList<RabAnalysis>& all) {
+    fit(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) keysAt(i, all[i]);
 }
 
 QList<RabAnalysis> AnalysisListController::filter(const QList<RabAnalysis>& all, const QString& query) {
@@ -25,10 +35,10 @@ QList<RabAnalysis> AnalysisListController::filter(const QList<RabAnalysis>& all,
                                                   AnalysisSearchKeys& keys) {
     if (query.isEmpty()) return all;
     const QString q = query.toLower();
-    keys.prune(all.size());
+    keys.fit(all.size());
     QList<RabAnalysis> out;
-    for (const auto& a : all)
-        if (keys.matches(a, q)) out.append(a);
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (keys.matches(i, all[i], q)) out.append(all[i]);
     return out;
 }
 
@@ -44,10 +54,17 @@ QCoro::Task<QList<RabAnalysis>> AnalysisListController::build() {
     while (self && reading_) co_await qCoro(this, &AnalysisListController::readEnded);
     if (!self || build != builds_) co_return QList<RabAnalysis>();
     reading_ = true;
-    QList<RabAnalysis> all;
+    QList<RabAnalysis> kept;
     try {
-        auto rows = repo->getAllAnalyses();
-        all = co_await std::move(rows);
+        // The whole table is filtered where it was read, on the database's thread, as soon as it
+        // is read: only the analyses the query keeps come to this thread, and the others are
+        // freed there. The keys are the read's alone until it ends (one read at a time).
+        auto rows = repo->getAllAnalyses().then(
+            [query, keys = keys_](const QList<RabAnalysis>& all) { return filter(all, query, *keys); });
+        // The whole table shown: its keys are made there once it has been handed over, before
+        // the database's thread takes its next job (the read for the first key typed).
+        if (query.isEmpty()) rows.then([keys = keys_](const QList<RabAnalysis>& all) { keys->prepare(all); });
+        kept = co_await std::move(rows);
     } catch (...) {
         if (self) {
             reading_ = false;
@@ -59,7 +76,7 @@ QCoro::Task<QList<RabAnalysis>> AnalysisListController::build() {
     reading_ = false;
     emit readEnded();
     if (build != builds_) co_return QList<RabAnalysis>();  // a newer query reads the table again
-    co_return filter(all, query, keys_);
+    co_return kept;
 }
 
 QCoro::Task<QList<RabAnalysis>> AnalysisListController::future() {

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace venkora {
 
 // The analysis page's search text, as typed (never trimmed); empty at first.
@@ -25,23 +27,29 @@ protected:
 extern const state::AutoDisposeProvider<AnalysisSearchQuery> analysisSearchQueryProvider;
 
 // The lower-case texts the search compares, made once per analysis and kept while its texts
-// stay the same, so a keystroke lower-cases only the query.
+// stay the same, so a keystroke lower-cases only the query. They are kept by the analysis's
+// position in the table as last read: the table read again in the same order finds each
+// analysis's keys where they were, one after the other. Used by one thread at a time.
 class AnalysisSearchKeys {
 public:
-    // True when the analysis's name, code or SNI code contains q (already lower case).
-    bool matches(const RabAnalysis& a, const QString& q);
-    // Drops the keys of analyses that are gone once they outnumber the current ones.
-    void prune(qsizetype current) {
-        if (keys_.size() > 2 * current) keys_.clear();
-    }
+    // Keys for the `count` positions of the table now read; those of positions beyond it go.
+    void fit(qsizetype count) { keys_.resize(count); }
+    // True when the analysis at `position` (below the count given to fit) has q (already lower
+    // case) in its name, code or SNI code.
+    bool matches(qsizetype position, const RabAnalysis& a, const QString& q);
+    // Makes the keys of the whole table ahead of the first query typed.
+    void prepare(const QList<RabAnalysis>& all);
 
 private:
+    // The keys depend on the texts alone: whichever analysis stands at a position, its keys
+    // are right once its texts are those they were made from.
     struct Entry {
         QString name, code, sniCode;  // as stored
         QString lowerName, lowerCode, lowerSniCode;
         bool made = false;
     };
-    QHash<qint64, Entry> keys_;
+    const Entry& keysAt(qsizetype position, const RabAnalysis& a);
+    QList<Entry> keys_;
 };
 
 // Every analysis in the store's order; while the query is not empty, only
@@ -70,7 +78,8 @@ protected:
 
 private:
     state::Ref& ref_;
-    AnalysisSearchKeys keys_;
+    // Shared with the read that is running: it filters on the database's thread.
+    std::shared_ptr<AnalysisSearchKeys> keys_ = std::make_shared<AnalysisSearchKeys>();
     quint64 builds_ = 0;    // builds started; the newest is the one whose result counts
     bool reading_ = false;  // a read of the table is running
 };

@@ -257,8 +257,13 @@ QCoro::Task<> AnalysisListPage::_generatePdf(ReportKindId kind) {
     try {
         progress = analysis::showProgress(this, QStringLiteral("reportProgress"));
         auto repo = scope_.read(rabRepositoryProvider);
-        auto loading = repo->getAllAnalysisDetails();
-        QList<AnalysisDetailWithItems> details = co_await std::move(loading);
+        QList<AnalysisDetailWithItems> details;
+        {
+            // The future keeps a copy of its result while it lives: gone here, the report's own
+            // copy is the last one, and the analyses are freed on its thread, not on this one.
+            auto loading = repo->getAllAnalysisDetails();
+            details = co_await std::move(loading);
+        }
         if (!page) co_return;
         auto company = scope_.read(companyInfoControllerProvider);
         auto profileLoad = company->future();
