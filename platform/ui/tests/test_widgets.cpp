@@ -67,6 +67,7 @@ private slots:
     void fieldOutlineFollowsState();
     void switchToggles();
     void checkBoxToggles();
+    void radioButtonsChooseOne();
     void tabIndicatorFollowsCurrentTab();
     void buttonKindsAndBusy_data();
     void buttonKindsAndBusy();
@@ -228,6 +229,52 @@ void TestWidgets::checkBoxToggles() {
     QTest::keyClick(labelled, Qt::Key_Space);
     QVERIFY(labelled->isChecked());
     QCOMPARE(toggled.count(), 3);
+}
+
+// Radio buttons of one parent: one of them chosen, by a click anywhere on it
+// or by the arrow keys; the chosen one shows a primary dot in its ring.
+void TestWidgets::radioButtonsChooseOne() {
+    Window w;
+    auto* line = new QWidget;
+    auto* h = new QHBoxLayout(line);
+    auto* plain = new ui::RadioButton(QStringLiteral("Besi Polos"));
+    auto* deformed = new ui::RadioButton(QStringLiteral("Besi Ulir"));
+    h->addWidget(plain);
+    h->addWidget(deformed);
+    h->addStretch();
+    w.layout->addWidget(line);
+    w.layout->addStretch();
+    plain->setChecked(true);
+    QVERIFY(w.show());
+    QVERIFY(plain->boxRect().width() >= 18 && plain->boxRect().width() <= 24);
+    QCOMPARE(pixel(plain, plain->boxRect().center()), ui::theme::kPrimary);
+    QCOMPARE(pixel(deformed, deformed->boxRect().center()), ui::theme::kSurface);
+
+    // A click on the other's label chooses it and clears the first; a click
+    // on the chosen one keeps it.
+    QTest::mouseClick(deformed, Qt::LeftButton, {}, QPoint(deformed->width() - 6, deformed->height() / 2));
+    QVERIFY(deformed->isChecked());
+    QVERIFY(!plain->isChecked());
+    QCOMPARE(pixel(deformed, deformed->boxRect().center()), ui::theme::kPrimary);
+    QCOMPARE(pixel(plain, plain->boxRect().center()), ui::theme::kSurface);
+    QTest::mouseClick(deformed, Qt::LeftButton, {}, deformed->boxRect().center());
+    QVERIFY(deformed->isChecked());
+
+    // The arrow keys move the choice with the focus; the focus shows a ring.
+    deformed->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(deformed, Qt::Key_Left);
+    QVERIFY(plain->isChecked());
+    QVERIFY(!deformed->isChecked());
+    QCOMPARE(QApplication::focusWidget(), plain);
+    const QImage ringed = plain->grab().toImage();
+    plain->clearFocus();
+    QVERIFY(plain->grab().toImage() != ringed);
+
+    // Disabled: a click does not choose it.
+    deformed->setEnabled(false);
+    QTest::mouseClick(deformed, Qt::LeftButton, {}, deformed->boxRect().center());
+    QVERIFY(!deformed->isChecked());
+    QVERIFY(plain->isChecked());
 }
 
 void TestWidgets::tabIndicatorFollowsCurrentTab() {
