@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QToolTip>
 #include <QTransform>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -68,6 +69,8 @@ private slots:
     void switchToggles();
     void checkBoxToggles();
     void radioButtonsChooseOne();
+    void cutTextsShowWholeInTheTooltip_data();
+    void cutTextsShowWholeInTheTooltip();
     void tabIndicatorFollowsCurrentTab();
     void buttonKindsAndBusy_data();
     void buttonKindsAndBusy();
@@ -275,6 +278,69 @@ void TestWidgets::radioButtonsChooseOne() {
     QTest::mouseClick(deformed, Qt::LeftButton, {}, deformed->boxRect().center());
     QVERIFY(!deformed->isChecked());
     QVERIFY(plain->isChecked());
+}
+
+void TestWidgets::cutTextsShowWholeInTheTooltip_data() {
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("tooltip");
+    const QString agree = QStringLiteral("Saya menyetujui Syarat & Ketentuan serta Kebijakan Privasi aplikasi");
+    const QString lock = QStringLiteral("Minta 6 digit PIN setiap kali aplikasi dibuka di komputer ini");
+    QTest::newRow("check box cut") << "check" << 160 << agree;
+    QTest::newRow("check box whole") << "check" << 700 << QString();
+    QTest::newRow("radio button cut") << "radio" << 160 << agree;
+    QTest::newRow("switch subtitle cut") << "switch" << 260 << lock;
+    QTest::newRow("switch whole") << "switch" << 700 << QString();
+    QTest::newRow("tab cut") << "tab" << 240 << QStringLiteral("Volume Beton & Kebutuhan Material");
+    QTest::newRow("expandable card subtitle cut") << "card" << 240 << lock;
+    QTest::newRow("expandable card whole") << "card" << 900 << QString();
+}
+
+// A text that a widget paints cut short shows whole in its tooltip; one
+// that shows whole has none.
+void TestWidgets::cutTextsShowWholeInTheTooltip() {
+    QFETCH(QString, widget);
+    QFETCH(int, width);
+    QFETCH(QString, tooltip);
+    const QString agree = QStringLiteral("Saya menyetujui Syarat & Ketentuan serta Kebijakan Privasi aplikasi");
+    const QString lock = QStringLiteral("Minta 6 digit PIN setiap kali aplikasi dibuka di komputer ini");
+    std::unique_ptr<QWidget> w;
+    QPoint at;
+    if (widget == QLatin1String("check") || widget == QLatin1String("radio")) {
+        if (widget == QLatin1String("check"))
+            w = std::make_unique<ui::CheckBox>(agree);
+        else
+            w = std::make_unique<ui::RadioButton>(agree);
+        w->resize(width, 40);
+        at = QPoint(width - 20, 20);
+    } else if (widget == QLatin1String("switch")) {
+        w = std::make_unique<ui::Switch>(QStringLiteral("Kunci Aplikasi"), lock);
+        w->resize(width, 56);
+        at = QPoint(20, 28);
+    } else if (widget == QLatin1String("tab")) {
+        auto* tabs = new ui::TabBar;
+        tabs->addTab(QStringLiteral("Volume Beton & Kebutuhan Material"));
+        tabs->addTab(QStringLiteral("Mutu"));
+        w.reset(tabs);
+        w->resize(width, 48);
+        w->show();
+        at = tabs->tabRect(0).center();
+    } else {
+        auto* card = new ui::ExpandableCard;
+        card->setTitle(QStringLiteral("Galian tanah"));
+        card->setSubtitle(lock);
+        w.reset(card);
+        w->resize(width, 120);
+        at = QPoint(30, card->titleRow().center().y());
+    }
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QToolTip::hideText();
+    WAIT_VERIFY(!QToolTip::isVisible());  // a tooltip hides a moment after it is told to
+    QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w.get(), &help);
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tooltip);
+    QToolTip::hideText();
 }
 
 void TestWidgets::tabIndicatorFollowsCurrentTab() {
