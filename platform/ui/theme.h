@@ -100,6 +100,10 @@ inline constexpr int kFocusRingWidth = 2;
 QString fontFamily();
 QPalette palette();
 QString styleSheet();
+// The rules of a selector's open list, part of styleSheet(): padded rows of
+// 40 px on the container colour, the chosen one tonal. A selector with a
+// sheet of its own repeats them in it.
+QString selectorListSheet();
 // Sets the style, palette, font and style sheet of the running application.
 void install();
 

@@ -34,7 +34,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QShortcut>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -77,6 +79,7 @@ private slots:
     void qtTextsFollowTheCatalogue();
     void everyTabStopShowsItsFocus();
     void scrollingListOfTextTakesTheKeys();
+    void tableHeadingStandsOverItsColumn();
     void scaffoldBackFollowsNavigator();
     void splineIsNaturalAndInterpolates();
     void monotoneSplineStaysWithinThePoints_data();
@@ -1160,6 +1163,44 @@ void TestUi::scrollingListOfTextTakesTheKeys() {
     // On from the list: straight into the buttons of the other area.
     QTest::keyClick(text, Qt::Key_Tab);
     WAIT_VERIFY(QApplication::focusWidget() && form->widget()->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The heading of a table column starts where the column's texts start.
+void TestUi::tableHeadingStandsOverItsColumn() {
+    ui::theme::install();
+    QTableWidget table(2, 2);
+    table.setHorizontalHeaderLabels({"Diameter", "Berat"});
+    table.setItem(0, 0, new QTableWidgetItem("Diameter 6"));
+    table.setItem(1, 0, new QTableWidgetItem("Diameter 8"));
+    table.setItem(0, 1, new QTableWidgetItem("Berat 0,222"));
+    table.setItem(1, 1, new QTableWidgetItem("Berat 0,395"));
+    table.item(1, 0)->setBackground(QColor(0xE3, 0xF2, 0xFD));  // a tinted row keeps its tint
+    table.verticalHeader()->hide();
+    table.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table.setShowGrid(false);
+    table.resizeColumnsToContents();
+    table.resize(400, 160);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    const QImage heading = table.horizontalHeader()->grab().toImage();
+    const QImage cells = table.viewport()->grab().toImage();
+    for (int c = 0; c < 2; ++c) {
+        const int left = table.columnViewportPosition(c), right = left + table.columnWidth(c) - 1;
+        const QList<int> head =
+            inkColumns(heading.copy(left, 0, right - left + 1, heading.height()), 0, heading.height() - 2);
+        const int rowTop = table.rowViewportPosition(0);
+        const QList<int> cell =
+            inkColumns(cells.copy(left, rowTop, right - left + 1, table.rowHeight(0)), 0, table.rowHeight(0) - 1);
+        QVERIFY(!head.isEmpty() && !cell.isEmpty());
+        QVERIFY2(
+            std::abs(head.first() - cell.first()) <= 1,
+            qPrintable(
+                QStringLiteral("column %1: heading at %2, texts at %3").arg(c).arg(head.first()).arg(cell.first())));
+        // Not at the very edge: the texts have the room of the heading's padding.
+        QVERIFY(cell.first() >= 8);
+    }
+    const QRect tinted = table.visualItemRect(table.item(1, 0));
+    QCOMPARE(cells.pixelColor(tinted.left() + 2, tinted.center().y()), QColor(0xE3, 0xF2, 0xFD));
 }
 
 void TestUi::scaffoldBackFollowsNavigator() {

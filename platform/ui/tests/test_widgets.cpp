@@ -67,6 +67,8 @@ private slots:
     void fieldOutlineFollowsState_data();
     void fieldOutlineFollowsState();
     void switchToggles();
+    void selectorListIsPaddedAndThemed_data();
+    void selectorListIsPaddedAndThemed();
     void checkBoxToggles();
     void radioButtonsChooseOne();
     void cutTextsShowWholeInTheTooltip_data();
@@ -190,6 +192,51 @@ void TestWidgets::switchToggles() {
     s->setEnabled(false);
     QTest::mouseClick(s, Qt::LeftButton, {}, s->trackRect().center());
     QVERIFY(s->isChecked());
+}
+
+void TestWidgets::selectorListIsPaddedAndThemed_data() {
+    QTest::addColumn<bool>("field");
+    QTest::newRow("select field") << true;
+    QTest::newRow("plain selector") << false;
+}
+
+// The open list of a selector: rows of 40 px, their texts 12 px in from
+// the edge, on the theme's container colour; the chosen row tonal.
+void TestWidgets::selectorListIsPaddedAndThemed() {
+    QFETCH(bool, field);
+    Window w;
+    QComboBox* combo = nullptr;
+    if (field) {
+        auto* f = new ui::SelectField(QStringLiteral("Ukuran Diameter"));
+        combo = f->comboBox();
+        w.layout->addWidget(f);
+    } else {
+        combo = new QComboBox;
+        w.layout->addWidget(combo);
+    }
+    w.layout->addStretch();
+    combo->addItems({QStringLiteral("D8"), QStringLiteral("D10"), QStringLiteral("D12")});
+    combo->setCurrentIndex(1);
+    QVERIFY(w.show());
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    WAIT_VERIFY(list->isVisible());
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QVERIFY2(row.height() >= 40, qPrintable(QString::number(row.height())));
+    const QImage img = list->viewport()->grab().toImage();
+    const qreal dpr = img.devicePixelRatio();
+    int ink = -1;
+    for (int x = row.left(); x < row.right() && ink < 0; ++x)
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            if (img.pixelColor(QPoint(x, y) * dpr).lightness() < 120) {
+                ink = x - row.left();
+                break;
+            }
+    QVERIFY2(ink >= 12 && ink <= 20, qPrintable(QString::number(ink)));
+    QCOMPARE(img.pixelColor(QPoint(row.right() - 2, row.center().y()) * dpr), ui::theme::kSurfaceContainer);
+    const QRect chosen = list->visualRect(list->model()->index(1, 0));
+    QCOMPARE(img.pixelColor(QPoint(chosen.right() - 2, chosen.center().y()) * dpr), ui::theme::kSecondaryContainer);
+    combo->hidePopup();
 }
 
 void TestWidgets::checkBoxToggles() {
