@@ -328,7 +328,55 @@ private:
     ScrollFocusRing* ring_;
 };
 
+// The vertical bar of a plain scroll area, over the right edge of its view
+// rather than beside it: the content keeps its width whether the bar shows
+// or not, so nothing moves when the content grows past the view (the pages
+// keep a margin at their right where the thin bar stands). The area's own
+// bar stays hidden and keeps the position; this one shows it while the area
+// scrolls, and dragging, clicking or turning the wheel over it moves both.
+class OverlayBar : public QObject {
+public:
+    explicit OverlayBar(QScrollArea* area)
+        : QObject(area),
+          view_(area->viewport()),
+          inner_(area->verticalScrollBar()),
+          bar_(new QScrollBar(Qt::Vertical, area)) {
+        bar_->setObjectName(QStringLiteral("overlayScrollBar"));
+        bar_->setFocusPolicy(Qt::NoFocus);
+        bar_->hide();
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        connect(inner_, &QScrollBar::rangeChanged, this, &OverlayBar::sync);
+        connect(inner_, &QScrollBar::valueChanged, bar_, &QScrollBar::setValue);
+        connect(bar_, &QScrollBar::valueChanged, inner_, &QScrollBar::setValue);
+        view_->installEventFilter(this);
+        sync();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        // (The area may be half destroyed when its view's last events come.)
+        if (watched == view_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) sync();
+        return false;
+    }
+
+private:
+    void sync() {
+        bar_->setRange(inner_->minimum(), inner_->maximum());
+        bar_->setPageStep(inner_->pageStep());
+        bar_->setSingleStep(inner_->singleStep());
+        bar_->setValue(inner_->value());
+        const QRect view = view_->geometry();
+        const int width = bar_->sizeHint().width();
+        bar_->setGeometry(view.right() + 1 - width, view.top(), width, view.height());
+        bar_->setVisible(inner_->maximum() > inner_->minimum());
+        bar_->raise();
+    }
+
+    QWidget* view_;
+    QScrollBar* inner_;
+    QScrollBar* bar_;
+};
+
 const char kKeyboardScroll[] = "_ui_keyboard_scroll";
+const char kBarBeside[] = "_ui_bar_beside";
 
 class PlainScrollAreas : public QObject {
 public:
@@ -352,11 +400,15 @@ public:
             area->setProperty(kKeyboardScroll, true);
             area->setFocusPolicy(Qt::NoFocus);
             new KeyboardScroll(area);
+            if (area->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !area->property(kBarBeside).toBool())
+                new OverlayBar(area);
         }
         return false;
     }
 };
 }  // namespace
+
+void keepBarBeside(QScrollArea* area) { area->setProperty(kBarBeside, true); }
 
 void install() {
     static PlainScrollAreas* areas = nullptr;

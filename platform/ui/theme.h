@@ -20,6 +20,7 @@
 #include <QPalette>
 #include <QString>
 
+class QScrollArea;
 class QWidget;
 
 namespace ui::theme {
@@ -105,7 +106,12 @@ QString styleSheet();
 // sheet of its own repeats them in it.
 QString selectorListSheet();
 // Sets the style, palette, font and style sheet of the running application.
+// From then on the vertical bar of a plain QScrollArea stands over the right
+// edge of its view, so that its content never moves when the bar shows.
 void install();
+// Keeps the bar of `area` beside its view, for an area that sizes its
+// content to the bar itself (call before it is first shown).
+void keepBarBeside(QScrollArea* area);
 
 // Gives `w` the text colour `c` (through its palette: labels keep it).
 void setTextColor(QWidget* w, const QColor& c);

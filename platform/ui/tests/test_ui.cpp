@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {}  // namespace
 
@@ -79,6 +80,7 @@ private slots:
     void qtTextsFollowTheCatalogue();
     void everyTabStopShowsItsFocus();
     void scrollingListOfTextTakesTheKeys();
+    void scrollBarNeverMovesTheContent();
     void tableHeadingStandsOverItsColumn();
     void scaffoldBackFollowsNavigator();
     void splineIsNaturalAndInterpolates();
@@ -1163,6 +1165,62 @@ void TestUi::scrollingListOfTextTakesTheKeys() {
     // On from the list: straight into the buttons of the other area.
     QTest::keyClick(text, Qt::Key_Tab);
     WAIT_VERIFY(QApplication::focusWidget() && form->widget()->isAncestorOf(QApplication::focusWidget()));
+}
+
+// A plain scroll area keeps its content as wide as the view whether it
+// scrolls or not: its bar stands over the view's right edge while the
+// content is taller than the view, and moves it by click, wheel and keys.
+void TestUi::scrollBarNeverMovesTheContent() {
+    ui::theme::install();
+    QWidget root;
+    root.resize(400, 300);
+    auto* l = new QVBoxLayout(&root);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->addWidget(new QLabel("Persentase Biaya"));
+    col->addStretch();
+    area->setWidget(body);
+    l->addWidget(area);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    auto* bar = area->findChild<QScrollBar*>("overlayScrollBar");
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
+    const int width = body->width();
+    QCOMPARE(width, area->viewport()->width());
+
+    QList<QLabel*> rows;
+    for (int i = 0; i < 30; ++i) col->insertWidget(1, rows.emplace_back(new QLabel(QStringLiteral("Baris %1").arg(i))));
+    WAIT_VERIFY(bar->isVisible());
+    QCOMPARE(body->width(), width);
+    QVERIFY(!area->verticalScrollBar()->isVisible());
+    const QRect view(area->viewport()->mapTo(area, QPoint(0, 0)), area->viewport()->size());
+    QCOMPARE(bar->geometry().right(), view.right());
+    QCOMPARE(bar->geometry().top(), view.top());
+    QCOMPARE(bar->height(), view.height());
+    QVERIFY(bar->width() <= 12);
+    QCOMPARE(bar->maximum(), area->verticalScrollBar()->maximum());
+
+    // A click on the track under the handle scrolls on; so does the wheel
+    // over the content; a scroll by other means moves the bar's handle.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+    QVERIFY(area->verticalScrollBar()->value() > 0);
+    area->verticalScrollBar()->setValue(0);
+    QCOMPARE(bar->value(), 0);
+    QWheelEvent wheel(QPointF(50, 50), area->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    QVERIFY(area->verticalScrollBar()->value() > 0);
+    QCOMPARE(bar->value(), area->verticalScrollBar()->value());
+
+    // Short again: the bar goes, the content keeps its width.
+    qDeleteAll(rows);
+    WAIT_VERIFY(!bar->isVisible());
+    QCOMPARE(body->width(), width);
 }
 
 // The heading of a table column starts where the column's texts start.
