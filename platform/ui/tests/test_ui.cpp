@@ -70,6 +70,8 @@ private slots:
     void enterAndSpaceClickAFocusedButton_data();
     void enterAndSpaceClickAFocusedButton();
     void firstInputFocusedOnEveryShow();
+    void focusStaysOnThePageWhileItsButtonWorks_data();
+    void focusStaysOnThePageWhileItsButtonWorks();
     void ampersandPaintedOnce();
     void dialogLabelNotElidedAt800();
     void dialogSizesToWhatItShows_data();
@@ -775,6 +777,63 @@ void TestUi::firstInputFocusedOnEveryShow() {
     WAIT_VERIFY(page->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == page);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(added, 1);
+}
+
+void TestUi::focusStaysOnThePageWhileItsButtonWorks_data() {
+    QTest::addColumn<bool>("hides");
+    QTest::newRow("disabled while it works") << false;
+    QTest::newRow("hidden by the face it shows") << true;
+}
+
+// A button that its own click disables or hides (a sign-in that runs) does
+// not send the focus on to the navigation beside the page or to the page's
+// next control; the focus waits on the page and is back on the button once
+// it is usable again.
+void TestUi::focusStaysOnThePageWhileItsButtonWorks() {
+    QFETCH(bool, hides);
+    QWidget window;
+    auto* h = new QHBoxLayout(&window);
+    auto* rail = new ui::NavigationItem("Dashboard", "dashboard");
+    auto* page = new ui::Scaffold("Backup & Restore");
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    auto* login = new ui::Button("Login", ui::Button::Filled);
+    auto* next = new ui::Button("Backup ke File", ui::Button::Tonal);
+    col->addWidget(login);
+    col->addWidget(next);
+    col->addStretch();
+    page->setBody(body);
+    h->addWidget(page, 1);
+    h->addWidget(rail);  // after the page in the focus chain
+    QObject::connect(login, &QPushButton::clicked, login, [login, hides] {
+        if (hides)
+            login->hide();
+        else
+            login->setEnabled(false);
+    });
+    window.resize(600, 400);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    login->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), login);
+    QTest::keyClick(login, Qt::Key_Space);
+    QVERIFY(hides ? login->isHidden() : !login->isEnabled());
+    QWidget* waiting = QApplication::focusWidget();
+    QVERIFY(waiting);
+    QVERIFY2(waiting == page || page->isAncestorOf(waiting), qPrintable(waiting->metaObject()->className()));
+    QVERIFY(waiting != next);
+    QVERIFY(!rail->hasFocus());
+    if (hides)
+        login->show();
+    else
+        login->setEnabled(true);
+    WAIT_COMPARE(QApplication::focusWidget(), login);
+    // Moved on by the user, the focus stays where the user put it.
+    next->setFocus(Qt::TabFocusReason);
+    login->setEnabled(false);
+    login->setEnabled(true);
+    QCOMPARE(QApplication::focusWidget(), next);
 }
 
 void TestUi::ampersandPaintedOnce() {
