@@ -1546,6 +1546,12 @@ void TestUi::iconsRender() {
         QVERIFY2(inked > 8, qPrintable(n));
     }
     QVERIFY(ui::icon("no-such-icon").isNull());
+    // Drawn in the screen's pixels: 24 logical pixels at the given ratio, and
+    // at the application's when none is given (a page that forgets it).
+    const QPixmap sharp = ui::iconPixmap("add", 24, Qt::black, 2.0);
+    QCOMPARE(sharp.size(), QSize(48, 48));
+    QCOMPARE(sharp.deviceIndependentSize(), QSizeF(24, 24));
+    QCOMPARE(ui::iconPixmap("add", 24).devicePixelRatio(), qApp->devicePixelRatio());
 }
 
 QTEST_MAIN(TestUi)
