@@ -80,7 +80,7 @@ QWidget* statCard(QWidget* parent, const CardSpec& spec) {
     auto* title = new QLabel(spec.title, w);
     title->setObjectName(QStringLiteral("statTitle"));
     title->setTextFormat(Qt::PlainText);
-    ui::theme::setTextStyle(title, ui::theme::Type::BodyMedium, QColor(0x75, 0x75, 0x75));
+    ui::theme::setTextStyle(title, ui::theme::Type::BodyMedium, ui::theme::kMutedText);
     col->addWidget(title);
     return w;
 }

@@ -26,7 +26,6 @@ namespace master {
 inline const QColor kGreen{0x2E, 0x7D, 0x32};
 inline const QColor kBlue{0x1E, 0x88, 0xE5};
 inline const QColor kRed{0xE5, 0x39, 0x35};
-inline const QColor kGrey{0x75, 0x75, 0x75};
 
 // An outlined field named `objectName` + "Field" whose input is named `objectName`.
 ui::TextField* textField(const QString& label, const QString& objectName, const QString& icon = QString());
