@@ -158,7 +158,6 @@ QWidget* DashboardPage::buildContent() {
     scroll_->setObjectName(QStringLiteral("dashboardScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("dashboardBody"));
     auto* bl = new QVBoxLayout(body);
