@@ -328,7 +328,7 @@ private:
     ScrollFocusRing* ring_;
 };
 
-// The vertical bar of a plain scroll area, over the right edge of its view
+// The vertical bar of a scroll area, over the right edge of its view
 // rather than beside it: the content keeps its width whether the bar shows
 // or not, so nothing moves when the content grows past the view (the pages
 // keep a margin at their right where the thin bar stands). The area's own
@@ -400,8 +400,13 @@ public:
             area->setProperty(kKeyboardScroll, true);
             area->setFocusPolicy(Qt::NoFocus);
             new KeyboardScroll(area);
-            if (area->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !area->property(kBarBeside).toBool())
-                new OverlayBar(area);
+        }
+        // Every scroll area's bar, a page's own kind too, over its view
+        // (once: the bar it hides is off from then on).
+        if (e->type() == QEvent::Polish && o->isWidgetType()) {
+            auto* area = qobject_cast<QScrollArea*>(o);
+            const bool asNeeded = area && area->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+            if (asNeeded && !area->property(kBarBeside).toBool()) new OverlayBar(area);
         }
         return false;
     }

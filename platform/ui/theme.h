@@ -106,8 +106,9 @@ QString styleSheet();
 // sheet of its own repeats them in it.
 QString selectorListSheet();
 // Sets the style, palette, font and style sheet of the running application.
-// From then on the vertical bar of a plain QScrollArea stands over the right
-// edge of its view, so that its content never moves when the bar shows.
+// From then on the vertical bar of a QScrollArea (of any kind, with the bar
+// as needed) stands over the right edge of its view, so that its content
+// never moves when the bar shows.
 void install();
 // Keeps the bar of `area` beside its view, for an area that sizes its
 // content to the bar itself (call before it is first shown).

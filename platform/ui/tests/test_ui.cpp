@@ -45,6 +45,11 @@
 
 namespace {}  // namespace
 
+// A page's own kind of scroll area.
+class OwnScrollArea : public QScrollArea {
+    Q_OBJECT
+};
+
 class TestUi : public QObject {
     Q_OBJECT
 private slots:
@@ -82,6 +87,7 @@ private slots:
     void qtTextsFollowTheCatalogue();
     void everyTabStopShowsItsFocus();
     void scrollingListOfTextTakesTheKeys();
+    void scrollBarNeverMovesTheContent_data();
     void scrollBarNeverMovesTheContent();
     void tableHeadingStandsOverItsColumn();
     void scaffoldBackFollowsNavigator();
@@ -1226,16 +1232,23 @@ void TestUi::scrollingListOfTextTakesTheKeys() {
     WAIT_VERIFY(QApplication::focusWidget() && form->widget()->isAncestorOf(QApplication::focusWidget()));
 }
 
-// A plain scroll area keeps its content as wide as the view whether it
+void TestUi::scrollBarNeverMovesTheContent_data() {
+    QTest::addColumn<bool>("ownKind");
+    QTest::newRow("plain scroll area") << false;
+    QTest::newRow("a page's own kind") << true;
+}
+
+// A scroll area keeps its content as wide as the view whether it
 // scrolls or not: its bar stands over the view's right edge while the
 // content is taller than the view, and moves it by click, wheel and keys.
 void TestUi::scrollBarNeverMovesTheContent() {
+    QFETCH(bool, ownKind);
     ui::theme::install();
     QWidget root;
     root.resize(400, 300);
     auto* l = new QVBoxLayout(&root);
     l->setContentsMargins(0, 0, 0, 0);
-    auto* area = new QScrollArea;
+    QScrollArea* area = ownKind ? new OwnScrollArea : new QScrollArea;
     area->setWidgetResizable(true);
     auto* body = new QWidget;
     auto* col = new QVBoxLayout(body);
