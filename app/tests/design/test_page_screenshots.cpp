@@ -28,11 +28,13 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFuture>
 #include <QPromise>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -239,6 +241,25 @@ void TestPageScreenshots::pages() {
             const QStringList unreadable = venkora::testing::unreadableGreyTexts(&app);
             QVERIFY2(unreadable.isEmpty(),
                      qPrintable(id + QStringLiteral(": ") + unreadable.join(QStringLiteral("; "))));
+            // The further tabs of a calculator, and the open list of its first selector.
+            if (auto* tabs = page->findChild<QTabBar*>()) {
+                for (int t = 1; t < tabs->count(); ++t) {
+                    tabs->setCurrentIndex(t);
+                    QVERIFY(settle());
+                    const QString name = QStringLiteral("/calc_%1_tab%2").arg(id).arg(t);
+                    QVERIFY(app.grab().save(shotDir() + name + suffix));
+                    QVERIFY2(venkora::testing::unreadableGreyTexts(&app).isEmpty(), qPrintable(name));
+                }
+                tabs->setCurrentIndex(0);
+                QVERIFY(settle());
+            }
+            if (auto* selector = page->findChild<QComboBox*>(); selector && selector->isVisible()) {
+                selector->showPopup();
+                WAIT_VERIFY(selector->view()->isVisible());
+                QVERIFY(selector->view()->window()->grab().save(shotDir() + QStringLiteral("/calc_") + id +
+                                                                QStringLiteral("_list") + suffix));
+                selector->hidePopup();
+            }
             QWidget* rail = app.findChild<QWidget*>(QStringLiteral("navigationRail"));
             if (wide) QCOMPARE(rail->width(), railWidths.first());
             // The last field of every row ends at the column's right edge.

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -87,6 +89,7 @@ private slots:
     void opensEveryEntry_data();
     void opensEveryEntry();
     void steelTabsStartAfresh();
+    void tabThatScrollsKeepsTheColumnInPlace();
     void slopeCaptionsStandAboveFigures();
     void converterPageFollowsCategory();
     void brickCountPageFollowsMode();
@@ -248,6 +251,31 @@ void TestStructuralIiPages::steelTabsStartAfresh() {
     QTest::keyClick(deformed, Qt::Key_Left);
     QVERIFY(radio->isChecked() && page->focusWidget() == radio);
     QCOMPARE(named<QComboBox>(page.get(), QStringLiteral("selector.diameter"))->count(), 19);  // the plain bars
+}
+
+// The standard-bar tab is taller than the window and scrolls, the manual one
+// is not: the column of inputs stands at one place in both.
+void TestStructuralIiPages::tabThatScrollsKeepsTheColumnInPlace() {
+    std::unique_ptr<QWidget> page(pageOf(QStringLiteral("besi")));
+    QVERIFY(page);
+    page->resize(1000, 560);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    auto* tabs = page->findChild<QTabBar*>(QStringLiteral("calculatorTabs"));
+    QVERIFY(tabs);
+    const auto column = [&] {
+        auto* c = named(page.get(), QStringLiteral("calculatorColumn"));
+        return c ? QRect(c->mapTo(page.get(), QPoint()), c->size()) : QRect();
+    };
+    WAIT_VERIFY(column().isValid() && named(page.get(), QStringLiteral("calculatorColumn"))->isVisible());
+    const QRect manual = column();
+    tabs->setCurrentIndex(1);
+    WAIT_VERIFY(named<QTableWidget>(page.get(), QString()) && named<QTableWidget>(page.get(), QString())->isVisible());
+    auto* view = named<QScrollArea>(page.get(), QStringLiteral("calculatorView"));
+    QVERIFY(view);
+    WAIT_VERIFY(view->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(column().left(), manual.left());
+    QCOMPARE(column().width(), manual.width());
 }
 
 void TestStructuralIiPages::slopeCaptionsStandAboveFigures() {
