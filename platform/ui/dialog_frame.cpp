@@ -44,6 +44,7 @@ DialogFrame::DialogFrame(const QString& title, QWidget* parent) : QWidget(parent
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    theme::keepBarBeside(scroll_);
     scroll_->setWidgetResizable(true);
     scroll_->viewport()->setAutoFillBackground(false);
     inner_ = new QWidget(scroll_);

@@ -2,10 +2,12 @@
 
 #include "ui/card.h"
 #include "ui/icons.h"
+#include "ui/text.h"
 #include "ui/theme.h"
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -170,6 +172,14 @@ bool ExpandableCard::eventFilter(QObject* watched, QEvent* e) {
     // A body whose content changed asks for another height.
     if (watched == body_ && e->type() == QEvent::LayoutRequest) updateGeometry();
     return QWidget::eventFilter(watched, e);
+}
+
+bool ExpandableCard::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip && titleRow().contains(static_cast<QHelpEvent*>(e)->pos())) {
+        const bool cut = isCut(subtitle_, theme::font(Type::BodyMedium), textWidth(width()));
+        if (showCutTexts(e, this, cut ? QStringList{subtitle_} : QStringList{})) return true;
+    }
+    return QWidget::event(e);
 }
 
 void ExpandableCard::paintEvent(QPaintEvent*) {

@@ -57,6 +57,8 @@ signals:
     void toggled(bool open);
 
 protected:
+    // A subtitle cut short shows whole in the title row's tooltip.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -19,7 +19,6 @@ namespace ui {
 namespace {
 
 const QColor kCardBorder(0xE0, 0xE3, 0xE2);
-const QColor kSecondaryText(0x75, 0x75, 0x75);
 
 QFont boldFont(const QFont& base, qreal scale = 1.0) {
     QFont f = base;
@@ -132,6 +131,44 @@ QRect GroupedRowDelegate::menuRect(const GroupedRow& row, const QRect& rect) con
     return QRect(body.right() - kPadding / 2 - kAction + 1, body.center().y() - kAction / 2 + 1, kAction, kAction);
 }
 
+std::pair<int, int> GroupedRowDelegate::textSpan(const GroupedRow& row, const QRect& rect, const QFont& font) const {
+    const QRect body = bodyRect(row, rect);
+    if (row.kind == GroupedRow::Header)
+        return {body.left() + kPadding, row.menu.isEmpty() ? body.right() - kPadding : menuRect(row, rect).left() - 4};
+    if (row.kind != GroupedRow::Card) return {body.left(), body.right()};
+    const QRect inner = body.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    int right = row.menu.isEmpty() ? inner.right() : menuRect(row, rect).left() - 4;
+    if (!row.trailingText.isEmpty())
+        right -= QFontMetrics(boldFont(font)).horizontalAdvance(row.trailingText) + kPadding;
+    if (!row.trailingIcon.isEmpty()) right -= 22 + kPadding;
+    return {inner.left() + kBadge + kPadding, right};
+}
+
+QStringList GroupedRowDelegate::cutTexts(const GroupedRow& row, const QRect& rect, const QFont& font) const {
+    const auto [left, right] = textSpan(row, rect, font);
+    const int width = right - left;
+    QFont note = font;
+    note.setItalic(true);
+    QStringList cut;
+    switch (row.kind) {
+        case GroupedRow::Header:
+            if (QFontMetrics(boldFont(font)).horizontalAdvance(row.title) > width) cut << row.title;
+            break;
+        case GroupedRow::Note:
+            if (QFontMetrics(note).horizontalAdvance(row.title) > bodyRect(row, rect).width()) cut << row.title;
+            break;
+        case GroupedRow::Footer:
+            break;
+        case GroupedRow::Card:
+            if (QFontMetrics(semiBoldFont(font)).horizontalAdvance(row.title) > width) cut << row.title;
+            if (!row.tag.isEmpty() && QFontMetrics(theme::scaled(font, 0.9)).horizontalAdvance(row.tag) > width - 12)
+                cut << row.tag;
+            if (row.tag.isEmpty() && QFontMetrics(font).horizontalAdvance(row.subtitle) > width) cut << row.subtitle;
+            break;
+    }
+    return cut;
+}
+
 void GroupedRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = qobject_cast<const GroupedListModel*>(index.model());
     if (!model) return;
@@ -163,8 +200,7 @@ void GroupedRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
             }
             const QFont f = boldFont(option.font);
             const QFontMetrics fm(f);
-            const int left = band.toAlignedRect().left() + kPadding;
-            const int right = r.menu.isEmpty() ? band.toAlignedRect().right() - kPadding : menuRect(r, rect).left() - 4;
+            const auto [left, right] = textSpan(r, rect, option.font);
             p->setFont(f);
             p->setPen(theme::kOnSurface);
             p->drawText(
@@ -257,24 +293,22 @@ void GroupedRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
             }
             drawMenu();
 
-            int right = r.menu.isEmpty() ? inner.right() : menuRect(r, rect).left() - 4;
+            int end = r.menu.isEmpty() ? inner.right() : menuRect(r, rect).left() - 4;
             if (!r.trailingText.isEmpty()) {
                 const QFont tf = boldFont(option.font);
-                const QFontMetrics tfm(tf);
-                const int w = tfm.horizontalAdvance(r.trailingText);
+                const int w = QFontMetrics(tf).horizontalAdvance(r.trailingText);
                 p->setFont(tf);
                 p->setPen(style_.trailingColor.isValid() ? style_.trailingColor : theme::kPrimary);
-                p->drawText(QRect(right - w, cr.top(), w, cr.height()), Qt::AlignRight | Qt::AlignVCenter,
+                p->drawText(QRect(end - w, cr.top(), w, cr.height()), Qt::AlignRight | Qt::AlignVCenter,
                             r.trailingText);
-                right -= w + kPadding;
+                end -= w + kPadding;
             }
             if (!r.trailingIcon.isEmpty()) {
                 const int s = 22;
-                p->drawPixmap(QRect(right - s, cr.center().y() - s / 2, s, s),
+                p->drawPixmap(QRect(end - s, cr.center().y() - s / 2, s, s),
                               cachedIcon(r.trailingIcon, s, theme::kOnSurfaceVariant, dpr));
-                right -= s + kPadding;
             }
-            const int left = badge.right() + 1 + kPadding;
+            const auto [left, right] = textSpan(r, rect, option.font);
             const int width = std::max(0, right - left);
             const QFont tf = semiBoldFont(option.font);
             const QFontMetrics tfm(tf);
@@ -299,7 +333,7 @@ void GroupedRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
                 p->setPen(theme::kOnSecondaryContainer);
                 p->drawText(pill, Qt::AlignCenter, text);
             } else {
-                p->setPen(kSecondaryText);
+                p->setPen(theme::kMutedText);
                 p->drawText(QRect(left, y, width, bfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                             bfm.elidedText(r.subtitle, Qt::ElideRight, width));
             }
@@ -436,8 +470,10 @@ bool GroupedListView::viewportEvent(QEvent* e) {
         const QModelIndex index = indexAt(he->pos());
         if (index.isValid()) {
             const GroupedRow& r = model_->rowAt(index.row());
-            if (r.kind == GroupedRow::Card && !r.title.isEmpty()) {
-                QToolTip::showText(he->globalPos(), r.title, viewport());
+            const QRect rect = ownRect(*delegate_, visualRect(index), index.row() == model_->rowCount() - 1);
+            const QStringList cut = delegate_->cutTexts(r, rect, font());
+            if (!cut.isEmpty()) {
+                QToolTip::showText(he->globalPos(), cut.join(QLatin1Char('\n')), viewport());
                 return true;
             }
         }

@@ -95,8 +95,12 @@ public:
     QRect menuRect(const GroupedRow& row, const QRect& rect) const;
     // The area of the footer's button, of the card, or of the header band.
     QRect bodyRect(const GroupedRow& row, const QRect& rect) const;
+    // The texts of the row drawn in `rect` that their room cuts short, whole.
+    QStringList cutTexts(const GroupedRow& row, const QRect& rect, const QFont& font) const;
 
 private:
+    // From where to where the header's title or the card's texts stand.
+    std::pair<int, int> textSpan(const GroupedRow& row, const QRect& rect, const QFont& font) const;
     QPixmap cachedIcon(const QString& name, int size, const QColor& color, qreal dpr) const;
     GroupedListStyle style_;
     mutable QHash<QString, QPixmap> icons_;

@@ -1,5 +1,6 @@
 #include "ui/icons.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -76,6 +77,7 @@ QIcon icon(const QString& name, const QColor& color) {
 }
 
 QPixmap iconPixmap(const QString& name, int size, const QColor& color, qreal dpr) {
+    if (dpr <= 0) dpr = qApp ? qApp->devicePixelRatio() : 1.0;
     QPixmap pm(QSize(size, size) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);

@@ -22,8 +22,11 @@ namespace ui {
 
 // The icon, or a null QIcon for an unknown name.
 QIcon icon(const QString& name, const QColor& color = QColor(0x3F, 0x49, 0x47));
+// `size` logical pixels square, drawn at `devicePixelRatio` (pass the
+// widget's devicePixelRatioF()); without one, at the application's ratio, so
+// that it is sharp at any scale.
 QPixmap iconPixmap(const QString& name, int size, const QColor& color = QColor(0x3F, 0x49, 0x47),
-                   qreal devicePixelRatio = 1.0);
+                   qreal devicePixelRatio = 0);
 bool hasIcon(const QString& name);
 // Every known name.
 QStringList iconNames();

@@ -28,8 +28,11 @@ class FocusMemory : public QObject {
 public:
     explicit FocusMemory(QWidget* scope) : QObject(scope), scope_(scope) {
         scope->installEventFilter(this);
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now && scope_ && scope_->isAncestorOf(now)) last_ = now;
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (park(old, now)) return;
+            // Where the focus is by now: a scope inside this one may have parked it meanwhile.
+            QWidget* current = QApplication::focusWidget();
+            if (current && scope_ && scope_->isAncestorOf(current)) last_ = current;
         });
     }
     void setInput(QWidget* input) {
@@ -40,10 +43,39 @@ public:
     void setFocusSelf(bool on) { focusSelf_ = on; }
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched == scope_ && e->type() == QEvent::Show) schedule();
+        if (watched == parked_ && (e->type() == QEvent::EnabledChange || e->type() == QEvent::Show)) giveBack();
         return false;
     }
 
 private:
+    // The widget with the focus in the scope was disabled or hidden by what
+    // it started (a button that works, a card that changes its face), and
+    // the toolkit passed the focus on to the next one in the window, with a
+    // ring, or out of the scope (to the navigation rail). The focus stays
+    // where the user was instead: on the scope itself, without a ring, and
+    // back on that widget once it can take it again, if nothing else took
+    // it meanwhile. A dialog that opens takes the focus as usual.
+    bool park(QWidget* old, QWidget* now) {
+        if (!scope_ || !old || old != last_ || !scope_->isVisible() || !scope_->isAncestorOf(old)) return false;
+        if (old->isEnabled() && old->isVisible()) return false;  // left by a move of the user's
+        if (auto* host = OverlayHost::find(scope_); now && host && host->count() > 0 && host->isInTop(now))
+            return false;
+        if (parked_) parked_->removeEventFilter(this);
+        parked_ = old;
+        old->installEventFilter(this);
+        scope_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    void giveBack() {
+        QWidget* w = parked_;
+        if (!usable(w) || !scope_) return;
+        parked_->removeEventFilter(this);
+        parked_ = nullptr;
+        // Still parked on the scope, or on a scope around it.
+        QWidget* now = QApplication::focusWidget();
+        if (now && (now == scope_ || now->isAncestorOf(scope_))) w->setFocus(Qt::OtherFocusReason);
+    }
+
     static bool usable(const QWidget* w) { return w && w->isVisible() && w->isEnabled(); }
     void schedule() {
         // After the show has settled (a stack moves the focus as it switches,
@@ -76,6 +108,7 @@ private:
     QPointer<QWidget> scope_;
     QPointer<QWidget> input_;
     QPointer<QWidget> last_;
+    QPointer<QWidget> parked_;
     bool firstDone_ = false;
     bool focusSelf_ = false;
 };

@@ -8,6 +8,9 @@
 // it was on it, so its shortcuts answer at once: the widget that had it
 // last, else the first input, else (with keepFocus) the page itself. The
 // scaffold keeps the focus of every page; an open dialog keeps its own.
+// A focused widget that its own action disables or hides (a button that
+// works) leaves the focus on the page, without a ring, not on the next
+// widget or the navigation; it gets it back once it can take it again.
 //
 // Enter reaches the default button when the focused widget does not use the
 // key itself: a one-line input passes it on, a multi-line input and a focused

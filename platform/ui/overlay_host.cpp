@@ -85,6 +85,7 @@ public:
         scroll_->setFrameShape(QFrame::NoFrame);
         scroll_->setFocusPolicy(Qt::NoFocus);
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        theme::keepBarBeside(scroll_);
         scroll_->setWidgetResizable(true);
         scroll_->viewport()->setAutoFillBackground(false);
         scroll_->setWidget(content);

@@ -17,7 +17,6 @@ namespace ui {
 namespace {
 
 const QColor kCardBorder(0xE0, 0xE3, 0xE2);
-const QColor kSecondaryText(0x75, 0x75, 0x75);
 constexpr int kChevron = 28;  // room for the forward arrow at the card's end
 
 QFont titleFont(const QFont& base) {
@@ -51,6 +50,23 @@ RibbonBand ribbonBand(const QRectF& card, const QString& text, const QFont& base
 
 const RecordListModel* recordModel(const QModelIndex& index) {
     return qobject_cast<const RecordListModel*>(index.model());
+}
+
+QFont chipFont(const QFont& base) { return theme::scaled(base, 0.9); }
+
+// Where the text of `line` starts, after its chip and its icon, in a line
+// from `left` to `right`; `chip` takes the chip as it shows.
+int lineTextLeft(const RecordLine& line, int left, int right, const QFont& font, QString* chip = nullptr) {
+    const QFontMetrics bfm(font);
+    int x = left;
+    if (!line.chip.isEmpty()) {
+        const QFontMetrics cfm(chipFont(font));
+        const QString shown = cfm.elidedText(line.chip, Qt::ElideRight, std::max(0, right - x - 12));
+        if (chip) *chip = shown;
+        x += cfm.horizontalAdvance(shown) + 12 + 8;
+    }
+    if (!line.icon.isEmpty()) x += bfm.height() - 2 + 6;
+    return x;
 }
 
 }  // namespace
@@ -142,24 +158,16 @@ void RecordCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
                       cachedIcon(a.icon, s, a.color.isValid() ? a.color : theme::kOnSurfaceVariant, dpr));
     }
 
-    // The forward arrow stands clear of the corner ribbon: left of the band.
-    int chevronRight = inner.right();
-    if (style_.chevron && !r.ribbon.isEmpty()) {
-        const RibbonBand rb = ribbonBand(card, r.ribbon, option.font);
-        const int lowest = card.toAlignedRect().center().y() + 10;
-        chevronRight = std::min(chevronRight, int(rb.diagonal - rb.band * 0.75 - 3 - lowest));
-    }
+    const TextSpan span = textSpan(option.rect, r, option.font);
     if (style_.chevron) {
         const int s = 20;
-        const QRect cr(chevronRight - s + 1, card.toAlignedRect().center().y() - s / 2, s, s);
+        const QRect cr(span.chevronRight - s + 1, card.toAlignedRect().center().y() - s / 2, s, s);
         p->drawPixmap(cr, cachedIcon(QStringLiteral("chevron_right"), s, theme::kOnSurfaceVariant, dpr));
     }
 
     // Texts.
-    const int textLeft = badge.right() + 1 + kPadding;
-    const int textRight = !style_.actions.isEmpty() ? actionRect(option.rect, 0).left() - 4
-                          : style_.chevron          ? chevronRight - kChevron
-                                                    : inner.right();
+    const int textLeft = span.left;
+    const int textRight = span.right;
     const int width = std::max(0, textRight - textLeft);
     const QFont tf = titleFont(option.font);
     const QFontMetrics tfm(tf);
@@ -167,8 +175,7 @@ void RecordCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     const int lines = int(std::min<qsizetype>(r.lines.size(), 2));
     const int block = tfm.height() + lines * (bfm.height() + 2);
     int y = card.toAlignedRect().center().y() - block / 2;
-    QString title = r.title;
-    if (style_.numbered) title = QString::number(index.row() + 1) + QStringLiteral(". ") + title;
+    const QString title = shownTitle(r, index.row());
     p->setFont(tf);
     p->setPen(theme::kOnSurface);
     p->drawText(QRect(textLeft, y, width, tfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -177,14 +184,13 @@ void RecordCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     p->setFont(option.font);
     for (int i = 0; i < lines; ++i) {
         const RecordLine& line = r.lines[i];
-        const QColor c = line.color.isValid() ? line.color : kSecondaryText;
-        int x = textLeft;
+        const QColor c = line.color.isValid() ? line.color : theme::kMutedText;
+        QString chip;
+        const int x = lineTextLeft(line, textLeft, textRight, option.font, &chip);
+        int left = textLeft;
         if (!line.chip.isEmpty()) {
-            QFont cf = option.font;
-            cf = theme::scaled(cf, 0.9);
-            const QFontMetrics cfm(cf);
-            const QString chip = cfm.elidedText(line.chip, Qt::ElideRight, std::max(0, textRight - x - 12));
-            const QRect pill(x, y, cfm.horizontalAdvance(chip) + 12, bfm.height());
+            const QFont cf = chipFont(option.font);
+            const QRect pill(left, y, QFontMetrics(cf).horizontalAdvance(chip) + 12, bfm.height());
             p->setPen(Qt::NoPen);
             p->setBrush(theme::kSurfaceContainer);
             p->drawRoundedRect(pill, 4, 4);
@@ -192,12 +198,11 @@ void RecordCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
             p->setPen(theme::kOnSurfaceVariant);
             p->drawText(pill, Qt::AlignCenter, chip);
             p->setFont(option.font);
-            x = pill.right() + 1 + 8;
+            left = pill.right() + 1 + 8;
         }
         if (!line.icon.isEmpty()) {
             const int s = bfm.height() - 2;
-            p->drawPixmap(QRect(x, y + 1, s, s), cachedIcon(line.icon, s, c, dpr));
-            x += s + 6;
+            p->drawPixmap(QRect(left, y + 1, s, s), cachedIcon(line.icon, s, c, dpr));
         }
         p->setPen(c);
         p->drawText(QRect(x, y, std::max(0, textRight - x), bfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -206,6 +211,47 @@ void RecordCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     }
     if (!r.ribbon.isEmpty()) paintRibbon(p, card, shape, r.ribbon, option.font);
     p->restore();
+}
+
+RecordCardDelegate::TextSpan RecordCardDelegate::textSpan(const QRect& rect, const Record& r, const QFont& font) const {
+    const QRectF card = QRectF(rect.adjusted(kOuterH, kOuterV, -kOuterH, -kOuterV)).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRect inner = card.toAlignedRect().adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    // The forward arrow stands clear of the corner ribbon: left of the band.
+    int chevronRight = inner.right();
+    if (style_.chevron && !r.ribbon.isEmpty()) {
+        const RibbonBand rb = ribbonBand(card, r.ribbon, font);
+        const int lowest = card.toAlignedRect().center().y() + 10;
+        chevronRight = std::min(chevronRight, int(rb.diagonal - rb.band * 0.75 - 3 - lowest));
+    }
+    const int left = inner.left() + kBadge + kPadding;
+    const int right = !style_.actions.isEmpty() ? actionRect(rect, 0).left() - 4
+                      : style_.chevron          ? chevronRight - kChevron
+                                                : inner.right();
+    return {left, right, chevronRight};
+}
+
+QString RecordCardDelegate::shownTitle(const Record& r, int row) const {
+    return style_.numbered ? QString::number(row + 1) + QStringLiteral(". ") + r.title : r.title;
+}
+
+QStringList RecordCardDelegate::cutTexts(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const RecordListModel* model = recordModel(index);
+    if (!model) return {};
+    const Record& r = model->recordAt(index.row());
+    const TextSpan span = textSpan(option.rect, r, option.font);
+    QStringList cut;
+    const QString title = shownTitle(r, index.row());
+    if (QFontMetrics(titleFont(option.font)).horizontalAdvance(title) > span.right - span.left) cut << title;
+    const QFontMetrics bfm(option.font);
+    for (int i = 0; i < std::min<qsizetype>(r.lines.size(), 2); ++i) {
+        const RecordLine& line = r.lines[i];
+        const int x = lineTextLeft(line, span.left, span.right, option.font);
+        const bool chipCut = !line.chip.isEmpty() && QFontMetrics(chipFont(option.font)).horizontalAdvance(line.chip) >
+                                                         span.right - span.left - 12;
+        if (chipCut || bfm.horizontalAdvance(line.text) > span.right - x)
+            cut << (line.chip.isEmpty() ? line.text : line.chip + QStringLiteral("  ") + line.text);
+    }
+    return cut;
 }
 
 void RecordCardDelegate::paintRibbon(QPainter* p, const QRectF& card, const QPainterPath& shape, const QString& text,
@@ -260,7 +306,11 @@ bool RecordCardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
             QToolTip::showText(event->globalPos(), style_.actions[a].toolTip, view);
             return true;
         }
-        QToolTip::hideText();
+        const QStringList cut = a < 0 ? cutTexts(option, index) : QStringList();
+        if (!cut.isEmpty())
+            QToolTip::showText(event->globalPos(), cut.join(QLatin1Char('\n')), view);
+        else
+            QToolTip::hideText();
         return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);

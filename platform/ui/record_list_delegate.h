@@ -3,7 +3,8 @@
 // badge (letter or icon, square or round), the bold title (optionally
 // numbered by its position), up to two secondary lines, and trailing action
 // buttons. A click on an action emits actionClicked; a click elsewhere on the
-// card emits cardClicked.
+// card emits cardClicked. Over a card whose title or lines are cut short, the
+// tooltip shows them whole.
 
 #include "ui/record_list_model.h"
 
@@ -63,6 +64,9 @@ public:
     QRect actionRect(const QRect& rect, int i) const;
     // The action under `pos` in the card drawn in `rect`, or -1.
     int actionAt(const QRect& rect, const QPoint& pos) const;
+    // The title (as shown, numbered) and lines of the card at `index` that
+    // its width cuts short, whole; empty when all of it shows.
+    QStringList cutTexts(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 signals:
     // `anchor` is the button's rectangle in the view's viewport.
@@ -77,6 +81,15 @@ protected:
                    const QModelIndex& index) override;
 
 private:
+    // Where the card's texts stand: from the badge to the actions or the
+    // arrow; the arrow's right edge (left of a ribbon).
+    struct TextSpan {
+        int left;
+        int right;
+        int chevronRight;
+    };
+    TextSpan textSpan(const QRect& rect, const Record& r, const QFont& font) const;
+    QString shownTitle(const Record& r, int row) const;
     QPixmap cachedIcon(const QString& name, int size, const QColor& color, qreal dpr) const;
     void paintRibbon(QPainter* p, const QRectF& card, const QPainterPath& shape, const QString& text,
                      const QFont& base) const;

@@ -1,6 +1,7 @@
 #include "ui/switch.h"
 
 #include "ui/icons.h"
+#include "ui/text.h"
 #include "ui/theme.h"
 
 #include <QFocusEvent>
@@ -68,6 +69,15 @@ void Switch::nextCheckState() {
 void Switch::focusInEvent(QFocusEvent* e) {
     focusRing_ = theme::keyboardFocus(e->reason());
     QAbstractButton::focusInEvent(e);
+}
+
+bool Switch::event(QEvent* e) {
+    const int width = trackRect().left() - kGap;
+    QStringList cut;
+    if (isCut(text(), theme::font(Type::BodyLarge), width)) cut << text();
+    if (isCut(subtitle_, theme::font(Type::BodyMedium), width)) cut << subtitle_;
+    if (showCutTexts(e, this, cut)) return true;
+    return QAbstractButton::event(e);
 }
 
 void Switch::paintEvent(QPaintEvent*) {

@@ -1,7 +1,7 @@
 #pragma once
 // A switch with its label and an optional subtitle: the texts on the left,
 // the track on the right, the whole row clickable. Space toggles it while it
-// has the focus.
+// has the focus. Texts cut short by the width show whole in the tooltip.
 //
 //   auto* round = new ui::Switch(QStringLiteral("Round columns"), QStringLiteral("Square / round"));
 //   connect(round, &ui::Switch::toggled, this, [](bool on) { ... });
@@ -27,6 +27,7 @@ public:
     bool hasHeightForWidth() const override { return false; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void checkStateSet() override;

@@ -4,6 +4,7 @@
 #include "ui/theme.h"
 
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QPainter>
 
 namespace ui {
@@ -79,6 +80,15 @@ void TabBar::tabLayoutChange() {
 void TabBar::focusInEvent(QFocusEvent* e) {
     focusRing_ = theme::keyboardFocus(e->reason());
     QTabBar::focusInEvent(e);
+}
+
+bool TabBar::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        const int i = tabAt(static_cast<QHelpEvent*>(e)->pos());
+        const bool cut = i >= 0 && isCut(label(i), font(), tabRect(i).width() - 16);
+        if (showCutTexts(e, this, cut ? QStringList{label(i)} : QStringList{})) return true;
+    }
+    return QTabBar::event(e);
 }
 
 void TabBar::paintEvent(QPaintEvent*) {

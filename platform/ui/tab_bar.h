@@ -33,6 +33,8 @@ public:
     QRect indicatorRect() const;
 
 protected:
+    // A label cut short shows whole in the tab's tooltip.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override;

@@ -1,6 +1,25 @@
 #include "ui/text.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QWidget>
+
 namespace ui {
+
+bool isCut(const QString& text, const QFont& font, int width) {
+    return !text.isEmpty() && QFontMetrics(font).horizontalAdvance(text) > width;
+}
+
+bool showCutTexts(QEvent* event, QWidget* widget, const QStringList& whole) {
+    if (event->type() != QEvent::ToolTip || !widget->toolTip().isEmpty()) return false;
+    if (whole.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), whole.join(QLatin1Char('\n')), widget);
+    return true;
+}
 
 QString escapeMnemonics(const QString& plain) {
     QString out = plain;

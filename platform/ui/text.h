@@ -5,6 +5,11 @@
 // widgets here that sit on them store the text escaped and paint it plain.
 
 #include <QString>
+#include <QStringList>
+
+class QEvent;
+class QFont;
+class QWidget;
 
 namespace ui {
 
@@ -13,5 +18,13 @@ QString escapeMnemonics(const QString& plain);
 // The reverse: "Volume && Material" -> "Volume & Material"; a lone "&" (a
 // mnemonic mark) is dropped.
 QString plainFromMnemonic(const QString& text);
+
+// Texts that a widget paints cut short with "..." show whole in its tooltip.
+// Whether `text` in `font` is wider than `width`:
+bool isCut(const QString& text, const QFont& font, int width);
+// Answers the tooltip event `event` over `widget`: shows `whole` (the texts
+// cut short, one a line) or, when it is empty, no tooltip. A tooltip of the
+// widget's own wins. True when `event` is a tooltip event (it is taken).
+bool showCutTexts(QEvent* event, QWidget* widget, const QStringList& whole);
 
 }  // namespace ui

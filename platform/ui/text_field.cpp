@@ -357,16 +357,11 @@ SelectField::SelectField(const QString& label, QWidget* parent)
     using namespace theme;
     // The list takes the theme's menu look (the selector's own sheet would
     // otherwise lend it the input's selection colours).
-    combo_->setStyleSheet(
-        inputSheet("QComboBox") +
-        QStringLiteral("QComboBox{combobox-popup:0;}"
-                       "QComboBox::drop-down{border:none;width:0;}"
-                       "QComboBox::down-arrow{image:none;width:0;height:0;}"
-                       "QComboBox QAbstractItemView{background:%1;color:%2;border:none;padding:8px 0;outline:0;"
-                       "selection-background-color:%3;selection-color:%4;}"
-                       "QComboBox QAbstractItemView::item{min-height:40px;padding:0 12px;}")
-            .arg(kSurfaceContainer.name(), kOnSurface.name(), kSecondaryContainer.name(),
-                 kOnSecondaryContainer.name()));
+    combo_->setStyleSheet(inputSheet("QComboBox") +
+                          QStringLiteral("QComboBox{combobox-popup:0;}"
+                                         "QComboBox::drop-down{border:none;width:0;}"
+                                         "QComboBox::down-arrow{image:none;width:0;height:0;}") +
+                          selectorListSheet());
     combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo_->setMinimumContentsLength(4);
     auto* arrow = new QLabel;

@@ -1,6 +1,7 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -9,6 +10,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QWidget>
 
 #include <cmath>
@@ -33,6 +36,9 @@ qreal contrastRatio(const QColor& a, const QColor& b) {
 QColor scrim() { return withAlpha(kScrim, 0.32); }
 
 namespace {
+// The room before the texts of a table, in its headings and cells alike.
+constexpr int kTableTextInset = 10;
+
 struct TypeSpec {
     int size;
     QFont::Weight weight;
@@ -148,6 +154,17 @@ QPalette palette() {
     return p;
 }
 
+QString selectorListSheet() {
+    // The rows take their height, padding and colours from here only with
+    // "border:none" (else the style draws them its own way).
+    return QStringLiteral(
+               "QComboBox QAbstractItemView{background:%1;color:%2;border:none;border-radius:4px;padding:8px 0;"
+               "outline:0;selection-background-color:%3;selection-color:%4;}"
+               "QComboBox QAbstractItemView::item{border:none;min-height:40px;padding:0 12px;}"
+               "QComboBox QAbstractItemView::item:selected{background:%3;color:%4;}")
+        .arg(kSurfaceContainer.name(), kOnSurface.name(), kSecondaryContainer.name(), kOnSecondaryContainer.name());
+}
+
 QString styleSheet() {
     const auto rgba = [](const QColor& c) {
         return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 2);
@@ -175,12 +192,7 @@ QString styleSheet() {
              "QMenu::item{padding:10px 24px 10px 16px;color:%2;}"
              "QMenu::item:selected{background:%3;}")
              .arg(kSurfaceContainer.name(), kOnSurface.name(), rgba(withAlpha(kOnSurface, kHoverOpacity)));
-    // Drop-down lists of selectors.
-    s += QStringLiteral(
-             "QComboBox QAbstractItemView{background:%1;border:none;border-radius:4px;padding:8px 0;"
-             "outline:0;selection-background-color:%2;selection-color:%3;}"
-             "QComboBox QAbstractItemView::item{min-height:40px;padding:0 12px;}")
-             .arg(kSurfaceContainer.name(), kSecondaryContainer.name(), kOnSecondaryContainer.name());
+    s += selectorListSheet();
     // Lists of rows built from widgets (a picker in a sheet): flat on the
     // surface behind them, the current row in secondary-container.
     s += QStringLiteral(
@@ -189,20 +201,52 @@ QString styleSheet() {
              "QListWidget::item:hover{background:%1;}"
              "QListWidget::item:selected{background:%2;}")
              .arg(rgba(withAlpha(kOnSurface, kHoverOpacity)), kSecondaryContainer.name());
-    // Tables: flat, hairline rows, a bold heading row.
+    // Tables: flat, hairline rows, a bold heading row (its texts as far in
+    // as the cells' texts, see TableCells).
     s += QStringLiteral(
              "QTableView{background:%1;border:1px solid %2;border-radius:12px;gridline-color:%2;"
              "selection-background-color:%3;selection-color:%4;}"
              "QHeaderView{background:transparent;border:none;}"
              "QHeaderView::section{background:%5;color:%6;border:none;border-bottom:1px solid %2;"
-             "padding:0 10px;font-weight:600;}"
+             "padding:0 %7px;font-weight:600;}"
              "QTableCornerButton::section{background:%5;border:none;}")
              .arg(kSurfaceContainerLowest.name(), kOutlineVariant.name(), kSecondaryContainer.name(),
-                  kOnSecondaryContainer.name(), kSurfaceContainer.name(), kOnSurfaceVariant.name());
+                  kOnSecondaryContainer.name(), kSurfaceContainer.name(), kOnSurfaceVariant.name())
+             .arg(kTableTextInset);
     return s;
 }
 
 namespace {
+// The cells of a table with their texts as far in as the column headings':
+// the background and selection cover the whole cell, the text (and its
+// icon) stands the headings' padding in. The style keeps a margin of its
+// own inside a cell, which counts towards it.
+class TableCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        const QWidget* w = o.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, p, w);
+        const int inset = this->inset(style, w);
+        o.rect.adjust(inset, 0, -inset, 0);
+        o.backgroundBrush = Qt::NoBrush;
+        style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QWidget* w = option.widget;
+        return QStyledItemDelegate::sizeHint(option, index) +
+               QSize(2 * inset(w ? w->style() : QApplication::style(), w), 0);
+    }
+
+private:
+    static int inset(const QStyle* style, const QWidget* w) {
+        return std::max(0, kTableTextInset - (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1));
+    }
+};
+
 // The ring a plain scroll area shows while the keyboard is in it: a frame
 // over the area that lets the mouse through.
 class ScrollFocusRing : public QWidget {
@@ -284,12 +328,72 @@ private:
     ScrollFocusRing* ring_;
 };
 
+// The vertical bar of a scroll area, over the right edge of its view
+// rather than beside it: the content keeps its width whether the bar shows
+// or not, so nothing moves when the content grows past the view (the pages
+// keep a margin at their right where the thin bar stands). The area's own
+// bar stays hidden and keeps the position; this one shows it while the area
+// scrolls, and dragging, clicking or turning the wheel over it moves both.
+class OverlayBar : public QObject {
+public:
+    explicit OverlayBar(QScrollArea* area)
+        : QObject(area),
+          view_(area->viewport()),
+          inner_(area->verticalScrollBar()),
+          bar_(new QScrollBar(Qt::Vertical, area)) {
+        bar_->setObjectName(QStringLiteral("overlayScrollBar"));
+        bar_->setFocusPolicy(Qt::NoFocus);
+        bar_->hide();
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        connect(inner_, &QScrollBar::rangeChanged, this, &OverlayBar::sync);
+        connect(inner_, &QScrollBar::valueChanged, bar_, &QScrollBar::setValue);
+        connect(bar_, &QScrollBar::valueChanged, inner_, &QScrollBar::setValue);
+        view_->installEventFilter(this);
+        sync();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        // (The area may be half destroyed when its view's last events come.)
+        if (watched == view_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) sync();
+        return false;
+    }
+
+private:
+    void sync() {
+        bar_->setRange(inner_->minimum(), inner_->maximum());
+        bar_->setPageStep(inner_->pageStep());
+        bar_->setSingleStep(inner_->singleStep());
+        bar_->setValue(inner_->value());
+        const QRect view = view_->geometry();
+        const int width = bar_->sizeHint().width();
+        bar_->setGeometry(view.right() + 1 - width, view.top(), width, view.height());
+        bar_->setVisible(inner_->maximum() > inner_->minimum());
+        bar_->raise();
+    }
+
+    QWidget* view_;
+    QScrollBar* inner_;
+    QScrollBar* bar_;
+};
+
 const char kKeyboardScroll[] = "_ui_keyboard_scroll";
+const char kBarBeside[] = "_ui_bar_beside";
 
 class PlainScrollAreas : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
+        // The list of a selector draws its rows through the style, so that
+        // they take the sheet's height, padding and colours (the selector's
+        // own delegate paints plain rows, flush left).
+        if (e->type() == QEvent::Polish && o->isWidgetType())
+            if (auto* combo = qobject_cast<QComboBox*>(o);
+                combo && !qobject_cast<QStyledItemDelegate*>(combo->itemDelegate()))
+                combo->setItemDelegate(new QStyledItemDelegate(combo));
+        if (e->type() == QEvent::Polish && o->isWidgetType())
+            if (auto* table = qobject_cast<QTableView*>(o);
+                table && table->itemDelegate() &&
+                table->itemDelegate()->metaObject() == &QStyledItemDelegate::staticMetaObject)
+                table->setItemDelegate(new TableCells(table));
         if (e->type() == QEvent::Polish && o->metaObject() == &QScrollArea::staticMetaObject &&
             !o->property(kKeyboardScroll).toBool()) {
             auto* area = static_cast<QScrollArea*>(o);
@@ -297,10 +401,19 @@ public:
             area->setFocusPolicy(Qt::NoFocus);
             new KeyboardScroll(area);
         }
+        // Every scroll area's bar, a page's own kind too, over its view
+        // (once: the bar it hides is off from then on).
+        if (e->type() == QEvent::Polish && o->isWidgetType()) {
+            auto* area = qobject_cast<QScrollArea*>(o);
+            const bool asNeeded = area && area->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+            if (asNeeded && !area->property(kBarBeside).toBool()) new OverlayBar(area);
+        }
         return false;
     }
 };
 }  // namespace
+
+void keepBarBeside(QScrollArea* area) { area->setProperty(kBarBeside, true); }
 
 void install() {
     static PlainScrollAreas* areas = nullptr;

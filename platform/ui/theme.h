@@ -20,6 +20,7 @@
 #include <QPalette>
 #include <QString>
 
+class QScrollArea;
 class QWidget;
 
 namespace ui::theme {
@@ -100,8 +101,18 @@ inline constexpr int kFocusRingWidth = 2;
 QString fontFamily();
 QPalette palette();
 QString styleSheet();
+// The rules of a selector's open list, part of styleSheet(): padded rows of
+// 40 px on the container colour, the chosen one tonal. A selector with a
+// sheet of its own repeats them in it.
+QString selectorListSheet();
 // Sets the style, palette, font and style sheet of the running application.
+// From then on the vertical bar of a QScrollArea (of any kind, with the bar
+// as needed) stands over the right edge of its view, so that its content
+// never moves when the bar shows.
 void install();
+// Keeps the bar of `area` beside its view, for an area that sizes its
+// content to the bar itself (call before it is first shown).
+void keepBarBeside(QScrollArea* area);
 
 // Gives `w` the text colour `c` (through its palette: labels keep it).
 void setTextColor(QWidget* w, const QColor& c);

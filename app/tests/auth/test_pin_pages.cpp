@@ -14,6 +14,7 @@
 #include "prefs/preferences.h"
 #include "router/router.h"
 #include "state/scope.h"
+#include "common/readable_text.h"
 #include "common/task_wait.h"
 #include "ui/snack_bar.h"
 #include "ui/theme.h"
@@ -363,6 +364,8 @@ void TestPinPages::screenshots() {
         auto* page = f.page<PinLoginPage>();
         press(page, "24", false);
         QVERIFY(f.window.grab().save(shots + "/pin_login.png"));
+        const QStringList unreadable = venkora::testing::unreadableGreyTexts(&f.window);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
         f.window.resize(1280, 720);
         f.router->view()->resize(f.window.size());
         WAIT_COMPARE(page->size(), f.window.size());

@@ -19,6 +19,7 @@
 #include "ui/switch.h"
 #include "ui/theme.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <QElapsedTimer>
@@ -392,6 +393,23 @@ private slots:
         QVERIFY(!f.find<ui::Switch>(QStringLiteral("autoBackupSwitch"))->isChecked());
         QCOMPARE(f.text(QStringLiteral("driveTitle")), QStringLiteral("Terhubung"));
         QVERIFY(f.drive.requests.isEmpty());
+    }
+
+    // "Login" and "Keluar" from the keyboard: the button is disabled while
+    // they run, and the focus is back on it once the card shows the other
+    // face, not on the control after it or beyond the page.
+    void focusStaysOnTheDriveButton() {
+        PageFixture f;
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto* button = f.find<QPushButton>(QStringLiteral("driveButton"));
+        button->setFocus(Qt::TabFocusReason);
+        for (const QString& face : {QStringLiteral("Terhubung"), QStringLiteral("Belum Terhubung")}) {
+            QTest::keyClick(button, Qt::Key_Space);
+            f.nextSnack();
+            WAIT_COMPARE(f.text(QStringLiteral("driveTitle")), face);
+            WAIT_COMPARE(QApplication::focusWidget(), button);
+        }
     }
 
     void signOutSignsTheApplicationOut() {

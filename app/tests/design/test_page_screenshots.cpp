@@ -2,8 +2,8 @@
 // 800 × 720, saved as PNGs under the build folder (screenshots/pages/), with
 // the layout facts the look depends on: one rail width on every branch, the
 // calculator fields ending at one x, the company header legible when
-// collapsed, the converter's result beside its to-unit selector; and no
-// icon missing anywhere.
+// collapsed, the converter's result beside its to-unit selector, grey texts
+// readable on what stands behind them; and no icon missing anywhere.
 #include "core/database/database_provider.h"
 #include "core/providers/preferences_provider.h"
 #include "core/services/app_paths.h"
@@ -20,6 +20,7 @@
 #include "ui/text_field.h"
 #include "ui/theme.h"
 #include "venkora_app.h"
+#include "common/readable_text.h"
 #include "common/wait.h"
 
 #include <QCoro/QCoroFuture>
@@ -27,11 +28,13 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFuture>
 #include <QPromise>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -160,6 +163,9 @@ void TestPageScreenshots::pages() {
         auto shoot = [&](const QString& name) {
             QVERIFY(settle());
             QVERIFY(app.grab().save(shotDir() + QLatin1Char('/') + name + suffix));
+            const QStringList unreadable = venkora::testing::unreadableGreyTexts(&app);
+            QVERIFY2(unreadable.isEmpty(),
+                     qPrintable(name + QStringLiteral(": ") + unreadable.join(QStringLiteral("; "))));
             QWidget* rail = app.findChild<QWidget*>(QStringLiteral("navigationRail"));
             QVERIFY(rail);
             QCOMPARE(rail->isVisible(), wide);
@@ -200,6 +206,12 @@ void TestPageScreenshots::pages() {
             QVERIFY2(label->height() >= label->fontMetrics().height(), qPrintable(label->objectName()));
         }
 
+        for (const QString& location : {QStringLiteral("/settings"), QStringLiteral("/backup")}) {
+            r->go(location);
+            WAIT_COMPARE(r->location(), location);
+            shoot(location.mid(1));
+        }
+
         r->go(QStringLiteral("/structural"));
         WAIT_COMPARE(r->location(), QStringLiteral("/structural"));
         auto* tools = app.findChild<StructuralAnalysisPage*>();
@@ -226,6 +238,28 @@ void TestPageScreenshots::pages() {
             const QString id =
                 entries[size_t(i)].id.isEmpty() ? QStringLiteral("kolom_praktis") : entries[size_t(i)].id;
             QVERIFY(app.grab().save(shotDir() + QStringLiteral("/calc_") + id + suffix));
+            const QStringList unreadable = venkora::testing::unreadableGreyTexts(&app);
+            QVERIFY2(unreadable.isEmpty(),
+                     qPrintable(id + QStringLiteral(": ") + unreadable.join(QStringLiteral("; "))));
+            // The further tabs of a calculator, and the open list of its first selector.
+            if (auto* tabs = page->findChild<QTabBar*>()) {
+                for (int t = 1; t < tabs->count(); ++t) {
+                    tabs->setCurrentIndex(t);
+                    QVERIFY(settle());
+                    const QString name = QStringLiteral("/calc_%1_tab%2").arg(id).arg(t);
+                    QVERIFY(app.grab().save(shotDir() + name + suffix));
+                    QVERIFY2(venkora::testing::unreadableGreyTexts(&app).isEmpty(), qPrintable(name));
+                }
+                tabs->setCurrentIndex(0);
+                QVERIFY(settle());
+            }
+            if (auto* selector = page->findChild<QComboBox*>(); selector && selector->isVisible()) {
+                selector->showPopup();
+                WAIT_VERIFY(selector->view()->isVisible());
+                QVERIFY(selector->view()->window()->grab().save(shotDir() + QStringLiteral("/calc_") + id +
+                                                                QStringLiteral("_list") + suffix));
+                selector->hidePopup();
+            }
             QWidget* rail = app.findChild<QWidget*>(QStringLiteral("navigationRail"));
             if (wide) QCOMPARE(rail->width(), railWidths.first());
             // The last field of every row ends at the column's right edge.

@@ -61,14 +61,14 @@ void TestMasterControllers::duplicateUnitIsRefusedAndTheListStays() {
 
     // The same name again is refused: nothing written, no spinner, the list stays.
     StateLog again(units.get());
-    QVERIFY(!QCoro::waitFor(units->addUnit(QStringLiteral("m3"), QStringLiteral("Meter Kubik"))));
+    QVERIFY(QCoro::waitFor(units->addUnit(QStringLiteral("m3"), QStringLiteral("Meter Kubik"))).nameTaken);
     QVERIFY(!again.sawSpinner());
     QVERIFY(units->state().hasValue());
     QCOMPARE(units->state().value().size(), 1);
     QCOMPARE(wait(f.repo()->getAllUnits()).size(), 1);
 
     // Case counts: "M3" is another unit, and the list comes back.
-    QVERIFY(QCoro::waitFor(units->addUnit(QStringLiteral("M3"))));
+    QVERIFY(QCoro::waitFor(units->addUnit(QStringLiteral("M3"))).saved());
     QVERIFY(units->state().hasValue());
     QCOMPARE(units->state().value().size(), 2);
     QCOMPARE(units->state().value()[1].name, QStringLiteral("M3"));
@@ -81,12 +81,13 @@ void TestMasterControllers::categoryRenameToATakenNameChangesNothing() {
     auto categories = f.scope.read(categoriesControllerProvider);
     settle(categories);
     const Category stored = categories->state().value()[0];
-    QVERIFY(!QCoro::waitFor(categories->updateCategory(stored.copyWith({.name = QStringLiteral("Bahan")}))));
-    QVERIFY(!QCoro::waitFor(categories->addCategory(QStringLiteral("Bahan"))));
+    QVERIFY(QCoro::waitFor(categories->updateCategory(stored.copyWith({.name = QStringLiteral("Bahan")}))).nameTaken);
+    QVERIFY(QCoro::waitFor(categories->addCategory(QStringLiteral("Bahan"))).nameTaken);
     QCOMPARE(categories->state().value().size(), 2);
     // Its own name is no clash: an update that keeps the name is made.
     QVERIFY(QCoro::waitFor(
-        categories->updateCategory(stored.copyWith({.description = Value(std::optional<QString>("Tenaga"))}))));
+                categories->updateCategory(stored.copyWith({.description = Value(std::optional<QString>("Tenaga"))})))
+                .saved());
     QCOMPARE(categories->state().value()[0].description, std::optional<QString>("Tenaga"));
     const auto rows = wait(f.repo()->getAllCategories());
     QCOMPARE(rows[0].id, upah);

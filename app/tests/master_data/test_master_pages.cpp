@@ -26,6 +26,8 @@ class TestMasterPages : public QObject {
 private slots:
     void unitDialog();
     void categorySearchEditAndDelete();
+    void failedDialogSaveKeepsTheDialog_data();
+    void failedDialogSaveKeepsTheDialog();
     void materialListAndEditForm();
     void materialFormValidation();
     void materialWhoseCategoryIsGone();
@@ -170,6 +172,66 @@ void TestMasterPages::categorySearchEditAndDelete() {
     f.click("deleteCategoryConfirm");
     WAIT_COMPARE(f.titles(), (QStringList{"Bahan", "Tambahan"}));
     for (const auto& c : wait(f.repo()->getAllCategories())) QVERIFY(c.id != upah);
+}
+
+void TestMasterPages::failedDialogSaveKeepsTheDialog_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("prefix");  // of the dialog's widgets
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("rename");
+    QTest::newRow("new unit") << QStringLiteral("/master/units") << QStringLiteral("unit") << QStringLiteral("units")
+                              << false;
+    QTest::newRow("new category") << QStringLiteral("/master/categories") << QStringLiteral("category")
+                                  << QStringLiteral("categories") << false;
+    QTest::newRow("renamed category") << QStringLiteral("/master/categories") << QStringLiteral("category")
+                                      << QStringLiteral("categories") << true;
+}
+
+// A write the store refuses keeps the dialog open with what was typed and
+// says so in Indonesian, as the forms do; once the store takes it again, the
+// same button saves and closes the dialog.
+void TestMasterPages::failedDialogSaveKeepsTheDialog() {
+    QFETCH(QString, list);
+    QFETCH(QString, prefix);
+    QFETCH(QString, table);
+    QFETCH(bool, rename);
+    PageFixture f;
+    f.unit(QStringLiteral("zak"));
+    f.category(QStringLiteral("Material"));
+    f.open(list);
+    WAIT_COMPARE(f.list()->face(), QStringLiteral("list"));
+    if (rename)
+        f.chooseMenuEntry(0, 0);
+    else
+        f.click("floatingButton");
+    QLineEdit* name = nullptr;
+    WAIT_VERIFY(name = f.edit(prefix + QStringLiteral("Name")));
+    name->setText(QStringLiteral("Lembar"));
+
+    RawDb raw(f.dir.filePath(QStringLiteral("tarsimo.db")));
+    QVERIFY(raw.exec(QStringLiteral("CREATE TRIGGER refuseInsert BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
+                                    "'disk full'); END; CREATE TRIGGER refuseUpdate BEFORE UPDATE ON %1 BEGIN "
+                                    "SELECT RAISE(ABORT, 'disk full'); END;")
+                         .arg(table)));
+    const QStringList before = raw.rows(QStringLiteral("SELECT name FROM %1").arg(table));
+    auto* save = f.find<ui::Button>(prefix + QStringLiteral("Save"));
+    QVERIFY(save);
+    f.click(prefix + QStringLiteral("Save"));
+    WAIT_VERIFY(f.snack().startsWith(QStringLiteral("Gagal menyimpan: ")));
+    QVERIFY2(f.snack().contains(QLatin1String("disk full")), qPrintable(f.snack()));
+    WAIT_VERIFY(!save->isBusy());
+    QCOMPARE(f.overlays(), 1);
+    QCOMPARE(name->text(), QStringLiteral("Lembar"));
+    QCOMPARE(f.find<ui::TextField>(prefix + QStringLiteral("NameField"))->errorText(), QString());
+    QCOMPARE(raw.rows(QStringLiteral("SELECT name FROM %1").arg(table)), before);
+    QVERIFY(testing::queuedWorkRan());
+    QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_%1_failed.png").arg(prefix)));
+
+    QVERIFY(raw.exec(QStringLiteral("DROP TRIGGER refuseInsert; DROP TRIGGER refuseUpdate;")));
+    f.click(prefix + QStringLiteral("Save"));
+    WAIT_COMPARE(f.overlays(), 0);
+    QVERIFY(raw.column(QStringLiteral("SELECT name FROM %1").arg(table)).contains(QStringLiteral("Lembar")));
+    WAIT_VERIFY(f.titles().contains(QStringLiteral("Lembar")));
 }
 
 void TestMasterPages::materialListAndEditForm() {

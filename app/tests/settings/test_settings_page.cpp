@@ -31,6 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace venkora;
@@ -142,6 +144,7 @@ private slots:
     void accountCard();
     void securitySwitches_data();
     void securitySwitches();
+    void contentStaysPutWhenThePageStartsToScroll();
     void resetDialogLines();
     void resetDismissedDoesNothing_data();
     void resetDismissedDoesNothing();
@@ -383,6 +386,39 @@ void TestSettingsPage::securitySwitches() {
         QTest::mouseClick(s.changePin(), Qt::LeftButton);
         WAIT_COMPARE(s.router->location(), QStringLiteral("/pin-setup"));
     }
+}
+
+// Turning the lock on adds the PIN rows; once the page is taller than the
+// window its scrollbar shows, and nothing of the page moves or narrows.
+void TestSettingsPage::contentStaysPutWhenThePageStartsToScroll() {
+    Settings s;
+    s.store->setBool("app_lock_enabled", false);
+    s.store->setString("app_pin", "123456");
+    s.open();
+    auto* body = s.page->findChild<QWidget*>("settingsBody");
+    auto* area = qobject_cast<QScrollArea*>(body->parentWidget()->parentWidget());
+    QVERIFY(area);
+    // The window just tall enough for the page with the lock off.
+    const int needed =
+        body->hasHeightForWidth() ? body->heightForWidth(body->width()) : body->minimumSizeHint().height();
+    const int spare = area->viewport()->height() - needed;
+    s.window.resize(s.window.width(), s.window.height() - spare + 4);
+    s.router->view()->resize(s.window.size());
+    QVERIFY(s.settle());
+    auto* bar = area->findChild<QScrollBar*>("overlayScrollBar");
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
+    auto* card = s.page->findChild<QWidget*>("securityCard");
+    const QRect before(card->mapTo(&s.window, QPoint(0, 0)), card->size());
+    const int width = body->width();
+
+    QTest::mouseClick(s.lockSwitch(), Qt::LeftButton);
+    WAIT_VERIFY(s.changePin()->isVisible());
+    QVERIFY(s.settle());
+    WAIT_VERIFY(bar->isVisible());
+    QCOMPARE(body->width(), width);
+    QCOMPARE(QRect(card->mapTo(&s.window, QPoint(0, 0)), card->size()).topLeft(), before.topLeft());
+    QCOMPARE(card->width(), before.width());
 }
 
 void TestSettingsPage::resetDialogLines() {

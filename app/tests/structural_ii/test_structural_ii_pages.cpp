@@ -3,14 +3,18 @@
 // initial field texts and selections, and the initial results.
 
 #include "features/structural/presentation/structural_analysis_page.h"
+#include "ui/check_box.h"
+#include "ui/theme.h"
 #include "common/wait.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QHeaderView>
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -47,13 +51,23 @@ const QStringList kPageTitles = {
     "Kebutuhan Air Beton",
 };
 
+// The widget of that name on the page, the shown one when a tab that was
+// left still waits to be deleted.
+template <class T = QWidget>
+T* named(QWidget* page, const QString& name) {
+    const QList<T*> all = page->findChildren<T*>(name);
+    for (T* w : all)
+        if (w->isVisible()) return w;
+    return all.isEmpty() ? nullptr : all.first();
+}
+
 QString shown(QWidget* page, const QString& name) {
-    QWidget* w = page->findChild<QWidget*>(name);
+    QWidget* w = named(page, name);
     if (!w) return QStringLiteral("<missing %1>").arg(name);
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    if (auto* r = qobject_cast<QRadioButton*>(w))
+    if (auto* r = qobject_cast<ui::RadioButton*>(w))
         return r->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
     return QStringLiteral("<unreadable %1>").arg(name);
 }
@@ -70,9 +84,12 @@ class TestStructuralIiPages : public QObject {
     Q_OBJECT
 
 private slots:
+    // The application's look: the tables and radio buttons as they stand in it.
+    void initTestCase() { ui::theme::install(); }
     void opensEveryEntry_data();
     void opensEveryEntry();
     void steelTabsStartAfresh();
+    void tabThatScrollsKeepsTheColumnInPlace();
     void slopeCaptionsStandAboveFigures();
     void converterPageFollowsCategory();
     void brickCountPageFollowsMode();
@@ -180,11 +197,28 @@ void TestStructuralIiPages::steelTabsStartAfresh() {
         QVERIFY2(table->columnWidth(c) >= metrics.horizontalAdvance(heading) + 20, qPrintable(heading));
     }
     QVERIFY(table->columnWidth(0) < table->columnWidth(2));  // "Diameter" is narrower than "Berat/Btg (12m)"
+    // Each heading starts where its column's texts start.
+    WAIT_VERIFY(table->isVisible());
+    const auto firstInk = [](const QImage& img, const QRect& area) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                if (img.pixelColor(x, y).lightness() < 140) return x - area.left();
+        return -1;
+    };
+    const QImage heading = table->horizontalHeader()->grab().toImage();
+    const QImage cells = table->viewport()->grab().toImage();
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const int left = table->columnViewportPosition(c), width = table->columnWidth(c);
+        const int head = firstInk(heading, QRect(left, 0, width, heading.height() - 2));
+        const int cell = firstInk(cells, QRect(left, table->rowViewportPosition(1), width, table->rowHeight(1)));
+        QVERIFY2(head >= 0 && std::abs(head - cell) <= 1,
+                 qPrintable(QStringLiteral("column %1: %2 / %3").arg(c).arg(head).arg(cell)));
+    }
     // A divider stands between the kind's radio buttons and the diameter list.
     auto* divider = page->findChild<QFrame*>(QStringLiteral("inputDivider"));
     QVERIFY(divider);
     WAIT_VERIFY(divider->isVisible());
-    auto* radio = page->findChild<QRadioButton*>(QStringLiteral("radio.kind.Besi Polos"));
+    auto* radio = page->findChild<ui::RadioButton*>(QStringLiteral("radio.kind.Besi Polos"));
     auto* diameter = page->findChild<QComboBox*>(QStringLiteral("selector.diameter"));
     QVERIFY(radio && diameter);
     const auto yOf = [&](QWidget* w) { return w->mapTo(page.get(), QPoint()).y(); };
@@ -199,12 +233,49 @@ void TestStructuralIiPages::steelTabsStartAfresh() {
     QCOMPARE(shown(page.get(), QStringLiteral("field.count")), QStringLiteral("1"));
     QCOMPARE(shown(page.get(), QStringLiteral("result.total")), QStringLiteral("4.73 kg"));
 
-    // Choosing the other kind through its radio button moves the diameter.
-    auto* deformed = page->findChild<QRadioButton*>(QStringLiteral("radio.kind.Besi Ulir"));
-    QVERIFY(deformed);
-    deformed->click();
+    // Choosing the other kind through its radio button moves the diameter;
+    // the arrow key moves the choice back (the tab was made anew, and
+    // shows once the events of its switch are through).
+    WAIT_VERIFY((radio = named<ui::RadioButton>(page.get(), QStringLiteral("radio.kind.Besi Polos"))) &&
+                radio->isVisible());
+    auto* deformed = named<ui::RadioButton>(page.get(), QStringLiteral("radio.kind.Besi Ulir"));
+    QVERIFY(deformed && deformed->isVisible());
+    QTest::mouseClick(deformed, Qt::LeftButton, {}, deformed->rect().center());
+    QVERIFY(deformed->isChecked() && !radio->isChecked());
+    QCOMPARE(named<QComboBox>(page.get(), QStringLiteral("selector.diameter"))->count(), 12);  // the deformed bars
     QCOMPARE(shown(page.get(), QStringLiteral("selector.diameter")), QStringLiteral("10 mm  (7.40 kg/btg)"));
     QCOMPARE(shown(page.get(), QStringLiteral("result.total")), QStringLiteral("7.40 kg"));
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    deformed->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(deformed, Qt::Key_Left);
+    QVERIFY(radio->isChecked() && page->focusWidget() == radio);
+    QCOMPARE(named<QComboBox>(page.get(), QStringLiteral("selector.diameter"))->count(), 19);  // the plain bars
+}
+
+// The standard-bar tab is taller than the window and scrolls, the manual one
+// is not: the column of inputs stands at one place in both.
+void TestStructuralIiPages::tabThatScrollsKeepsTheColumnInPlace() {
+    std::unique_ptr<QWidget> page(pageOf(QStringLiteral("besi")));
+    QVERIFY(page);
+    page->resize(1000, 560);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    auto* tabs = page->findChild<QTabBar*>(QStringLiteral("calculatorTabs"));
+    QVERIFY(tabs);
+    const auto column = [&] {
+        auto* c = named(page.get(), QStringLiteral("calculatorColumn"));
+        return c ? QRect(c->mapTo(page.get(), QPoint()), c->size()) : QRect();
+    };
+    WAIT_VERIFY(column().isValid() && named(page.get(), QStringLiteral("calculatorColumn"))->isVisible());
+    const QRect manual = column();
+    tabs->setCurrentIndex(1);
+    WAIT_VERIFY(named<QTableWidget>(page.get(), QString()) && named<QTableWidget>(page.get(), QString())->isVisible());
+    auto* view = named<QScrollArea>(page.get(), QStringLiteral("calculatorView"));
+    QVERIFY(view);
+    WAIT_VERIFY(view->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(column().left(), manual.left());
+    QCOMPARE(column().width(), manual.width());
 }
 
 void TestStructuralIiPages::slopeCaptionsStandAboveFigures() {

@@ -144,6 +144,14 @@ QWidget* selection() {
     auto* untickedOff = new ui::CheckBox;
     untickedOff->setEnabled(false);
     v->addWidget(row({ticked, unticked, tickedOff, untickedOff}));
+    auto* plain = new ui::RadioButton(QStringLiteral("Besi Polos"));
+    plain->setChecked(true);
+    auto* deformed = new ui::RadioButton(QStringLiteral("Besi Ulir"));
+    auto* radios = row({plain, deformed});
+    auto* chosenOff = new ui::RadioButton(QStringLiteral("Terkunci"));
+    chosenOff->setChecked(true);
+    chosenOff->setEnabled(false);
+    v->addWidget(row({radios, chosenOff}));
     auto* group = new QButtonGroup(w);
     auto* polos = new ui::Chip(QStringLiteral("Polos"));
     auto* ulir = new ui::Chip(QStringLiteral("Ulir"));

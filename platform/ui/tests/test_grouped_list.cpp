@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace ui;
@@ -43,6 +44,7 @@ private slots:
     void clicksAndKeys();
     void menuButtonOpensTheRowsMenu();
     void newRowsKeepTheScrollPosition();
+    void cutTextsShowWholeInTheTooltip();
 };
 
 void TestGroupedList::clicksAndKeys_data() {
@@ -131,5 +133,36 @@ void TestGroupedList::newRowsKeepTheScrollPosition() {
     QCOMPARE(hLast - h0, 80);
 }
 
+// Over a row whose texts its width cuts short, the tooltip shows them whole;
+// a row shown whole has none.
+void TestGroupedList::cutTextsShowWholeInTheTooltip() {
+    const QString section = QStringLiteral("PEKERJAAN PERSIAPAN DAN PEMBERSIHAN LAHAN PROYEK GEDUNG");
+    const QString task = QStringLiteral("Pemasangan 1 m2 dinding bata merah tebal 1/2 batu campuran 1 PC : 4 PP");
+    const QString note = QStringLiteral("Belum ada pekerjaan di section ini, tambahkan dari daftar analisa");
+    GroupedListView v;
+    v.resize(340, 500);
+    v.setRows(
+        {GroupedRow{.kind = GroupedRow::Header, .id = 1, .title = section},
+         GroupedRow{
+             .kind = GroupedRow::Card, .id = 2, .title = task, .subtitle = "Vol: 1,00", .trailingText = "Rp 5,00"},
+         GroupedRow{.kind = GroupedRow::Note, .title = note},
+         GroupedRow{.kind = GroupedRow::Card, .id = 3, .title = "Galian", .subtitle = "Vol: 1,00"}});
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    const auto tooltipOver = [&v](int row) {
+        QToolTip::hideText();
+        if (!venkora::testing::waitUntil([] { return !QToolTip::isVisible(); })) return QStringLiteral("<still shown>");
+        const QPoint at = centreOf(v, row) - QPoint(40, 0);
+        QHelpEvent help(QEvent::ToolTip, at, v.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(v.viewport(), &help);
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return shown;
+    };
+    QCOMPARE(tooltipOver(0), section);
+    QCOMPARE(tooltipOver(1), task);
+    QCOMPARE(tooltipOver(2), note);
+    QCOMPARE(tooltipOver(3), QString());
+}
 QTEST_MAIN(TestGroupedList)
 #include "test_grouped_list.moc"

@@ -3,6 +3,7 @@
 #include "ui/record_list_view.h"
 #include "ui/scaffold.h"
 #include "ui/texts.h"
+#include "common/wait.h"
 
 #include "ui/button.h"
 
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace ui;
@@ -52,6 +54,8 @@ private slots:
     void cardOpensByClickAndEnter();
     void rowsAreMadeWhenShown();
     void ribbonOnlyOnFlaggedCards();
+    void cutTextsShowWholeInTheTooltip_data();
+    void cutTextsShowWholeInTheTooltip();
     void ownTextsReplaceTheDefaults();
 };
 
@@ -302,6 +306,40 @@ void TestRecordList::ribbonOnlyOnFlaggedCards() {
     QVERIFY(redNearCorner(1) > 3);
     QCOMPARE(redNearCorner(0), 0);
     QCOMPARE(redNearCorner(2), 0);
+}
+
+void TestRecordList::cutTextsShowWholeInTheTooltip_data() {
+    QTest::addColumn<Record>("record");
+    QTest::addColumn<QString>("tooltip");
+    const QString name =
+        QStringLiteral("Pemasangan 1 m2 dinding bata merah tebal 1/2 batu campuran 1 PC : 4 PP (SNI-08)");
+    const QString line = QStringLiteral("Rp 1.250.000,00 per m3 galian tanah biasa sedalam dua meter");
+    QTest::newRow("long title") << Record{.id = 1, .badgeText = "P", .title = name} << name;
+    QTest::newRow("long line") << Record{.id = 2, .badgeText = "G", .title = "Galian", .lines = {{line}}} << line;
+    QTest::newRow("long line after a chip")
+        << Record{.id = 3, .badgeText = "G", .title = "Galian", .lines = {RecordLine{.text = line, .chip = "A.2.3"}}}
+        << QStringLiteral("A.2.3  ") + line;
+    QTest::newRow("all of it shows") << Record{.id = 4, .badgeText = "B", .title = "Budi", .lines = {{"0812 555"}}}
+                                     << QString();
+}
+
+// A card cut short by its width shows its whole texts as the tooltip.
+void TestRecordList::cutTextsShowWholeInTheTooltip() {
+    QFETCH(Record, record);
+    QFETCH(QString, tooltip);
+    RecordListView v(QStringLiteral("things"));
+    v.resize(360, 300);
+    v.show();
+    v.showRecords({record});
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QListView* list = v.listView();
+    const QRect card = list->visualRect(v.model()->index(0));
+    QToolTip::hideText();
+    WAIT_VERIFY(!QToolTip::isVisible());  // a tooltip hides a moment after it is told to
+    QHelpEvent help(QEvent::ToolTip, card.center(), list->viewport()->mapToGlobal(card.center()));
+    QApplication::sendEvent(list->viewport(), &help);
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tooltip);
+    QToolTip::hideText();
 }
 
 // Texts the layer shows itself come from the texts in force when a widget is made.

@@ -34,13 +34,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QShortcut>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {}  // namespace
+
+// A page's own kind of scroll area.
+class OwnScrollArea : public QScrollArea {
+    Q_OBJECT
+};
 
 class TestUi : public QObject {
     Q_OBJECT
@@ -67,6 +75,8 @@ private slots:
     void enterAndSpaceClickAFocusedButton_data();
     void enterAndSpaceClickAFocusedButton();
     void firstInputFocusedOnEveryShow();
+    void focusStaysOnThePageWhileItsButtonWorks_data();
+    void focusStaysOnThePageWhileItsButtonWorks();
     void ampersandPaintedOnce();
     void dialogLabelNotElidedAt800();
     void dialogSizesToWhatItShows_data();
@@ -77,6 +87,9 @@ private slots:
     void qtTextsFollowTheCatalogue();
     void everyTabStopShowsItsFocus();
     void scrollingListOfTextTakesTheKeys();
+    void scrollBarNeverMovesTheContent_data();
+    void scrollBarNeverMovesTheContent();
+    void tableHeadingStandsOverItsColumn();
     void scaffoldBackFollowsNavigator();
     void splineIsNaturalAndInterpolates();
     void monotoneSplineStaysWithinThePoints_data();
@@ -772,6 +785,63 @@ void TestUi::firstInputFocusedOnEveryShow() {
     QCOMPARE(added, 1);
 }
 
+void TestUi::focusStaysOnThePageWhileItsButtonWorks_data() {
+    QTest::addColumn<bool>("hides");
+    QTest::newRow("disabled while it works") << false;
+    QTest::newRow("hidden by the face it shows") << true;
+}
+
+// A button that its own click disables or hides (a sign-in that runs) does
+// not send the focus on to the navigation beside the page or to the page's
+// next control; the focus waits on the page and is back on the button once
+// it is usable again.
+void TestUi::focusStaysOnThePageWhileItsButtonWorks() {
+    QFETCH(bool, hides);
+    QWidget window;
+    auto* h = new QHBoxLayout(&window);
+    auto* rail = new ui::NavigationItem("Dashboard", "dashboard");
+    auto* page = new ui::Scaffold("Backup & Restore");
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    auto* login = new ui::Button("Login", ui::Button::Filled);
+    auto* next = new ui::Button("Backup ke File", ui::Button::Tonal);
+    col->addWidget(login);
+    col->addWidget(next);
+    col->addStretch();
+    page->setBody(body);
+    h->addWidget(page, 1);
+    h->addWidget(rail);  // after the page in the focus chain
+    QObject::connect(login, &QPushButton::clicked, login, [login, hides] {
+        if (hides)
+            login->hide();
+        else
+            login->setEnabled(false);
+    });
+    window.resize(600, 400);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    login->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), login);
+    QTest::keyClick(login, Qt::Key_Space);
+    QVERIFY(hides ? login->isHidden() : !login->isEnabled());
+    QWidget* waiting = QApplication::focusWidget();
+    QVERIFY(waiting);
+    QVERIFY2(waiting == page || page->isAncestorOf(waiting), qPrintable(waiting->metaObject()->className()));
+    QVERIFY(waiting != next);
+    QVERIFY(!rail->hasFocus());
+    if (hides)
+        login->show();
+    else
+        login->setEnabled(true);
+    WAIT_COMPARE(QApplication::focusWidget(), login);
+    // Moved on by the user, the focus stays where the user put it.
+    next->setFocus(Qt::TabFocusReason);
+    login->setEnabled(false);
+    login->setEnabled(true);
+    QCOMPARE(QApplication::focusWidget(), next);
+}
+
 void TestUi::ampersandPaintedOnce() {
     // The tab bar: "Volume & Material" painted with one "&", the same width as
     // the same text in a plain label.
@@ -1162,6 +1232,107 @@ void TestUi::scrollingListOfTextTakesTheKeys() {
     WAIT_VERIFY(QApplication::focusWidget() && form->widget()->isAncestorOf(QApplication::focusWidget()));
 }
 
+void TestUi::scrollBarNeverMovesTheContent_data() {
+    QTest::addColumn<bool>("ownKind");
+    QTest::newRow("plain scroll area") << false;
+    QTest::newRow("a page's own kind") << true;
+}
+
+// A scroll area keeps its content as wide as the view whether it
+// scrolls or not: its bar stands over the view's right edge while the
+// content is taller than the view, and moves it by click, wheel and keys.
+void TestUi::scrollBarNeverMovesTheContent() {
+    QFETCH(bool, ownKind);
+    ui::theme::install();
+    QWidget root;
+    root.resize(400, 300);
+    auto* l = new QVBoxLayout(&root);
+    l->setContentsMargins(0, 0, 0, 0);
+    QScrollArea* area = ownKind ? new OwnScrollArea : new QScrollArea;
+    area->setWidgetResizable(true);
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->addWidget(new QLabel("Persentase Biaya"));
+    col->addStretch();
+    area->setWidget(body);
+    l->addWidget(area);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    auto* bar = area->findChild<QScrollBar*>("overlayScrollBar");
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
+    const int width = body->width();
+    QCOMPARE(width, area->viewport()->width());
+
+    QList<QLabel*> rows;
+    for (int i = 0; i < 30; ++i) col->insertWidget(1, rows.emplace_back(new QLabel(QStringLiteral("Baris %1").arg(i))));
+    WAIT_VERIFY(bar->isVisible());
+    QCOMPARE(body->width(), width);
+    QVERIFY(!area->verticalScrollBar()->isVisible());
+    const QRect view(area->viewport()->mapTo(area, QPoint(0, 0)), area->viewport()->size());
+    QCOMPARE(bar->geometry().right(), view.right());
+    QCOMPARE(bar->geometry().top(), view.top());
+    QCOMPARE(bar->height(), view.height());
+    QVERIFY(bar->width() <= 12);
+    QCOMPARE(bar->maximum(), area->verticalScrollBar()->maximum());
+
+    // A click on the track under the handle scrolls on; so does the wheel
+    // over the content; a scroll by other means moves the bar's handle.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+    QVERIFY(area->verticalScrollBar()->value() > 0);
+    area->verticalScrollBar()->setValue(0);
+    QCOMPARE(bar->value(), 0);
+    QWheelEvent wheel(QPointF(50, 50), area->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    QVERIFY(area->verticalScrollBar()->value() > 0);
+    QCOMPARE(bar->value(), area->verticalScrollBar()->value());
+
+    // Short again: the bar goes, the content keeps its width.
+    qDeleteAll(rows);
+    WAIT_VERIFY(!bar->isVisible());
+    QCOMPARE(body->width(), width);
+}
+
+// The heading of a table column starts where the column's texts start.
+void TestUi::tableHeadingStandsOverItsColumn() {
+    ui::theme::install();
+    QTableWidget table(2, 2);
+    table.setHorizontalHeaderLabels({"Diameter", "Berat"});
+    table.setItem(0, 0, new QTableWidgetItem("Diameter 6"));
+    table.setItem(1, 0, new QTableWidgetItem("Diameter 8"));
+    table.setItem(0, 1, new QTableWidgetItem("Berat 0,222"));
+    table.setItem(1, 1, new QTableWidgetItem("Berat 0,395"));
+    table.item(1, 0)->setBackground(QColor(0xE3, 0xF2, 0xFD));  // a tinted row keeps its tint
+    table.verticalHeader()->hide();
+    table.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table.setShowGrid(false);
+    table.resizeColumnsToContents();
+    table.resize(400, 160);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    const QImage heading = table.horizontalHeader()->grab().toImage();
+    const QImage cells = table.viewport()->grab().toImage();
+    for (int c = 0; c < 2; ++c) {
+        const int left = table.columnViewportPosition(c), right = left + table.columnWidth(c) - 1;
+        const QList<int> head =
+            inkColumns(heading.copy(left, 0, right - left + 1, heading.height()), 0, heading.height() - 2);
+        const int rowTop = table.rowViewportPosition(0);
+        const QList<int> cell =
+            inkColumns(cells.copy(left, rowTop, right - left + 1, table.rowHeight(0)), 0, table.rowHeight(0) - 1);
+        QVERIFY(!head.isEmpty() && !cell.isEmpty());
+        QVERIFY2(
+            std::abs(head.first() - cell.first()) <= 1,
+            qPrintable(
+                QStringLiteral("column %1: heading at %2, texts at %3").arg(c).arg(head.first()).arg(cell.first())));
+        // Not at the very edge: the texts have the room of the heading's padding.
+        QVERIFY(cell.first() >= 8);
+    }
+    const QRect tinted = table.visualItemRect(table.item(1, 0));
+    QCOMPARE(cells.pixelColor(tinted.left() + 2, tinted.center().y()), QColor(0xE3, 0xF2, 0xFD));
+}
+
 void TestUi::scaffoldBackFollowsNavigator() {
     router::Navigator nav;
     nav.resize(400, 300);
@@ -1388,6 +1559,12 @@ void TestUi::iconsRender() {
         QVERIFY2(inked > 8, qPrintable(n));
     }
     QVERIFY(ui::icon("no-such-icon").isNull());
+    // Drawn in the screen's pixels: 24 logical pixels at the given ratio, and
+    // at the application's when none is given (a page that forgets it).
+    const QPixmap sharp = ui::iconPixmap("add", 24, Qt::black, 2.0);
+    QCOMPARE(sharp.size(), QSize(48, 48));
+    QCOMPARE(sharp.deviceIndependentSize(), QSizeF(24, 24));
+    QCOMPARE(ui::iconPixmap("add", 24).devicePixelRatio(), qApp->devicePixelRatio());
 }
 
 QTEST_MAIN(TestUi)

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QToolTip>
 #include <QTransform>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -66,7 +67,12 @@ private slots:
     void fieldOutlineFollowsState_data();
     void fieldOutlineFollowsState();
     void switchToggles();
+    void selectorListIsPaddedAndThemed_data();
+    void selectorListIsPaddedAndThemed();
     void checkBoxToggles();
+    void radioButtonsChooseOne();
+    void cutTextsShowWholeInTheTooltip_data();
+    void cutTextsShowWholeInTheTooltip();
     void tabIndicatorFollowsCurrentTab();
     void buttonKindsAndBusy_data();
     void buttonKindsAndBusy();
@@ -188,6 +194,51 @@ void TestWidgets::switchToggles() {
     QVERIFY(s->isChecked());
 }
 
+void TestWidgets::selectorListIsPaddedAndThemed_data() {
+    QTest::addColumn<bool>("field");
+    QTest::newRow("select field") << true;
+    QTest::newRow("plain selector") << false;
+}
+
+// The open list of a selector: rows of 40 px, their texts 12 px in from
+// the edge, on the theme's container colour; the chosen row tonal.
+void TestWidgets::selectorListIsPaddedAndThemed() {
+    QFETCH(bool, field);
+    Window w;
+    QComboBox* combo = nullptr;
+    if (field) {
+        auto* f = new ui::SelectField(QStringLiteral("Ukuran Diameter"));
+        combo = f->comboBox();
+        w.layout->addWidget(f);
+    } else {
+        combo = new QComboBox;
+        w.layout->addWidget(combo);
+    }
+    w.layout->addStretch();
+    combo->addItems({QStringLiteral("D8"), QStringLiteral("D10"), QStringLiteral("D12")});
+    combo->setCurrentIndex(1);
+    QVERIFY(w.show());
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    WAIT_VERIFY(list->isVisible());
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QVERIFY2(row.height() >= 40, qPrintable(QString::number(row.height())));
+    const QImage img = list->viewport()->grab().toImage();
+    const qreal dpr = img.devicePixelRatio();
+    int ink = -1;
+    for (int x = row.left(); x < row.right() && ink < 0; ++x)
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            if (img.pixelColor(QPoint(x, y) * dpr).lightness() < 120) {
+                ink = x - row.left();
+                break;
+            }
+    QVERIFY2(ink >= 12 && ink <= 20, qPrintable(QString::number(ink)));
+    QCOMPARE(img.pixelColor(QPoint(row.right() - 2, row.center().y()) * dpr), ui::theme::kSurfaceContainer);
+    const QRect chosen = list->visualRect(list->model()->index(1, 0));
+    QCOMPARE(img.pixelColor(QPoint(chosen.right() - 2, chosen.center().y()) * dpr), ui::theme::kSecondaryContainer);
+    combo->hidePopup();
+}
+
 void TestWidgets::checkBoxToggles() {
     Window w;
     auto* bare = new ui::CheckBox;
@@ -228,6 +279,115 @@ void TestWidgets::checkBoxToggles() {
     QTest::keyClick(labelled, Qt::Key_Space);
     QVERIFY(labelled->isChecked());
     QCOMPARE(toggled.count(), 3);
+}
+
+// Radio buttons of one parent: one of them chosen, by a click anywhere on it
+// or by the arrow keys; the chosen one shows a primary dot in its ring.
+void TestWidgets::radioButtonsChooseOne() {
+    Window w;
+    auto* line = new QWidget;
+    auto* h = new QHBoxLayout(line);
+    auto* plain = new ui::RadioButton(QStringLiteral("Besi Polos"));
+    auto* deformed = new ui::RadioButton(QStringLiteral("Besi Ulir"));
+    h->addWidget(plain);
+    h->addWidget(deformed);
+    h->addStretch();
+    w.layout->addWidget(line);
+    w.layout->addStretch();
+    plain->setChecked(true);
+    QVERIFY(w.show());
+    QVERIFY(plain->boxRect().width() >= 18 && plain->boxRect().width() <= 24);
+    QCOMPARE(pixel(plain, plain->boxRect().center()), ui::theme::kPrimary);
+    QCOMPARE(pixel(deformed, deformed->boxRect().center()), ui::theme::kSurface);
+
+    // A click on the other's label chooses it and clears the first; a click
+    // on the chosen one keeps it.
+    QTest::mouseClick(deformed, Qt::LeftButton, {}, QPoint(deformed->width() - 6, deformed->height() / 2));
+    QVERIFY(deformed->isChecked());
+    QVERIFY(!plain->isChecked());
+    QCOMPARE(pixel(deformed, deformed->boxRect().center()), ui::theme::kPrimary);
+    QCOMPARE(pixel(plain, plain->boxRect().center()), ui::theme::kSurface);
+    QTest::mouseClick(deformed, Qt::LeftButton, {}, deformed->boxRect().center());
+    QVERIFY(deformed->isChecked());
+
+    // The arrow keys move the choice with the focus; the focus shows a ring.
+    deformed->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(deformed, Qt::Key_Left);
+    QVERIFY(plain->isChecked());
+    QVERIFY(!deformed->isChecked());
+    QCOMPARE(QApplication::focusWidget(), plain);
+    const QImage ringed = plain->grab().toImage();
+    plain->clearFocus();
+    QVERIFY(plain->grab().toImage() != ringed);
+
+    // Disabled: a click does not choose it.
+    deformed->setEnabled(false);
+    QTest::mouseClick(deformed, Qt::LeftButton, {}, deformed->boxRect().center());
+    QVERIFY(!deformed->isChecked());
+    QVERIFY(plain->isChecked());
+}
+
+void TestWidgets::cutTextsShowWholeInTheTooltip_data() {
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("tooltip");
+    const QString agree = QStringLiteral("Saya menyetujui Syarat & Ketentuan serta Kebijakan Privasi aplikasi");
+    const QString lock = QStringLiteral("Minta 6 digit PIN setiap kali aplikasi dibuka di komputer ini");
+    QTest::newRow("check box cut") << "check" << 160 << agree;
+    QTest::newRow("check box whole") << "check" << 700 << QString();
+    QTest::newRow("radio button cut") << "radio" << 160 << agree;
+    QTest::newRow("switch subtitle cut") << "switch" << 260 << lock;
+    QTest::newRow("switch whole") << "switch" << 700 << QString();
+    QTest::newRow("tab cut") << "tab" << 240 << QStringLiteral("Volume Beton & Kebutuhan Material");
+    QTest::newRow("expandable card subtitle cut") << "card" << 240 << lock;
+    QTest::newRow("expandable card whole") << "card" << 900 << QString();
+}
+
+// A text that a widget paints cut short shows whole in its tooltip; one
+// that shows whole has none.
+void TestWidgets::cutTextsShowWholeInTheTooltip() {
+    QFETCH(QString, widget);
+    QFETCH(int, width);
+    QFETCH(QString, tooltip);
+    const QString agree = QStringLiteral("Saya menyetujui Syarat & Ketentuan serta Kebijakan Privasi aplikasi");
+    const QString lock = QStringLiteral("Minta 6 digit PIN setiap kali aplikasi dibuka di komputer ini");
+    std::unique_ptr<QWidget> w;
+    QPoint at;
+    if (widget == QLatin1String("check") || widget == QLatin1String("radio")) {
+        if (widget == QLatin1String("check"))
+            w = std::make_unique<ui::CheckBox>(agree);
+        else
+            w = std::make_unique<ui::RadioButton>(agree);
+        w->resize(width, 40);
+        at = QPoint(width - 20, 20);
+    } else if (widget == QLatin1String("switch")) {
+        w = std::make_unique<ui::Switch>(QStringLiteral("Kunci Aplikasi"), lock);
+        w->resize(width, 56);
+        at = QPoint(20, 28);
+    } else if (widget == QLatin1String("tab")) {
+        auto* tabs = new ui::TabBar;
+        tabs->addTab(QStringLiteral("Volume Beton & Kebutuhan Material"));
+        tabs->addTab(QStringLiteral("Mutu"));
+        w.reset(tabs);
+        w->resize(width, 48);
+        w->show();
+        at = tabs->tabRect(0).center();
+    } else {
+        auto* card = new ui::ExpandableCard;
+        card->setTitle(QStringLiteral("Galian tanah"));
+        card->setSubtitle(lock);
+        w.reset(card);
+        w->resize(width, 120);
+        at = QPoint(30, card->titleRow().center().y());
+    }
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QToolTip::hideText();
+    WAIT_VERIFY(!QToolTip::isVisible());  // a tooltip hides a moment after it is told to
+    QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w.get(), &help);
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tooltip);
+    QToolTip::hideText();
 }
 
 void TestWidgets::tabIndicatorFollowsCurrentTab() {

@@ -49,8 +49,9 @@ QUrl supportChatUrl(const QString& endpoint, const QString& number) {
 
 namespace {
 
-QPixmap thumbsUp(int size, const QColor& colour) {
-    QPixmap pm(size, size);
+QPixmap thumbsUp(int size, const QColor& colour, qreal dpr) {
+    QPixmap pm(QSize(size, size) * dpr);
+    pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -86,7 +87,7 @@ SmartRatingDialog::SmartRatingDialog(QWidget* parent)
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("ratingIcon"));
-    icon->setPixmap(thumbsUp(56, QColor(0x21, 0x96, 0xF3)));
+    icon->setPixmap(thumbsUp(56, QColor(0x21, 0x96, 0xF3), icon->devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     col->addWidget(icon);
 

@@ -2,19 +2,23 @@
 
 namespace venkora {
 
-QCoro::Task<bool> CategoriesController::addCategory(QString name, std::optional<QString> description) {
-    if (nameTaken(name)) co_return false;
+QCoro::Task<NamedSave> CategoriesController::addCategory(QString name, std::optional<QString> description) {
+    NamedSave result;
+    result.nameTaken = nameTaken(name);
+    if (result.nameTaken) co_return result;
     const CategoriesCompanion category = CategoriesCompanion::insert({.name = name, .description = Value(description)});
     auto task = change([category](RabRepository& repo) { return repo.addCategory(category); });
-    co_await std::move(task);
-    co_return true;
+    result.failure = co_await std::move(task);
+    co_return result;
 }
 
-QCoro::Task<bool> CategoriesController::updateCategory(Category category) {
-    if (nameTaken(category.name, category.id)) co_return false;
+QCoro::Task<NamedSave> CategoriesController::updateCategory(Category category) {
+    NamedSave result;
+    result.nameTaken = nameTaken(category.name, category.id);
+    if (result.nameTaken) co_return result;
     auto task = change([category](RabRepository& repo) { return repo.updateCategory(category); });
-    co_await std::move(task);
-    co_return true;
+    result.failure = co_await std::move(task);
+    co_return result;
 }
 
 QCoro::Task<> CategoriesController::deleteCategory(qint64 id) {

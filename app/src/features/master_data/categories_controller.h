@@ -17,10 +17,11 @@ public:
     explicit CategoriesController(state::Ref& ref) : RepositoryListController(ref, &RabRepository::getAllCategories) {}
 
     // Each: loading, then the reloaded list, or the error of the write or the
-    // reload. None throws. Adding or renaming to a name another category of
-    // the list bears is refused: false, nothing written, the state as it was.
-    QCoro::Task<bool> addCategory(QString name, std::optional<QString> description = std::nullopt);
-    QCoro::Task<bool> updateCategory(Category category);
+    // reload. None throws; a write the store refuses comes back as the
+    // failure. Adding or renaming to a name another category of the list
+    // bears is refused: nothing written, the state as it was.
+    QCoro::Task<NamedSave> addCategory(QString name, std::optional<QString> description = std::nullopt);
+    QCoro::Task<NamedSave> updateCategory(Category category);
     QCoro::Task<> deleteCategory(qint64 id);
 };
 

@@ -22,6 +22,13 @@
 
 namespace venkora {
 
+// What the write of a row whose name must be unique came to.
+struct NamedSave {
+    bool nameTaken = false;          // a row of the list bears the name: nothing written
+    std::optional<QString> failure;  // the store refused the write: its message
+    bool saved() const { return !nameTaken && !failure; }
+};
+
 template <class T>
 class RepositoryListController : public state::AsyncNotifier<QList<T>> {
 public:

@@ -2,12 +2,14 @@
 
 namespace venkora {
 
-QCoro::Task<bool> UnitsController::addUnit(QString name, std::optional<QString> description) {
-    if (nameTaken(name)) co_return false;
+QCoro::Task<NamedSave> UnitsController::addUnit(QString name, std::optional<QString> description) {
+    NamedSave result;
+    result.nameTaken = nameTaken(name);
+    if (result.nameTaken) co_return result;
     const UnitsCompanion unit = UnitsCompanion::insert({.name = name, .description = Value(description)});
     auto task = change([unit](RabRepository& repo) { return repo.addUnit(unit); });
-    co_await std::move(task);
-    co_return true;
+    result.failure = co_await std::move(task);
+    co_return result;
 }
 
 const state::AutoDisposeProvider<UnitsController> unitsControllerProvider([](state::Ref& ref) {

@@ -17,9 +17,9 @@ public:
     explicit UnitsController(state::Ref& ref) : RepositoryListController(ref, &RabRepository::getAllUnits) {}
 
     // Loading, then the reloaded list, or the error of the write or the
-    // reload. A name the list holds already is refused: false, nothing
-    // written, the state as it was.
-    QCoro::Task<bool> addUnit(QString name, std::optional<QString> description = std::nullopt);
+    // reload; a write the store refuses comes back as the failure. A name the
+    // list holds already is refused: nothing written, the state as it was.
+    QCoro::Task<NamedSave> addUnit(QString name, std::optional<QString> description = std::nullopt);
 };
 
 extern const state::AutoDisposeProvider<UnitsController> unitsControllerProvider;

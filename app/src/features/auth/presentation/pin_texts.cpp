@@ -36,7 +36,7 @@ QLabel* subtitle(const QString& text, QWidget* parent) {
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    ui::theme::setTextStyle(l, ui::theme::Type::BodyLarge, kGrey);
+    ui::theme::setTextStyle(l, ui::theme::Type::BodyLarge, ui::theme::kMutedText);
     return l;
 }
 

@@ -12,7 +12,6 @@ class QWidget;
 namespace venkora::pin {
 
 inline const QColor kDarkTeal{0x00, 0x4D, 0x40};
-inline const QColor kGrey{0x75, 0x75, 0x75};
 
 // Lays `page` out on a white surface; the returned column holds its content.
 QVBoxLayout* whitePage(QWidget* page);

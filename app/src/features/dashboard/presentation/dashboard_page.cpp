@@ -80,7 +80,7 @@ QWidget* statCard(QWidget* parent, const CardSpec& spec) {
     auto* title = new QLabel(spec.title, w);
     title->setObjectName(QStringLiteral("statTitle"));
     title->setTextFormat(Qt::PlainText);
-    ui::theme::setTextStyle(title, ui::theme::Type::BodyMedium, QColor(0x75, 0x75, 0x75));
+    ui::theme::setTextStyle(title, ui::theme::Type::BodyMedium, ui::theme::kMutedText);
     col->addWidget(title);
     return w;
 }
@@ -158,7 +158,6 @@ QWidget* DashboardPage::buildContent() {
     scroll_->setObjectName(QStringLiteral("dashboardScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("dashboardBody"));
     auto* bl = new QVBoxLayout(body);

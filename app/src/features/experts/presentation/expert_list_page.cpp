@@ -46,7 +46,7 @@ QWidget* centredMessage(const QString& icon, const QColor& iconColor, QLabel* te
     auto* col = new QVBoxLayout(face);
     col->addStretch(1);
     auto* picture = new QLabel(face);
-    picture->setPixmap(ui::iconPixmap(icon, 56, iconColor));
+    picture->setPixmap(ui::iconPixmap(icon, 56, iconColor, picture->devicePixelRatioF()));
     col->addWidget(picture, 0, Qt::AlignHCenter);
     text->setParent(face);
     text->setAlignment(Qt::AlignCenter);

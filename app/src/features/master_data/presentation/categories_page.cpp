@@ -118,23 +118,18 @@ void CategoriesPage::_showCategoryDialog(std::optional<Category> category) {
                 state::spawn(
                     [save = QPointer<ui::Button>(save), name = QPointer<ui::TextField>(name), controller, category, n,
                      description]() -> QCoro::Task<> {
-                        bool saved = false;
+                        NamedSave result;
                         if (category) {
                             const Category changed = category->copyWith({.name = n, .description = Value(description)});
                             auto task = controller->updateCategory(changed);
-                            saved = co_await std::move(task);
+                            result = co_await std::move(task);
                         } else {
                             auto task = controller->addCategory(n, description);
-                            saved = co_await std::move(task);
+                            result = co_await std::move(task);
                         }
                         if (!save) co_return;
-                        if (saved) {
-                            ui::OverlayHost::closeFor(save);
-                            co_return;
-                        }
-                        // Refused: the dialog stays with the name to change.
-                        save->setBusy(false);
-                        if (name) name->setErrorText(QStringLiteral("Kategori dengan nama ini sudah ada"));
+                        master::finishNamedSave(save, name, result,
+                                                QStringLiteral("Kategori dengan nama ini sudah ada"));
                     },
                     "save category");
             });

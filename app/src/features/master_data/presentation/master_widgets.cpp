@@ -67,6 +67,20 @@ ui::TextField* textField(const QString& label, const QString& objectName, const 
     return f;
 }
 
+void finishNamedSave(ui::Button* save, ui::TextField* name, const NamedSave& result, const QString& takenText) {
+    if (result.saved()) {
+        ui::OverlayHost::closeFor(save);
+        return;
+    }
+    save->setBusy(false);
+    if (result.nameTaken) {
+        if (name) name->setErrorText(takenText);
+        return;
+    }
+    ui::SnackBarHost::showMessage(save, QStringLiteral("Gagal menyimpan: ") + result.failure.value_or(QString()),
+                                  ui::SnackKind::Error);
+}
+
 ui::DialogFrame* formDialog(const QString& title, const QString& objectName, const QList<QWidget*>& fields) {
     auto* d = new ui::DialogFrame(title);
     d->setObjectName(objectName);

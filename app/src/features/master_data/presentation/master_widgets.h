@@ -3,6 +3,7 @@
 // system: a labelled text field, the dialog with a form, the confirmation and
 // message dialogs, and the CSV import flow with its guide.
 
+#include "features/master_data/list_controller.h"
 #include "state/scope.h"
 #include "ui/dialog_frame.h"
 #include "ui/text_field.h"
@@ -26,7 +27,6 @@ namespace master {
 inline const QColor kGreen{0x2E, 0x7D, 0x32};
 inline const QColor kBlue{0x1E, 0x88, 0xE5};
 inline const QColor kRed{0xE5, 0x39, 0x35};
-inline const QColor kGrey{0x75, 0x75, 0x75};
 
 // An outlined field named `objectName` + "Field" whose input is named `objectName`.
 ui::TextField* textField(const QString& label, const QString& objectName, const QString& icon = QString());
@@ -34,6 +34,12 @@ ui::TextField* textField(const QString& label, const QString& objectName, const 
 // A dialog frame whose title label is named `objectName` + "Title", with a
 // column of `fields` as its content and the first of them focused.
 ui::DialogFrame* formDialog(const QString& title, const QString& objectName, const QList<QWidget*>& fields);
+
+// Ends the save of a dialog's row with a unique name: saved, the dialog
+// closes; a taken name shows `takenText` under the name field; a write the
+// store refused shows "Gagal menyimpan: " and its message. Refused either way,
+// the dialog stays with what was typed and `save` works again.
+void finishNamedSave(ui::Button* save, ui::TextField* name, const NamedSave& result, const QString& takenText);
 
 // "Batal" (false) and an affirmative button (true, red); a tap beside it or
 // Escape answers false. The text label is named `objectName` + "Text", the

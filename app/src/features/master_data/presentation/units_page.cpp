@@ -85,15 +85,9 @@ void UnitsPage::_showAddUnitDialog() {
                 [save = QPointer<ui::Button>(save), name = QPointer<ui::TextField>(name), controller, n,
                  desc]() -> QCoro::Task<> {
                     auto task = controller->addUnit(n, desc.isEmpty() ? std::nullopt : std::optional<QString>(desc));
-                    const bool added = co_await std::move(task);
+                    const NamedSave result = co_await std::move(task);
                     if (!save) co_return;
-                    if (added) {
-                        ui::OverlayHost::closeFor(save);
-                        co_return;
-                    }
-                    // Refused: the dialog stays with the name to change.
-                    save->setBusy(false);
-                    if (name) name->setErrorText(QStringLiteral("Satuan dengan nama ini sudah ada"));
+                    master::finishNamedSave(save, name, result, QStringLiteral("Satuan dengan nama ini sudah ada"));
                 },
                 "add unit");
         });

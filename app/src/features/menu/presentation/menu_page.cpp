@@ -84,7 +84,7 @@ MenuListTile::MenuListTile(const MenuData& data, QWidget* parent) : ui::Card(ui:
     auto* subtitle = new QLabel(data.subtitle, this);
     subtitle->setObjectName(QStringLiteral("menuTileSubtitle"));
     subtitle->setTextFormat(Qt::PlainText);
-    ui::theme::setTextStyle(subtitle, ui::theme::Type::BodyMedium, QColor(0x75, 0x75, 0x75));
+    ui::theme::setTextStyle(subtitle, ui::theme::Type::BodyMedium, ui::theme::kMutedText);
     texts->addWidget(title);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);

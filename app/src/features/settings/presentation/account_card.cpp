@@ -12,8 +12,6 @@ namespace venkora {
 
 namespace {
 
-const QColor kGrey(0x75, 0x75, 0x75);
-
 QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
@@ -39,7 +37,7 @@ QWidget* buildAccountCard(const AccountCardTexts& texts, QWidget* parent) {
     setTextStyle(name, Type::TitleMedium, kOnSurface, Bold);
     col->addWidget(name);
     auto* email = plainLabel(texts.email, QStringLiteral("accountEmail"), card);
-    setTextStyle(email, Type::BodyMedium, kGrey);
+    setTextStyle(email, Type::BodyMedium, kMutedText);
     col->addWidget(email);
     row->addLayout(col, 1);
     return card;

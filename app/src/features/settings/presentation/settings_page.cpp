@@ -40,7 +40,6 @@ using namespace ui::theme;
 const QColor kRed(0xD3, 0x2F, 0x2F);
 const QColor kGreen(0x38, 0x8E, 0x3C);
 const QColor kOrange(0xFF, 0x98, 0x00);
-const QColor kGrey(0x75, 0x75, 0x75);
 
 QLabel* label(const QString& text, QWidget* parent, const QString& name = QString()) {
     auto* l = new QLabel(text, parent);
@@ -137,7 +136,7 @@ SettingsPage::SettingsPage(state::Scope& scope, QWidget* parent) : QWidget(paren
     auto* note =
         label(QStringLiteral("Menghapus semua proyek dan klien, mengembalikan data material & analisa ke awal"), body,
               QStringLiteral("settingsResetNote"));
-    setTextStyle(note, Type::BodySmall, kGrey, Italic);
+    setTextStyle(note, Type::BodySmall, kMutedText, Italic);
     note->setAlignment(Qt::AlignCenter);
     note->setWordWrap(true);
     col->addWidget(note);
@@ -171,7 +170,7 @@ QWidget* SettingsPage::buildRatesCard() {
     auto* overheadBox = new QVBoxLayout;
     overheadBox->setSpacing(6);
     auto* caption = label(QStringLiteral("Overhead & Profit"), card, QStringLiteral("settingsOverheadCaption"));
-    setTextStyle(caption, Type::BodySmall, kGrey);
+    setTextStyle(caption, Type::BodySmall, kMutedText);
     overheadBox->addWidget(caption);
     overheadField_ =
         rateField(QStringLiteral("Overhead & Profit (%)"), QStringLiteral("10.0"), QStringLiteral("settingsOverhead"));
@@ -409,7 +408,7 @@ ui::DialogFrame* SettingsPage::buildResetConfirmation() {
         {"• Data analisa SNI", Regular, Type::BodyMedium, kOnSurface},
         {"• Data kategori & satuan", Regular, Type::BodyMedium, kOnSurface},
         {"Data yang dihapus TIDAK DAPAT dikembalikan!", Bold, Type::BodyMedium, kRed},
-        {"Akun Google Anda akan tetap tersimpan.", Italic, Type::BodySmall, kGrey},
+        {"Akun Google Anda akan tetap tersimpan.", Italic, Type::BodySmall, kMutedText},
     };
     int i = 0;
     for (const Line& l : lines) {

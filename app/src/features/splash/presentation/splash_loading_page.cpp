@@ -60,8 +60,11 @@ QWidget* buildLogo(QWidget* parent) {
     circle->setFixedSize(100, 100);
     circle->setAlignment(Qt::AlignCenter);
     QPixmap logo(AppPaths::assetFile(QStringLiteral("assets/logo.png")));
+    // Drawn in the screen's pixels: 100 logical pixels, sharp at any scale.
+    const qreal dpr = circle->devicePixelRatioF();
     if (!logo.isNull()) {
-        QPixmap clipped(100, 100);
+        QPixmap clipped(QSize(100, 100) * dpr);
+        clipped.setDevicePixelRatio(dpr);
         clipped.fill(Qt::transparent);
         QPainter p(&clipped);
         p.setRenderHint(QPainter::Antialiasing);
@@ -71,20 +74,22 @@ QWidget* buildLogo(QWidget* parent) {
         QPainterPath path;
         path.addEllipse(0, 0, 100, 100);
         p.setClipPath(path);
-        p.drawPixmap(QRect(0, 0, 100, 100), logo.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        p.drawPixmap(QRect(0, 0, 100, 100),
+                     logo.scaled(QSize(100, 100) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         p.end();
         circle->setPixmap(clipped);
         circle->setProperty("logoLoaded", true);
     } else {
         // Fallback: the calculator icon of the set, in teal.
-        QPixmap icon(100, 100);
+        QPixmap icon(QSize(100, 100) * dpr);
+        icon.setDevicePixelRatio(dpr);
         icon.fill(Qt::transparent);
         QPainter p(&icon);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawEllipse(QRectF(0, 0, 100, 100));
-        p.drawPixmap(QPointF(22, 22), ui::iconPixmap(QStringLiteral("calculate"), 56, kTealDark));
+        p.drawPixmap(QPointF(22, 22), ui::iconPixmap(QStringLiteral("calculate"), 56, kTealDark, dpr));
         p.end();
         circle->setPixmap(icon);
         circle->setProperty("logoLoaded", false);

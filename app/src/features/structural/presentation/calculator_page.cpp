@@ -2,6 +2,7 @@
 
 #include "features/structural/presentation/structural_style.h"
 #include "ui/card.h"
+#include "ui/check_box.h"
 #include "ui/chip.h"
 #include "ui/icons.h"
 #include "ui/keyboard.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
@@ -54,8 +54,6 @@ QLabel* styledLabel(const QString& text, ui::theme::Type type, const QColor& col
     ui::theme::setTextColor(l, color);
     return l;
 }
-
-QColor grey() { return QColor(QString::fromLatin1(structural_style::kGrey)); }
 
 // A table as wide as its columns; a scrollbar appears below it only when the
 // page is narrower than the table.
@@ -99,7 +97,7 @@ struct BoundInput {
     QComboBox* combo = nullptr;
     ui::Switch* toggle = nullptr;
     QVBoxLayout* slot = nullptr;  // where the result stands among the inputs
-    std::vector<QRadioButton*> radios;
+    std::vector<ui::RadioButton*> radios;
     std::vector<CalcOption> shownOptions;
 };
 
@@ -131,7 +129,7 @@ QWidget* renderItem(const CalcResultItem& item) {
             return l;
         }
         case CalcItemKind::Caption: {
-            QLabel* l = styledLabel(item.text, ui::theme::Type::BodyMedium, grey());
+            QLabel* l = styledLabel(item.text, ui::theme::Type::BodyMedium, ui::theme::kMutedText);
             nameValue(l);
             return l;
         }
@@ -152,7 +150,7 @@ QWidget* renderItem(const CalcResultItem& item) {
                     ui::iconPixmap(item.icon, 20, structural_style::accentColor(), badge->devicePixelRatioF()));
                 h->addWidget(badge, 0, item.stacked ? Qt::AlignTop : Qt::AlignVCenter);
             }
-            auto* label = styledLabel(item.label, ui::theme::Type::BodyMedium, grey());
+            auto* label = styledLabel(item.label, ui::theme::Type::BodyMedium, ui::theme::kMutedText);
             auto* value = styledLabel(item.text, ui::theme::Type::BodyLarge, ui::theme::kOnSurface, true);
             value->setWordWrap(false);
             nameValue(value);
@@ -183,7 +181,7 @@ QWidget* renderItem(const CalcResultItem& item) {
                 if (!item.id.isEmpty()) v->setObjectName(QStringLiteral("result.%1.%2").arg(item.id).arg(n));
                 col->addWidget(v);
                 if (!s.caption.isEmpty()) {
-                    auto* c = styledLabel(s.caption, ui::theme::Type::BodySmall, grey());
+                    auto* c = styledLabel(s.caption, ui::theme::Type::BodySmall, ui::theme::kMutedText);
                     c->setAlignment(Qt::AlignHCenter);
                     if (item.captionAbove)
                         col->insertWidget(0, c);
@@ -198,7 +196,7 @@ QWidget* renderItem(const CalcResultItem& item) {
         case CalcItemKind::Divider:
             return new ui::Divider;
         case CalcItemKind::Note: {
-            QLabel* l = styledLabel(item.text, ui::theme::Type::BodySmall, grey());
+            QLabel* l = styledLabel(item.text, ui::theme::Type::BodySmall, ui::theme::kMutedText);
             QFont f = l->font();
             f.setItalic(true);
             l->setFont(f);
@@ -382,15 +380,13 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget* parent)
                 auto* line = new QHBoxLayout;
                 auto* group = new QButtonGroup(b.container);
                 for (const CalcOption& o : in.options) {
-                    auto* r = new QRadioButton(o.shown());
-                    r->setFont(ui::theme::font(ui::theme::Type::BodyLarge));
-                    r->setCursor(Qt::PointingHandCursor);
+                    auto* r = new ui::RadioButton(o.shown());
                     r->setObjectName(QStringLiteral("radio.%1.%2").arg(key, o.value));
                     group->addButton(r);
                     line->addWidget(r);
                     line->addSpacing(16);
                     b.radios.push_back(r);
-                    connect(r, &QRadioButton::toggled, this, [this, key, value = o.value](bool on) {
+                    connect(r, &QAbstractButton::toggled, this, [this, key, value = o.value](bool on) {
                         if (d->syncing || !on) return;
                         d->session.choose(key, value);
                         refresh();
@@ -425,7 +421,7 @@ CalculatorView::CalculatorView(CalcDefinition definition, QWidget* parent)
                 break;
             }
             case CalcInputKind::Text: {
-                b.label = styledLabel({}, ui::theme::Type::BodyMedium, grey());
+                b.label = styledLabel({}, ui::theme::Type::BodyMedium, ui::theme::kMutedText);
                 box->addWidget(b.label);
                 break;
             }
@@ -530,7 +526,7 @@ void CalculatorView::refresh() {
             }
             b.combo->setCurrentIndex(b.combo->findData(form.choice(in.key)));
         }
-        for (QRadioButton* r : b.radios)
+        for (ui::RadioButton* r : b.radios)
             r->setChecked(r->objectName() == QStringLiteral("radio.%1.%2").arg(in.key, form.choice(in.key)));
     }
     d->syncing = false;

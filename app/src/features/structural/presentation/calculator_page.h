@@ -11,8 +11,8 @@
 //   "help.<key>"           QLabel under an input or switch (its help line)
 //   "suffix.<key>"         QLabel of a field's unit at its right end
 //   "selector.<key>"       QComboBox of a selector (item data = option value)
-//   "radio.<key>.<value>"  QRadioButton of a radio group
-//   "switch.<key>"         QCheckBox of a switch
+//   "radio.<key>.<value>"  ui::RadioButton of a radio group
+//   "switch.<key>"         ui::Switch of a switch
 //   "info"                 the information card's QLabel
 //   "resultCard"           the QFrame holding the result card
 //   "result.<id>"          QLabel of a result item that has an id

@@ -11,7 +11,6 @@ class QWidget;
 
 namespace venkora::structural_style {
 
-inline constexpr const char* kGrey = "#757575";
 inline constexpr const char* kAccent = "#1565c0";
 
 QColor accentColor();
