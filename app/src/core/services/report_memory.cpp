@@ -33,9 +33,10 @@ void returnFreedReportMemory(const std::function<void()>& release) {
     setUpMemoryReturn();
     // With no free end to keep, every free that leaves 64 KiB or more free in one piece makes the
     // heap it belongs to give its end back, whichever thread frees it: the report's input goes
-    // back to the database thread's heap this way. malloc_trim reaches the end of the first heap
-    // only, so this thread's own heap (the writer's, with the document's pieces) is made to
-    // give back its end by a block of 64 KiB freed here.
+    // back to the database thread's heap this way. malloc_trim gives back the free pages inside
+    // every heap but the free end of the main thread's heap only, so this thread's own heap (the
+    // writer's, with the document's pieces) is made to give back its end by a block of 64 KiB
+    // freed here.
     mallopt(M_TRIM_THRESHOLD, 0);
     if (release) release();
     { const QByteArray block(64 * 1024, Qt::Uninitialized); }
