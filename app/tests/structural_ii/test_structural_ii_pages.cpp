@@ -199,17 +199,20 @@ void TestStructuralIiPages::steelTabsStartAfresh() {
     QVERIFY(table->columnWidth(0) < table->columnWidth(2));  // "Diameter" is narrower than "Berat/Btg (12m)"
     // Each heading starts where its column's texts start.
     WAIT_VERIFY(table->isVisible());
+    // (In the screen's pixels, back in the widget's.)
     const auto firstInk = [](const QImage& img, const QRect& area) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                if (img.pixelColor(x, y).lightness() < 140) return x - area.left();
+        const qreal dpr = img.devicePixelRatio();
+        const QRect px(area.topLeft() * dpr, area.size() * dpr);
+        for (int x = px.left(); x <= px.right(); ++x)
+            for (int y = px.top(); y <= px.bottom(); ++y)
+                if (img.pixelColor(x, y).lightness() < 140) return qRound((x - px.left()) / dpr);
         return -1;
     };
     const QImage heading = table->horizontalHeader()->grab().toImage();
     const QImage cells = table->viewport()->grab().toImage();
     for (int c = 0; c < table->columnCount(); ++c) {
         const int left = table->columnViewportPosition(c), width = table->columnWidth(c);
-        const int head = firstInk(heading, QRect(left, 0, width, heading.height() - 2));
+        const int head = firstInk(heading, QRect(left, 0, width, table->horizontalHeader()->height() - 2));
         const int cell = firstInk(cells, QRect(left, table->rowViewportPosition(1), width, table->rowHeight(1)));
         QVERIFY2(head >= 0 && std::abs(head - cell) <= 1,
                  qPrintable(QStringLiteral("column %1: %2 / %3").arg(c).arg(head).arg(cell)));

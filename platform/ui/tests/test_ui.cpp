@@ -1314,23 +1314,25 @@ void TestUi::tableHeadingStandsOverItsColumn() {
     QVERIFY(QTest::qWaitForWindowExposed(&table));
     const QImage heading = table.horizontalHeader()->grab().toImage();
     const QImage cells = table.viewport()->grab().toImage();
+    const qreal dpr = cells.devicePixelRatio();
+    // The first ink in `area` of `img`, from the area's left, in the widget's pixels.
+    const auto firstInk = [dpr](const QImage& img, const QRect& area) {
+        const QImage part = img.copy(QRect(area.topLeft() * dpr, area.size() * dpr));
+        const QList<int> ink = inkColumns(part, 0, part.height() - 1);
+        return ink.isEmpty() ? -1 : qRound(ink.first() / dpr);
+    };
     for (int c = 0; c < 2; ++c) {
-        const int left = table.columnViewportPosition(c), right = left + table.columnWidth(c) - 1;
-        const QList<int> head =
-            inkColumns(heading.copy(left, 0, right - left + 1, heading.height()), 0, heading.height() - 2);
-        const int rowTop = table.rowViewportPosition(0);
-        const QList<int> cell =
-            inkColumns(cells.copy(left, rowTop, right - left + 1, table.rowHeight(0)), 0, table.rowHeight(0) - 1);
-        QVERIFY(!head.isEmpty() && !cell.isEmpty());
-        QVERIFY2(
-            std::abs(head.first() - cell.first()) <= 1,
-            qPrintable(
-                QStringLiteral("column %1: heading at %2, texts at %3").arg(c).arg(head.first()).arg(cell.first())));
+        const int left = table.columnViewportPosition(c), width = table.columnWidth(c);
+        const int head = firstInk(heading, QRect(left, 0, width, table.horizontalHeader()->height() - 2));
+        const int cell = firstInk(cells, QRect(left, table.rowViewportPosition(0), width, table.rowHeight(0)));
+        QVERIFY(head >= 0 && cell >= 0);
+        QVERIFY2(std::abs(head - cell) <= 1,
+                 qPrintable(QStringLiteral("column %1: heading at %2, texts at %3").arg(c).arg(head).arg(cell)));
         // Not at the very edge: the texts have the room of the heading's padding.
-        QVERIFY(cell.first() >= 8);
+        QVERIFY(cell >= 8);
     }
     const QRect tinted = table.visualItemRect(table.item(1, 0));
-    QCOMPARE(cells.pixelColor(tinted.left() + 2, tinted.center().y()), QColor(0xE3, 0xF2, 0xFD));
+    QCOMPARE(cells.pixelColor(QPoint(tinted.left() + 2, tinted.center().y()) * dpr), QColor(0xE3, 0xF2, 0xFD));
 }
 
 void TestUi::scaffoldBackFollowsNavigator() {

@@ -139,7 +139,7 @@ void AnalysisDetailDialog::showDetail(const AnalysisDetailWithItems& d) {
     auto* items = new QWidget;
     items->setAutoFillBackground(false);
     auto* il = new QVBoxLayout(items);
-    il->setContentsMargins(0, 0, 4, 0);
+    il->setContentsMargins(0, 0, 12, 0);  // the scroll bar stands over this margin
     il->setSpacing(8);
     for (qsizetype i = 0; i < d.items.size(); ++i) {
         const AnalysisItemWithMaterial& it = d.items[i];
