@@ -157,6 +157,15 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, QByteArr
     HttpResponse response;
     response.status = status.toInt();
     response.body = reply->readAll();
+    // The transport can also finish without an error when the server hangs up before the
+    // announced length: the length header is what says the body is whole. (Where the body came
+    // compressed the header is gone, since it counted the compressed bytes.)
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool bodyless = method == "HEAD" || response.status == 204 || response.status == 304;
+    if (!bodyless && announced.isValid() && announced.toLongLong() > response.body.size())
+        throw NetworkError(texts()
+                               .responseCut.arg(texts().bodyShort.arg(response.body.size()).arg(announced.toLongLong()))
+                               .toStdString());
     for (const auto& pair : reply->rawHeaderPairs()) response.headers.append(pair);
     co_return response;
 }

@@ -12,6 +12,9 @@ struct Texts {
     QString responseTooLarge = QStringLiteral("The server's answer is larger than %1 bytes");
     // An answer whose body did not arrive whole; %1: the reason.
     QString responseCut = QStringLiteral("The server's answer was cut off: %1");
+    // The reason given to responseCut when the connection closed quietly before the announced
+    // length arrived; %1: bytes received, %2: bytes announced.
+    QString bodyShort = QStringLiteral("%1 of %2 bytes arrived");
     // A request that changes something (a POST) whose answer was lost: the connection closed
     // before the server answered. It is not sent again, since the server may have done it.
     QString answerLost = QStringLiteral(

@@ -112,6 +112,7 @@ inline net::Texts netTexts() {
     net::Texts t;
     t.responseTooLarge = QStringLiteral("Jawaban server lebih besar dari %1 byte");
     t.responseCut = QStringLiteral("Jawaban server terputus: %1");
+    t.bodyShort = QStringLiteral("baru %1 dari %2 byte yang diterima");
     t.answerLost = QStringLiteral(
         "Koneksi terputus sebelum server menjawab; permintaan tidak dikirim ulang karena mungkin sudah "
         "diterima server");

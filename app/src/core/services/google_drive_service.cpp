@@ -268,10 +268,6 @@ QCoro::Task<void> GoogleDriveService::downloadAndRestore(QString fileId) {
     const QString path = QStringLiteral("/drive/v3/files/") + QString::fromLatin1(QUrl::toPercentEncoding(fileId));
     auto downloading = call("GET", url(path, {{QStringLiteral("alt"), QStringLiteral("media")}}), {}, {});
     net::HttpResponse r = co_await downloading;
-    // A body shorter than announced broke off on the way.
-    const QByteArray announced = r.header("Content-Length");
-    if (!announced.isEmpty() && announced.trimmed().toLongLong() != r.body.size())
-        throw std::runtime_error("Unduhan dari Drive terputus sebelum selesai");
     auto replacing = files_->replaceDatabase(std::move(r.body));
     co_await replacing;
 }
