@@ -98,8 +98,8 @@ void SnackBarHost::showNext() {
     label_->setText(m.text);
     theme::setTextColor(label_, m.kind == SnackKind::Default ? theme::kInverseOnSurface : QColor(Qt::white));
     update();
-    // A message raised from a dialog or sheet stands above it, inside its
-    // surface; it follows the overlays as they open, close and resize.
+    // A message raised while a dialog or sheet is open stands above the scrim (under the
+    // dialog, or inside the sheet); it follows the overlays as they open, close and resize.
     if (auto* overlays = OverlayHost::find(root_))
         connect(overlays, &OverlayHost::topAreaChanged, this, &SnackBarHost::place, Qt::UniqueConnection);
     place();
@@ -127,19 +127,30 @@ void SnackBarHost::setContentArea(QWidget* area) {
 void SnackBarHost::place() {
     if (!root_) return;
     if (!showing_) return;
+    const auto heightAt = [this](int w) { return heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height(); };
     QRect area = root_->rect();
     int margin = 48;
     auto* overlays = OverlayHost::find(root_);
     if (overlays && overlays->count() > 0 && !overlays->topArea().isEmpty()) {
-        // Over the top dialog or sheet, within its visible surface.
-        area = QRect(overlays->mapTo(root_, overlays->topArea().topLeft()), overlays->topArea().size())
-                   .intersected(root_->rect());
-        margin = 32;
+        const QRect surface = QRect(overlays->mapTo(root_, overlays->topArea().topLeft()), overlays->topArea().size())
+                                  .intersected(root_->rect());
+        // Under a dialog, at the bottom of the dimmed window, so it covers none of the dialog's
+        // fields; over a sheet that reaches the bottom (or a dialog leaving no room below),
+        // inside its surface.
+        const QRect below(root_->rect().left(), surface.bottom() + 1, root_->width(),
+                          root_->rect().bottom() - surface.bottom());
+        const int belowWidth = std::max(0, std::min(below.width() - margin, 600));
+        if (below.height() < heightAt(belowWidth) + 2 * 16) {
+            area = surface;
+            margin = 32;
+        } else {
+            area = below;
+        }
     } else if (area_ && area_->isVisible() && area_->window() == root_->window()) {
         area = QRect(area_->mapTo(root_, QPoint(0, 0)), area_->size()).intersected(root_->rect());
     }
     const int w = std::max(0, std::min(area.width() - margin, 600));
-    const int h = heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height();
+    const int h = heightAt(w);
     QRect g(area.left() + (area.width() - w) / 2, area.bottom() + 1 - h - 16, w, h);
     // Above every control it would cover, lowest first; within the window.
     std::vector<QRect> clear;

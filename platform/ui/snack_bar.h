@@ -10,7 +10,9 @@
 //
 // The message stands centred over the window's content area: the shell
 // names that area (the part beside the navigation rail, above the bottom
-// bar) with setContentArea(); without one, the whole window.
+// bar) with setContentArea(); without one, the whole window. While a
+// dialog is open it stands at the bottom of the dimmed window, under the
+// dialog; over a sheet reaching the bottom, inside the sheet.
 //
 // It never covers a control the user needs next: it stands above each
 // shown widget given to keepClear() that it would overlap (a dialog's

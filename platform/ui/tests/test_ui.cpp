@@ -315,20 +315,30 @@ void TestUi::messageFromASheetIsOnTop() {
     auto* host = ui::OverlayHost::install(&root);
     root.show();
     QVERIFY(QTest::qWaitForWindowExposed(&root));
-    for (bool sheet : {true, false}) {
+    enum Shape { Sheet, Dialog, TallDialog };
+    for (Shape shape : {Sheet, Dialog, TallDialog}) {
         auto* content = new QWidget;
         auto* l = new QVBoxLayout(content);
         l->addWidget(new QLineEdit(content));
         auto* add = new QPushButton("Tambah", content);
         l->addWidget(add);
-        auto t = sheet ? host->showBottomSheet(content) : host->showDialog(content);
+        // A dialog that leaves no room for the message below it.
+        if (shape == TallDialog) content->setMinimumHeight(root.height() - 60);
+        auto t = shape == Sheet ? host->showBottomSheet(content) : host->showDialog(content);
+        const bool inside = shape != Dialog;
         // A message raised from inside the overlay, as a form's check does.
         ui::SnackBarHost::showMessage(add, "Masukkan volume yang valid (lebih dari 0)", ui::SnackKind::Error, 5000);
         QVERIFY(snack->isVisible());
-        // It lies inside the overlay's surface and nothing covers it.
+        // Under a dialog, in the window, never over its fields; inside a sheet or a dialog
+        // leaving no room below. Nothing covers it.
         const QRect area(host->mapTo(&root, host->topArea().topLeft()), host->topArea().size());
         const QRect g = snack->geometry();
-        QVERIFY2(area.contains(g), qPrintable(QStringLiteral("%1 %2").arg(g.y()).arg(area.bottom())));
+        QVERIFY2(inside ? area.contains(g) : g.top() > area.bottom() && root.rect().contains(g),
+                 qPrintable(QStringLiteral("%1..%2, surface %3..%4")
+                                .arg(g.top())
+                                .arg(g.bottom())
+                                .arg(area.top())
+                                .arg(area.bottom())));
         QWidget* atCentre = root.childAt(g.center());
         QVERIFY(atCentre == snack || snack->isAncestorOf(atCentre));
         // Painted in its own colour, not dimmed by the scrim.
