@@ -8,6 +8,7 @@
 #include "core/services/import_worker_provider.h"
 #include "features/master_data/categories_controller.h"
 #include "ui/button.h"
+#include "ui/snack_bar.h"
 #include "ui/spinner.h"
 #include "ui/text_field.h"
 
@@ -20,6 +21,17 @@
 using namespace venkora;
 using venkora::testing::PageFixture;
 using venkora::testing::wait;
+
+namespace {
+// Makes the store refuse (or take again) every insert and update of `table`, as a full disk does.
+bool refuseWrites(RawDb& raw, const QString& table, bool refuse) {
+    if (!refuse) return raw.exec(QStringLiteral("DROP TRIGGER refuseInsert; DROP TRIGGER refuseUpdate;"));
+    return raw.exec(QStringLiteral("CREATE TRIGGER refuseInsert BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
+                                   "'disk full'); END; CREATE TRIGGER refuseUpdate BEFORE UPDATE ON %1 BEGIN "
+                                   "SELECT RAISE(ABORT, 'disk full'); END;")
+                        .arg(table));
+}
+}  // namespace
 
 class TestMasterPages : public QObject {
     Q_OBJECT
@@ -209,10 +221,7 @@ void TestMasterPages::failedDialogSaveKeepsTheDialog() {
     name->setText(QStringLiteral("Lembar"));
 
     RawDb raw(f.dir.filePath(QStringLiteral("tarsimo.db")));
-    QVERIFY(raw.exec(QStringLiteral("CREATE TRIGGER refuseInsert BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
-                                    "'disk full'); END; CREATE TRIGGER refuseUpdate BEFORE UPDATE ON %1 BEGIN "
-                                    "SELECT RAISE(ABORT, 'disk full'); END;")
-                         .arg(table)));
+    QVERIFY(refuseWrites(raw, table, true));
     const QStringList before = raw.rows(QStringLiteral("SELECT name FROM %1").arg(table));
     auto* save = f.find<ui::Button>(prefix + QStringLiteral("Save"));
     QVERIFY(save);
@@ -222,12 +231,17 @@ void TestMasterPages::failedDialogSaveKeepsTheDialog() {
     WAIT_VERIFY(!save->isBusy());
     QCOMPARE(f.overlays(), 1);
     QCOMPARE(name->text(), QStringLiteral("Lembar"));
+    // The message leaves the field it is about in sight.
+    auto* message = f.window.findChild<ui::SnackBarHost*>();
+    QVERIFY(message && message->isVisible());
+    QVERIFY(!QRect(message->mapTo(&f.window, QPoint(0, 0)), message->size())
+                 .intersects(QRect(name->mapTo(&f.window, QPoint(0, 0)), name->size())));
     QCOMPARE(f.find<ui::TextField>(prefix + QStringLiteral("NameField"))->errorText(), QString());
     QCOMPARE(raw.rows(QStringLiteral("SELECT name FROM %1").arg(table)), before);
     QVERIFY(testing::queuedWorkRan());
     QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_%1_failed.png").arg(prefix)));
 
-    QVERIFY(raw.exec(QStringLiteral("DROP TRIGGER refuseInsert; DROP TRIGGER refuseUpdate;")));
+    QVERIFY(refuseWrites(raw, table, false));
     f.click(prefix + QStringLiteral("Save"));
     WAIT_COMPARE(f.overlays(), 0);
     QVERIFY(raw.column(QStringLiteral("SELECT name FROM %1").arg(table)).contains(QStringLiteral("Lembar")));
@@ -494,10 +508,7 @@ void TestMasterPages::failedSaveKeepsTheForm() {
     f.edit(field)->setText(QStringLiteral("Pasir Beton"));
 
     RawDb raw(f.dir.filePath(QStringLiteral("tarsimo.db")));
-    QVERIFY(raw.exec(QStringLiteral("CREATE TRIGGER refuseInsert BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
-                                    "'disk full'); END; CREATE TRIGGER refuseUpdate BEFORE UPDATE ON %1 BEGIN "
-                                    "SELECT RAISE(ABORT, 'disk full'); END;")
-                         .arg(table)));
+    QVERIFY(refuseWrites(raw, table, true));
     const QStringList before = raw.rows(QStringLiteral("SELECT name FROM %1").arg(table));
     f.click(submit);
     WAIT_VERIFY(f.snack().startsWith(QStringLiteral("Gagal menyimpan: ")));
@@ -508,7 +519,7 @@ void TestMasterPages::failedSaveKeepsTheForm() {
     QVERIFY(f.find<ui::Button>(submit)->isEnabled());
     QCOMPARE(raw.rows(QStringLiteral("SELECT name FROM %1").arg(table)), before);
 
-    QVERIFY(raw.exec(QStringLiteral("DROP TRIGGER refuseInsert; DROP TRIGGER refuseUpdate;")));
+    QVERIFY(refuseWrites(raw, table, false));
     f.click(submit);
     WAIT_COMPARE(f.router->location(), list);
     QVERIFY(raw.column(QStringLiteral("SELECT name FROM %1").arg(table)).contains(QStringLiteral("Pasir Beton")));
