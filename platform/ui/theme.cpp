@@ -156,13 +156,15 @@ QPalette palette() {
 
 QString selectorListSheet() {
     // The rows take their height, padding and colours from here only with
-    // "border:none" (else the style draws them its own way).
+    // "border:none" on the items (else the style draws them its own way). The
+    // list has a thin outline: it opens over a page of nearly the same colour.
     return QStringLiteral(
-               "QComboBox QAbstractItemView{background:%1;color:%2;border:none;border-radius:4px;padding:8px 0;"
-               "outline:0;selection-background-color:%3;selection-color:%4;}"
+               "QComboBox QAbstractItemView{background:%1;color:%2;border:1px solid %5;border-radius:4px;"
+               "padding:8px 0;outline:0;selection-background-color:%3;selection-color:%4;}"
                "QComboBox QAbstractItemView::item{border:none;min-height:40px;padding:0 12px;}"
                "QComboBox QAbstractItemView::item:selected{background:%3;color:%4;}")
-        .arg(kSurfaceContainer.name(), kOnSurface.name(), kSecondaryContainer.name(), kOnSecondaryContainer.name());
+        .arg(kSurfaceContainer.name(), kOnSurface.name(), kSecondaryContainer.name(), kOnSecondaryContainer.name(),
+             kOutlineVariant.name());
 }
 
 QString styleSheet() {

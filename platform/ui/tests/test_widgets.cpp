@@ -201,7 +201,7 @@ void TestWidgets::selectorListIsPaddedAndThemed_data() {
 }
 
 // The open list of a selector: rows of 40 px, their texts 12 px in from
-// the edge, on the theme's container colour; the chosen row tonal.
+// the edge, on the theme's container colour, outlined; the chosen row tonal.
 void TestWidgets::selectorListIsPaddedAndThemed() {
     QFETCH(bool, field);
     Window w;
@@ -236,6 +236,9 @@ void TestWidgets::selectorListIsPaddedAndThemed() {
     QCOMPARE(img.pixelColor(QPoint(row.right() - 2, row.center().y()) * dpr), ui::theme::kSurfaceContainer);
     const QRect chosen = list->visualRect(list->model()->index(1, 0));
     QCOMPARE(img.pixelColor(QPoint(chosen.right() - 2, chosen.center().y()) * dpr), ui::theme::kSecondaryContainer);
+    // Outlined, so it stands out from the page it opens over.
+    const QImage whole = list->grab().toImage();
+    QCOMPARE(whole.pixelColor(QPoint(0, list->height() / 2) * whole.devicePixelRatio()), ui::theme::kOutlineVariant);
     combo->hidePopup();
 }
 
