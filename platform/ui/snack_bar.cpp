@@ -131,7 +131,10 @@ void SnackBarHost::place() {
     QRect area = root_->rect();
     int margin = 48;
     auto* overlays = OverlayHost::find(root_);
-    if (overlays && overlays->count() > 0 && !overlays->topArea().isEmpty()) {
+    const bool overlaid = overlays && overlays->count() > 0 && !overlays->topArea().isEmpty();
+    // Where the message may stand at the highest when under a dialog: below it.
+    int underDialogTop = -1;
+    if (overlaid) {
         const QRect surface = QRect(overlays->mapTo(root_, overlays->topArea().topLeft()), overlays->topArea().size())
                                   .intersected(root_->rect());
         // Under a dialog, at the bottom of the dimmed window, so it covers none of the dialog's
@@ -145,24 +148,35 @@ void SnackBarHost::place() {
             margin = 32;
         } else {
             area = below;
+            underDialogTop = below.top() + 16;
         }
     } else if (area_ && area_->isVisible() && area_->window() == root_->window()) {
         area = QRect(area_->mapTo(root_, QPoint(0, 0)), area_->size()).intersected(root_->rect());
     }
     const int w = std::max(0, std::min(area.width() - margin, 600));
     const int h = heightAt(w);
-    QRect g(area.left() + (area.width() - w) / 2, area.bottom() + 1 - h - 16, w, h);
-    // Above every control it would cover, lowest first; within the window.
-    std::vector<QRect> clear;
-    for (const QPointer<QWidget>& c : keptClear()) {
-        if (!c || !c->isVisible() || c->window() != root_->window()) continue;
-        // Behind an open overlay only what is in the top one counts.
-        if (overlays && overlays->count() > 0 && !overlays->isInTop(c)) continue;
-        clear.emplace_back(c->mapTo(root_, QPoint(0, 0)), c->size());
+    const QRect start(area.left() + (area.width() - w) / 2, area.bottom() + 1 - h - 16, w, h);
+    // Above every control it would cover, lowest first. Behind an open overlay only what is in
+    // the top one counts; under a dialog it also keeps off the dimmed controls of the page
+    // where the room below the dialog allows.
+    const auto stacked = [&](bool dimmedToo) {
+        std::vector<QRect> clear;
+        for (const QPointer<QWidget>& c : keptClear()) {
+            if (!c || !c->isVisible() || c->window() != root_->window()) continue;
+            if (overlaid && !overlays->isInTop(c) && !dimmedToo) continue;
+            clear.emplace_back(c->mapTo(root_, QPoint(0, 0)), c->size());
+        }
+        std::sort(clear.begin(), clear.end(), [](const QRect& a, const QRect& b) { return a.top() > b.top(); });
+        QRect g = start;
+        for (const QRect& r : clear)
+            if (g.intersects(r.adjusted(0, -8, 0, 0))) g.moveBottom(r.top() - 8 - 1);
+        return g;
+    };
+    QRect g = stacked(false);
+    if (underDialogTop >= 0) {
+        const QRect clearOfAll = stacked(true);
+        if (clearOfAll.top() >= underDialogTop) g = clearOfAll;
     }
-    std::sort(clear.begin(), clear.end(), [](const QRect& a, const QRect& b) { return a.top() > b.top(); });
-    for (const QRect& r : clear)
-        if (g.intersects(r.adjusted(0, -8, 0, 0))) g.moveBottom(r.top() - 8 - 1);
     if (g.top() < 0) g.moveTop(0);
     setGeometry(g);
 }

@@ -312,6 +312,10 @@ void TestUi::messageFromASheetIsOnTop() {
     QWidget root;
     root.resize(800, 600);
     auto* snack = ui::SnackBarHost::install(&root);
+    // A page's floating button, dimmed behind the overlays.
+    auto* floating = new QPushButton("Tambah", &root);
+    floating->setGeometry(600, 530, 180, 56);
+    ui::SnackBarHost::keepClear(floating);
     auto* host = ui::OverlayHost::install(&root);
     root.show();
     QVERIFY(QTest::qWaitForWindowExposed(&root));
@@ -339,6 +343,8 @@ void TestUi::messageFromASheetIsOnTop() {
                                 .arg(g.bottom())
                                 .arg(area.top())
                                 .arg(area.bottom())));
+        // Under a dialog, where there is room, it keeps off the dimmed button too.
+        if (shape == Dialog) QVERIFY(!g.intersects(floating->geometry()));
         QWidget* atCentre = root.childAt(g.center());
         QVERIFY(atCentre == snack || snack->isAncestorOf(atCentre));
         // Painted in its own colour, not dimmed by the scrim.
