@@ -360,6 +360,8 @@ void TestMasterPages::formsAskBeforeEditsAreLost_data() {
             << QString::fromLatin1(key);
         QTest::newRow(qPrintable(QStringLiteral("new client, %1").arg(key)))
             << QStringLiteral("/clients/add") << QStringLiteral("clientPhone") << QString::fromLatin1(key);
+        QTest::newRow(qPrintable(QStringLiteral("new project, %1").arg(key)))
+            << QStringLiteral("/projects/add") << QStringLiteral("projectNameField") << QString::fromLatin1(key);
     }
 }
 
@@ -422,6 +424,7 @@ void TestMasterPages::formsAskBeforeEditsAreLost() {
     QCOMPARE(wait(f.repo()->getAllMaterials()).size(), 1);
     QCOMPARE(wait(f.repo()->getAllMaterials())[0].price, 50000.0);
     QCOMPARE(wait(f.db->select(f.db->clients())).size(), 0);
+    QCOMPARE(wait(f.db->select(f.db->projects())).size(), 0);
 }
 
 void TestMasterPages::clientFormSearchAndDelete() {

@@ -293,6 +293,11 @@ ProjectFormPage::ProjectFormPage(state::Scope& scope, std::optional<qint64> id, 
         if (!text.isEmpty()) name_->setErrorText(QString());
     });
 
+    // Leaving by Escape, Alt+Left or the back arrow asks first once the name or
+    // the client differ from what the form opened with.
+    scaffold_->setUnsavedCheck(
+        [this] { return formShown() && !saving_ && (name_->text() != shownName_ || clientId_ != shownClientId_); });
+
     projects_ = scope_.read(projectListControllerProvider);
     clients_ = scope_.read(clientListControllerProvider);
     connect(clients_.get(), &state::NotifierBase::changed, this, &ProjectFormPage::renderClients);
@@ -340,6 +345,8 @@ QCoro::Task<> ProjectFormPage::loadData() {
             }
         }
     }
+    shownName_ = name_->text();
+    shownClientId_ = clientId_;
     renderClients();
     showForm();
 }

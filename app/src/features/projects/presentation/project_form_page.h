@@ -98,6 +98,9 @@ private:
     std::optional<QString> templateId_;
     std::optional<ProjectTemplate> template_;
     std::optional<qint64> clientId_;
+    // What the form showed when it opened: edits are what differs from it.
+    QString shownName_;
+    std::optional<qint64> shownClientId_;
     bool saving_ = false;
 
     std::shared_ptr<ClientListController> clients_;
