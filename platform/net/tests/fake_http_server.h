@@ -68,9 +68,10 @@ struct FakeResponse {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
-    bool hangUp = false;  // close the connection without answering
-    bool stall = false;   // never answer (the client's timeout must fire)
-    int cutAfter = -1;    // >= 0: announce the whole body, send only this many bytes, hang up
+    bool hangUp = false;         // close the connection without answering
+    bool stall = false;          // never answer (the client's timeout must fire)
+    int cutAfter = -1;           // >= 0: announce the whole body, send only this many bytes, hang up
+    QByteArray contentEncoding;  // non-empty: the body is sent as encoded this way (gzip, deflate)
 
     static FakeResponse json(int status, const QJsonObject& o) {
         return {status, QJsonDocument(o).toJson(QJsonDocument::Compact), "application/json"};
@@ -132,9 +133,11 @@ private:
                 s->abort();
                 return;
             }
-            QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: " + r.contentType +
-                             "\r\nContent-Length: " + QByteArray::number(r.body.size()) +
-                             "\r\nConnection: close\r\n\r\n" + (r.cutAfter >= 0 ? r.body.left(r.cutAfter) : r.body);
+            QByteArray out =
+                "HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: " + r.contentType +
+                (r.contentEncoding.isEmpty() ? QByteArray() : "\r\nContent-Encoding: " + r.contentEncoding) +
+                "\r\nContent-Length: " + QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                (r.cutAfter >= 0 ? r.body.left(r.cutAfter) : r.body);
             s->write(out);
             s->disconnectFromHost();
         });

@@ -21,6 +21,7 @@ private slots:
     void stalledTransferTimesOut();
     void bodyOverTheCapIsRefused();
     void bodyCutShortThrows();
+    void compressedBodyIsWhole();
 };
 
 void TestHttpClient::answersComeBackAsTheyAre_data() {
@@ -194,6 +195,24 @@ void TestHttpClient::bodyCutShortThrows() {
         error = QString::fromUtf8(e.what());
     }
     QVERIFY2(error.startsWith("The server's answer was cut off: "), qPrintable(error));
+}
+
+// A compressed answer announces the compressed length, which for a small body
+// is more than the body itself: it is whole all the same.
+void TestHttpClient::compressedBodyIsWhole() {
+    const QByteArray body = "{}";
+    const QByteArray deflated = qCompress(body).mid(4);  // the zlib stream, without Qt's length prefix
+    QVERIFY(deflated.size() > body.size());
+    FakeHttpServer server([deflated](const FakeRequest&) {
+        FakeResponse r{200, deflated};
+        r.contentEncoding = "deflate";
+        return r;
+    });
+    QVERIFY(server.start());
+    HttpClient http;
+    const HttpResponse r = net::testing::waitFor(http.get(QUrl(server.baseUrl() + "/small")));
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.body, body);
 }
 
 QTEST_GUILESS_MAIN(TestHttpClient)
