@@ -68,10 +68,10 @@ struct FakeResponse {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
-    bool hangUp = false;         // close the connection without answering
-    bool stall = false;          // never answer (the client's timeout must fire)
-    int cutAfter = -1;           // >= 0: announce the whole body, send only this many bytes, hang up
-    QByteArray contentEncoding;  // non-empty: the body is sent as encoded this way (gzip, deflate)
+    bool hangUp = false;              // close the connection without answering
+    bool stall = false;               // never answer (the client's timeout must fire)
+    int cutAfter = -1;                // >= 0: announce the whole body, send only this many bytes, hang up
+    QByteArray contentEncoding = {};  // non-empty: the body is sent as encoded this way (gzip, deflate)
 
     static FakeResponse json(int status, const QJsonObject& o) {
         return {status, QJsonDocument(o).toJson(QJsonDocument::Compact), "application/json"};
