@@ -380,36 +380,37 @@ private:
 const char kKeyboardScroll[] = "_ui_keyboard_scroll";
 const char kBarBeside[] = "_ui_bar_beside";
 
-class PlainScrollAreas : public QObject {
+// Gives the stock widgets the theme's behaviour as each is first polished:
+// selectors, tables and scroll areas.
+class StockWidgetPolish : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Polish || !o->isWidgetType()) return false;
         // The list of a selector draws its rows through the style, so that
         // they take the sheet's height, padding and colours (the selector's
         // own delegate paints plain rows, flush left).
-        if (e->type() == QEvent::Polish && o->isWidgetType())
-            if (auto* combo = qobject_cast<QComboBox*>(o);
-                combo && !qobject_cast<QStyledItemDelegate*>(combo->itemDelegate()))
+        if (auto* combo = qobject_cast<QComboBox*>(o)) {
+            if (!qobject_cast<QStyledItemDelegate*>(combo->itemDelegate()))
                 combo->setItemDelegate(new QStyledItemDelegate(combo));
-        if (e->type() == QEvent::Polish && o->isWidgetType())
-            if (auto* table = qobject_cast<QTableView*>(o);
-                table && table->itemDelegate() &&
-                table->itemDelegate()->metaObject() == &QStyledItemDelegate::staticMetaObject)
+            return false;
+        }
+        if (auto* table = qobject_cast<QTableView*>(o)) {
+            if (table->itemDelegate() && table->itemDelegate()->metaObject() == &QStyledItemDelegate::staticMetaObject)
                 table->setItemDelegate(new TableCells(table));
-        if (e->type() == QEvent::Polish && o->metaObject() == &QScrollArea::staticMetaObject &&
-            !o->property(kKeyboardScroll).toBool()) {
-            auto* area = static_cast<QScrollArea*>(o);
+            return false;
+        }
+        auto* area = qobject_cast<QScrollArea*>(o);
+        if (!area) return false;
+        if (o->metaObject() == &QScrollArea::staticMetaObject && !area->property(kKeyboardScroll).toBool()) {
             area->setProperty(kKeyboardScroll, true);
             area->setFocusPolicy(Qt::NoFocus);
             new KeyboardScroll(area);
         }
         // Every scroll area's bar, a page's own kind too, over its view
         // (once: the bar it hides is off from then on).
-        if (e->type() == QEvent::Polish && o->isWidgetType()) {
-            auto* area = qobject_cast<QScrollArea*>(o);
-            const bool asNeeded = area && area->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
-            if (asNeeded && !area->property(kBarBeside).toBool()) new OverlayBar(area);
-        }
+        if (area->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !area->property(kBarBeside).toBool())
+            new OverlayBar(area);
         return false;
     }
 };
@@ -418,10 +419,10 @@ public:
 void keepBarBeside(QScrollArea* area) { area->setProperty(kBarBeside, true); }
 
 void install() {
-    static PlainScrollAreas* areas = nullptr;
-    if (!areas) {
-        areas = new PlainScrollAreas(qApp);
-        qApp->installEventFilter(areas);
+    static StockWidgetPolish* polish = nullptr;
+    if (!polish) {
+        polish = new StockWidgetPolish(qApp);
+        qApp->installEventFilter(polish);
     }
     if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
     QApplication::setPalette(palette());
