@@ -8,8 +8,11 @@
 
 namespace csv {
 
-Rows parse(const QString& text) {
+Rows parse(const QString& text, QList<int>* startLines) {
     Rows rows;
+    if (startLines) startLines->clear();
+    int line = 1;     // the line being read
+    int rowLine = 1;  // the line on which the current row started
     QStringList row;
     QString cell;
     bool rowHasCell = false;  // a cell was started on this row (a comma or any character)
@@ -25,6 +28,7 @@ Rows parse(const QString& text) {
     auto endRow = [&] {
         if (rowHasCell) endCell();
         rows.append(row);
+        if (startLines) startLines->append(rowLine);
         row.clear();
         rowHasCell = false;
     };
@@ -32,6 +36,7 @@ Rows parse(const QString& text) {
     bool atCellStart = true;
     while (p != end) {
         const QChar c = *p++;
+        if (c == u'\n') ++line;
         if (quoted) {
             if (c == u'"') {
                 if (p != end && *p == u'"') {
@@ -52,8 +57,12 @@ Rows parse(const QString& text) {
             continue;
         }
         if (c == u'\n' || (c == u'\r' && p != end && *p == u'\n')) {
-            if (c == u'\r') ++p;
+            if (c == u'\r') {
+                ++p;
+                ++line;
+            }
             endRow();
+            rowLine = line;
             atCellStart = true;
             continue;
         }
@@ -69,14 +78,14 @@ Rows parse(const QString& text) {
     return rows;
 }
 
-Rows parseUtf8(const QByteArray& bytes) {
+Rows parseUtf8(const QByteArray& bytes, QList<int>* startLines) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) throw ReadError(texts().notUtf8);
-    return parse(text);
+    return parse(text, startLines);
 }
 
-Rows readFile(const QString& path) {
+Rows readFile(const QString& path, QList<int>* startLines) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ReadError(texts().cannotRead.arg(QFileInfo(path).fileName(), file.errorString()));
@@ -84,7 +93,7 @@ Rows readFile(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw ReadError(texts().cannotRead.arg(QFileInfo(path).fileName(), file.errorString()));
     try {
-        return parseUtf8(bytes);
+        return parseUtf8(bytes, startLines);
     } catch (const ReadError&) {
         throw ReadError(texts().fileNotUtf8.arg(QFileInfo(path).fileName()));
     }

@@ -30,15 +30,17 @@ public:
     explicit ReadError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Splits text into rows of cells.
-Rows parse(const QString& text);
+// Splits text into rows of cells. With `startLines`, it receives for every row
+// the 1-based line of the text on which the row starts: the row's number as a
+// text editor counts lines, also after a quoted cell that spans lines.
+Rows parse(const QString& text, QList<int>* startLines = nullptr);
 
 // Decodes bytes as UTF-8, refusing any invalid or truncated sequence with
 // ReadError, and splits them.
-Rows parseUtf8(const QByteArray& bytes);
+Rows parseUtf8(const QByteArray& bytes, QList<int>* startLines = nullptr);
 
 // Reads the whole file as UTF-8 and splits it; ReadError when the file cannot
 // be opened or read, or is not valid UTF-8.
-Rows readFile(const QString& path);
+Rows readFile(const QString& path, QList<int>* startLines = nullptr);
 
 }  // namespace csv

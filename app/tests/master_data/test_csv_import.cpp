@@ -1,6 +1,7 @@
 // The master-data CSV imports over a real database file: header messages,
 // skip rules, find-or-insert of units and categories, the price rule, the
 // update of existing materials and the read errors.
+#include "common/raw_db.h"
 #include "common/task_wait.h"
 #include "core/services/csv_import_service.h"
 #include "csv/csv_reader.h"
@@ -67,6 +68,14 @@ struct Import {
     int total() {
         return rowsOf(Kind::Units) + rowsOf(Kind::Categories) + rowsOf(Kind::Clients) + rowsOf(Kind::Materials);
     }
+    // Every row of the four tables, read from the file with SQLite itself.
+    QStringList stored() {
+        RawDb raw(f.dir.filePath(QStringLiteral("tarsimo.db")), SQLITE_OPEN_READONLY);
+        QStringList out;
+        for (const char* table : {"units", "categories", "clients", "materials"})
+            out << raw.rows(QStringLiteral("SELECT '%1', * FROM %1 ORDER BY id").arg(QLatin1String(table)));
+        return out;
+    }
 };
 
 }  // namespace
@@ -86,6 +95,9 @@ private slots:
     void price();
     void priceListSavedByASpreadsheet();
     void badPriceStopsBeforeAnyWrite();
+    void valuesBeyondTheStoredLimitsAreRefused_data();
+    void valuesBeyondTheStoredLimitsAreRefused();
+    void priceSplitByAnUnquotedComma();
     void materialsFindOrCreateAndUpdate();
     void materialNamedTwiceInTheStoreStopsTheImport();
     void failureKeepsCommittedBatches_data();
@@ -218,7 +230,16 @@ void TestCsvImport::price_data() {
     QTest::newRow("letters") << "abc" << false << 0.0;
     QTest::newRow("digits and letters") << "55rb" << false << 0.0;
     QTest::newRow("mixed group marks") << "1.234,567" << false << 0.0;
-    QTest::newRow("comma groups, decimal point") << "65,000.50" << false << 0.0;
+    // Both notations of a spreadsheet's locale: the mark after the groups of three marks the decimals.
+    QTest::newRow("comma groups, decimal point") << "65,000.50" << true << 65000.5;
+    QTest::newRow("English notation, two decimals") << "55,000.00" << true << 55000.0;
+    QTest::newRow("Indonesian notation, two decimals") << "55.000,00" << true << 55000.0;
+    QTest::newRow("English notation, two groups, one decimal") << "1,234,567.5" << true << 1234567.5;
+    QTest::newRow("English notation with currency") << "Rp 12,500.50" << true << 12500.5;
+    QTest::newRow("largest price") << "1.000.000.000.000.000" << true << 1e15;
+    QTest::newRow("decimal point after point groups") << "1.234.5" << false << 0.0;
+    QTest::newRow("two marks before the decimals") << "1,234.567.5" << false << 0.0;
+    QTest::newRow("three decimals after the other mark") << "1,234.567" << false << 0.0;
     QTest::newRow("decimal comma after comma groups") << "1,234,5" << false << 0.0;
     QTest::newRow("group of two") << "1.23.456" << false << 0.0;
     QTest::newRow("first group of four") << "1234.567" << false << 0.0;
@@ -255,7 +276,11 @@ void TestCsvImport::price() {
         QCOMPARE(rows[1].name, QStringLiteral("Semen"));
         QCOMPARE(rows[1].price, 55000.0);
     } else {
-        QCOMPARE(error, QStringLiteral("Exception: Harga tidak valid di baris 3: \"%1\"").arg(cell.trimmed()));
+        QCOMPARE(error, QStringLiteral("Exception: Harga tidak valid di baris 3: \"%1\". Harga dibaca dalam bentuk "
+                                       "55000, 55.000, 55,000, Rp 55.000, 12,5, 55.000,50 atau 55,000.50 (titik "
+                                       "atau koma memisahkan ribuan; tanda yang lain dengan satu atau dua angka di "
+                                       "akhir adalah desimal).")
+                            .arg(cell.trimmed()));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].price, 21250.0);
         QCOMPARE(t.rowsOf(Kind::Units), 1);
@@ -287,8 +312,81 @@ void TestCsvImport::badPriceStopsBeforeAnyWrite() {
     t.dialog.answerWith(t.f.dir, QByteArray("Name,Unit,Category,Price\n"
                                             "Semen,zak,Material,55000\n"
                                             "Besi,kg,Material,-5\n"));
-    QCOMPARE(failure(t.service, Kind::Materials), QStringLiteral("Exception: Harga tidak valid di baris 3: \"-5\""));
+    QVERIFY(failure(t.service, Kind::Materials)
+                .startsWith(QStringLiteral("Exception: Harga tidak valid di baris 3: \"-5\". ")));
     QCOMPARE(t.total(), 0);
+}
+
+void TestCsvImport::valuesBeyondTheStoredLimitsAreRefused_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("price with a mistyped extra group")
+        << Kind::Materials
+        << QByteArray(
+               "Name,Unit,Category,Price\nSemen,zak,Material,55000\nBesi,kg,Material,\"12.500.000.000.000.000\"\n")
+        << "Exception: Harga di baris 3 (kolom Price) melebihi batas 1.000.000.000.000.000: \"12.500.000.000.000.000\"";
+    QTest::newRow("price just over the bound")
+        << Kind::Materials << QByteArray("Name,Unit,Category,Price\nBesi,kg,Material,1000000000000001\n")
+        << "Exception: Harga di baris 2 (kolom Price) melebihi batas 1.000.000.000.000.000: \"1000000000000001\"";
+    QTest::newRow("client address of 40,012 characters")
+        << Kind::Clients << "Name,Phone,Address\nPT Satu,0811,Jl. Satu\nPT Dua,0812," + QByteArray(40012, 'x') + "\n"
+        << "Exception: Teks di baris 3, kolom Address terlalu panjang: 40.012 karakter, paling banyak 32.767. "
+           "Periksa apakah ada tanda kutip yang tidak ditutup.";
+    // A quote left open: the name runs to the end of the file, "PT Kutip" and 3,000 lines of
+    // 25 characters with their line ends, the last one trimmed: 8 + 1 + 3000 x 26 - 1.
+    QTest::newRow("client name run on by a stray quote")
+        << Kind::Clients
+        << "Name,Phone,Address\n\"PT Kutip\n" + QByteArray("CV Lain,0812,Jl. B No. 10\n").repeated(3000)
+        << "Exception: Teks di baris 2, kolom Name terlalu panjang: 78.008 karakter, paling banyak 32.767. "
+           "Periksa apakah ada tanda kutip yang tidak ditutup.";
+    QTest::newRow("unit description of 32,768 characters")
+        << Kind::Units << "Name,Description\nm2,Meter persegi\nm3," + QByteArray(32768, 'k') + "\n"
+        << "Exception: Teks di baris 3, kolom Description terlalu panjang: 32.768 karakter, paling banyak 32.767. "
+           "Periksa apakah ada tanda kutip yang tidak ditutup.";
+    QTest::newRow("material name of 32,768 characters")
+        << Kind::Materials
+        << "Name,Unit,Category,Price\nSemen,zak,Material,1\n" + QByteArray(32768, 'n') + ",kg,Material,1\n"
+        << "Exception: Teks di baris 3, kolom Name terlalu panjang: 32.768 karakter, paling banyak 32.767. "
+           "Periksa apakah ada tanda kutip yang tidak ditutup.";
+}
+
+// A value beyond what a restore of the database takes is refused with the file's line, the
+// column and the bound, before anything is written: the stored rows stay as they were.
+void TestCsvImport::valuesBeyondTheStoredLimitsAreRefused() {
+    QFETCH(Kind, kind);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, error);
+    Import t;
+    const qint64 kg = t.f.unit(QStringLiteral("kg"));
+    t.f.material(QStringLiteral("Besi"), 21250, kg, t.f.category(QStringLiteral("Material")));
+    t.f.client(QStringLiteral("PT Lama"), QStringLiteral("021"), QStringLiteral("Jl. Lama"));
+    const QStringList before = t.stored();
+    t.dialog.answerWith(t.f.dir, file);
+    QCOMPARE(failure(t.service, kind), error);
+    QCOMPARE(t.stored(), before);
+}
+
+// "Uji Koma Dua, zak, Material, 75,000" unquoted is five cells; the price is not read as 75.
+// A fifth cell the header names, or one that is not three digits, is an extra column.
+void TestCsvImport::priceSplitByAnUnquotedComma() {
+    Import t;
+    t.dialog.answerWith(t.f.dir, QByteArray("Name,Unit,Category,Price\n"
+                                            "Semen,zak,Material,55000\n"
+                                            "Uji Koma Dua, zak, Material, 75,000\n"));
+    QCOMPARE(failure(t.service, Kind::Materials),
+             QStringLiteral("Exception: Harga di baris 3 terpotong oleh koma: \"75,000\" terbaca sebagai dua kolom. "
+                            "Tulis harga itu di antara tanda kutip (\"75,000\") atau tanpa koma."));
+    QCOMPARE(t.total(), 0);
+
+    t.dialog.answerWith(t.f.dir, QByteArray("Name,Unit,Category,Price,Kode\n"
+                                            "Semen,zak,Material,55000,123\n"
+                                            "Uji Koma Dua,zak,Material,\"75,000\"\n"
+                                            "Bata,bh,Material,800,12,catatan\n"));
+    QCOMPARE(await(t.service.importMaterials()), 3);
+    QCOMPARE(RawDb(t.f.dir.filePath(QStringLiteral("tarsimo.db")), SQLITE_OPEN_READONLY)
+                 .rows(QStringLiteral("SELECT name, price FROM materials ORDER BY id")),
+             (QStringList{"Semen|55000.0", "Uji Koma Dua|75000.0", "Bata|800.0"}));
 }
 
 void TestCsvImport::materialsFindOrCreateAndUpdate() {

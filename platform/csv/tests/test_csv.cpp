@@ -24,33 +24,44 @@ private slots:
 void TestCsv::dialect_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<Rows>("rows");
-    QTest::newRow("empty text") << QString() << Rows{};
-    QTest::newRow("plain cells") << "a,b,c" << Rows{{"a", "b", "c"}};
-    QTest::newRow("trailing newline gives no row") << "a,b\n" << Rows{{"a", "b"}};
-    QTest::newRow("CRLF ends rows") << "Name,Desc\r\nm3,Meter\r\n" << Rows{{"Name", "Desc"}, {"m3", "Meter"}};
-    QTest::newRow("lone CR stays in the cell") << "a\rb" << Rows{{"a\rb"}};
-    QTest::newRow("blank first line has no cells") << "\nName" << Rows{{}, {"Name"}};
-    QTest::newRow("blank line between rows") << "a\n\nb" << Rows{{"a"}, {}, {"b"}};
-    QTest::newRow("empty cells kept") << ",x," << Rows{{"", "x", ""}};
-    QTest::newRow("blanks kept") << " a , b " << Rows{{" a ", " b "}};
-    QTest::newRow("quoted comma") << "\"Jl. A, No 1\",x" << Rows{{"Jl. A, No 1", "x"}};
-    QTest::newRow("doubled quote") << "\"say \"\"hi\"\"\"" << Rows{{"say \"hi\""}};
-    QTest::newRow("newline inside quotes") << "\"a\nb\",c\nd" << Rows{{"a\nb", "c"}, {"d"}};
-    QTest::newRow("CRLF inside quotes kept") << "\"a\r\nb\"\r\n" << Rows{{"a\r\nb"}};
-    QTest::newRow("empty quoted cell") << "\"\",b" << Rows{{"", "b"}};
-    QTest::newRow("BOM dropped") << QString(QChar(0xFEFF)) + "Name,Description" << Rows{{"Name", "Description"}};
-    QTest::newRow("BOM before quoted cell") << QString(QChar(0xFEFF)) + "\"Name\",x" << Rows{{"Name", "x"}};
-    QTest::newRow("later BOM kept") << QString("a,") + QChar(0xFEFF) << Rows{{"a", QString(QChar(0xFEFF))}};
-    QTest::newRow("stray quote inside cell") << "5\" pipe,x" << Rows{{"5\" pipe", "x"}};
-    QTest::newRow("text after closing quote") << "\"ab\"cd,e" << Rows{{"abcd", "e"}};
-    QTest::newRow("quote after blank is text") << " \"a\",b" << Rows{{" \"a\"", "b"}};
-    QTest::newRow("unterminated quote runs to the end") << "\"a,b\nc" << Rows{{"a,b\nc"}};
+    QTest::addColumn<QList<int>>("lines");  // the line of the text on which each row starts
+    QTest::newRow("empty text") << QString() << Rows{} << QList<int>{};
+    QTest::newRow("plain cells") << "a,b,c" << Rows{{"a", "b", "c"}} << QList<int>{1};
+    QTest::newRow("trailing newline gives no row") << "a,b\n" << Rows{{"a", "b"}} << QList<int>{1};
+    QTest::newRow("CRLF ends rows") << "Name,Desc\r\nm3,Meter\r\n"
+                                    << Rows{{"Name", "Desc"}, {"m3", "Meter"}} << QList<int>{1, 2};
+    QTest::newRow("lone CR stays in the cell") << "a\rb" << Rows{{"a\rb"}} << QList<int>{1};
+    QTest::newRow("blank first line has no cells") << "\nName" << Rows{{}, {"Name"}} << QList<int>{1, 2};
+    QTest::newRow("blank line between rows") << "a\n\nb" << Rows{{"a"}, {}, {"b"}} << QList<int>{1, 2, 3};
+    QTest::newRow("empty cells kept") << ",x," << Rows{{"", "x", ""}} << QList<int>{1};
+    QTest::newRow("blanks kept") << " a , b " << Rows{{" a ", " b "}} << QList<int>{1};
+    QTest::newRow("quoted comma") << "\"Jl. A, No 1\",x" << Rows{{"Jl. A, No 1", "x"}} << QList<int>{1};
+    QTest::newRow("doubled quote") << "\"say \"\"hi\"\"\"" << Rows{{"say \"hi\""}} << QList<int>{1};
+    QTest::newRow("newline inside quotes") << "\"a\nb\",c\nd" << Rows{{"a\nb", "c"}, {"d"}} << QList<int>{1, 3};
+    QTest::newRow("rows after a quoted cell of three lines")
+        << "a\r\n\"b\nc\r\nd\",e\nf" << Rows{{"a"}, {"b\nc\r\nd", "e"}, {"f"}} << QList<int>{1, 2, 5};
+    QTest::newRow("CRLF inside quotes kept") << "\"a\r\nb\"\r\n" << Rows{{"a\r\nb"}} << QList<int>{1};
+    QTest::newRow("empty quoted cell") << "\"\",b" << Rows{{"", "b"}} << QList<int>{1};
+    QTest::newRow("BOM dropped") << QString(QChar(0xFEFF)) + "Name,Description" << Rows{{"Name", "Description"}}
+                                 << QList<int>{1};
+    QTest::newRow("BOM before quoted cell")
+        << QString(QChar(0xFEFF)) + "\"Name\",x" << Rows{{"Name", "x"}} << QList<int>{1};
+    QTest::newRow("later BOM kept") << QString("a,") + QChar(0xFEFF) << Rows{{"a", QString(QChar(0xFEFF))}}
+                                    << QList<int>{1};
+    QTest::newRow("stray quote inside cell") << "5\" pipe,x" << Rows{{"5\" pipe", "x"}} << QList<int>{1};
+    QTest::newRow("text after closing quote") << "\"ab\"cd,e" << Rows{{"abcd", "e"}} << QList<int>{1};
+    QTest::newRow("quote after blank is text") << " \"a\",b" << Rows{{" \"a\"", "b"}} << QList<int>{1};
+    QTest::newRow("unterminated quote runs to the end") << "\"a,b\nc" << Rows{{"a,b\nc"}} << QList<int>{1};
 }
 
 void TestCsv::dialect() {
     QFETCH(QString, text);
     QFETCH(Rows, rows);
+    QFETCH(QList<int>, lines);
     QCOMPARE(csv::parse(text), rows);
+    QList<int> startLines{99};
+    QCOMPARE(csv::parse(text, &startLines), rows);
+    QCOMPARE(startLines, lines);
 }
 
 void TestCsv::decoding_data() {

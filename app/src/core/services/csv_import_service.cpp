@@ -1,6 +1,7 @@
 #include "core/services/csv_import_service.h"
 
 #include "core/database/app_database.h"
+#include "core/database/value_limits.h"
 #include "csv/csv_reader.h"
 #include "state/worker.h"
 
@@ -33,7 +34,24 @@ QString cellAt(const QStringList& row, qsizetype index) {
     return index < row.size() ? trimCell(row[index]) : QString();
 }
 
+// Refuses the file when one of `texts` (cells of the row starting on `line`, under the header
+// names `columns`) is longer than a stored text may be. A quote left open makes one cell of the
+// rest of the file: that is the usual cause.
+void checkTextLengths(const QStringList& texts, const QStringList& columns, int line) {
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (isStorableText(texts[i])) continue;
+        throw CsvImportError(QStringLiteral("Teks di baris %1, kolom %2 terlalu panjang: %3 karakter, paling banyak "
+                                            "%4. Periksa apakah ada tanda kutip yang tidak ditutup.")
+                                 .arg(line)
+                                 .arg(columns.value(i), groupedCount(texts[i].size()), storedTextLimitText()));
+    }
+}
+
 }  // namespace
+
+const QString CsvImportService::kPriceForms = QStringLiteral(
+    "55000, 55.000, 55,000, Rp 55.000, 12,5, 55.000,50 atau 55,000.50 (titik atau koma memisahkan ribuan; "
+    "tanda yang lain dengan satu atau dua angka di akhir adalah desimal)");
 
 const QString CsvImportService::kFileFilter = QStringLiteral("CSV (*.csv *.txt)");
 
@@ -50,20 +68,21 @@ std::optional<double> CsvImportService::parsePrice(const QString& cell) {
     if (text.isEmpty()) return std::nullopt;
 
     // Whole digits; groups of three after a first group of one to three digits, all split by the
-    // same mark; the decimals, one or two digits after a ",", or after a lone "." or ",".
+    // same mark; the decimals, one or two digits after the other mark ("55.000,00", "55,000.00"),
+    // or after a lone "." or ",".
     static const QRegularExpression plain(QStringLiteral("^([0-9]+)(?:[.,]([0-9]{1,2}))?$"));
     static const QRegularExpression grouped(
-        QStringLiteral("^([1-9][0-9]{0,2}(?:([.,])[0-9]{3})(?:\\2[0-9]{3})*)(?:,([0-9]{1,2}))?$"));
+        QStringLiteral("^([1-9][0-9]{0,2}(?:([.,])[0-9]{3})(?:\\2[0-9]{3})*)(?:([.,])([0-9]{1,2}))?$"));
     QString whole;
     QString decimals;
     if (const auto m = plain.match(text); m.hasMatch()) {
         whole = m.captured(1);
         decimals = m.captured(2);
     } else if (const auto g = grouped.match(text); g.hasMatch()) {
-        // "1.234,5" has decimals after groups of "."; after groups of "," a "," cannot be one.
-        if (!g.captured(3).isEmpty() && g.captured(2) == QStringLiteral(",")) return std::nullopt;
+        // The mark that groups cannot also mark the decimals: "1,234,5" and "1.234.5" say nothing.
+        if (!g.captured(3).isEmpty() && g.captured(3) == g.captured(2)) return std::nullopt;
         whole = g.captured(1).remove(g.captured(2).at(0));
-        decimals = g.captured(3);
+        decimals = g.captured(4);
     } else {
         return std::nullopt;
     }
@@ -96,11 +115,15 @@ CsvImportService::CsvImportService(AppDatabase& db, os::FileDialog& dialog, stat
 
 CsvImportService::~CsvImportService() = default;
 
-QCoro::Task<std::optional<QList<QStringList>>> CsvImportService::_pickAndReadCsv() {
+QCoro::Task<std::optional<CsvImportService::CsvRows>> CsvImportService::_pickAndReadCsv() {
     auto pick = dialog_->openFile(QStringLiteral("Pilih File CSV"), kFileFilter);
     const std::optional<QString> path = co_await std::move(pick);
     if (!path || path->isEmpty()) co_return std::nullopt;
-    auto reading = reader_->run([file = *path] { return csv::readFile(file); });
+    auto reading = reader_->run([file = *path] {
+        CsvRows read;
+        read.rows = csv::readFile(file, &read.lines);
+        return read;
+    });
     co_return co_await std::move(reading);
 }
 
@@ -151,16 +174,20 @@ struct NamedRow {
 template <class Table>
 QCoro::Task<int> CsvImportService::importNamed(const Table& table) {
     auto read = _pickAndReadCsv();
-    const auto rows = co_await std::move(read);
-    if (!rows || rows->isEmpty()) co_return 0;
-    _validateHeader(rows->first(), {kName, QStringLiteral("Description")});
+    const auto file = co_await std::move(read);
+    if (!file || file->rows.isEmpty()) co_return 0;
+    const QList<QStringList>* rows = &file->rows;
+    const QStringList columns{kName, QStringLiteral("Description")};
+    _validateHeader(rows->first(), columns);
     QList<NamedRow> planned;
     for (qsizetype i = 1; i < rows->size(); ++i) {
         const QStringList& row = (*rows)[i];
         if (row.isEmpty()) continue;
         const QString name = cellAt(row, 0);
         if (name.isEmpty()) continue;
-        planned.append({name, {cellAt(row, 1)}});
+        NamedRow r{name, {cellAt(row, 1)}};
+        checkTextLengths(QStringList{r.name} + r.more, columns, file->lines[i]);
+        planned.append(std::move(r));
     }
 
     // The stored names, exactly (case counts): a row bearing one is skipped.
@@ -195,16 +222,20 @@ QCoro::Task<int> CsvImportService::importCategories() {
 
 QCoro::Task<int> CsvImportService::importClients() {
     auto read = _pickAndReadCsv();
-    const auto rows = co_await std::move(read);
-    if (!rows || rows->isEmpty()) co_return 0;
-    _validateHeader(rows->first(), {kName, QStringLiteral("Phone"), QStringLiteral("Address")});
+    const auto file = co_await std::move(read);
+    if (!file || file->rows.isEmpty()) co_return 0;
+    const QList<QStringList>* rows = &file->rows;
+    const QStringList columns{kName, QStringLiteral("Phone"), QStringLiteral("Address")};
+    _validateHeader(rows->first(), columns);
     QList<NamedRow> planned;
     for (qsizetype i = 1; i < rows->size(); ++i) {
         const QStringList& row = (*rows)[i];
         if (row.isEmpty()) continue;
         const QString name = cellAt(row, 0);
         if (name.isEmpty()) continue;
-        planned.append({name, {cellAt(row, 1), cellAt(row, 2)}});
+        NamedRow r{name, {cellAt(row, 1), cellAt(row, 2)}};
+        checkTextLengths(QStringList{r.name} + r.more, columns, file->lines[i]);
+        planned.append(std::move(r));
     }
     // Client names need not be unique: one stored client of that name is enough to skip.
     QSet<QString> names;
@@ -264,23 +295,41 @@ struct MaterialMaps {
 
 QCoro::Task<int> CsvImportService::importMaterials() {
     auto read = _pickAndReadCsv();
-    const auto rows = co_await std::move(read);
-    if (!rows || rows->isEmpty()) co_return 0;
-    _validateHeader(rows->first(),
-                    {kName, QStringLiteral("Unit"), QStringLiteral("Category"), QStringLiteral("Price")});
+    const auto file = co_await std::move(read);
+    if (!file || file->rows.isEmpty()) co_return 0;
+    const QList<QStringList>* rows = &file->rows;
+    const QStringList columns{kName, QStringLiteral("Unit"), QStringLiteral("Category"), QStringLiteral("Price")};
+    _validateHeader(rows->first(), columns);
+    const qsizetype headerCells = rows->first().size();
 
-    // Every price is checked before anything is written: a price that reads as
-    // no number would otherwise store 0 over a real price.
+    // Every price is checked before anything is written: a price that reads as no number would
+    // otherwise store 0 over a real price, and one split by an unquoted comma a thousandth of it.
     QList<MaterialRow> planned;
     for (qsizetype i = 1; i < rows->size(); ++i) {
         const QStringList& row = (*rows)[i];
         if (row.size() < 4) continue;
-        MaterialRow m{int(i + 1), cellAt(row, 0), cellAt(row, 1), cellAt(row, 2), 0.0};
+        MaterialRow m{file->lines[i], cellAt(row, 0), cellAt(row, 1), cellAt(row, 2), 0.0};
         if (m.name.isEmpty() || m.unit.isEmpty() || m.category.isEmpty()) continue;
+        checkTextLengths({m.name, m.unit, m.category}, columns, m.line);
+        const QString priceText = trimCell(row[3]);
+        // "75,000" unquoted is the two cells "75" and "000": a cell of three digits after the
+        // price, beyond the header's columns, is the rest of the price.
+        static const QRegularExpression threeDigits(QStringLiteral("^[0-9]{3}$"));
+        if (row.size() > headerCells && threeDigits.match(cellAt(row, 4)).hasMatch())
+            throw CsvImportError(QStringLiteral("Harga di baris %1 terpotong oleh koma: \"%2,%3\" terbaca sebagai dua "
+                                                "kolom. Tulis harga itu di antara tanda kutip (\"%2,%3\") atau tanpa "
+                                                "koma.")
+                                     .arg(m.line)
+                                     .arg(priceText, cellAt(row, 4)));
         const std::optional<double> price = parsePrice(row[3]);
         if (!price)
-            throw CsvImportError(
-                QStringLiteral("Harga tidak valid di baris %1: \"%2\"").arg(m.line).arg(trimCell(row[3])));
+            throw CsvImportError(QStringLiteral("Harga tidak valid di baris %1: \"%2\". Harga dibaca dalam bentuk %3.")
+                                     .arg(m.line)
+                                     .arg(priceText, kPriceForms));
+        if (!isStorableNumber(*price))
+            throw CsvImportError(QStringLiteral("Harga di baris %1 (kolom Price) melebihi batas %2: \"%3\"")
+                                     .arg(m.line)
+                                     .arg(storedNumberLimitText(), priceText));
         m.price = *price;
         planned.append(m);
     }

@@ -23,8 +23,11 @@
 // Failures are exceptions that reach the caller: CsvImportError (what() reads
 // "Exception: " followed by the message) for a refused file, csv::ReadError
 // for an unreadable one, and the store's own errors. A price that reads as no
-// number, and a material name stored twice, are found before anything is
-// written.
+// number, a price split in two by an unquoted comma, a value beyond the
+// bounds every stored value keeps (core/database/value_limits.h: texts of at
+// most 32,767 characters, prices within 10^15) and a material name stored
+// twice are found before anything is written; the refusal names the line of
+// the file and the column.
 
 #include "core/utils/app_exception.h"
 #include "os/file_dialog.h"
@@ -65,19 +68,28 @@ public:
     QCoro::Task<int> importClients();
     QCoro::Task<int> importMaterials();
 
-    // The price of a materials row, read as it is written in Indonesian: a leading "Rp" (or
-    // "Rp.") and blanks dropped; "." or "," between groups of three digits group thousands
-    // ("55.000", "1.234.567", "65,000"); a "," with one or two final digits after "." groups, or a
-    // lone "." or "," with one or two final digits ("12,5", "65.5"), marks the decimals. An
-    // empty cell gives 0; anything else (a sign, letters, mixed or misplaced marks) gives none.
+    // The price of a materials row, read as a spreadsheet writes it in an Indonesian or an
+    // English locale: a leading "Rp" (or "Rp.") and blanks dropped; "." or "," between groups
+    // of three digits group thousands ("55.000", "1.234.567", "65,000"); after such groups the
+    // other mark with one or two final digits marks the decimals ("55.000,00" and "55,000.00"
+    // are both 55000, "1,234,567.5" is 1234567.5), as does a lone "." or "," with one or two
+    // final digits ("12,5", "65.5"). An empty cell gives 0; anything else (a sign, letters, one
+    // mark both grouping and marking decimals, misplaced marks) gives none.
     static std::optional<double> parsePrice(const QString& cell);
+    // The forms parsePrice reads, as the refusal of a price and the import guide state them.
+    static const QString kPriceForms;
 
     // The dialog's file filter.
     static const QString kFileFilter;
 
 private:
+    // A file's rows, and for each the line of the file on which it starts.
+    struct CsvRows {
+        QList<QStringList> rows;
+        QList<int> lines;
+    };
     // The rows of the chosen file, or none when the dialog was cancelled.
-    QCoro::Task<std::optional<QList<QStringList>>> _pickAndReadCsv();
+    QCoro::Task<std::optional<CsvRows>> _pickAndReadCsv();
     static void _validateHeader(const QStringList& header, const QStringList& expected);
     template <class Table>
     QCoro::Task<int> importNamed(const Table& table);

@@ -3,6 +3,7 @@
 // weighted by the tasks' costs at the price stored with each task (volume x unit price
 // snapshot). Also reads a project's recorded progress and stores one record.
 
+#include "core/database/value_limits.h"
 #include "state/scope.h"
 
 #include <QCoro/QCoroTask>
@@ -37,7 +38,7 @@ public:
 
 class SCurveService {
 public:
-    static constexpr qint64 kMaxWeeks = 520;
+    static constexpr qint64 kMaxWeeks = kMaxStoredWeeks;
 
     explicit SCurveService(std::shared_ptr<AppDatabase> db) : db_(std::move(db)) {}
 

@@ -123,9 +123,9 @@ void MaterialsPage::_showImportGuide() {
              QStringLiteral("Pasir Pasang, m3, Material, 175000")},
             {QStringLiteral("Ketentuan:"), QStringLiteral("1. Satuan & Kategori akan dibuat otomatis jika belum ada."),
              QStringLiteral("2. Jika nama material sama, data akan diupdate."),
-             QStringLiteral("3. Harga ditulis seperti biasa (55000, 55.000 atau Rp 55.000): titik atau koma "
-                            "di antara kelompok tiga angka adalah pemisah ribuan, koma dengan satu atau dua "
-                            "angka di akhir (12,5) adalah desimal.")},
+             QStringLiteral("3. Harga ditulis seperti biasa: ") + CsvImportService::kPriceForms +
+                 QStringLiteral(". Karena koma memisahkan kolom, harga yang memakai koma ditulis di antara tanda "
+                                "kutip (\"75,000\") atau tanpa koma (75000).")},
             QStringLiteral("material")},
         [](CsvImportService& s) { return s.importMaterials(); },
         [scope = QPointer<state::Scope>(&scope_)] {

@@ -2,6 +2,7 @@
 // task line, in display order; and the number texts of the task lines and the volume dialogs.
 #pragma once
 
+#include "core/database/value_limits.h"
 #include "features/projects/providers/project_detail_state.h"
 
 #include <QList>
@@ -38,7 +39,7 @@ QString volumeEditText(double volume);
 
 // The largest task total (and volume) a plan takes: beyond it, or when it is
 // not a finite number, sums and reports can no longer be exact to the rupiah.
-inline constexpr double kMaxTaskTotal = 1e15;
+inline constexpr double kMaxTaskTotal = kMaxStoredNumber;
 // Whether `volume` at `unitPrice` stays within kMaxTaskTotal.
 bool taskTotalFits(double volume, double unitPrice);
 // The volume field's error text when it does not.

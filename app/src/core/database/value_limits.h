@@ -1,0 +1,42 @@
+// The bounds of every value the application stores: what a restore takes (backup_validator.h)
+// and what every writer (the imports, the forms) lets in, so that a database the program wrote
+// always backs up into a file its restore takes again.
+//
+// - Numbers (prices, volumes, coefficients, rates, totals): finite and at most 10^15 either way,
+//   as large as a plan still computes to the rupiah in a double.
+// - Texts: at most 32,767 characters (UTF-16 units, as Qt counts them), what a form's line field
+//   takes (QLineEdit's own maximum) and what a workbook cell holds.
+// - Weeks of a schedule: 1 to 520.
+#pragma once
+
+#include <QString>
+
+#include <cmath>
+
+namespace venkora {
+
+inline constexpr double kMaxStoredNumber = 1e15;
+inline constexpr int kMaxStoredTextLength = 32767;
+inline constexpr int kMaxStoredWeeks = 520;
+
+inline bool isStorableNumber(double value) { return std::isfinite(value) && std::fabs(value) <= kMaxStoredNumber; }
+inline bool isStorableText(const QString& text) { return text.size() <= kMaxStoredTextLength; }
+
+// The bounds as the messages show them: "1.000.000.000.000.000" and "32.767".
+inline QString storedNumberLimitText() { return QStringLiteral("1.000.000.000.000.000"); }
+inline QString storedTextLimitText() { return QStringLiteral("32.767"); }
+
+// A text's length grouped as the messages show it: 40012 gives "40.012".
+inline QString groupedCount(qint64 n) {
+    QString digits = QString::number(n < 0 ? -n : n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char('.'));
+    return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+// The message of a form's text field holding more than kMaxStoredTextLength characters.
+inline QString textTooLongMessage(qsizetype length) {
+    return QStringLiteral("Terlalu panjang: %1 karakter, paling banyak %2")
+        .arg(groupedCount(length), storedTextLimitText());
+}
+
+}  // namespace venkora
