@@ -154,6 +154,9 @@ struct Workbook::Impl {
         QString part;
     };
     QList<SheetRef> sheets;
+    // The workbook's calcPr asks for a full calculation on load (fullCalcOnLoad): the results
+    // stored with its formulas were not computed (writers that cannot compute store 0 or none).
+    bool recalculatesOnLoad = false;
     // The shared strings end to end in one buffer, and where each one ends: far less memory than
     // one string object per entry when a table holds millions of short texts.
     QString sharedPool;
@@ -328,9 +331,12 @@ void Workbook::Impl::readWorkbook() {
         while (!r.atEnd()) {
             const auto t = r.next();
             if (t == QXmlStreamReader::StartElement) {
-                if (r.xml.name() == QLatin1String("sheets"))
+                if (r.xml.name() == QLatin1String("sheets")) {
                     inSheets = true;
-                else if (inSheets && r.xml.name() == QLatin1String("sheet")) {
+                } else if (r.xml.name() == QLatin1String("calcPr")) {
+                    const QString full = attr(r.xml, QLatin1String("fullCalcOnLoad")).trimmed();
+                    recalculatesOnLoad = full == QLatin1String("1") || full == QLatin1String("true");
+                } else if (inSheets && r.xml.name() == QLatin1String("sheet")) {
                     if (listed.size() >= limits.maxSheets) fail(texts().tooManySheets);
                     listed.append({attr(r.xml, QLatin1String("name")), relationshipId(r.xml)});
                 }
@@ -603,6 +609,15 @@ bool referenceOf(View ref, int* column, int* row) {
 
 enum class CellKind { Number, Shared, Inline, Text, Boolean, ErrorValue };
 
+// Whether a number cell's stored value is a number ("12.5", "-1E-05"); not "" or text.
+bool isNumberText(const QString& v) {
+    bool ok = false;
+    const QString t = v.trimmed();
+    if (t.isEmpty()) return false;
+    t.toDouble(&ok);
+    return ok;
+}
+
 template <class View>
 CellKind kindOf(View t) {
     if (equals(t, "s")) return CellKind::Shared;
@@ -719,7 +734,10 @@ void readRows(Part& r, Workbook::Impl& d, const QString& sheetName, int columns,
                 if (column >= columns) continue;
                 Cell cell;
                 cell.formula = hasFormula;
-                cell.cached = hasValue;
+                // A formula's stored value is its result only when the workbook does not ask for
+                // a full calculation on load and, for a number cell, when it is a number.
+                cell.cached = hasValue && !(hasFormula && d.recalculatesOnLoad) &&
+                              !(hasFormula && kind == CellKind::Number && !isNumberText(value));
                 switch (kind) {
                     case CellKind::Shared: {
                         bool ok = false;

@@ -16,7 +16,8 @@
 // Cell values: shared strings, inline strings (rich-text runs joined), numbers in plain decimal
 // notation (an exponent is shifted into the digits, "1E-05" gives "0.00001"), booleans ("TRUE",
 // "FALSE"), error values as written, and for a formula cell its cached value with a flag; a
-// formula cell whose file holds no result at all is told apart from one whose result is empty.
+// formula cell whose file holds no result at all is told apart from one whose result is empty
+// (Cell::cached).
 #pragma once
 
 #include <QByteArray>
@@ -60,7 +61,11 @@ struct Cell {
     Type type = Empty;
     QString text;          // the value as text; "" for an empty cell
     bool formula = false;  // the cell holds a formula; text is its cached result
-    bool cached = false;   // the file holds a value for the cell (<v> or <is>), even an empty one
+    // The file holds a value for the cell (<v> or <is>), even an empty one. For a formula: a
+    // result the file holds, so false also when a number cell's <v> is empty or no number
+    // (openpyxl writes "<v></v>") and for every formula of a workbook whose calcPr asks for a
+    // full calculation on load (XlsxWriter and openpyxl store 0 or nothing, not results).
+    bool cached = false;
 };
 
 struct Row {

@@ -140,7 +140,7 @@ private slots:
         QTest::newRow("F not a number") << QByteArray(R"("2", "nan", null)") << "2.0|0.0";
         QTest::newRow("F beyond a double") << QByteArray(R"("2", "1e999", null)") << "2.0|0.0";
         QTest::newRow("negative F") << QByteArray(R"("2", "-100", "-200")") << "2.0|-100.0";
-        QTest::newRow("G over F beyond a double") << QByteArray(R"("3", "1e-300", "1e300")") << "3.0|1.0e-300";
+        QTest::newRow("G over F beyond a double") << QByteArray(R"("3", "1e-300", "1e10")") << "3.0|1.0e-300";
     }
     void componentNumbers() {
         QFETCH(QByteArray, efg);
@@ -302,10 +302,101 @@ private slots:
         const QString file = f.dir.filePath("uncached.xlsx");
         QVERIFY(writeFile(file, libreOfficeSheet(R"(<c r="E3" s="1" t="n"><f aca="false">0.55*3</f></c>)")));
         const QByteArray before = readFile(f.path);
-        QCOMPARE(f.run(file), QStringLiteral("Rumus di sheet \"Analisa\" sel E3 tidak memiliki nilai tersimpan. Buka "
-                                             "file di program spreadsheet, simpan ulang, lalu import lagi."));
+        QCOMPARE(f.run(file), QStringLiteral("Rumus di sheet \"Analisa\" sel E3 tidak memiliki hasil hitungan yang "
+                                             "tersimpan di file. Buka file itu sekali di program spreadsheet, simpan, "
+                                             "lalu import lagi."));
         QCOMPARE(readFile(f.path), before);
         QCOMPARE(f.counts(), QStringLiteral("0 0 0 0 0"));
+    }
+
+    // Workbooks as writers that cannot compute save them: openpyxl (formulas with an empty
+    // <v>, and fullCalcOnLoad), XlsxWriter (<v>0</v> and fullCalcOnLoad), and a #DIV/0! as
+    // LibreOffice stores it. Each refused naming the first cell, before anything is written.
+    // ("\u0023" is "#" in the specs: moc misreads a "#" in a raw string spanning lines.)
+    void formulasWithoutResultsAreRefused_data() {
+        QTest::addColumn<QByteArray>("spec");
+        QTest::addColumn<QString>("error");
+        const QString noResult = QStringLiteral(
+            "Rumus di sheet \"Analisa\" sel %1 tidak memiliki hasil hitungan yang tersimpan di file. Buka file itu "
+            "sekali di program spreadsheet, simpan, lalu import lagi.");
+        QTest::newRow("openpyxl: coefficient and total by formula")
+            << QByteArray(R"({"writer": "openpyxl", "sheets": [{"name": "Analisa", "rows": [
+                   ["A.1", "Beton 1 m3"],
+                   ["A.1", "Bahan", "Semen", "kg", "=0.55*3", 1300, "=E2*F2"]]}]})")
+            << noResult.arg("E2");
+        QTest::newRow("empty result of a number formula") << QByteArray(R"({"sheets": [{"name": "Analisa", "rows": [
+                   ["A.1", "Beton 1 m3"],
+                   ["A.1", "Bahan", "Semen", "kg", "2", {"f": "Harga!B2", "v": ""}]]}]})")
+                                                          << noResult.arg("F2");
+        QTest::newRow("XlsxWriter: cached 0, full calculation on load")
+            << QByteArray(R"({"fullCalcOnLoad": true, "sheets": [{"name": "Analisa", "rows": [
+                   ["A.1", "Beton 1 m3"],
+                   ["A.1", "Bahan", "Semen", "kg", "2", 1300, {"f": "E2*F2", "v": "0"}]]}]})")
+            << noResult.arg("G2");
+        QTest::newRow("XlsxWriter: a text formula in a header")
+            << QByteArray(R"({"fullCalcOnLoad": true, "sheets": [{"name": "Analisa", "rows": [
+                   ["A.1", {"f": "B9", "v": "0"}],
+                   ["A.1", "Bahan", "Semen", "kg", "2", 1300]]}]})")
+            << noResult.arg("B1");
+        QTest::newRow("title row without a result") << QByteArray(R"({"sheets": [{"name": "Analisa", "rows": [
+                   [{"f": "NOW()+0"}],
+                   ["A.1", "Beton 1 m3"],
+                   ["A.1", "Bahan", "Semen", "kg", "2", 1300]]}]})")
+                                                    << noResult.arg("A1");
+        QTest::newRow("#DIV/0! as a price")
+            << QByteArray(R"({"sheets": [{"name": "Analisa", "rows": [
+                   ["A.1", "Beton 1 m3"],
+                   ["A.1", "Bahan", "Semen", "kg", "2", {"f": "1/0", "v": "\u0023DIV/0!", "t": "e"}]]}]})")
+            << QStringLiteral(
+                   "Sel F2 di sheet \"Analisa\" berisi galat #DIV/0!, bukan nilai. Perbaiki sel itu di "
+                   "program spreadsheet, simpan, lalu import lagi.");
+        QTest::newRow("#N/A as a material name")
+            << QByteArray(R"({"sheets": [{"name": "Analisa", "rows": [
+                   ["A.1", "Beton 1 m3"],
+                   ["A.1", "Bahan", {"f": "NA()+1", "v": "\u0023N/A", "t": "e"}, "kg", "2"]]}]})")
+            << QStringLiteral(
+                   "Sel C2 di sheet \"Analisa\" berisi galat #N/A, bukan nilai. Perbaiki sel itu di "
+                   "program spreadsheet, simpan, lalu import lagi.");
+    }
+    void formulasWithoutResultsAreRefused() {
+        QFETCH(QByteArray, spec);
+        QFETCH(QString, error);
+        Fixture f;
+        f.prepare();
+        const QString file = f.dir.filePath("book.xlsx");
+        const QString made = xlsx_fixtures::makeWorkbook(spec, file);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+        const QByteArray before = readFile(f.path);
+        QCOMPARE(f.run(file), error);
+        QCOMPARE(readFile(f.path), before);
+        QCOMPARE(f.counts(), QStringLiteral("0 0 0 0 0"));
+    }
+
+    // Numbers beyond what a restore takes: refused naming the cell and the bound.
+    void numbersBeyondTheStoredLimitsAreRefused_data() {
+        QTest::addColumn<QByteArray>("efg");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("price of 1e16") << QByteArray(R"("2", 1e16, null)")
+                                       << "Harga satuan di sheet \"S\" sel F2 melebihi batas 1.000.000.000.000.000";
+        QTest::newRow("total as text") << QByteArray(R"("2", 1000, "Rp 2,000,000,000,000,000")")
+                                       << "Jumlah di sheet \"S\" sel G2 melebihi batas 1.000.000.000.000.000";
+        QTest::newRow("coefficient from G over F") << QByteArray(R"("2", 0.001, 1e13)")
+                                                   << QString::fromUtf8(
+                                                          "Koefisien di sheet \"S\" sel G2 ÷ F2 melebihi "
+                                                          "batas 1.000.000.000.000.000");
+        QTest::newRow("coefficient in E") << QByteArray(R"("2000000000000000", null, null)")
+                                          << "Koefisien di sheet \"S\" sel E2 melebihi batas 1.000.000.000.000.000";
+    }
+    void numbersBeyondTheStoredLimitsAreRefused() {
+        QFETCH(QByteArray, efg);
+        QFETCH(QString, error);
+        Fixture f;
+        f.prepare("INSERT INTO units (name) VALUES ('m3')");
+        const QByteArray before = readFile(f.path);
+        const QString file =
+            f.book(R"([{"name": "S", "rows": [["A.1", "Uji 1 m3"], ["A.1", "Bahan", "Pasir", "m3", )" + efg + "]]}]");
+        QCOMPARE(f.run(file), error);
+        QCOMPARE(readFile(f.path), before);
     }
 
     void refusedFilesChangeNothing_data() {

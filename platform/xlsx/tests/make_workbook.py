@@ -4,7 +4,7 @@
   make_workbook.py SPEC.json OUT.xlsx   one workbook described by SPEC
   make_workbook.py hostile OUTDIR       the damaged and oversized workbooks
 
-SPEC: {"writer": "xml" | "openpyxl", "zip64": false, "sheets": [SHEET, ...]}
+SPEC: {"writer": "xml" | "openpyxl", "zip64": false, "fullCalcOnLoad": false, "sheets": [SHEET, ...]}
 SHEET: {"name": "...", "part": "sheet3.xml" (optional), "rows": [ROW, ...]}
 ROW: a list of cells from column A, or {"r": 7, "cells": [...]} for a row number of its own.
 CELL: null (no cell), a string (shared string), a number, true/false, {"inline": "text"},
@@ -12,8 +12,10 @@ CELL: null (no cell), a string (shared string), a number, true/false, {"inline":
       {"ref": "XFD9", "v": "1"} (a cell at its own reference).
 
 The "xml" writer writes every part by hand, so that cached formula values, inline strings and
-the order of parts can be chosen; the "openpyxl" writer saves the same cells as openpyxl does
-(strings and numbers only).
+the order of parts can be chosen; "fullCalcOnLoad" writes <calcPr fullCalcOnLoad="1"/> into
+its workbook part, as writers that store no computed results do. The "openpyxl" writer saves
+the same cells as openpyxl does (strings and numbers; a string starting with "=" is a formula,
+stored without a result).
 """
 import json
 import sys
@@ -90,7 +92,7 @@ def shared_xml(shared):
             % (NS, len(shared), len(shared), items))
 
 
-def package(path, sheets, shared_part=None, zip64=False, extra=None):
+def package(path, sheets, shared_part=None, zip64=False, extra=None, full_calc=False):
     """sheets: list of (name, part file name, sheet xml). Writes the workbook, listing sheets
     in the given order while the parts are stored in file-name order."""
     content_types = ('<?xml version="1.0" encoding="UTF-8"?>'
@@ -106,7 +108,10 @@ def package(path, sheets, shared_part=None, zip64=False, extra=None):
         rels.append('<Relationship Id="rId%d" Type="%s/worksheet" Target="worksheets/%s"/>' % (i + 1, RNS, part))
     if shared_part is not None:
         rels.append('<Relationship Id="rIdS" Type="%s/sharedStrings" Target="sharedStrings.xml"/>' % RNS)
-    wb.append('</sheets></workbook>')
+    wb.append('</sheets>')
+    if full_calc:
+        wb.append('<calcPr calcId="124519" fullCalcOnLoad="1"/>')
+    wb.append('</workbook>')
     rels.append('</Relationships>')
     with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
         def put(name, text):
@@ -130,7 +135,7 @@ def write_xml(spec, out):
     for i, s in enumerate(spec['sheets']):
         sheets.append((s['name'], s.get('part', 'sheet%d.xml' % (i + 1)), sheet_xml(s['rows'], shared)))
     ordered = [k for k, _ in sorted(shared.items(), key=lambda kv: kv[1])]
-    package(out, sheets, shared_xml(ordered), zip64=spec.get('zip64', False))
+    package(out, sheets, shared_xml(ordered), zip64=spec.get('zip64', False), full_calc=spec.get('fullCalcOnLoad', False))
 
 
 def write_openpyxl(spec, out):

@@ -409,6 +409,42 @@ private slots:
         QVERIFY(wb.readSheet(1, 7).rows.isEmpty());
     }
 
+    // Which formulas carry a result: a number cell's <v> holding a number, unless the workbook
+    // asks for a full calculation on load; an error result is a result, of its own type.
+    void formulaResults_data() {
+        QTest::addColumn<QByteArray>("spec");
+        QTest::addColumn<QStringList>("cells");  // show() of A to E
+        QTest::addColumn<QList<bool>>("cached");
+        const QByteArray row = R"([{"f": "1+1", "v": "2"}, {"f": "B9", "v": ""}, {"f": "C9", "v": "teks"},
+                                   {"f": "1/0", "v": "#DIV/0!", "t": "e"}, {"f": "E9", "v": "", "t": "str"}])";
+        QTest::newRow("results as stored") << QByteArray(R"({"sheets": [{"name": "S", "rows": [)" + row + "]}]}")
+                                           << QStringList{"=num:2", "=empty:", "=num:teks", "=err:#DIV/0!", "=empty:"}
+                                           << QList<bool>{true, false, false, true, true};
+        QTest::newRow("full calculation on load")
+            << QByteArray(R"({"fullCalcOnLoad": true, "sheets": [{"name": "S", "rows": [)" + row + "]}]}")
+            << QStringList{"=num:2", "=empty:", "=num:teks", "=err:#DIV/0!", "=empty:"}
+            << QList<bool>{false, false, false, false, false};
+        QTest::newRow("openpyxl")
+            << QByteArray(R"({"writer": "openpyxl", "sheets": [{"name": "S", "rows": [["=1+1", "=B9", 5]]}]})")
+            << QStringList{"=empty:", "=empty:", "num:5", "empty:", "empty:"}
+            << QList<bool>{false, false, true, false, false};
+    }
+    void formulaResults() {
+        QFETCH(QByteArray, spec);
+        QFETCH(QStringList, cells);
+        QFETCH(QList<bool>, cached);
+        const QString file = path("formulas.xlsx");
+        QFile::remove(file);
+        const QString error = xlsx_fixtures::makeWorkbook(spec, file);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const Sheet s = Workbook::fromFile(file).readSheet(0, 5);
+        QCOMPARE(s.rows.size(), 1);
+        QCOMPARE(show(s.rows[0]), cells);
+        QList<bool> got;
+        for (const Cell& c : s.rows[0].cells) got << c.cached;
+        QCOMPARE(got, cached);
+    }
+
     void limitsAreCounted() {
         // The bytes read are counted across parts, whatever each part's size says.
         Limits total;

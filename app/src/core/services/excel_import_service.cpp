@@ -1,6 +1,7 @@
 #include "core/services/excel_import_service.h"
 
 #include "core/database/app_database.h"
+#include "core/database/value_limits.h"
 #include "core/services/name_id_map.h"
 #include "state/worker.h"
 
@@ -30,18 +31,36 @@ std::array<QString, kColumns> cellTexts(const xlsx::Row& row) {
 
 constexpr int kFirstNumberColumn = 4;  // E: coefficient, F: unit price, G: total
 
-// A component row's number cell that is a formula without a result in the file cannot be read:
-// the import is refused, naming the cell, before anything is written.
-void refuseUncachedFormulas(const xlsx::Row& row, const QString& sheet) {
-    for (int i = kFirstNumberColumn; i < kColumns && i < row.cells.size(); ++i) {
+QString cellName(int column, int row) { return QChar(u'A' + column) + QString::number(row); }
+
+// A formula whose result the file does not hold (Cell::cached) cannot be read: the import is
+// refused, naming the first such cell among `columns` of the row, before anything is written.
+void refuseFormulasWithoutResults(const xlsx::Row& row, const QString& sheet, int from, int to) {
+    for (int i = from; i < to && i < row.cells.size(); ++i) {
         const xlsx::Cell& c = row.cells[i];
         if (c.formula && !c.cached)
-            throw ExcelImportError(QStringLiteral("Rumus di sheet \"%1\" sel %2%3 tidak memiliki nilai tersimpan. "
-                                                  "Buka file di program spreadsheet, simpan ulang, lalu import lagi.")
-                                       .arg(sheet)
-                                       .arg(QChar(u'A' + i))
-                                       .arg(row.number));
+            throw ExcelImportError(QStringLiteral("Rumus di sheet \"%1\" sel %2 tidak memiliki hasil hitungan yang "
+                                                  "tersimpan di file. Buka file itu sekali di program spreadsheet, "
+                                                  "simpan, lalu import lagi.")
+                                       .arg(sheet, cellName(i, row.number)));
     }
+}
+
+// A cell holding a spreadsheet error (#DIV/0!, #REF!, ...) gives no number and no name.
+void refuseErrorValues(const xlsx::Row& row, const QString& sheet, int from, int to) {
+    for (int i = from; i < to && i < row.cells.size(); ++i) {
+        const xlsx::Cell& c = row.cells[i];
+        if (c.type == xlsx::Cell::ErrorValue)
+            throw ExcelImportError(QStringLiteral("Sel %1 di sheet \"%2\" berisi galat %3, bukan nilai. Perbaiki sel "
+                                                  "itu di program spreadsheet, simpan, lalu import lagi.")
+                                       .arg(cellName(i, row.number), sheet, c.text.trimmed()));
+    }
+}
+
+// A number beyond what the program stores.
+[[noreturn]] void refuseNumber(const QString& what, const QString& sheet, const QString& cell) {
+    throw ExcelImportError(
+        QStringLiteral("%1 di sheet \"%2\" sel %3 melebihi batas %4").arg(what, sheet, cell, storedNumberLimitText()));
 }
 
 QString categoryOf(const QString& typeWord) {
@@ -217,12 +236,16 @@ QList<ExcelImportService::Header> ExcelImportService::decode(const QByteArray& b
         bool current = false;
         QString currentCode;
         workbook.readSheet(i, kColumns, [&](const xlsx::Row& row) {
+            const QString& sheet = sheetNames[i];
+            // A, B and C tell what the row is: their values must be known.
+            refuseFormulasWithoutResults(row, sheet, 0, 3);
             const auto cells = cellTexts(row);
             const QString& a = cells[0];
             const QString& b = cells[1];
             const QString& c = cells[2];
             if (a.isEmpty() && b.isEmpty()) return;
             if (!a.isEmpty() && !b.isEmpty() && c.isEmpty()) {
+                refuseErrorValues(row, sheet, 0, 2);
                 // A stored analysis is found by this exact code, so the code stays the current one.
                 headers.append(Header{a, b, {}});
                 current = true;
@@ -230,18 +253,31 @@ QList<ExcelImportService::Header> ExcelImportService::decode(const QByteArray& b
                 return;
             }
             if (!current || a != currentCode || c.isEmpty()) return;
-            refuseUncachedFormulas(row, sheetNames[i]);
+            refuseFormulasWithoutResults(row, sheet, 3, kColumns);
+            refuseErrorValues(row, sheet, 0, kColumns);
             const double price = _parseDouble(cells[5]);
             const double total = _parseDouble(cells[6]);
+            if (!isStorableNumber(price)) refuseNumber(QStringLiteral("Harga satuan"), sheet, cellName(5, row.number));
+            if (!isStorableNumber(total)) refuseNumber(QStringLiteral("Jumlah"), sheet, cellName(6, row.number));
             // G / F when both are positive; a quotient beyond a double (a tiny F under a large G)
             // is no coefficient, and column E counts instead.
             const double quotient = price > 0 && total > 0 ? total / price : 0.0;
-            const double coefficient =
-                price > 0 && total > 0 && std::isfinite(quotient) ? quotient : coefficientOf(cells[4]);
+            const bool fromTotal = price > 0 && total > 0 && std::isfinite(quotient);
+            const double coefficient = fromTotal ? quotient : coefficientOf(cells[4]);
+            if (!isStorableNumber(coefficient))
+                refuseNumber(QStringLiteral("Koefisien"), sheet,
+                             fromTotal ? cellName(6, row.number) + QStringLiteral(" ÷ ") + cellName(5, row.number)
+                                       : cellName(4, row.number));
             headers.last().lines.append(Line{categoryOf(b), c, cells[3], price, coefficient});
         });
     }
     return headers;
+}
+
+xlsx::Limits ExcelImportService::readLimits() {
+    xlsx::Limits limits;
+    limits.maxCellChars = kMaxStoredTextLength;
+    return limits;
 }
 
 QCoro::Task<void> ExcelImportService::importExcel(QString path) {

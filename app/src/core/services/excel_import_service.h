@@ -61,9 +61,12 @@ public:
     ~ExcelImportService();
 
     // Imports the workbook at `path`. Fails with "File not found" when no file is there, with
-    // the reader's xlsx::Error for a file it cannot decode, with an ExcelImportError naming the
-    // sheet and cell of a component's number cell that is a formula without a stored result
-    // (before anything is written), and with the store's error.
+    // the reader's xlsx::Error for a file it cannot decode (a cell longer than a stored text
+    // included), with the store's error, and, before anything is written, with an
+    // ExcelImportError naming the sheet and cell of: a formula without a result the file holds
+    // (xlsx::Cell::cached) in columns A to C of any row or in D to G of a component row; a
+    // spreadsheet error value (#DIV/0!) in a header's A or B or anywhere in a component row; a
+    // unit price, total or coefficient beyond kMaxStoredNumber (core/database/value_limits.h).
     QCoro::Task<void> importExcel(QString path);
 
     // The number of a price or total cell: "R", "p" and white space removed, every "," dropped
@@ -85,8 +88,11 @@ public:
         QString name;
         QList<Line> lines;
     };
-    // The headers of every sheet in workbook order. Runs on any thread. Throws xlsx::Error.
-    static QList<Header> decode(const QByteArray& bytes, const xlsx::Limits& limits = {});
+    // The headers of every sheet in workbook order. Runs on any thread. Throws xlsx::Error, and
+    // ExcelImportError for a row the import cannot read (see importExcel).
+    static QList<Header> decode(const QByteArray& bytes, const xlsx::Limits& limits = readLimits());
+    // The reader's limits: a cell's text as long as a stored text may be.
+    static xlsx::Limits readLimits();
 
 private:
     using IdMap = QHash<QString, qint64>;
