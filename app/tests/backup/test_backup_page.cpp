@@ -211,6 +211,47 @@ private slots:
         QCOMPARE(contentOf(f.dir.filePath(QStringLiteral("out/copy.db"))), contentOf(f.livePath));
     }
 
+    // A database holding a value a restore refuses: both backups are made, neither is called
+    // good; a dialog names what a restore would refuse and how to mend it.
+    void unrestorableBackupIsNotCalledGood() {
+        PageFixture f;
+        QVERIFY(
+            RawDb(f.livePath)
+                .exec(QStringLiteral("INSERT INTO categories (name) VALUES ('Material'); INSERT INTO materials "
+                                     "(name, price, unit_id, category_id) VALUES ('Uji Titik Lebih', 1.25e16, 1, 1)")));
+        auto noticeText = [&f]() -> QString {
+            auto* notice = f.find<ui::DialogFrame>(QStringLiteral("unrestorableBackupNotice"));
+            if (!notice) return QStringLiteral("<none>");
+            for (auto* l : notice->findChildren<QLabel*>())
+                if (l->text().startsWith(QStringLiteral("Backup disimpan"))) return l->text();
+            return QStringLiteral("<no text>");
+        };
+        const QString expected = QString::fromUtf8(
+            "Backup disimpan, tetapi belum dapat dipulihkan: tabel materials, baris id 1 (\"Uji Titik Lebih\"), "
+            "kolom price berisi nilai yang ditolak saat restore (angka lebih dari 1.000.000.000.000.000, teks lebih "
+            "dari 32.767 karakter, atau nilai yang bukan angka). Ubah atau hapus material itu di Menu → Material, lalu "
+            "buat backup lagi.");
+
+        f.desktop.saveAnswer = f.dir.filePath(QStringLiteral("out/copy.db"));
+        f.click(QStringLiteral("backupToLocalRow"));
+        WAIT_COMPARE(noticeText(), expected);
+        QCOMPARE(f.find<ui::DialogFrame>(QStringLiteral("unrestorableBackupNotice"))->titleLabel()->text(),
+                 QStringLiteral("Backup Belum Dapat Dipulihkan"));
+        QVERIFY(!f.snacks()->isShowing());
+        QCOMPARE(contentOf(f.dir.filePath(QStringLiteral("out/copy.db"))), contentOf(f.livePath));
+        f.screenshot(QStringLiteral("unrestorable_notice"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        WAIT_COMPARE(f.overlays(), 0);
+        WAIT_VERIFY(!f.busy());
+
+        f.connectDrive();
+        f.answer = [](const FakeRequest&) { return FakeResponse::json(200, {{"id", "new-id"}}); };
+        f.click(QStringLiteral("backupToDriveRow"));
+        WAIT_COMPARE(noticeText(), expected);
+        QVERIFY(!f.snacks()->isShowing());
+        QCOMPARE(f.drive.requestsTo(QStringLiteral("/upload/drive/v3/files")).size(), 1);
+    }
+
     void localRestoreRestartsAfterTwoSeconds() {
         PageFixture f;
         const QString good = f.otherDatabase(QStringLiteral("good.db"), 7);

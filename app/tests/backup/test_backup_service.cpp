@@ -21,7 +21,7 @@ private slots:
         f.desktop.saveAnswer = target;
         // Issued and not awaited: the copy must still contain it.
         QFuture<void> pending = f.db->customStatement(QStringLiteral("INSERT INTO units (name) VALUES ('terakhir')"));
-        waitTask(f.service()->backupToLocal());
+        QCOMPARE(waitTask(f.service()->backupToLocal()), QString());  // a restore takes it
         QVERIFY(pending.isFinished());
 
         QCOMPARE(f.desktop.saveTitle, QStringLiteral("Simpan Backup"));
@@ -94,6 +94,55 @@ private slots:
         QCOMPARE(QDir(AppPaths::temporaryFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(QDir(f.dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"backup.db"});
+    }
+
+    // A value a restore refuses, put in by SQL behind the program: the copy is still written
+    // whole, but the backup says it would not be restored, naming the table, the row and the
+    // column, and where the value is mended. Once mended, the next backup is good.
+    void backupOfAnUnusableValueIsSavedButNotCalledGood_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("price with an extra group")
+            << "INSERT INTO categories (name) VALUES ('Material'); INSERT INTO materials (name, price, unit_id, "
+               "category_id) VALUES ('Semen', 1000, 1, 1), ('Uji Titik Lebih', 1.25e16, 1, 1)"
+            << QString::fromUtf8(
+                   "Backup disimpan, tetapi belum dapat dipulihkan: tabel materials, baris id 2 (\"Uji Titik Lebih\"), "
+                   "kolom price berisi nilai yang ditolak saat restore (angka lebih dari 1.000.000.000.000.000, teks "
+                   "lebih dari 32.767 karakter, atau nilai yang bukan angka). Ubah atau hapus material itu di Menu → "
+                   "Material, lalu buat backup lagi.");
+        QTest::newRow("client address of 40,012 characters")
+            << "INSERT INTO clients (name, address) VALUES ('PT Alamat Panjang', substr(hex(zeroblob(20006)), 1, "
+               "40012))"
+            << QString::fromUtf8(
+                   "Backup disimpan, tetapi belum dapat dipulihkan: tabel clients, baris id 1 (\"PT Alamat Panjang\"), "
+                   "kolom address berisi nilai yang ditolak saat restore (angka lebih dari 1.000.000.000.000.000, "
+                   "teks lebih dari 32.767 karakter, atau nilai yang bukan angka). Hapus klien itu di Menu → Klien "
+                   "lalu tambahkan lagi dengan data yang benar, lalu buat backup lagi.");
+        QTest::newRow("volume of a task, a table without names")
+            << "INSERT INTO project_tasks (project_id, analysis_id, volume) VALUES (1, 1, 2), (1, 1, 'nan')"
+            << QString::fromUtf8(
+                   "Backup disimpan, tetapi belum dapat dipulihkan: tabel project_tasks, baris id 2, kolom volume "
+                   "berisi nilai yang ditolak saat restore (angka lebih dari 1.000.000.000.000.000, teks lebih dari "
+                   "32.767 karakter, atau nilai yang bukan angka). Ubah volume pekerjaan itu, atau hapus "
+                   "pekerjaannya, di halaman proyeknya (Menu → Proyek), lalu buat backup lagi.");
+    }
+    void backupOfAnUnusableValueIsSavedButNotCalledGood() {
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        Fixture f;
+        QVERIFY(RawDb(f.livePath).exec(sql));
+        const QString target = f.dir.filePath(QStringLiteral("out/copy.db"));
+        f.desktop.saveAnswer = target;
+        QCOMPARE(waitTask(f.service()->backupToLocal()), message);
+        QCOMPARE(contentOf(target), contentOf(f.livePath));
+        QCOMPARE(QDir(AppPaths::temporaryFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        // Mended as the message says (here by deleting the row): the next backup restores.
+        QVERIFY(RawDb(f.livePath)
+                    .exec(QStringLiteral("DELETE FROM materials WHERE price > 1e15; DELETE FROM clients; "
+                                         "DELETE FROM project_tasks WHERE typeof(volume) <> 'real'")));
+        f.desktop.saveAnswer = target;
+        QCOMPARE(waitTask(f.service()->backupToLocal()), QString());
     }
 
     void backupFailures() {

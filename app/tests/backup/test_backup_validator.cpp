@@ -34,6 +34,19 @@ CREATE TABLE "companies" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "name
 INSERT INTO "analyses" ("code", "name") VALUES ('A.1', 'Galian Tanah Biasa');
 PRAGMA user_version = 5;)";
 
+// A version-1 file: projects of the first form (no client), tasks pointing at them; no clients
+// or companies yet.
+const QByteArray kVersion1 = R"(
+CREATE TABLE "units" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "name" TEXT NOT NULL UNIQUE, "description" TEXT NULL);
+CREATE TABLE "categories" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "name" TEXT NOT NULL UNIQUE, "description" TEXT NULL);
+CREATE TABLE "materials" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "name" TEXT NOT NULL, "price" REAL NOT NULL, "unit_id" INTEGER NOT NULL REFERENCES units (id), "category_id" INTEGER NOT NULL REFERENCES categories (id));
+CREATE TABLE "analyses" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "code" TEXT NOT NULL UNIQUE, "name" TEXT NOT NULL);
+CREATE TABLE "analysis_items" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "analysis_id" INTEGER NOT NULL REFERENCES analyses (id), "material_id" INTEGER NOT NULL REFERENCES materials (id), "coefficient" REAL NOT NULL);
+CREATE TABLE "projects" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "name" TEXT NOT NULL);
+CREATE TABLE "project_tasks" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "project_id" INTEGER NOT NULL REFERENCES projects (id), "analysis_id" INTEGER NOT NULL REFERENCES analyses (id), "volume" REAL NOT NULL);
+INSERT INTO "analyses" ("code", "name") VALUES ('A.1', 'Galian Tanah Biasa');
+PRAGMA user_version = 1;)";
+
 }  // namespace
 
 class TestBackupValidator : public QObject {
@@ -282,6 +295,35 @@ private slots:
                  QStringLiteral("A.1|Galian Tanah Biasa"));
         QCOMPARE(QDir(g.dir.filePath(QStringLiteral("live"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"tarsimo.db"});
+    }
+
+    // A version-1 backup: its upgrade drops the projects of that version. With projects in it
+    // the restore is refused, saying what would be lost, and the live database stays; without
+    // any, it is taken and upgraded.
+    void oldBackupWhoseUpgradeDropsProjects() {
+        Fixture f;
+        const QString old = f.dir.filePath(QStringLiteral("version1.db"));
+        QVERIFY(sqliteExec(old, kVersion1 + R"(
+            INSERT INTO projects (name) VALUES ('Rumah Tinggal'), ('Gudang'), ('Pagar');
+            INSERT INTO project_tasks (project_id, analysis_id, volume) VALUES (1, 1, 10), (2, 1, 5), (3, 1, 2);)"));
+        const QByteArray liveSha = sha256(f.livePath);
+        f.desktop.openAnswer = old;
+        QCOMPARE(failureOfTask(f.service()->restoreFromLocal()),
+                 QStringLiteral("Exception: Backup ini dibuat oleh versi aplikasi yang sangat lama. Memulihkannya akan "
+                                "menghapus 3 proyek, karena data itu tidak dapat dipindahkan ke versi ini. Restore "
+                                "dibatalkan; database Anda tidak berubah."));
+        QCOMPARE(sha256(f.livePath), liveSha);
+        QVERIFY(!f.db->isClosed());
+        QCOMPARE(f.unitCount(), 3);
+        QCOMPARE(sqliteValue(old, "SELECT count(*) FROM projects"), QStringLiteral("3"));
+
+        Fixture g;
+        const QString empty = g.dir.filePath(QStringLiteral("version1_no_projects.db"));
+        QVERIFY(sqliteExec(empty, kVersion1));
+        g.desktop.openAnswer = empty;
+        QCOMPARE(waitTask(g.service()->restoreFromLocal()), true);
+        QCOMPARE(sqliteValue(g.livePath, "PRAGMA user_version"), QStringLiteral("11"));
+        QCOMPARE(sqliteValue(g.livePath, "SELECT code || '|' || sni_code FROM analyses"), QStringLiteral("A.1|A.1"));
     }
 
     // What a restore killed mid-copy leaves is removed at the next start, and

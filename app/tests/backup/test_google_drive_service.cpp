@@ -223,7 +223,7 @@ private slots:
         DriveFixture f;
         f.answer = [](const FakeRequest&) { return FakeResponse::json(200, {{"id", "new-id"}}); };
         f.signedIn();
-        waitTask(f.service->uploadBackup());
+        QCOMPARE(waitTask(f.service->uploadBackup()), QString());  // a restore takes it
 
         QCOMPARE(f.drive.requests.size(), 1);
         const FakeRequest r = f.drive.requests[0];
@@ -267,6 +267,21 @@ private slots:
         writeFile(sent, bytes);
         QCOMPARE(sqliteValue(sent, "PRAGMA integrity_check"), QStringLiteral("ok"));
         QCOMPARE(contentOf(sent), contentOf(f.livePath));
+    }
+
+    // A database holding a value a restore refuses is still uploaded; the upload says the copy
+    // would not be restored, naming the table, the row and the column.
+    void uploadOfAnUnusableValueIsNotCalledGood() {
+        DriveFixture f;
+        f.answer = [](const FakeRequest&) { return FakeResponse::json(200, {{"id", "new-id"}}); };
+        QVERIFY(
+            RawDb(f.livePath).exec(QStringLiteral("INSERT INTO companies (name, ppn_rate) VALUES ('CV Maju', 9e999)")));
+        f.signedIn();
+        const QString message = waitTask(f.service->uploadBackup());
+        QVERIFY2(message.startsWith(QStringLiteral("Backup disimpan, tetapi belum dapat dipulihkan: tabel companies, "
+                                                   "baris id 1 (\"CV Maju\"), kolom ppn_rate ")),
+                 qPrintable(message));
+        QCOMPARE(f.drive.requestsTo(QStringLiteral("/upload/drive/v3/files")).size(), 1);
     }
 
     // A Drive on the loopback that drops its reply to the first upload, having stored the file

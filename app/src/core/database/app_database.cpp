@@ -34,7 +34,7 @@ void upgrade(orm::Session& s, int from, int) {
     const auto& items = AnalysisItemsTable::info();
     const auto& analyses = AnalysesTable::info();
     const auto& companies = CompaniesTable::info();
-    if (from < 2) {
+    if (from < 2) {  // the step that drops what tablesDroppedByUpgrade names
         s.createTable(ClientsTable::info());
         // The old projects are dropped; their ids stay used, so no new project takes an id that a
         // surviving task still refers to.
@@ -135,6 +135,11 @@ AppDatabase::AppDatabase(orm::Database::Opener opener)
 AppDatabase::~AppDatabase() { shutdown(); }
 
 orm::Migration AppDatabase::migration() { return {&createAll, &upgrade, &createIndexes}; }
+
+QStringList AppDatabase::tablesDroppedByUpgrade(int from) {
+    if (from < 2) return {ProjectsTable::info().name()};
+    return {};
+}
 
 QString AppDatabase::defaultFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace venkora {
 
@@ -59,6 +60,9 @@ public:
 
     // Creation of a new file and the upgrade steps of an older one.
     static orm::Migration migration();
+    // The tables whose rows the upgrade from version `from` drops (and creates again, empty):
+    // "projects" below version 2. A restore refuses a file that holds rows in one of them.
+    static QStringList tablesDroppedByUpgrade(int from);
     // Documents folder joined with tarsimo.db; throws when no Documents folder can be found.
     static QString defaultPath();
     // The folder of defaultPath(), the user's Documents folder; empty when there is none.

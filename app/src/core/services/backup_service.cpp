@@ -100,7 +100,7 @@ QCoro::Task<void> BackupService::snapshotTo(QString target, QString notFoundMess
     co_await copying;
 }
 
-QCoro::Task<QByteArray> BackupService::snapshot(QString notFoundMessage) {
+QCoro::Task<BackupSnapshot> BackupService::snapshot(QString notFoundMessage) {
     const QString folder = AppPaths::temporaryFolder();
     QString why;
     if (!os::makePrivateFolder(folder, &why)) throw std::runtime_error(why.toStdString());
@@ -115,7 +115,11 @@ QCoro::Task<QByteArray> BackupService::snapshot(QString notFoundMessage) {
     } removeJournals{copy.fileName()};
     QCoro::Task<void> taking = snapshotTo(copy.fileName(), notFoundMessage);
     co_await taking;
-    co_return readWhole(copy.fileName());
+    BackupSnapshot out{readWhole(copy.fileName()), {}};
+    // The copy passes what a restore of it checks, or the backup says why it would not.
+    QCoro::Task<QString> checking = restoreProblemOf(copy.fileName());
+    out.notRestorable = co_await checking;
+    co_return out;
 }
 
 namespace {
@@ -173,6 +177,25 @@ QCoro::Task<QStringList> migratedSchema(QString stagePath) {
     co_return schema;
 }
 
+// Steps 2 to 5 of a restore (backup_validator.h) on the file `stagePath`,
+// which nothing else has open; it is migrated in place. Throws the refusal.
+QCoro::Task<void> checkRestorable(QString stagePath) {
+    auto version = std::make_shared<int>(0);
+    QFuture<std::exception_ptr> opening = offThread([stagePath, version] {
+        *version = checkCandidate(stagePath, AppDatabase::kSchemaVersion);
+        checkNothingLost(stagePath, *version);
+    });
+    if (const std::exception_ptr failed = co_await opening) std::rethrow_exception(failed);
+
+    QCoro::Task<QStringList> migrating = migratedSchema(stagePath);
+    const QStringList candidate = co_await migrating;
+    QCoro::Task<QStringList> describing = referenceSchema();
+    const QStringList reference = co_await describing;
+    compareSchemas(candidate, reference, *version < AppDatabase::kSchemaVersion);
+    QFuture<std::exception_ptr> checking = offThread([stagePath] { checkValues(stagePath); });
+    if (const std::exception_ptr failed = co_await checking) std::rethrow_exception(failed);
+}
+
 }  // namespace
 
 void BackupService::removeRestoreLeftovers(const QString& databasePath) {
@@ -186,6 +209,31 @@ void BackupService::removeRestoreLeftovers(const QString& databasePath) {
         }
     } catch (...) {
     }
+}
+
+QCoro::Task<QString> BackupService::restoreProblemOf(QString path) {
+    std::exception_ptr refused;
+    try {
+        QCoro::Task<void> checking = checkRestorable(path);
+        co_await checking;
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (!refused) co_return QString();
+    QFuture<QString> describing = QtConcurrent::run([path, refused]() -> QString {
+        try {
+            std::rethrow_exception(refused);
+        } catch (const UnusableValueError& e) {
+            return unrestorableBackupMessage(path, e);
+        } catch (const AppException& e) {
+            return unrestorableBackupMessage(e.message());
+        } catch (const std::exception& e) {
+            return unrestorableBackupMessage(QString::fromUtf8(e.what()));
+        }
+    });
+    const QString message = co_await describing;
+    qDebug().noquote() << "Backup: the copy would not be restored:" << message;
+    co_return message;
 }
 
 QCoro::Task<void> BackupService::restoreFromFile(QString chosen) {
@@ -205,20 +253,10 @@ QCoro::Task<void> BackupService::restoreFromFile(QString chosen) {
         ~RemoveJournal() { QFile::remove(path + QStringLiteral("-journal")); }
     } removeJournal{stagePath};
 
-    auto version = std::make_shared<int>(0);
-    QFuture<std::exception_ptr> copying = offThread([chosen, stagePath, version] {
-        copyCandidate(chosen, stagePath);
-        *version = checkCandidate(stagePath, AppDatabase::kSchemaVersion);
-    });
+    QFuture<std::exception_ptr> copying = offThread([chosen, stagePath] { copyCandidate(chosen, stagePath); });
     if (const std::exception_ptr failed = co_await copying) std::rethrow_exception(failed);
-
-    QCoro::Task<QStringList> migrating = migratedSchema(stagePath);
-    const QStringList candidate = co_await migrating;
-    QCoro::Task<QStringList> describing = referenceSchema();
-    const QStringList reference = co_await describing;
-    compareSchemas(candidate, reference, *version < AppDatabase::kSchemaVersion);
-    QFuture<std::exception_ptr> checking = offThread([stagePath] { checkValues(stagePath); });
-    if (const std::exception_ptr failed = co_await checking) std::rethrow_exception(failed);
+    QCoro::Task<void> checking = checkRestorable(stagePath);
+    co_await checking;
 
     std::shared_ptr<AppDatabase> db = database_.current ? database_.current() : nullptr;
     if (db) {
@@ -267,20 +305,22 @@ QCoro::Task<void> BackupService::replaceDatabase(QByteArray bytes) {
     co_await restoring;
 }
 
-QCoro::Task<void> BackupService::backupToLocal() {
+QCoro::Task<QString> BackupService::backupToLocal() {
     try {
         auto run = backupToLocalImpl();
-        co_await run;
+        const QString notRestorable = co_await run;
+        co_return notRestorable;
     } catch (const std::exception& e) {
         qDebug().noquote() << "Backup failed:" << e.what();
         throw;
     }
 }
 
-QCoro::Task<void> BackupService::backupToLocalImpl() {
+QCoro::Task<QString> BackupService::backupToLocalImpl() {
     const QString path = _dbPath();
-    QCoro::Task<QByteArray> taking = snapshot(QStringLiteral("Database file not found at ") + path);
-    const QByteArray bytes = co_await taking;
+    QCoro::Task<BackupSnapshot> taking = snapshot(QStringLiteral("Database file not found at ") + path);
+    const BackupSnapshot copy = co_await taking;
+    const QByteArray& bytes = copy.bytes;
     const QString proposed = proposedName(now_());
     auto choosing = desktop_->saveFile(QStringLiteral("Simpan Backup"), proposed);
     const std::optional<QString> target = co_await choosing;
@@ -292,6 +332,7 @@ QCoro::Task<void> BackupService::backupToLocalImpl() {
     // earlier backup of the same name survives a failed write.
     const QString why = os::replaceFile(*target, bytes);
     if (!why.isEmpty()) throw fileError(QStringLiteral("Tidak dapat menulis"), *target, why);
+    co_return copy.notRestorable;
 }
 
 QCoro::Task<bool> BackupService::restoreFromLocal() {

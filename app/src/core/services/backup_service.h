@@ -52,15 +52,25 @@ struct LiveDatabase {
     std::function<void()> reopen;
 };
 
+// A copy of the database taken for a backup, and whether a restore would take it.
+struct BackupSnapshot {
+    QByteArray bytes;
+    // Empty when the copy passes every check of a restore; otherwise why it does not, naming
+    // what to mend (unrestorableBackupMessage of backup_validator.h).
+    QString notRestorable;
+};
+
 class BackupService {
 public:
     BackupService(LiveDatabase database, std::shared_ptr<BackupDesktop> desktop,
                   std::function<QDateTime()> now = &QDateTime::currentDateTime);
 
-    // Writes a copy of the database file where the user chooses. Throws
-    // "Database file not found at <path>", "Backup dibatalkan" (dialog
-    // cancelled), a refusal to write over the live database, and file errors.
-    QCoro::Task<void> backupToLocal();
+    // Writes a copy of the database file where the user chooses. The result is
+    // BackupSnapshot::notRestorable of the copy written: empty when a restore
+    // would take it. Throws "Database file not found at <path>", "Backup
+    // dibatalkan" (dialog cancelled), a refusal to write over the live
+    // database, and file errors.
+    QCoro::Task<QString> backupToLocal();
     // Replaces the database file with the file the user chooses; false when
     // the choice was cancelled. Throws when the file cannot be read, fails
     // the backup check, is the live database itself, or cannot be swapped in.
@@ -76,8 +86,12 @@ public:
     // Throws AppException(notFoundMessage) when there is no database file.
     QCoro::Task<void> snapshotTo(QString target, QString notFoundMessage);
     // The same copy's bytes, taken through a temporary file of the
-    // application's own temporary folder.
-    QCoro::Task<QByteArray> snapshot(QString notFoundMessage);
+    // application's own temporary folder, checked as a restore checks a file.
+    QCoro::Task<BackupSnapshot> snapshot(QString notFoundMessage);
+    // The checks of a restore run on the file `path`, which nothing else has
+    // open (it is upgraded in place when older): empty when it passes, else why
+    // not, for the person who made the backup.
+    static QCoro::Task<QString> restoreProblemOf(QString path);
     // Checks the file `chosen` and swaps a checked, migrated copy of it in for
     // the database file (see above). The chosen file is only read.
     QCoro::Task<void> restoreFromFile(QString chosen);
@@ -89,7 +103,7 @@ public:
     static void removeRestoreLeftovers(const QString& databasePath);
 
 private:
-    QCoro::Task<void> backupToLocalImpl();
+    QCoro::Task<QString> backupToLocalImpl();
     QCoro::Task<bool> restoreFromLocalImpl();
 
     LiveDatabase database_;

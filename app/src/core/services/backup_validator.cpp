@@ -1,6 +1,6 @@
 #include "core/services/backup_validator.h"
 
-#include "core/utils/app_exception.h"
+#include "core/database/app_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -272,18 +272,24 @@ QString unusable(const QString& table, const QString& column, const QString& typ
     } else if (type == QLatin1String("REAL")) {
         // A NaN reads as NULL; an infinity is larger than any bound.
         bad << QStringLiteral("typeof(%1) NOT IN ('integer', 'real'%2)").arg(c, orNull)
-            << QStringLiteral("%1 > %2 OR %1 < -%2").arg(c, QString::number(kMaxBackupNumber, 'g', 17));
+            << QStringLiteral("%1 > %2 OR %1 < -%2").arg(c, QString::number(kMaxStoredNumber, 'g', 17));
     } else if (type == QLatin1String("TEXT")) {
         if (notNull) bad << QStringLiteral("%1 IS NULL").arg(c);
-        bad << QStringLiteral("length(%1) > %2").arg(c).arg(kMaxBackupTextLength);
+        bad << QStringLiteral("length(%1) > %2").arg(c).arg(kMaxStoredTextLength);
     }
     for (const WeekColumn& w : kWeekColumns)
         if (table == QLatin1String(w.table) && column == QLatin1String(w.column))
-            bad << QStringLiteral("%1 NOT BETWEEN 1 AND %2").arg(c).arg(kMaxBackupWeeks);
+            bad << QStringLiteral("%1 NOT BETWEEN 1 AND %2").arg(c).arg(kMaxStoredWeeks);
     return bad.isEmpty() ? QString() : QLatin1Char('(') + bad.join(QLatin1String(" OR ")) + QLatin1Char(')');
 }
 
 }  // namespace
+
+UnusableValueError::UnusableValueError(QString table_, qint64 rowId_, QString column_)
+    : AppException(kUnusableValueMessage.arg(table_, column_)),
+      table(std::move(table_)),
+      rowId(rowId_),
+      column(std::move(column_)) {}
 
 void checkValues(const QString& path) {
     const auto db = openUntrusted(path);
@@ -303,10 +309,95 @@ void checkValues(const QString& path) {
         if (any.isEmpty()) continue;
         // One pass over the table; the first unusable column of the first such row is named.
         const auto found =
-            rows(db.get(), QStringLiteral("SELECT CASE %1 END FROM %2 WHERE %3 LIMIT 1")
+            rows(db.get(), QStringLiteral("SELECT \"id\", CASE %1 END FROM %2 WHERE %3 ORDER BY "
+                                          "\"id\" LIMIT 1")
                                .arg(whens.join(QLatin1Char(' ')), identifier(table), any.join(QLatin1String(" OR "))));
-        if (!found.isEmpty()) throw AppException(kUnusableValueMessage.arg(table, found.first().value(0)));
+        if (!found.isEmpty())
+            throw UnusableValueError(table, found.first().value(0).toLongLong(), found.first().value(1));
     }
+}
+
+void checkNothingLost(const QString& path, int version) {
+    const QStringList dropped = AppDatabase::tablesDroppedByUpgrade(version);
+    if (dropped.isEmpty()) return;
+    const auto db = openUntrusted(path);
+    QStringList lost;
+    for (const QString& table : dropped) {
+        if (value(db.get(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = %1")
+                                .arg(literal(table))) == QLatin1String("0"))
+            continue;
+        const qint64 n = value(db.get(), QStringLiteral("SELECT count(*) FROM %1").arg(identifier(table))).toLongLong();
+        if (n == 0) continue;
+        lost << (table == QLatin1String("projects") ? QStringLiteral("%1 proyek").arg(groupedCount(n))
+                                                    : QStringLiteral("%1 baris tabel %2").arg(groupedCount(n), table));
+    }
+    if (!lost.isEmpty()) throw AppException(kLosingUpgradeMessage.arg(lost.join(QStringLiteral(", "))));
+}
+
+namespace {
+
+// Where a value of a table is mended in the program.
+QString mendingOf(const QString& table) {
+    struct Place {
+        const char* table;
+        const char* how;
+    };
+    static const Place places[] = {
+        {"units", "Ubah atau hapus satuan itu di Menu → Satuan"},
+        {"categories", "Ubah atau hapus kategori itu di Menu → Kategori"},
+        {"materials", "Ubah atau hapus material itu di Menu → Material"},
+        {"analyses", "Ubah atau hapus analisa itu di Menu → Analisa SNI"},
+        {"analysis_items", "Ubah koefisien baris itu, atau hapus barisnya, di analisanya (Menu → Analisa SNI)"},
+        {"clients", "Hapus klien itu di Menu → Klien lalu tambahkan lagi dengan data yang benar"},
+        {"projects", "Ubah atau hapus proyek itu di Menu → Proyek"},
+        {"project_groups", "Ubah atau hapus section itu di halaman proyeknya (Menu → Proyek)"},
+        {"project_tasks", "Ubah volume pekerjaan itu, atau hapus pekerjaannya, di halaman proyeknya (Menu → Proyek)"},
+        {"project_progress", "Perbaiki progres pekerjaan itu di Jadwal & Kurva S proyeknya (Menu → Proyek)"},
+        {"companies", "Perbaiki profil itu di Perusahaan (tarif PPN dan overhead di Menu → Pengaturan)"},
+    };
+    for (const Place& p : places)
+        if (table == QLatin1String(p.table)) return QString::fromUtf8(p.how);
+    return QStringLiteral("Perbaiki data itu di aplikasi");
+}
+
+constexpr int kShownNameLength = 60;
+
+}  // namespace
+
+QString unrestorableBackupMessage(const QString& path, const UnusableValueError& bad) {
+    // The row's name, when its table has one: that is how the user finds it in the program.
+    QString name;
+    try {
+        const auto db = openUntrusted(path);
+        const auto columns = rows(db.get(), QStringLiteral("SELECT count(*) FROM pragma_table_info(%1) WHERE name = "
+                                                           "'name'")
+                                                .arg(literal(bad.table)));
+        if (!columns.isEmpty() && columns.first().value(0) == QLatin1String("1")) {
+            const auto found = rows(db.get(), QStringLiteral("SELECT substr(\"name\", 1, %1), length(\"name\") FROM "
+                                                             "%2 WHERE \"id\" = %3")
+                                                  .arg(kShownNameLength + 1)
+                                                  .arg(identifier(bad.table))
+                                                  .arg(bad.rowId));
+            if (!found.isEmpty() && found.first().value(0) != QLatin1String("<null>")) {
+                name = found.first().value(0).simplified();
+                if (found.first().value(1).toLongLong() > kShownNameLength || name.size() > kShownNameLength)
+                    name = name.left(kShownNameLength) + QStringLiteral("...");
+            }
+        }
+    } catch (const std::exception&) {
+        // The message stands without the name.
+    }
+    const QString row = name.isEmpty() ? QStringLiteral("baris id %1").arg(bad.rowId)
+                                       : QStringLiteral("baris id %1 (\"%2\")").arg(bad.rowId).arg(name);
+    return QStringLiteral(
+               "Backup disimpan, tetapi belum dapat dipulihkan: tabel %1, %2, kolom %3 berisi nilai yang ditolak "
+               "saat restore (angka lebih dari %4, teks lebih dari %5 karakter, atau nilai yang bukan angka). %6, "
+               "lalu buat backup lagi.")
+        .arg(bad.table, row, bad.column, storedNumberLimitText(), storedTextLimitText(), mendingOf(bad.table));
+}
+
+QString unrestorableBackupMessage(const QString& reason) {
+    return QStringLiteral("Backup disimpan, tetapi belum dapat dipulihkan: %1").arg(reason);
 }
 
 int checkCandidate(const QString& path, int maxVersion) {

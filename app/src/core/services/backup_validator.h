@@ -17,6 +17,9 @@
 //      defaults, keys, foreign keys and indexes, and no other object;
 //   5. checkValues on the migrated copy: every value one the program can use.
 
+#include "core/database/value_limits.h"
+#include "core/utils/app_exception.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -41,12 +44,21 @@ inline const QString kForeignObjectsMessage =
 inline const QString kUnusableValueMessage =
     QStringLiteral("File backup berisi nilai yang tidak dapat dipakai di tabel %1 (kolom %2)");
 
-// The bounds of the values a restore takes: numbers (prices, volumes,
-// coefficients, rates) as large as a plan computes exactly, texts as long as
-// a form's field takes, weeks as many as a schedule has.
-inline constexpr double kMaxBackupNumber = 1e15;
-inline constexpr int kMaxBackupTextLength = 32767;
-inline constexpr int kMaxBackupWeeks = 520;
+// An unusable value found by checkValues: its table, its row's id and its column. The message is
+// kUnusableValueMessage of the table and the column.
+class UnusableValueError : public AppException {
+public:
+    UnusableValueError(QString table, qint64 rowId, QString column);
+    QString table;
+    qint64 rowId;
+    QString column;
+};
+
+// A candidate whose upgrade would drop a table that holds rows (the step from version 1 drops
+// the projects of that version): what would be lost, and that nothing was changed.
+inline const QString kLosingUpgradeMessage = QStringLiteral(
+    "Backup ini dibuat oleh versi aplikasi yang sangat lama. Memulihkannya akan menghapus %1, karena "
+    "data itu tidak dapat dipindahkan ke versi ini. Restore dibatalkan; database Anda tidak berubah.");
 
 // Copies `source` into the existing, empty file `target` in chunks of 1 MiB
 // after checking that `source` is a regular file with a whole SQLite header
@@ -61,12 +73,27 @@ int checkCandidate(const QString& path, int maxVersion);
 
 // Step 5, on the migrated copy whose schema passed step 4: every value is of
 // its column's type (an INTEGER column holds whole numbers, a REAL column
-// finite numbers within kMaxBackupNumber; NULL only where the column allows
-// it), texts are at most kMaxBackupTextLength characters, and a project's
+// finite numbers within kMaxStoredNumber; NULL only where the column allows
+// it), texts are at most kMaxStoredTextLength characters, and a project's
 // duration, a task's start and end week and a progress week lie within 1 to
-// kMaxBackupWeeks. Throws AppException(kUnusableValueMessage) naming the
-// first table and column that break this. Blocks: run it off the UI thread.
+// kMaxStoredWeeks (core/database/value_limits.h, the bounds every writer
+// keeps). Throws UnusableValueError naming the first table (by name), its
+// first such row (by id) and that row's first such column. Blocks: run it off
+// the UI thread.
 void checkValues(const QString& path);
+
+// Before the upgrade of a candidate of `version`: throws
+// AppException(kLosingUpgradeMessage) when a table that the upgrade drops
+// (AppDatabase::tablesDroppedByUpgrade) holds rows in the file. Blocks.
+void checkNothingLost(const QString& path, int version);
+
+// Why the backup just written to `path` would not be restored, for the person
+// who made it: the table, the row (its id, and its name where the table has
+// one) and the column that a restore refuses, and where in the program that
+// value is mended. Blocks: run it off the UI thread.
+QString unrestorableBackupMessage(const QString& path, const UnusableValueError& value);
+// The same for a backup a restore would refuse for another reason.
+QString unrestorableBackupMessage(const QString& reason);
 
 // Every schema fact the comparison uses, one line each, sorted.
 QStringList describeSchema(sqlite3* db);

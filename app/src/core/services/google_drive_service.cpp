@@ -215,10 +215,11 @@ QCoro::Task<bool> GoogleDriveService::hasFile(QString name, qint64 size) {
     co_return false;
 }
 
-QCoro::Task<void> GoogleDriveService::uploadBackup() {
+QCoro::Task<QString> GoogleDriveService::uploadBackup() {
     if (!credentials) throw AppException(kNotSignedIn);
     auto taking = files_->snapshot(QStringLiteral("Database file not found"));
-    const QByteArray bytes = co_await taking;
+    const BackupSnapshot copy = co_await taking;
+    const QByteArray& bytes = copy.bytes;
     const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     QString name = driveBackupName(nowMs_());
     if (lostUpload_ && lostUpload_->size == bytes.size() && lostUpload_->digest == digest) {
@@ -227,7 +228,7 @@ QCoro::Task<void> GoogleDriveService::uploadBackup() {
         auto looking = hasFile(lostUpload_->name, lostUpload_->size);
         if (co_await looking) {
             lostUpload_.reset();
-            co_return;
+            co_return copy.notRestorable;
         }
         name = lostUpload_->name;
     }
@@ -261,6 +262,7 @@ QCoro::Task<void> GoogleDriveService::uploadBackup() {
         lostUpload_ = LostUpload{name, bytes.size(), digest};
         throw;
     }
+    co_return copy.notRestorable;
 }
 
 QCoro::Task<void> GoogleDriveService::downloadAndRestore(QString fileId) {

@@ -105,7 +105,9 @@ public:
     QCoro::Task<QList<DriveBackupFile>> listBackups();
     // The page of backups from `pageToken` on (empty: the first page); its files newest first.
     QCoro::Task<DriveBackupPage> listBackupPage(QString pageToken = QString());
-    QCoro::Task<void> uploadBackup();
+    // Uploads a snapshot of the database. The result is BackupSnapshot::notRestorable of the
+    // copy uploaded (backup_service.h): empty when a restore would take it.
+    QCoro::Task<QString> uploadBackup();
     QCoro::Task<void> downloadAndRestore(QString fileId);
 
     bool isSignedIn() const { return credentials.has_value(); }

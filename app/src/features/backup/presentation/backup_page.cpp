@@ -69,6 +69,16 @@ QWidget* confirmation(const QString& name, const QString& title, const QString& 
     return d;
 }
 
+// A backup that was saved but that a restore would refuse: what to mend, and "Mengerti".
+QWidget* unrestorableNotice(const QString& text) {
+    auto* d = new ui::DialogFrame(QStringLiteral("Backup Belum Dapat Dipulihkan"));
+    d->setObjectName(QStringLiteral("unrestorableBackupNotice"));
+    d->setIconName(QStringLiteral("warning"));
+    d->setText(text);
+    d->addAction(QStringLiteral("Mengerti"), ui::Button::Filled, true, true);
+    return d;
+}
+
 // The backups the restore sheet has read so far, newest first, and where the next page starts.
 struct DriveSheetBackups {
     QList<DriveBackupFile> files;
@@ -353,15 +363,22 @@ QWidget* BackupPage::buildDriveRestoreConfirmation(const DriveBackupFile& backup
             QStringLiteral("?\n\nIni akan mengganti database Anda saat ini.\nAplikasi akan restart otomatis."));
 }
 
+void BackupPage::showUnrestorable(const QString& message) {
+    state::fireAndForget(ui::OverlayHost::of(this)->showDialog(unrestorableNotice(message)),
+                         "unrestorable backup notice");
+}
+
 QCoro::Task<> BackupPage::_backupToLocal() {
     QPointer<BackupPage> self = this;
     std::shared_ptr<BackupService> service = backup_;
     setBusy(true);
     try {
         auto running = service->backupToLocal();
-        co_await running;
-        if (self)
+        const QString notRestorable = co_await running;
+        if (self && notRestorable.isEmpty())
             ui::SnackBarHost::showMessage(self, QStringLiteral("Backup berhasil disimpan!"), ui::SnackKind::Success);
+        else if (self)
+            self->showUnrestorable(notRestorable);
     } catch (const std::exception& e) {
         if (self)
             ui::SnackBarHost::showMessage(self, QStringLiteral("Backup gagal: ") + QString::fromUtf8(e.what()),
@@ -403,10 +420,12 @@ QCoro::Task<> BackupPage::_backupToDrive() {
     setBusy(true);
     try {
         auto running = drive->uploadBackup();
-        co_await running;
-        if (self)
+        const QString notRestorable = co_await running;
+        if (self && notRestorable.isEmpty())
             ui::SnackBarHost::showMessage(self, QStringLiteral("Backup berhasil diupload ke Drive!"),
                                           ui::SnackKind::Success);
+        else if (self)
+            self->showUnrestorable(notRestorable);
     } catch (const std::exception& e) {
         if (self)
             ui::SnackBarHost::showMessage(self, QStringLiteral("Upload gagal: ") + QString::fromUtf8(e.what()),

@@ -58,6 +58,8 @@ private:
     QWidget* buildDriveCard();
     void setBusy(bool busy);
     void showDriveState();
+    // A backup saved but refused by a restore: the dialog naming what to mend.
+    void showUnrestorable(const QString& message);
     static void restartSoon(std::shared_ptr<BackupDesktop> desktop);
 
     std::shared_ptr<BackupService> backup_;
