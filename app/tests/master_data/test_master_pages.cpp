@@ -46,6 +46,7 @@ private slots:
     void formsAskBeforeEditsAreLost_data();
     void formsAskBeforeEditsAreLost();
     void clientFormSearchAndDelete();
+    void clientAddressBeyondTheStoredLengthIsRefused();
     void failedSaveKeepsTheForm_data();
     void boldTitles_data();
     void boldTitles();
@@ -425,6 +426,30 @@ void TestMasterPages::formsAskBeforeEditsAreLost() {
     QCOMPARE(wait(f.repo()->getAllMaterials())[0].price, 50000.0);
     QCOMPARE(wait(f.db->select(f.db->clients())).size(), 0);
     QCOMPARE(wait(f.db->select(f.db->projects())).size(), 0);
+}
+
+// The address area takes any length; the form refuses what a restore of a backup would not take
+// (more than 32,767 characters) and stores the longest it takes.
+void TestMasterPages::clientAddressBeyondTheStoredLengthIsRefused() {
+    PageFixture f;
+    f.open(QStringLiteral("/clients/add"));
+    WAIT_VERIFY(f.edit("clientName"));
+    f.edit("clientName")->setText(QStringLiteral("PT Alamat Panjang"));
+    auto* address = f.find<QPlainTextEdit>("clientAddress");
+    address->setPlainText(QString(40012, u'a'));
+    f.click("clientSubmit");
+    QCOMPARE(f.find<ui::FieldFrame>("clientAddressField")->errorText(),
+             QStringLiteral("Terlalu panjang: 40.012 karakter, paling banyak 32.767"));
+    f.settle();
+    QCOMPARE(f.router->location(), QStringLiteral("/clients/add"));
+    QCOMPARE(wait(f.db->select(f.db->clients())).size(), 0);
+
+    address->setPlainText(QStringLiteral("  ") + QString(32767, u'b') + QStringLiteral("\n"));
+    f.click("clientSubmit");
+    WAIT_VERIFY(f.router->location() != QStringLiteral("/clients/add"));  // saved: the form closed
+    const auto rows = wait(f.db->select(f.db->clients()));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].address, std::optional<QString>(QString(32767, u'b')));
 }
 
 void TestMasterPages::clientFormSearchAndDelete() {

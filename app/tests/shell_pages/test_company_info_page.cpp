@@ -4,6 +4,7 @@
 #include "features/company_info/presentation/company_info_page.h"
 #include "shell_fixture.h"
 #include "ui/snack_bar.h"
+#include "ui/text_field.h"
 #include "common/wait.h"
 
 #include <QCoro/QCoroTask>
@@ -48,6 +49,7 @@ private slots:
     void storedProfileFillsTheFieldsOnce();
     void headerShowsMarkupAsText();
     void emptyNameIsRequired();
+    void addressBeyondTheStoredLengthIsRefused();
     void failedSaveKeepsTheForm();
     void storedSaveWithFailedReloadIsReportedAsSaved();
     void collapsingHeaderStaysLegible();
@@ -145,6 +147,27 @@ void TestCompanyInfoPage::emptyNameIsRequired() {
     QVERIFY(venkora::testing::settle(f.scope, *f.db));  // a save the click had started would be done
     QVERIFY(rows(f).isEmpty());
     QVERIFY(!s.snacks()->isShowing());
+}
+
+// More than a restore of a backup takes (32,767 characters): refused at the field, nothing saved.
+void TestCompanyInfoPage::addressBeyondTheStoredLengthIsRefused() {
+    ShellFixture f;
+    Shown s(f.scope);
+    WAIT_VERIFY(s.formShown());
+    s.name()->setText(QStringLiteral("CV Maju"));
+    s.field<QPlainTextEdit>("companyAddress")->setPlainText(QString(32768, u'j'));
+    QTest::mouseClick(s.save(), Qt::LeftButton);
+    QStringList errors;
+    for (auto* frame : s.page->findChildren<ui::FieldFrame*>())
+        if (!frame->errorText().isEmpty()) errors << frame->errorText();
+    QCOMPARE(errors, QStringList{"Terlalu panjang: 32.768 karakter, paling banyak 32.767"});
+    QVERIFY(venkora::testing::settle(f.scope, *f.db));
+    QVERIFY(rows(f).isEmpty());
+
+    s.field<QPlainTextEdit>("companyAddress")->setPlainText(QString(32767, u'j'));
+    QTest::mouseClick(s.save(), Qt::LeftButton);
+    WAIT_COMPARE(rows(f).size(), 1);
+    QCOMPARE(rows(f)[0].address, std::optional<QString>(QString(32767, u'j')));
 }
 
 // The store refuses the write: the red failure text, the form back with what

@@ -1,5 +1,6 @@
 #include "features/clients/presentation/client_form_page.h"
 
+#include "core/database/value_limits.h"
 #include "router/router.h"
 #include "state/task.h"
 #include "ui/button.h"
@@ -74,6 +75,12 @@ void ClientFormPage::_submitForm() {
     name_->setErrorText(QString());
     const QString phone = phone_->text().trimmed();
     const QString address = address_->textEdit()->toPlainText().trimmed();
+    // The line fields stop at the stored texts' length themselves; the address area does not.
+    if (!isStorableText(address)) {
+        address_->setErrorText(textTooLongMessage(address.size()));
+        return;
+    }
+    address_->setErrorText(QString());
     saving_ = true;
     submit_->setBusy(true);
     state::spawn(

@@ -1,5 +1,6 @@
 #include "features/company_info/presentation/company_info_page.h"
 
+#include "core/database/value_limits.h"
 #include "state/scope.h"
 #include "state/task.h"
 #include "ui/async_view.h"
@@ -92,6 +93,7 @@ CompanyInfoPage::CompanyInfoPage(state::Scope& scope, QWidget* parent) : QWidget
     nameError_ = nameField->supportingLabel();
     nameError_->setObjectName(QStringLiteral("companyNameError"));
     auto* addressField = new ui::TextArea;
+    addressField_ = addressField;
     address_ = addressField->textEdit();
     address_->setObjectName(QStringLiteral("companyAddress"));
     auto* phoneField = new ui::TextField;
@@ -225,6 +227,12 @@ void CompanyInfoPage::_save() {
         return;
     }
     nameField_->setErrorText(QString());
+    // The line fields stop at the stored texts' length themselves; the address area does not.
+    if (!isStorableText(address_->toPlainText())) {
+        addressField_->setErrorText(textTooLongMessage(address_->toPlainText().size()));
+        return;
+    }
+    addressField_->setErrorText(QString());
     saving_ = true;
     save_->setEnabled(false);
     state::spawn(

@@ -49,6 +49,7 @@ private:
     QLineEdit* email_ = nullptr;
     QLabel* nameError_ = nullptr;
     ui::FieldFrame* nameField_ = nullptr;
+    ui::FieldFrame* addressField_ = nullptr;
     QPushButton* save_ = nullptr;
     bool filled_ = false;
     bool saving_ = false;
