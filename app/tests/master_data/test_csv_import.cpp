@@ -277,9 +277,8 @@ void TestCsvImport::price() {
         QCOMPARE(rows[1].price, 55000.0);
     } else {
         QCOMPARE(error, QStringLiteral("Exception: Harga tidak valid di baris 3: \"%1\". Harga dibaca dalam bentuk "
-                                       "55000, 55.000, 55,000, Rp 55.000, 12,5, 55.000,50 atau 55,000.50 (titik "
-                                       "atau koma memisahkan ribuan; tanda yang lain dengan satu atau dua angka di "
-                                       "akhir adalah desimal).")
+                                       "55000, 55.000, 55,000, 55.000,50 atau 55,000.50 (tanda terakhir dengan satu "
+                                       "atau dua angka di belakangnya adalah desimal).")
                             .arg(cell.trimmed()));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].price, 21250.0);

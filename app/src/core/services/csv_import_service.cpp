@@ -50,8 +50,8 @@ void checkTextLengths(const QStringList& texts, const QStringList& columns, int 
 }  // namespace
 
 const QString CsvImportService::kPriceForms = QStringLiteral(
-    "55000, 55.000, 55,000, Rp 55.000, 12,5, 55.000,50 atau 55,000.50 (titik atau koma memisahkan ribuan; "
-    "tanda yang lain dengan satu atau dua angka di akhir adalah desimal)");
+    "55000, 55.000, 55,000, 55.000,50 atau 55,000.50 (tanda terakhir dengan satu atau dua angka di belakangnya "
+    "adalah desimal)");
 
 const QString CsvImportService::kFileFilter = QStringLiteral("CSV (*.csv *.txt)");
 

@@ -123,9 +123,8 @@ void MaterialsPage::_showImportGuide() {
              QStringLiteral("Pasir Pasang, m3, Material, 175000")},
             {QStringLiteral("Ketentuan:"), QStringLiteral("1. Satuan & Kategori akan dibuat otomatis jika belum ada."),
              QStringLiteral("2. Jika nama material sama, data akan diupdate."),
-             QStringLiteral("3. Harga ditulis seperti biasa: ") + CsvImportService::kPriceForms +
-                 QStringLiteral(". Karena koma memisahkan kolom, harga yang memakai koma ditulis di antara tanda "
-                                "kutip (\"75,000\") atau tanpa koma (75000).")},
+             QStringLiteral("3. Harga ditulis ") + CsvImportService::kPriceForms +
+                 QStringLiteral("; harga dengan koma ditulis dalam tanda kutip (\"75,000\") atau tanpa koma.")},
             QStringLiteral("material")},
         [](CsvImportService& s) { return s.importMaterials(); },
         [scope = QPointer<state::Scope>(&scope_)] {
