@@ -10,14 +10,16 @@
 //   - calculator rows: the string goes into every field of each tab, every choice of every
 //     selector, radio group and switch is taken, and no result may show a non-finite number or
 //     a number in exponent form.
-// After each row no REAL column may hold a non-finite number, the file must pass
-// integrity_check, and no label may have shown the markup as rich text. The routes are read
+// After each row no REAL column may hold a non-finite number, every value must be one a restore
+// of a backup takes (backup_validator.h), the file must pass integrity_check, and no label may
+// have shown the markup as rich text. The routes are read
 // from the application's own table, so a page added to it is swept without an edit here.
 #include "common/wait.h"
 #include "core/database/database_provider.h"
 #include "core/providers/preferences_provider.h"
 #include "core/router/app_router.h"
 #include "core/services/app_reset_service.h"
+#include "core/services/backup_validator.h"
 #include "core/services/import_worker_provider.h"
 #include "core/services/json_import_service.h"
 #include "core/services/web_host.h"
@@ -179,7 +181,7 @@ QList<HostileText> hostileTexts() {
         {"full-width digits", QStringLiteral("\uFF11\uFF12")},
         {"hex", QStringLiteral("0x10")},
         {"empty", QString()},
-        {"10000 characters", QString(10000, QLatin1Char('9'))},
+        {"40000 characters", QString(40000, QLatin1Char('9'))},
         {"sql", QStringLiteral("'; DROP TABLE units; --")},
         {"markup", QStringLiteral("<b>x</b>")},
         {"nul and rtl marks", QStringLiteral("a") + nul + QStringLiteral("b\u202Ec\u200Fd\u202C")},
@@ -535,6 +537,13 @@ void TestHostileInputSweep::checkStore(const QString& where) {
            })
             .result();
     QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
+    QString refused;
+    try {
+        checkValues(dir_.filePath(QStringLiteral("tarsimo.db")));
+    } catch (const UnusableValueError& e) {
+        refused = QStringLiteral("a restore refuses %1 row %2 column %3").arg(e.table).arg(e.rowId).arg(e.column);
+    }
+    QVERIFY2(refused.isEmpty(), qPrintable(where + QStringLiteral(": ") + refused));
 }
 
 // Walks every route once and presses each button (three of a kind) with the fields as they
