@@ -22,7 +22,7 @@ expect("materials: prices" "${prices}" "Semen:55000.0 Besi:12.5")
 file(WRITE ${WORK}/bad.csv "Name,Unit,Category,Price\nPasir,m3,Material,175000\nSemen,zak,Material,-5\n")
 tool(import-csv materials ${WORK}/bad.csv --db ${db})
 expect("bad price: exit" "${rc}" "1")
-expect("bad price: error" "${err}" "Exception: Harga tidak valid di baris 3: \"-5\"\n")
+expect("bad price: error" "${err}" "Exception: Harga tidak valid di baris 3: \"-5\". Harga dibaca dalam bentuk 55000, 55.000, 55,000, 55.000,50 atau 55,000.50 (tanda terakhir dengan satu atau dua angka di belakangnya adalah desimal).\n")
 sql(${db} "SELECT group_concat(name || ':' || price, ' ') FROM materials" kept)
 expect("bad price: kept" "${kept}" "Semen:55000.0 Besi:12.5")
 
