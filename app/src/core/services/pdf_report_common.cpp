@@ -92,11 +92,7 @@ void requireFinite(const QList<ReportTaskRow>& tasks) {
 }
 
 PlanTotals planTotals(const ReportCostPlan& plan, double overheadRate, double ppnRate) {
-    PlanTotals t;
-    t.subtotal = plan.grandTotal;
-    t.ppn = ppnRate / 100 * t.subtotal;
-    t.overhead = overheadRate / 100 * t.subtotal;
-    t.grandTotal = t.subtotal + t.ppn + t.overhead;
+    const PlanTotals t = costPlanTotals(plan.grandTotal, ReportRates{ppnRate, overheadRate});
     requireFinite(plan.tasks());
     requireFinite({t.ppn, t.overhead, t.grandTotal});
     return t;
