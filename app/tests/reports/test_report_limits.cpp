@@ -152,7 +152,7 @@ private slots:
             {"material",
              [&] { return run(PdfReportService::generateMaterialNeedsReport(client(), {}, p, s.repo, tasks)); }},
             {"resource",
-             [&] { return run(PdfReportService::generateResourceRecapReport(client(), {}, p, s.repo, tasks, 10)); }},
+             [&] { return run(PdfReportService::generateResourceRecapReport(client(), {}, p, plan, s.repo, 10, 11)); }},
             {"offer", [&] { return run(PdfReportService::generateOfferLetter(client(), {}, letter, p, 7260)); }},
             {"detailed analysis",
              [&] { return run(PdfReportService::generateDetailedAnalysisReport(details, {}, s.repo, 10)); }},
@@ -212,8 +212,8 @@ private slots:
         const qint64 beton = s.material(QStringLiteral("Beton"), 600000000.5, oh, 0);
         const qint64 a = s.analysis(QStringLiteral("A.1"), QStringLiteral("Cor"), {{beton, 1}});
         const QString recap = flat(run(PdfReportService::generateResourceRecapReport(
-            client(), {}, project(), s.repo, {item(QStringLiteral("Cor"), 1, 0, {}, a)}, 0)));
-        // 600,000,000.5 with no overhead: printed Rp 600.000.001, worded 600,000,001.
+            client(), {}, project(), s.plan({item(QStringLiteral("Cor"), 1, 0, {}, a)}), s.repo, 0, 0)));
+        // 600,000,000.5 with no overhead and no PPN: printed Rp 600.000.001, worded 600,000,001.
         QVERIFY2(recap.contains(QLatin1String("GRAND TOTAL PENAWARAN Rp 600.000.001\nTERBILANG:\n"
                                               "ENAM RATUS JUTA SATU RUPIAH\n")),
                  qPrintable(recap));
