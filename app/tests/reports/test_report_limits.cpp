@@ -219,6 +219,33 @@ private slots:
                  qPrintable(recap));
     }
 
+    // From Rp 1.000.000.000.000 the amount has no words; the box says so rather than reading
+    // " RUPIAH" alone. Just below, the words stand as before.
+    void wordsBoxBeyondTheWordsSaysWhy_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("box");
+        const QString none = QStringLiteral(
+            "TERBILANG:\nJumlah satu triliun rupiah atau lebih tidak dieja dengan huruf; lihat angkanya di atas.\n");
+        QTest::newRow("a trillion") << 1e12 << "Rp 1.000.000.000.000\n" + none;
+        QTest::newRow("half a rupiah below, printed as a trillion")
+            << 999999999999.5 << "Rp 1.000.000.000.000\n" + none;
+        QTest::newRow("far beyond") << 2.5e14 << "Rp 250.000.000.000.000\n" + none;
+        QTest::newRow("below")
+            << 999999999999.0
+            << "Rp 999.999.999.999\nTERBILANG:\nSEMBILAN RATUS SEMBILAN PULUH SEMBILAN MILYAR SEMBILAN "
+               "RATUS SEMBILAN PULUH SEMBILAN JUTA SEMBILAN RATUS SEMBILAN PULUH SEMBILAN RIBU "
+               "SEMBILAN RATUS SEMBILAN PULUH SEMBILAN RUPIAH\n";
+    }
+    void wordsBoxBeyondTheWordsSaysWhy() {
+        QFETCH(double, amount);
+        QFETCH(QString, box);
+        const QString letter =
+            flat(run(PdfReportService::generateOfferLetter(client(), {}, OfferLetterData{}, project(), amount)));
+        // The words may wrap; compared as one line.
+        const auto line = [](QString t) { return t.replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+        QVERIFY2(line(letter).contains(line(box)), qPrintable(letter));
+    }
+
     // A total that is not a number is refused with a message, not printed as "Rp 0".
     void totalsThatAreNotNumbersAreRefused() {
         const auto huge = state({section(std::nullopt, {item(QStringLiteral("Urugan"), 1e308, 1e10)})});

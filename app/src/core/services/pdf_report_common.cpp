@@ -216,8 +216,17 @@ BlockPtr _buildTerbilang(double amount) {
     box->padding = {8, 8, 8, 8};
     TextStyle words = style(12, true);
     words.italic = true;
-    box->children = {pdf::text(QStringLiteral("TERBILANG:"), style(10, true)), pdf::gap(4),
-                     pdf::text(PdfReportService::amountInWords(amount), words)};
+    box->children = {pdf::text(QStringLiteral("TERBILANG:"), style(10, true)), pdf::gap(4)};
+    // Words stop below a trillion; from there the box says so instead of standing empty.
+    if (std::isfinite(amount) && std::fabs(roundDecimal(amount)) >= kWordsLimit) {
+        TextStyle note = style(10);
+        note.italic = true;
+        box->children.append(pdf::text(
+            QStringLiteral("Jumlah satu triliun rupiah atau lebih tidak dieja dengan huruf; lihat angkanya di atas."),
+            note));
+    } else {
+        box->children.append(pdf::text(PdfReportService::amountInWords(amount), words));
+    }
     return box;
 }
 
