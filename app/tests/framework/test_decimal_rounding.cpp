@@ -1,5 +1,7 @@
 // Rounding of the decimal values that computed doubles stand for: halves that lie a unit in the
-// last place below the half, genuine fractions on either side of it, signs and sizes.
+// last place below the half, genuine fractions on either side of it, signs and sizes; the places
+// a printed figure holds; and the compensated sum that totals are made with.
+#include "core/utils/compensated_sum.h"
 #include "core/utils/decimal_rounding.h"
 
 #include <QTest>
@@ -79,6 +81,62 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(shortestDecimal(value, 6), text);
+    }
+
+    // The places a volume, a coefficient or a quantity is printed with: what it holds, within
+    // the bounds, and never the noise past a double's 15 significant digits.
+    void heldDecimals_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("least");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("volume of three places") << 1.455 << 2 << 6 << "1.455";
+        QTest::newRow("volume of one place") << 2.5 << 2 << 6 << "2.50";
+        QTest::newRow("whole volume") << 10.0 << 2 << 6 << "10.00";
+        QTest::newRow("volume beyond the field") << 2.0 / 3 << 2 << 6 << "0.666667";
+        QTest::newRow("coefficient of four places") << 0.0625 << 3 << 6 << "0.0625";
+        QTest::newRow("coefficient of two places") << 0.25 << 3 << 6 << "0.250";
+        QTest::newRow("coefficient 0.0025") << 0.0025 << 3 << 6 << "0.0025";
+        // 0.0025 x 3.333: a product a unit in its last place off the decimal 0.0083325.
+        QTest::newRow("quantity, a product") << 0.0025 * 3.333 << 2 << 12 << "0.0083325";
+        QTest::newRow("quantity, a sum") << 0.1 + 0.2 << 2 << 12 << "0.30";
+        // 12345.0083325 in a double: its 16th and 17th digits are noise.
+        QTest::newRow("large quantity") << 12345.0083325 << 2 << 12 << "12345.0083325";
+        QTest::newRow("no places left") << 1e16 << 2 << 6 << "10000000000000000.00";
+        QTest::newRow("negative") << -1.455 << 2 << 6 << "-1.455";
+    }
+    void heldDecimals() {
+        QFETCH(double, value);
+        QFETCH(int, least);
+        QFETCH(int, most);
+        QFETCH(QString, text);
+        QCOMPARE(decimalText(value, least, most), text);
+        const qsizetype point = text.indexOf(QLatin1Char('.'));
+        QCOMPARE(venkora::heldDecimals(value, least, most), int(text.size() - point - 1));
+    }
+
+    // The compensated sum gives the terms' exact sum rounded once, where a plain sum drops what
+    // each addition rounds off.
+    void compensatedSums() {
+        // Ten times 0.1 is 1 exactly once compensated; added plainly it is 0.9999999999999999.
+        CompensatedSum tenths;
+        double plain = 0;
+        for (int i = 0; i < 10; ++i) {
+            tenths.add(0.1);
+            plain += 0.1;
+        }
+        QVERIFY(plain != 1.0);
+        QCOMPARE(tenths.value(), 1.0);
+        // A small term between two large ones that cancel survives (Neumaier's case).
+        QCOMPARE(compensatedSum({1e16, 1.0, -1e16}), 1.0);
+        // 1,000 lines of Rp 0,10: Rp 100 exactly.
+        const QList<double> lines(1000, 0.1);
+        QCOMPARE(compensatedSum(lines, [](double x) { return x; }), 100.0);
+        QCOMPARE(CompensatedSum().value(), 0.0);
+        QCOMPARE(compensatedSum({}), 0.0);
+        // An overflow stays an infinity rather than turning into not-a-number.
+        QVERIFY(std::isinf(compensatedSum({1e308, 1e308})));
+        QVERIFY(std::isnan(compensatedSum({1.0, NAN})));
     }
 
     void notFinitePassesThrough() {

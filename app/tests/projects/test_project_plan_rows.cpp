@@ -101,6 +101,9 @@ void TestProjectPlanRows::texts() {
     QCOMPARE(volumeEditText(-3.0), QStringLiteral("-3.0"));
     QCOMPARE(taskLineSubtitle(line(1, 10.0, 100000.0)), QStringLiteral("Vol: 10,00 x Rp 100.000,00"));
     QCOMPARE(taskLineSubtitle(line(1, 10.5, 12000.5)), QStringLiteral("Vol: 10,50 x Rp 12.000,50"));
+    // The volume with the decimals it holds, so that it times the price gives the line's amount.
+    QCOMPARE(taskLineSubtitle(line(1, 1.455, 5255260.0)), QStringLiteral("Vol: 1,455 x Rp 5.255.260,00"));
+    QCOMPARE(taskLineSubtitle(line(1, 1234.5678, 10.0)), QStringLiteral("Vol: 1.234,5678 x Rp 10,00"));
     QCOMPARE(rupiahText(0.0), QStringLiteral("Rp 0,00"));
     QCOMPARE(rupiahText(1050000.0), QStringLiteral("Rp 1.050.000,00"));
 }

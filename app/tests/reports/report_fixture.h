@@ -45,6 +45,9 @@ struct Store {
         return await(repo->createAnalysis(
             AnalysesCompanion::insert({.code = code, .sniCode = code, .name = name, .unitId = unitId}), items));
     }
+    // The tasks in one plan without sections, each at its analysis's current unit price as the
+    // cost plan prices it.
+    ReportCostPlan plan(QList<ReportTaskRow> tasks);
     void setPrice(qint64 materialId, double price) {
         for (RabMaterial m : await(repo->getAllMaterials()))
             if (m.id == materialId) {
@@ -104,8 +107,16 @@ inline ReportSection section(std::optional<QString> name, QList<ReportTaskRow> t
 inline ReportCostPlan state(QList<ReportSection> sections) {
     ReportCostPlan s;
     s.sections = std::move(sections);
-    for (const auto& t : s.tasks()) s.grandTotal += t.amount;
+    s.grandTotal = compensatedSum(s.tasks(), [](const ReportTaskRow& t) { return t.amount; });
     return s;
+}
+
+inline ReportCostPlan Store::plan(QList<ReportTaskRow> tasks) {
+    for (ReportTaskRow& t : tasks) {
+        t.unitPrice = await(db->calculateAnalysisPrice(t.analysisId));
+        t.amount = t.volume * t.unitPrice;
+    }
+    return state({section(std::nullopt, std::move(tasks))});
 }
 
 // Awaits a task in a local event loop; its exception is rethrown here.

@@ -97,7 +97,7 @@ private slots:
             flat(run(PdfReportService::generateDetailedAnalysisReport(details, std::nullopt, s.repo, 12.5)));
         QVERIFY2(
             t.contains(QLatin1String("(Termasuk Overhead & Profit 12.5%)\nA.2 PLESTERAN\nBahan\n"
-                                     "Semen Portland kg 2.500 Rp 1.750 Rp 4.375\nPasir m3 0.063 Rp 300.000 Rp 18.750\n"
+                                     "Semen Portland kg 2.500 Rp 1.750 Rp 4.375\nPasir m3 0.0625 Rp 300.000 Rp 18.750\n"
                                      "Jumlah Harga per Satuan Pekerjaan Rp 23.125\n"
                                      "Overhead & Profit 12.5% Rp 2.891\nHarga Satuan Pekerjaan Rp 26.016\n")),
             qPrintable(t));

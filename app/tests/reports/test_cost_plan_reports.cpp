@@ -100,16 +100,17 @@ private slots:
         QCOMPARE(tableLines(flat(rab(plan))), lines);
     }
 
-    // Decimal halves (1.005 x 1100 = 1105.5, 318.90 x 94625 = 30175912.5, a volume of 2.675) lie
-    // below the half in doubles; they print rounded up, and the rates print as they are.
+    // Decimal halves (1.005 x 1100 = 1105.5, 318.90 x 94625 = 30175912.5) lie below the half in
+    // doubles; they print rounded up, volumes print with the decimals they hold, and the rates as
+    // they are.
     void halvesRoundUpAndRatesPrintAsTheyAre() {
         const auto s =
             state({section(std::nullopt, {item("Pasangan", 1.005, 1100, m3_), item("Galian", 318.90, 94625, m3_),
                                           item("Urugan", 2.675, 1000, m3_)})});
         const QString t = flat(rab(s, 12.5, 11));
-        QCOMPARE(tableLines(t), (QStringList{"1 Pasangan A.1 1.01 m3 Rp 1.100 Rp 1.106",
+        QCOMPARE(tableLines(t), (QStringList{"1 Pasangan A.1 1.005 m3 Rp 1.100 Rp 1.106",
                                              "2 Galian A.1 318.90 m3 Rp 94.625 Rp 30.175.913",
-                                             "3 Urugan A.1 2.68 m3 Rp 1.000 Rp 2.675"}));
+                                             "3 Urugan A.1 2.675 m3 Rp 1.000 Rp 2.675"}));
         // Subtotal 30179693; PPN 11 % 3319766.23; overhead 12.5 % 3772461.625; 37271920.855 in all.
         QVERIFY2(t.contains(QLatin1String("Subtotal Rp 30.179.693\nPPN (11%) Rp 3.319.766\n"
                                           "Overhead & Profit (12.5%) Rp 3.772.462\nGRAND TOTAL Rp 37.271.921\n")),

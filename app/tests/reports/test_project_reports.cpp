@@ -29,9 +29,9 @@ class TestProjectReports : public QObject {
     QByteArray material(Store& s, const QList<ReportTaskRow>& tasks) {
         return run(PdfReportService::generateMaterialNeedsReport(client(), std::nullopt, project(), s.repo, tasks));
     }
-    QByteArray resource(Store& s, const QList<ReportTaskRow>& tasks, double overhead) {
-        return run(
-            PdfReportService::generateResourceRecapReport(client(), std::nullopt, project(), s.repo, tasks, overhead));
+    QByteArray resource(Store& s, const QList<ReportTaskRow>& tasks, double overhead, double ppn = 0) {
+        return run(PdfReportService::generateResourceRecapReport(client(), std::nullopt, project(), s.plan(tasks),
+                                                                 s.repo, overhead, ppn));
     }
 
 private slots:
@@ -106,45 +106,75 @@ private slots:
                                      {mat("Sewa Truk", 40000), 1},
                                      {mat("Semen", 500000), 1},
                                      {s.material("Pasir", 200000, oh, 0), 1}});
-        s.setPrice(1, 999999);  // stored prices count, not today's
-        const QString t = flat(resource(s, {taskOn(a, 1)}, 10));
+        const QString t = flat(resource(s, {taskOn(a, 1)}, 10, 11));
         QVERIFY2(
             t.contains(QLatin1String("REKAPITULASI SUMBER DAYA PROYEK\nNama Proyek : Gedung Kantor\nKlien : PT Klien\n"
                                      "Tanggal : 05/03/2026\nKOMPONEN BIAYA TOTAL BIAYA (%)\n"
                                      "1. MATERIAL / BAHAN Rp 700.000 70.0%\n2. UPAH TENAGA KERJA Rp 200.000 20.0%\n"
                                      "3. PERALATAN Rp 100.000 10.0%\nSUBTOTAL REAL COST Rp 1.000.000 100%\n"
-                                     "OVERHEAD & PROFIT (10%) Rp 100.000 -\nGRAND TOTAL PENAWARAN Rp 1.100.000\n"
-                                     "TERBILANG:\nSATU JUTA SERATUS RIBU RUPIAH\n")),
+                                     "OVERHEAD & PROFIT (10%) Rp 100.000 -\nPPN (11%) Rp 110.000 -\n"
+                                     "GRAND TOTAL PENAWARAN Rp 1.210.000\n"
+                                     "TERBILANG:\nSATU JUTA DUA RATUS SEPULUH RIBU RUPIAH\n")),
             qPrintable(t));
     }
 
-    // The grand total (subtotal + overhead) printed and worded alike, with a fraction below, at
-    // and above one half, and a rate with decimals.
+    // After a price changed, the resource recap prices the lines at today's prices as the RAB
+    // does, and closes with the RAB's grand total: the offer.
+    void resourceRecapAgreesWithTheCostPlanAfterAPriceChange() {
+        Store s;
+        const qint64 oh = s.unit("OH");
+        const qint64 semen = s.material("Semen", 50000, oh, s.category("Semen"));
+        const qint64 tukang = s.material("Tukang", 150000, oh, s.category("Upah Tukang"));
+        const qint64 a = s.analysis("A.1", "Pasang", {{semen, 2}, {tukang, 0.5}});
+        s.setPrice(semen, 62500);    // the analysis stored 50.000
+        s.setPrice(tukang, 162000);  // and 150.000
+        const ReportCostPlan plan = s.plan({taskOn(a, 3)});
+        // 3 x (2 x 62.500 + 0,5 x 162.000) = 375.000 + 243.000 = 618.000; PPN 67.980, overhead 61.800.
+        const QString rab =
+            flat(run(PdfReportService::generateRabReport(client(), std::nullopt, project(), plan, s.repo, 10, 11)));
+        QVERIFY2(rab.contains(QLatin1String("Subtotal Rp 618.000\nPPN (11%) Rp 67.980\n"
+                                            "Overhead & Profit (10%) Rp 61.800\nGRAND TOTAL Rp 747.780\n")),
+                 qPrintable(rab));
+        const QString t = flat(resource(s, {taskOn(a, 3)}, 10, 11));
+        QVERIFY2(
+            t.contains(QLatin1String("1. MATERIAL / BAHAN Rp 375.000 60.7%\n2. UPAH TENAGA KERJA Rp 243.000 39.3%\n"
+                                     "3. PERALATAN Rp 0 0.0%\nSUBTOTAL REAL COST Rp 618.000 100%\n"
+                                     "OVERHEAD & PROFIT (10%) Rp 61.800 -\nPPN (11%) Rp 67.980 -\n"
+                                     "GRAND TOTAL PENAWARAN Rp 747.780\n")),
+            qPrintable(t));
+    }
+
+    // The grand total (subtotal + overhead, no PPN here) printed and worded alike, with a fraction
+    // below, at and above one half, and a rate with decimals.
     void resourceRecapWordsItsPrintedTotal_data() {
         QTest::addColumn<double>("price");
         QTest::addColumn<double>("volume");
         QTest::addColumn<double>("overhead");
         QTest::addColumn<QString>("rows");
         // 14124 + 1412.4 = 15536.4
-        QTest::newRow("below a half") << 14124.0 << 1.0 << 10.0
-                                      << "SUBTOTAL REAL COST Rp 14.124 100%\nOVERHEAD & PROFIT (10%) Rp 1.412 -\n"
-                                         "GRAND TOTAL PENAWARAN Rp 15.536\nTERBILANG:\n"
-                                         "LIMA BELAS RIBU LIMA RATUS TIGA PULUH ENAM RUPIAH\n";
+        QTest::newRow("below a half")
+            << 14124.0 << 1.0 << 10.0
+            << "SUBTOTAL REAL COST Rp 14.124 100%\nOVERHEAD & PROFIT (10%) Rp 1.412 -\nPPN (0%) Rp 0 -\n"
+               "GRAND TOTAL PENAWARAN Rp 15.536\nTERBILANG:\n"
+               "LIMA BELAS RIBU LIMA RATUS TIGA PULUH ENAM RUPIAH\n";
         // 12500 x 1.13 = 14125; + 1412.5 = 15537.5
-        QTest::newRow("at a half") << 12500.0 << 1.13 << 10.0
-                                   << "SUBTOTAL REAL COST Rp 14.125 100%\nOVERHEAD & PROFIT (10%) Rp 1.413 -\n"
-                                      "GRAND TOTAL PENAWARAN Rp 15.538\nTERBILANG:\n"
-                                      "LIMA BELAS RIBU LIMA RATUS TIGA PULUH DELAPAN RUPIAH\n";
+        QTest::newRow("at a half")
+            << 12500.0 << 1.13 << 10.0
+            << "SUBTOTAL REAL COST Rp 14.125 100%\nOVERHEAD & PROFIT (10%) Rp 1.413 -\nPPN (0%) Rp 0 -\n"
+               "GRAND TOTAL PENAWARAN Rp 15.538\nTERBILANG:\n"
+               "LIMA BELAS RIBU LIMA RATUS TIGA PULUH DELAPAN RUPIAH\n";
         // 14126 + 1412.6 = 15538.6
-        QTest::newRow("above a half") << 14126.0 << 1.0 << 10.0
-                                      << "SUBTOTAL REAL COST Rp 14.126 100%\nOVERHEAD & PROFIT (10%) Rp 1.413 -\n"
-                                         "GRAND TOTAL PENAWARAN Rp 15.539\nTERBILANG:\n"
-                                         "LIMA BELAS RIBU LIMA RATUS TIGA PULUH SEMBILAN RUPIAH\n";
+        QTest::newRow("above a half")
+            << 14126.0 << 1.0 << 10.0
+            << "SUBTOTAL REAL COST Rp 14.126 100%\nOVERHEAD & PROFIT (10%) Rp 1.413 -\nPPN (0%) Rp 0 -\n"
+               "GRAND TOTAL PENAWARAN Rp 15.539\nTERBILANG:\n"
+               "LIMA BELAS RIBU LIMA RATUS TIGA PULUH SEMBILAN RUPIAH\n";
         // 10000 + 12.5 % = 11250
-        QTest::newRow("overhead 12.5") << 10000.0 << 1.0 << 12.5
-                                       << "SUBTOTAL REAL COST Rp 10.000 100%\nOVERHEAD & PROFIT (12.5%) Rp 1.250 -\n"
-                                          "GRAND TOTAL PENAWARAN Rp 11.250\nTERBILANG:\n"
-                                          "SEBELAS RIBU DUA RATUS LIMA PULUH RUPIAH\n";
+        QTest::newRow("overhead 12.5")
+            << 10000.0 << 1.0 << 12.5
+            << "SUBTOTAL REAL COST Rp 10.000 100%\nOVERHEAD & PROFIT (12.5%) Rp 1.250 -\nPPN (0%) Rp 0 -\n"
+               "GRAND TOTAL PENAWARAN Rp 11.250\nTERBILANG:\n"
+               "SEBELAS RIBU DUA RATUS LIMA PULUH RUPIAH\n";
     }
     void resourceRecapWordsItsPrintedTotal() {
         QFETCH(double, price);
@@ -162,9 +192,10 @@ private slots:
         Store s;
         const QString t = flat(resource(s, {}, 10));
         QCOMPARE(t.count(QLatin1String(" 0.0%\n")), 3);
-        QVERIFY(t.contains(
-            QLatin1String("SUBTOTAL REAL COST Rp 0 100%\nOVERHEAD & PROFIT (10%) Rp 0 -\nGRAND TOTAL PENAWARAN Rp 0\n"
-                          "TERBILANG:\nRUPIAH\n")));
+        QVERIFY(
+            t.contains(QLatin1String("SUBTOTAL REAL COST Rp 0 100%\nOVERHEAD & PROFIT (10%) Rp 0 -\nPPN (0%) Rp 0 "
+                                     "-\nGRAND TOTAL PENAWARAN Rp 0\n"
+                                     "TERBILANG:\nRUPIAH\n")));
     }
 
     void offerLetterBlocksInOrder() {

@@ -51,7 +51,7 @@ private slots:
         QTest::newRow("resource") << ReportKindId::ResourceRecap << "resource"
                                   << "resource_recap"
                                   << QStringList{"REKAPITULASI SUMBER DAYA PROYEK", "OVERHEAD & PROFIT (5%) Rp 50.000",
-                                                 "GRAND TOTAL PENAWARAN Rp 1.050.000"};
+                                                 "PPN (12%) Rp 120.000", "GRAND TOTAL PENAWARAN Rp 1.170.000"};
         QTest::newRow("offer") << ReportKindId::OfferLetter << "offer"
                                << "offer_letter" << QStringList{": 12/SPH/2026", "PT Maju", "Rp 1.170.000"};
         QTest::newRow("analysis detailed")

@@ -152,7 +152,7 @@ private slots:
             {"material",
              [&] { return run(PdfReportService::generateMaterialNeedsReport(client(), {}, p, s.repo, tasks)); }},
             {"resource",
-             [&] { return run(PdfReportService::generateResourceRecapReport(client(), {}, p, s.repo, tasks, 10)); }},
+             [&] { return run(PdfReportService::generateResourceRecapReport(client(), {}, p, plan, s.repo, 10, 11)); }},
             {"offer", [&] { return run(PdfReportService::generateOfferLetter(client(), {}, letter, p, 7260)); }},
             {"detailed analysis",
              [&] { return run(PdfReportService::generateDetailedAnalysisReport(details, {}, s.repo, 10)); }},
@@ -212,11 +212,38 @@ private slots:
         const qint64 beton = s.material(QStringLiteral("Beton"), 600000000.5, oh, 0);
         const qint64 a = s.analysis(QStringLiteral("A.1"), QStringLiteral("Cor"), {{beton, 1}});
         const QString recap = flat(run(PdfReportService::generateResourceRecapReport(
-            client(), {}, project(), s.repo, {item(QStringLiteral("Cor"), 1, 0, {}, a)}, 0)));
-        // 600,000,000.5 with no overhead: printed Rp 600.000.001, worded 600,000,001.
+            client(), {}, project(), s.plan({item(QStringLiteral("Cor"), 1, 0, {}, a)}), s.repo, 0, 0)));
+        // 600,000,000.5 with no overhead and no PPN: printed Rp 600.000.001, worded 600,000,001.
         QVERIFY2(recap.contains(QLatin1String("GRAND TOTAL PENAWARAN Rp 600.000.001\nTERBILANG:\n"
                                               "ENAM RATUS JUTA SATU RUPIAH\n")),
                  qPrintable(recap));
+    }
+
+    // From Rp 1.000.000.000.000 the amount has no words; the box says so rather than reading
+    // " RUPIAH" alone. Just below, the words stand as before.
+    void wordsBoxBeyondTheWordsSaysWhy_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("box");
+        const QString none = QStringLiteral(
+            "TERBILANG:\nJumlah satu triliun rupiah atau lebih tidak dieja dengan huruf; lihat angkanya di atas.\n");
+        QTest::newRow("a trillion") << 1e12 << "Rp 1.000.000.000.000\n" + none;
+        QTest::newRow("half a rupiah below, printed as a trillion")
+            << 999999999999.5 << "Rp 1.000.000.000.000\n" + none;
+        QTest::newRow("far beyond") << 2.5e14 << "Rp 250.000.000.000.000\n" + none;
+        QTest::newRow("below")
+            << 999999999999.0
+            << "Rp 999.999.999.999\nTERBILANG:\nSEMBILAN RATUS SEMBILAN PULUH SEMBILAN MILYAR SEMBILAN "
+               "RATUS SEMBILAN PULUH SEMBILAN JUTA SEMBILAN RATUS SEMBILAN PULUH SEMBILAN RIBU "
+               "SEMBILAN RATUS SEMBILAN PULUH SEMBILAN RUPIAH\n";
+    }
+    void wordsBoxBeyondTheWordsSaysWhy() {
+        QFETCH(double, amount);
+        QFETCH(QString, box);
+        const QString letter =
+            flat(run(PdfReportService::generateOfferLetter(client(), {}, OfferLetterData{}, project(), amount)));
+        // The words may wrap; compared as one line.
+        const auto line = [](QString t) { return t.replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+        QVERIFY2(line(letter).contains(line(box)), qPrintable(letter));
     }
 
     // A total that is not a number is refused with a message, not printed as "Rp 0".

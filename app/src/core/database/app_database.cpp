@@ -1,5 +1,7 @@
 #include "core/database/app_database.h"
 
+#include "core/utils/compensated_sum.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -159,23 +161,23 @@ double AppDatabase::calculateAnalysisPrice(orm::Session& s, qint64 analysisId) c
                                QLatin1String(" INNER JOIN ") + orm::quoted(mats.sqlName()) + QLatin1String(" ON ") +
                                mats.id.equalsColumn(items.materialId).sql + QLatin1String(" WHERE ") +
                                items.analysisId.qualified() + QLatin1String(" = ?");
-    double total = 0.0;
+    CompensatedSum total;
     for (const auto& row : s.query(sql, {analysisId})) {
         const auto& v = row.values();
-        total += orm::FieldTraits<double>::fromSql(v[0]).value_or(0.0) *
-                 orm::FieldTraits<double>::fromSql(v[1]).value_or(0.0);
+        total.add(orm::FieldTraits<double>::fromSql(v[0]).value_or(0.0) *
+                  orm::FieldTraits<double>::fromSql(v[1]).value_or(0.0));
     }
-    return total;
+    return total.value();
 }
 
 QHash<qint64, double> AppDatabase::calculateAnalysisPrices(orm::Session& s, const QList<qint64>& analysisIds) const {
     const auto& items = analysisItems();
     const auto& mats = materials();
-    QHash<qint64, double> prices;
+    QHash<qint64, CompensatedSum> sums;
     QList<qint64> ids;
     for (qint64 id : analysisIds)
-        if (!prices.contains(id)) {
-            prices.insert(id, 0.0);
+        if (!sums.contains(id)) {
+            sums.insert(id, CompensatedSum());
             ids << id;
         }
     // Bound in chunks well below SQLite's limit on host parameters.
@@ -190,11 +192,14 @@ QHash<qint64, double> AppDatabase::calculateAnalysisPrices(orm::Session& s, cons
                             QLatin1String(" ORDER BY ") + items.id.qualified();
         for (const auto& row : s.query(sql, in.params)) {
             const auto& v = row.values();
-            prices[orm::FieldTraits<qint64>::fromSql(v[0]).value_or(0)] +=
+            sums[orm::FieldTraits<qint64>::fromSql(v[0]).value_or(0)].add(
                 orm::FieldTraits<double>::fromSql(v[1]).value_or(0.0) *
-                orm::FieldTraits<double>::fromSql(v[2]).value_or(0.0);
+                orm::FieldTraits<double>::fromSql(v[2]).value_or(0.0));
         }
     }
+    QHash<qint64, double> prices;
+    prices.reserve(sums.size());
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) prices.insert(it.key(), it.value().value());
     return prices;
 }
 

@@ -1,5 +1,6 @@
 // Every analysis with its items grouped as material, labour and equipment, and its unit price with overhead.
 #include "core/services/pdf_report_common.h"
+#include "core/utils/decimal_rounding.h"
 
 namespace venkora {
 
@@ -46,7 +47,7 @@ BlockPtr analysisTable(const AnalysisDetailWithItems& detail, const QHash<qint64
             name.indent = 12;
             t->rows.append(
                 Row{{emptyCell(), name, _buildTableCell(unitName(units, it.material.unitId), Align::Center),
-                     numberCell(PdfReportService::formatFixed(it.item.coefficient, 3), Align::Center),
+                     numberCell(decimalText(it.item.coefficient, 3, kCoefficientDecimals), Align::Center),
                      // The price the amount is computed with: the material's current one.
                      numberCell(money(it.material.price), Align::Right), numberCell(money(it.subtotal), Align::Right)},
                     {}});

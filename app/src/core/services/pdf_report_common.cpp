@@ -92,11 +92,7 @@ void requireFinite(const QList<ReportTaskRow>& tasks) {
 }
 
 PlanTotals planTotals(const ReportCostPlan& plan, double overheadRate, double ppnRate) {
-    PlanTotals t;
-    t.subtotal = plan.grandTotal;
-    t.ppn = ppnRate / 100 * t.subtotal;
-    t.overhead = overheadRate / 100 * t.subtotal;
-    t.grandTotal = t.subtotal + t.ppn + t.overhead;
+    const PlanTotals t = costPlanTotals(plan.grandTotal, ReportRates{ppnRate, overheadRate});
     requireFinite(plan.tasks());
     requireFinite({t.ppn, t.overhead, t.grandTotal});
     return t;
@@ -220,8 +216,17 @@ BlockPtr _buildTerbilang(double amount) {
     box->padding = {8, 8, 8, 8};
     TextStyle words = style(12, true);
     words.italic = true;
-    box->children = {pdf::text(QStringLiteral("TERBILANG:"), style(10, true)), pdf::gap(4),
-                     pdf::text(PdfReportService::amountInWords(amount), words)};
+    box->children = {pdf::text(QStringLiteral("TERBILANG:"), style(10, true)), pdf::gap(4)};
+    // Words stop below a trillion; from there the box says so instead of standing empty.
+    if (std::isfinite(amount) && std::fabs(roundDecimal(amount)) >= kWordsLimit) {
+        TextStyle note = style(10);
+        note.italic = true;
+        box->children.append(pdf::text(
+            QStringLiteral("Jumlah satu triliun rupiah atau lebih tidak dieja dengan huruf; lihat angkanya di atas."),
+            note));
+    } else {
+        box->children.append(pdf::text(PdfReportService::amountInWords(amount), words));
+    }
     return box;
 }
 

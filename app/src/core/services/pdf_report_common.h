@@ -48,14 +48,7 @@ void requireFinite(std::initializer_list<double> values);
 void requireFinite(const QList<ReportTaskRow>& tasks);
 void requireFinite(const QList<AnalysisDetailWithItems>& details, double overheadRate);
 
-// The summary of a cost plan: PPN and overhead both on the subtotal, and the sum of the three.
-// Refuses a plan whose lines or totals are not finite.
-struct PlanTotals {
-    double subtotal = 0.0;
-    double ppn = 0.0;
-    double overhead = 0.0;
-    double grandTotal = 0.0;
-};
+// The summary of the plan (costPlanTotals); refuses a plan whose lines or totals are not finite.
 PlanTotals planTotals(const ReportCostPlan& plan, double overheadRate, double ppnRate);
 
 // ---- cells ----

@@ -1,5 +1,7 @@
 // The project's materials summed over its tasks, by category, with their amounts.
 #include "core/services/pdf_report_common.h"
+#include "core/utils/compensated_sum.h"
+#include "core/utils/decimal_rounding.h"
 
 #include <map>
 
@@ -10,10 +12,13 @@ namespace {
 
 // The running total of one material within one category of the material needs report.
 struct _MaterialSummary {
-    double quantity = 0;
+    CompensatedSum quantity;
     double price = 0;
     qint64 unitId = 0;
 };
+
+// A quantity is coefficients times volumes, summed: it holds the decimals of both.
+constexpr int kQuantityDecimals = kCoefficientDecimals + kVolumeDecimals;
 
 }  // namespace
 }  // namespace pdf_report
@@ -44,9 +49,9 @@ QCoro::Task<QByteArray> PdfReportService::generateMaterialNeedsReport(
             if (found == byName.end())
                 found = byName
                             .emplace(it.material.name,
-                                     _MaterialSummary{0, it.item.materialPriceSnapshot, it.material.unitId})
+                                     _MaterialSummary{{}, it.item.materialPriceSnapshot, it.material.unitId})
                             .first;
-            found->second.quantity += it.item.coefficient * task.volume;
+            found->second.quantity.add(it.item.coefficient * task.volume);
             found->second.price = it.item.materialPriceSnapshot;
         }
     }
@@ -55,7 +60,7 @@ QCoro::Task<QByteArray> PdfReportService::generateMaterialNeedsReport(
     flow.add(_buildHeader(profile))
         .add(title(QStringLiteral("DAFTAR KEBUTUHAN BAHAN (RAB PECAH)"), 16))
         .add(_buildProjectInfo(project, client));
-    double grandTotal = 0;
+    CompensatedSum grandTotal;
     TextStyle heading = style(12, true, kDarkBlue);
     heading.underline = true;
     for (const auto& [category, materials] : needs) {
@@ -66,15 +71,16 @@ QCoro::Task<QByteArray> PdfReportService::generateMaterialNeedsReport(
                             QStringLiteral("Satuan"), QStringLiteral("Harga Satuan"), QStringLiteral("Jumlah Harga")},
                            {Align::Center, Align::Left, Align::Center, Align::Center, Align::Right, Align::Right},
                            kDarkBlue, kHeaderBand, 1, kBorderGrey);
-        double subtotal = 0;
+        CompensatedSum subtotal;
         int n = 0;
         for (const auto& [name, summary] : materials) {
-            const double amount = summary.quantity * summary.price;
-            requireFinite({summary.quantity, summary.price, amount});
-            subtotal += amount;
+            const double quantity = summary.quantity.value();
+            const double amount = quantity * summary.price;
+            requireFinite({quantity, summary.price, amount});
+            subtotal.add(amount);
             t->rows.append(
                 Row{{numberCell(QString::number(++n), Align::Center), _buildTableCell(name),
-                     numberCell(formatFixed(summary.quantity, 2), Align::Center),
+                     numberCell(decimalText(quantity, 2, kQuantityDecimals), Align::Center),
                      _buildTableCell(unitName(units, summary.unitId), Align::Center),
                      numberCell(money(summary.price), Align::Right), numberCell(money(amount), Align::Right)},
                     {}});
@@ -82,14 +88,14 @@ QCoro::Task<QByteArray> PdfReportService::generateMaterialNeedsReport(
         t->rows.append(
             Row{{emptyCell(), emptyCell(), emptyCell(), emptyCell(),
                  styledCell(QStringLiteral("Subtotal ") + category + QLatin1Char(':'), Align::Right, style(10, true)),
-                 numberCell(money(subtotal), Align::Right, style(9, true))},
+                 numberCell(money(subtotal.value()), Align::Right, style(9, true))},
                 {}});
         flow.add(t, 5);
-        grandTotal += subtotal;
+        grandTotal.add(subtotal.value());
     }
-    requireFinite({grandTotal});
+    requireFinite({grandTotal.value()});
     flow.add(pdf::rule(1, pdf::kBlack));
-    flow.add(pdf::text(QStringLiteral("GRAND TOTAL: ") + money(grandTotal), style(14, true), Align::Right), 6);
+    flow.add(pdf::text(QStringLiteral("GRAND TOTAL: ") + money(grandTotal.value()), style(14, true), Align::Right), 6);
     co_return co_await flow.write(cancel);
 }
 

@@ -1,5 +1,6 @@
 // The cost plan in full: every task line under its section, and the summary with PPN and overhead.
 #include "core/services/pdf_report_common.h"
+#include "core/utils/decimal_rounding.h"
 
 namespace venkora {
 
@@ -25,7 +26,7 @@ BlockPtr _buildRabTable(const ReportCostPlan& plan, const QHash<qint64, QString>
         return Row{{numberCell(QString::number(number), Align::Center),
                     _buildTableCell((sectioned ? QStringLiteral("   ") : QString()) + item.name),
                     _buildTableCell(item.sniCode, Align::Center),
-                    numberCell(PdfReportService::formatFixed(item.volume, 2), Align::Center),
+                    numberCell(decimalText(item.volume, 2, kVolumeDecimals), Align::Center),
                     _buildTableCell(unit, Align::Center), numberCell(money(item.unitPrice), Align::Right),
                     numberCell(money(item.amount), Align::Right)},
                    {}};

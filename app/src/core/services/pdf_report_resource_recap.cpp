@@ -1,5 +1,6 @@
-// The project's cost split into material, labour and equipment, with overhead.
+// The project's cost split into material, labour and equipment, with overhead and PPN: the offer.
 #include "core/services/pdf_report_common.h"
+#include "core/utils/compensated_sum.h"
 
 namespace venkora {
 
@@ -29,25 +30,28 @@ Row _buildResourceRow(const QString& label, double sum, double subtotal) {
 }  // namespace pdf_report
 
 QCoro::Task<QByteArray> PdfReportService::generateResourceRecapReport(
-    Client client, std::optional<CompanyProfile> profile, Project project, std::shared_ptr<RabRepository> repository,
-    QList<ReportTaskRow> tasks, double overheadRate, pdf::Cancellation cancel) {
+    Client client, std::optional<CompanyProfile> profile, Project project, ReportCostPlan plan,
+    std::shared_ptr<RabRepository> repository, double overheadRate, double ppnRate, pdf::Cancellation cancel) {
     using namespace pdf_report;
     auto categoriesFuture = repository->getAllCategories();
     const QHash<qint64, QString> categories = namesById(co_await categoriesFuture);
-    double sums[3] = {0, 0, 0};
+    const QList<ReportTaskRow> tasks = plan.tasks();
     auto detailsFuture = repository->getAnalysisDetails(analysisIdsOf(tasks));
     const QList<AnalysisDetailWithItems> details = co_await detailsFuture;
+    // Each line at the material's current price, as the cost plan's unit prices are: the three
+    // groups add up to the plan's subtotal.
+    CompensatedSum groups[3];
     for (qsizetype i = 0; i < tasks.size(); ++i) {
         const ReportTaskRow& task = tasks[i];
-        const AnalysisDetailWithItems& detail = details[i];
-        for (const AnalysisItemWithMaterial& it : detail.items)
-            sums[static_cast<int>(resourceGroup(it.material, categories))] +=
-                it.item.coefficient * it.item.materialPriceSnapshot * task.volume;
+        for (const AnalysisItemWithMaterial& it : details[i].items)
+            groups[static_cast<int>(resourceGroup(it.material, categories))].add(it.subtotal * task.volume);
     }
-    const double subtotal = sums[0] + sums[1] + sums[2];
-    const double overhead = overheadRate / 100 * subtotal;
-    const double grandTotal = subtotal + overhead;
-    requireFinite({sums[0], sums[1], sums[2], overhead, grandTotal});
+    const double sums[3] = {groups[0].value(), groups[1].value(), groups[2].value()};
+    requireFinite({sums[0], sums[1], sums[2]});
+    // Subtotal, overhead, PPN and the grand total are the cost plan's own, so the offer this
+    // report closes with is the one of the cost plan, its recap and the offer letter.
+    const PlanTotals totals = planTotals(plan, overheadRate, ppnRate);
+    const double subtotal = totals.subtotal;
 
     auto t = std::make_shared<pdf::Table>();
     t->columns = {Column{0, 3}, Column{0, 2}, Column{0, 1}};
@@ -67,12 +71,16 @@ QCoro::Task<QByteArray> PdfReportService::generateResourceRecapReport(
         {styledCell(QStringLiteral("SUBTOTAL REAL COST"), Align::Left, bold12),
          numberCell(money(subtotal), Align::Right, bold12), numberCell(QStringLiteral("100%"), Align::Center, bold12)},
         kLightGrey});
-    t->rows.append(Row{{_buildTableCell(QStringLiteral("OVERHEAD & PROFIT (") +
-                                        PdfReportService::formatRate(overheadRate) + QStringLiteral("%)")),
-                        numberCell(money(overhead), Align::Right), _buildTableCell(QStringLiteral("-"), Align::Center)},
-                       {}});
+    auto rateRow = [](const QString& label, double rate, double amount) {
+        return Row{
+            {_buildTableCell(label + QStringLiteral(" (") + PdfReportService::formatRate(rate) + QStringLiteral("%)")),
+             numberCell(money(amount), Align::Right), _buildTableCell(QStringLiteral("-"), Align::Center)},
+            {}};
+    };
+    t->rows.append(rateRow(QStringLiteral("OVERHEAD & PROFIT"), overheadRate, totals.overhead));
+    t->rows.append(rateRow(QStringLiteral("PPN"), ppnRate, totals.ppn));
     t->rows.append(Row{{styledCell(QStringLiteral("GRAND TOTAL PENAWARAN"), Align::Left, bold12),
-                        numberCell(money(grandTotal), Align::Right, bold12), emptyCell()},
+                        numberCell(money(totals.grandTotal), Align::Right, bold12), emptyCell()},
                        kLightBlue});
 
     Flow flow(40);
@@ -80,7 +88,7 @@ QCoro::Task<QByteArray> PdfReportService::generateResourceRecapReport(
         .add(title(QStringLiteral("REKAPITULASI SUMBER DAYA PROYEK"), 16))
         .add(_buildProjectInfo(project, client))
         .add(t, 30)
-        .add(_buildTerbilang(grandTotal));
+        .add(_buildTerbilang(totals.grandTotal));
     co_return co_await flow.write(cancel);
 }
 

@@ -58,10 +58,12 @@ public:
                                                                std::shared_ptr<RabRepository> repository,
                                                                QList<ReportTaskRow> tasks,
                                                                pdf::Cancellation cancel = {});
+    // The plan's cost split into material, labour and equipment at the prices the cost plan
+    // uses, then the cost plan's subtotal, overhead, PPN and grand total: the offered total.
     static QCoro::Task<QByteArray> generateResourceRecapReport(Client client, std::optional<CompanyProfile> profile,
-                                                               Project project,
+                                                               Project project, ReportCostPlan plan,
                                                                std::shared_ptr<RabRepository> repository,
-                                                               QList<ReportTaskRow> tasks, double overheadRate,
+                                                               double overheadRate, double ppnRate,
                                                                pdf::Cancellation cancel = {});
     static QCoro::Task<QByteArray> generateOfferLetter(Client client, std::optional<CompanyProfile> profile,
                                                        OfferLetterData offerData, Project project, double offeredTotal,

@@ -6,6 +6,7 @@
 
 #include "core/database/records.h"
 #include "core/models/offer_letter_data.h"
+#include "core/utils/compensated_sum.h"
 #include "features/rab/data/rab_models.h"
 #include "pdf/cancellation.h"
 
@@ -32,11 +33,9 @@ struct ReportSection {
     std::optional<QString> groupName;
     QList<ReportTaskRow> tasks;
 
-    // Sum of the lines' amounts in list order.
+    // Sum of the lines' amounts (compensated).
     double totalCost() const {
-        double sum = 0.0;
-        for (const ReportTaskRow& t : tasks) sum += t.amount;
-        return sum;
+        return compensatedSum(tasks, [](const ReportTaskRow& t) { return t.amount; });
     }
 };
 
@@ -62,9 +61,25 @@ inline ReportRates reportRates(const std::optional<CompanyProfile>& profile) {
     if (!profile) return {};
     return {profile->ppnRate, profile->overheadRate};
 }
-// The offered total T = G + ppn/100 x G + overhead/100 x G, added left to right.
+// The summary of a cost plan: PPN and overhead both on the subtotal (the plan's grand total), and
+// the sum of the three, which is the offered total.
+struct PlanTotals {
+    double subtotal = 0.0;
+    double ppn = 0.0;
+    double overhead = 0.0;
+    double grandTotal = 0.0;
+};
+inline PlanTotals costPlanTotals(double subtotal, const ReportRates& rates) {
+    PlanTotals t;
+    t.subtotal = subtotal;
+    t.ppn = rates.ppn / 100 * subtotal;
+    t.overhead = rates.overhead / 100 * subtotal;
+    t.grandTotal = compensatedSum({t.subtotal, t.ppn, t.overhead});
+    return t;
+}
+// The offered total: the grand total of the cost plan report and the recap.
 inline double offeredTotal(double grandTotal, const ReportRates& rates) {
-    return grandTotal + (rates.ppn / 100) * grandTotal + (rates.overhead / 100) * grandTotal;
+    return costPlanTotals(grandTotal, rates).grandTotal;
 }
 
 // Everything one report reads besides the repository's lists (units, categories, analysis

@@ -36,8 +36,8 @@ QList<ReportKind> buildKinds() {
          QStringLiteral("Rekapitulasi Sumber Daya"), QStringLiteral("Ringkasan Biaya Bahan vs Upah vs Alat."),
          QStringLiteral("pie_chart"), ReportInputKind::ProjectPlan, QString(),
          [](ReportInput in, std::shared_ptr<RabRepository> repo) {
-             return PdfReportService::generateResourceRecapReport(in.client, in.profile, in.project, repo,
-                                                                  in.plan.tasks(), in.rates.overhead, in.cancel);
+             return PdfReportService::generateResourceRecapReport(in.client, in.profile, in.project, in.plan, repo,
+                                                                  in.rates.overhead, in.rates.ppn, in.cancel);
          }},
         {ReportKindId::OfferLetter, QStringLiteral("offer"), QStringLiteral("offer_letter"),
          QStringLiteral("Surat Penawaran (SPH)"), QStringLiteral("Surat resmi pengantar penawaran harga."),

@@ -2,6 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/database_provider.h"
+#include "core/utils/compensated_sum.h"
 
 #include <QCoro/QCoroFuture>
 
@@ -83,8 +84,7 @@ QList<SCurveDataPoint> curveOf(const AppDatabase& db, orm::Session& s, qint64 pr
     const qint64 weeks = project.durationWeeks;
     const QList<CurveTask> tasks = tasksOf(db, s, projectId);
     if (tasks.isEmpty()) return {};
-    double total = 0.0;
-    for (const CurveTask& t : tasks) total += t.weight;
+    const double total = compensatedSum(tasks, [](const CurveTask& t) { return t.weight; });
     if (total == 0.0) return {};
     if (weeks < 1 || weeks > SCurveService::kMaxWeeks)
         throw SCurveError(QStringLiteral("Durasi proyek %1 minggu di luar rentang 1–%2 minggu")
@@ -92,7 +92,7 @@ QList<SCurveDataPoint> curveOf(const AppDatabase& db, orm::Session& s, qint64 pr
                               .arg(SCurveService::kMaxWeeks));
 
     // Planned increments per week, each task's share spread evenly over its weeks.
-    std::vector<double> planned(weeks + 1, 0.0);
+    std::vector<CompensatedSum> planned(weeks + 1);
     std::vector<double> shares(tasks.size(), 0.0);
     QHash<qint64, qsizetype> position;
     position.reserve(tasks.size());
@@ -102,7 +102,7 @@ QList<SCurveDataPoint> curveOf(const AppDatabase& db, orm::Session& s, qint64 pr
         shares[i] = t.weight / total * 100.0;
         const qint64 n = std::clamp<qint64>(t.endWeek - t.startWeek + 1, 1, weeks);
         const double perWeek = shares[i] / double(n);
-        for (qint64 k = std::max<qint64>(t.startWeek, 1); k <= std::min(t.endWeek, weeks); ++k) planned[k] += perWeek;
+        for (qint64 k = std::max<qint64>(t.startWeek, 1); k <= std::min(t.endWeek, weeks); ++k) planned[k].add(perWeek);
     }
 
     // The records of weeks 1..W, grouped by task (a stable counting sort keeps their read order).
@@ -123,7 +123,7 @@ QList<SCurveDataPoint> curveOf(const AppDatabase& db, orm::Session& s, qint64 pr
     }
 
     // Actual: per week, the latest record at or before it, weighted by the task's share.
-    std::vector<double> actual(weeks + 1, 0.0);
+    std::vector<CompensatedSum> actual(weeks + 1);
     for (qsizetype i = 0; i < tasks.size(); ++i) {
         const auto first = byTask.begin() + count[i], last = byTask.begin() + count[i + 1];
         if (first == last) continue;
@@ -136,17 +136,17 @@ QList<SCurveDataPoint> curveOf(const AppDatabase& db, orm::Session& s, qint64 pr
                 r = next->percent;
                 ++next;
             }
-            actual[week] += r / 100.0 * shares[i];
+            actual[week].add(r / 100.0 * shares[i]);
         }
     }
 
     QList<SCurveDataPoint> points;
     points.reserve(weeks + 1);
     points.append(SCurveDataPoint{0, 0.0, 0.0});
-    double cumulative = 0.0;
+    CompensatedSum cumulative;
     for (qint64 week = 1; week <= weeks; ++week) {
-        cumulative += planned[week];
-        points.append(SCurveDataPoint{week, clampPercent(cumulative), clampPercent(actual[week])});
+        cumulative.add(planned[week].value());
+        points.append(SCurveDataPoint{week, clampPercent(cumulative.value()), clampPercent(actual[week].value())});
     }
     return points;
 }

@@ -10,6 +10,8 @@ namespace {
 // Powers of ten up to 10^15, each exact in a double.
 constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 constexpr int kMaxDecimals = 15;
+// The significant digits of a decimal number that a double always keeps.
+constexpr int kSignificantDigits = 15;
 // From 2^52 on a scaled value has no fraction left to round.
 constexpr double kNoFraction = 4503599627370496.0;
 
@@ -74,6 +76,26 @@ QString shortestDecimal(double x, int maxDecimals) {
         if (s.endsWith(QLatin1Char('.'))) s.chop(1);
     }
     return s;
+}
+
+QString decimalText(double x, int minDecimals, int maxDecimals) {
+    minDecimals = std::clamp(minDecimals, 0, kMaxDecimals);
+    maxDecimals = std::clamp(maxDecimals, minDecimals, kMaxDecimals);
+    if (!std::isfinite(x)) return fixedDecimal(x, minDecimals);
+    // Digits before the point; every place after the 15th significant digit is noise.
+    int whole = 0;
+    for (const double a = std::fabs(x); whole <= kMaxDecimals && a >= kPowers[whole];) ++whole;
+    const int places = std::clamp(kSignificantDigits - whole, minDecimals, maxDecimals);
+    QString s = fixedDecimal(x, places);
+    for (int held = places; held > minDecimals && s.endsWith(QLatin1Char('0')); --held) s.chop(1);
+    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    return s;
+}
+
+int heldDecimals(double x, int minDecimals, int maxDecimals) {
+    const QString s = decimalText(x, minDecimals, maxDecimals);
+    const qsizetype point = s.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : int(s.size() - point - 1);
 }
 
 }  // namespace venkora

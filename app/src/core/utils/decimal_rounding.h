@@ -33,4 +33,20 @@ QString fixedDecimal(double x, int decimals);
 // point: 12.5 gives "12.5", 11 gives "11", 0.30000000000000004 gives "0.3".
 QString shortestDecimal(double x, int maxDecimals);
 
+// The most decimals a typed volume and a typed coefficient keep; the figures printed and shown
+// for them hold no more. A material quantity (coefficient x volume, summed) holds their sum.
+inline constexpr int kVolumeDecimals = 6;
+inline constexpr int kCoefficientDecimals = 6;
+
+// The places x holds: the fewest from `minDecimals` to `maxDecimals` that show it without
+// trailing zeros once rounded as above, and never places beyond the 15 significant digits a
+// double is exact to (the noise of a computed value lies past them). 1.455 gives 3 (between 2
+// and 6), 1.5 gives 2, 0.0025 with 3 to 6 gives 4, 0.0083325000000000001 with 2 to 12 gives 7.
+int heldDecimals(double x, int minDecimals, int maxDecimals);
+
+// fixedDecimal(x, heldDecimals(x, minDecimals, maxDecimals)): the figure of a volume, a coefficient
+// or a quantity as printed, so that the printed figure times a printed price gives the printed
+// amount. 1.455 with 2 to 6 gives "1.455", 2.5 gives "2.50", 0.0625 with 3 to 6 "0.0625".
+QString decimalText(double x, int minDecimals, int maxDecimals);
+
 }  // namespace venkora

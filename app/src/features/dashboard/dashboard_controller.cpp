@@ -1,5 +1,6 @@
 #include "features/dashboard/dashboard_controller.h"
 
+#include "core/utils/compensated_sum.h"
 #include "core/utils/currency_input_formatter.h"
 #include "core/utils/decimal_rounding.h"
 #include "features/rab/data/rab_repository_provider.h"
@@ -25,26 +26,26 @@ QCoro::Task<DashboardStats> computeDashboardStats(std::shared_ptr<RabRepository>
     const auto clients = co_await repo->getAllClients();
 
     // Keyed by (year, month): the same month of another year is another point.
-    QHash<QPair<int, int>, double> byMonth;
-    double total = 0.0;
+    QHash<QPair<int, int>, CompensatedSum> byMonth;
+    CompensatedSum total;
     // One read for the totals of all projects, however many there are.
     auto totalsFuture = repo->getProjectSnapshotTotals();
     const QHash<qint64, double> totals = co_await totalsFuture;
     for (const auto& p : projects) {
         const double projectTotal = totals.value(p.project.id, 0.0);
         const QDate created = p.project.createdAt.toLocalTime().date();
-        byMonth[{created.year(), created.month()}] += projectTotal;
-        total += projectTotal;
+        byMonth[{created.year(), created.month()}].add(projectTotal);
+        total.add(projectTotal);
     }
 
     DashboardStats stats;
     stats.totalProjects = int(projects.size());
-    stats.totalEstimate = total;
+    stats.totalEstimate = total.value();
     stats.clientCount = int(clients.size());
     const QDate first(today.year(), today.month(), 1);
     for (int n = 5; n >= 0; --n) {
         const QDate m = first.addMonths(-n);
-        stats.monthlyCosts.append({monthShortName(m.month()), byMonth.value({m.year(), m.month()}, 0.0)});
+        stats.monthlyCosts.append({monthShortName(m.month()), byMonth.value({m.year(), m.month()}).value()});
     }
     co_return stats;
 }

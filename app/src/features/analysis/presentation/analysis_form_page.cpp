@@ -1,5 +1,6 @@
 #include "features/analysis/presentation/analysis_form_page.h"
 
+#include "core/utils/compensated_sum.h"
 #include "core/utils/currency_input_formatter.h"
 #include "features/analysis/presentation/analysis_widgets.h"
 #include "features/master_data/materials_controller.h"
@@ -347,9 +348,8 @@ void AnalysisFormPage::renderUnits() {
 
 void AnalysisFormPage::renderItems(bool reopen) {
     const QList<AnalysisItemDto>& items = controller_->state();
-    double sum = 0;
-    for (const AnalysisItemDto& line : items) sum += line.material.price * line.coefficient;
-    estimate_->setText(rupiah(sum));
+    estimate_->setText(rupiah(
+        compensatedSum(items, [](const AnalysisItemDto& line) { return line.material.price * line.coefficient; })));
 
     if (reopen) {
         for (auto* card : std::as_const(cards_)) card->deleteLater();

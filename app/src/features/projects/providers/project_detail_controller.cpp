@@ -22,10 +22,10 @@ ProjectDetailState makeProjectDetailState(const Project& project, const QList<Pr
         sections.append(ProjectSectionView{g, {}});
     }
 
-    double grandTotal = 0.0;
+    CompensatedSum grandTotal;
     for (const ProjectTaskWithAnalysis& t : tasks) {
         ProjectTaskItemView line{t.task, t.analysis, t.unitPrice, t.task.volume * t.unitPrice};
-        grandTotal += line.total;
+        grandTotal.add(line.total);
         const auto found = t.task.groupId ? indexOfGroup.constFind(*t.task.groupId) : indexOfGroup.constEnd();
         // A section id that names no section of this project cannot come from the repository's own
         // writes; such a line is shown with the lines of no section rather than dropped, so every
@@ -38,7 +38,7 @@ ProjectDetailState makeProjectDetailState(const Project& project, const QList<Pr
 
     if (!loose.tasks.isEmpty()) state.sections.append(std::move(loose));
     state.sections += sections;
-    state.grandTotal = grandTotal;
+    state.grandTotal = grandTotal.value();
     return state;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/database/records.h"
+#include "core/utils/compensated_sum.h"
 
 #include <QList>
 
@@ -24,11 +25,9 @@ struct ProjectSectionView {
     std::optional<ProjectGroup> group;
     QList<ProjectTaskItemView> tasks;
 
-    // Sum of the lines' totals in list order, computed on each read.
+    // Sum of the lines' totals (compensated), computed on each read.
     double totalCost() const {
-        double sum = 0.0;
-        for (const ProjectTaskItemView& t : tasks) sum += t.total;
-        return sum;
+        return compensatedSum(tasks, [](const ProjectTaskItemView& t) { return t.total; });
     }
 };
 

@@ -1,6 +1,7 @@
 #include "features/projects/providers/project_plan_rows.h"
 
 #include "core/utils/currency_input_formatter.h"
+#include "core/utils/decimal_rounding.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -56,8 +57,9 @@ QString volumeEditText(double volume) {
 QString rupiahText(double amount) { return QStringLiteral("Rp ") + CurrencyInputFormatter::format(amount); }
 
 QString taskLineSubtitle(const ProjectTaskItemView& line) {
-    return QStringLiteral("Vol: ") + CurrencyInputFormatter::format(line.task.volume) + QStringLiteral(" x ") +
-           rupiahText(line.unitPrice);
+    const double volume = line.task.volume;
+    return QStringLiteral("Vol: ") + CurrencyInputFormatter::format(volume, heldDecimals(volume, 2, kVolumeDecimals)) +
+           QStringLiteral(" x ") + rupiahText(line.unitPrice);
 }
 
 }  // namespace venkora

@@ -45,7 +45,8 @@ bool taskTotalFits(double volume, double unitPrice);
 // The volume field's error text when it does not.
 QString taskTotalTooLargeText();
 
-// "Vol: 10,00 x Rp 100.000,00" for a task line.
+// "Vol: 10,00 x Rp 100.000,00" for a task line; the volume with the decimals it holds (at least
+// two), so that it times the price gives the line's amount: "Vol: 1,455 x Rp 5.255.260,00".
 QString taskLineSubtitle(const ProjectTaskItemView& line);
 
 // "Rp " and the amount with two decimals, Indonesian style.

@@ -1,6 +1,7 @@
 #include "features/rab/data/rab_repository.h"
 
 #include "core/database/app_database.h"
+#include "core/utils/compensated_sum.h"
 #include "orm/texts.h"
 
 #include <QSet>
@@ -112,10 +113,12 @@ QList<qint64> distinctIds(const QList<qint64>& ids) {
 AnalysisDetailWithItems RabRepositoryImpl::withLines(RabAnalysis analysis, QList<AnalysisItemWithMaterial> lines) {
     AnalysisDetailWithItems detail;
     detail.analysis = std::move(analysis);
+    CompensatedSum total;
     for (auto& line : lines) {
         line.subtotal = line.item.coefficient * line.material.price;
-        detail.total += line.subtotal;
+        total.add(line.subtotal);
     }
+    detail.total = total.value();
     detail.items = std::move(lines);
     return detail;
 }
@@ -395,13 +398,16 @@ QFuture<QHash<qint64, double>> RabRepositoryImpl::getProjectSnapshotTotals() {
             orm::quoted(tasks.sqlName()) + QLatin1String(" INNER JOIN ") + orm::quoted(analyses.sqlName()) +
             QLatin1String(" ON ") + analyses.id.equalsColumn(tasks.analysisId).sql + QLatin1String(" ORDER BY ") +
             tasks.id.qualified();
-        QHash<qint64, double> totals;
+        QHash<qint64, CompensatedSum> sums;
         for (const auto& row : s.query(sql)) {
             const auto& v = row.values();
-            totals[orm::FieldTraits<qint64>::fromSql(v[0]).value_or(0)] +=
+            sums[orm::FieldTraits<qint64>::fromSql(v[0]).value_or(0)].add(
                 orm::FieldTraits<double>::fromSql(v[1]).value_or(0.0) *
-                orm::FieldTraits<double>::fromSql(v[2]).value_or(0.0);
+                orm::FieldTraits<double>::fromSql(v[2]).value_or(0.0));
         }
+        QHash<qint64, double> totals;
+        totals.reserve(sums.size());
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it) totals.insert(it.key(), it.value().value());
         return totals;
     });
 }
