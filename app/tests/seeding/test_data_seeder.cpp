@@ -128,15 +128,45 @@ private slots:
         db->close().waitForFinished();
     }
 
+    // A seeded start over the reference data reads no asset and imports nothing.
     void seededStartReadsNothing() {
         Fixture f;
-        QVERIFY(f.prefs->setBool(DataSeederService::kSeededKey, true));
+        QCOMPARE(f.seed(f.asset(kSmallAsset)), QString());
+        QVERIFY(f.flag());
         DebugLines log;
         QList<double> progress;
         QCOMPARE(f.seed(f.dir.filePath("missing.json"), &progress), QString());
         QCOMPARE(progress, QList<double>{1.0});
         QCOMPARE(DebugLines::matching(kSeederLines), QStringList());
-        QVERIFY2(!QFile::exists(f.dbPath), "a statement ran");
+        RawDb raw(f.dbPath);
+        QCOMPARE(raw.count("analyses"), 4);
+    }
+
+    // The flag is set but the database holds no materials and no analyses (it was deleted or
+    // replaced while the program ran, or by hand): the reference data is imported again.
+    void seededFlagOverAnEmptyDatabaseSeeds_data() {
+        QTest::addColumn<bool>("fileKept");
+        QTest::newRow("file deleted") << false;
+        QTest::newRow("file emptied") << true;
+    }
+    void seededFlagOverAnEmptyDatabaseSeeds() {
+        QFETCH(bool, fileKept);
+        Fixture f;
+        QCOMPARE(f.seed(f.asset(kSmallAsset)), QString());
+        if (fileKept) {
+            RawDb raw(f.dbPath);
+            QVERIFY(raw.exec("DELETE FROM analysis_items; DELETE FROM analyses; DELETE FROM materials;"));
+        } else {
+            QVERIFY(QFile::remove(f.dbPath));
+        }
+        QVERIFY(f.flag());
+        DebugLines log;
+        QCOMPARE(f.seed(f.asset(kSmallAsset)), QString());
+        QCOMPARE(DebugLines::matching(kSeederLines), kSeederLines.mid(0, 3));
+        QVERIFY(f.flag());
+        RawDb raw(f.dbPath);
+        QCOMPARE(raw.count("analyses"), 4);
+        QCOMPARE(raw.count("materials"), 4);
     }
 
     // The flag is lost (the preference file deleted to get past a forgotten

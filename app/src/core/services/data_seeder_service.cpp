@@ -67,21 +67,19 @@ QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
     }
 
     const QString startedKey = QString::fromLatin1(kStartedKey);
-    if (store->getBool(key).value_or(false)) {
-        // A seeding that set the flag but was stopped before it cleared its mark.
-        if (store->contains(startedKey)) store->remove(startedKey);
-        if (onProgress) onProgress(1.0);
-        co_return QString();
-    }
+    const bool flagged = store->getBool(key).value_or(false);
+    // A seeding that set the flag but was stopped before it cleared its mark.
+    if (flagged && store->contains(startedKey)) store->remove(startedKey);
 
     gate->busy = true;
     QString error;
     try {
-        // The flag alone is no proof that the database is new: the preference file may have
-        // been deleted (the way out of a forgotten PIN) or edited. The reference data goes
-        // only into a database without materials and analyses, or one whose own seeding
-        // started and did not finish; anything else holds the user's work, which an import
-        // would overwrite (prices, coefficients).
+        // The flag alone says nothing about this database. Unset, the preference file may have
+        // been deleted (the way out of a forgotten PIN) or edited; set, the database may have
+        // been replaced or deleted while the program ran, or the file may be new. The reference
+        // data goes only into a database without materials and analyses, or one whose own
+        // seeding started and did not finish; anything else holds the user's work, which an
+        // import would overwrite (prices, coefficients).
         if (!store->getBool(startedKey).value_or(false)) {
             AppDatabase& db = importer_.database();
             QFuture<bool> probing = db.run([&db](orm::Session& s) {
@@ -93,16 +91,19 @@ QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
             });
             const bool holdsData = co_await probing;
             if (holdsData) {
-                log(QStringLiteral("Reference data already in the database: not imported again, seeded flag set"));
-                if (!store->setBool(key, true)) {
-                    throw std::runtime_error(
-                        QStringLiteral("Gagal menyimpan pengaturan: %1").arg(store->errorString()).toStdString());
+                if (!flagged) {
+                    log(QStringLiteral("Reference data already in the database: not imported again, seeded flag set"));
+                    if (!store->setBool(key, true)) {
+                        throw std::runtime_error(
+                            QStringLiteral("Gagal menyimpan pengaturan: %1").arg(store->errorString()).toStdString());
+                    }
                 }
                 gate->busy = false;
                 emit gate->released();
                 if (onProgress) onProgress(1.0);
                 co_return QString();
             }
+            if (flagged) log(QStringLiteral("Seeded flag set over a database without materials and analyses"));
         }
         log(QStringLiteral("Loading SNI JSON data from assets..."));
         const QString text =

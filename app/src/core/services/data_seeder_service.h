@@ -29,12 +29,13 @@ public:
     explicit DataSeederService(JsonImportService importer, std::shared_ptr<prefs::Preferences> preferences = {},
                                QString assetFile = {});
 
-    // When the flag is set: calls onProgress(1.0) and returns at once, reading nothing.
-    // When it is not, but the database already holds materials or analyses and no seeding of
-    // this store was left unfinished: prints that the data is there, sets the flag and calls
-    // onProgress(1.0); nothing is imported, so the user's prices and coefficients stay.
-    // Otherwise (an empty database, as at a first start or after the reset's clearing, or a
-    // seeding that stopped half-way) prints "Loading SNI JSON data from assets...", loads the asset, prints
+    // When the database already holds materials or analyses and no seeding of this store was
+    // left unfinished: calls onProgress(1.0) and returns; nothing is imported, so the user's
+    // prices and coefficients stay. With the flag unset it first prints that the data is there
+    // and sets the flag.
+    // Otherwise (an empty database, as at a first start, after the reset's clearing or after
+    // the file was replaced or deleted, whatever the flag says, or a seeding that stopped
+    // half-way) prints "Loading SNI JSON data from assets...", loads the asset, prints
     // "Seeding database...", imports it (onProgress passed through), sets the flag,
     // prints "SNI 2026 Data seeded successfully via JSON" and calls onProgress(1.0).
     //
