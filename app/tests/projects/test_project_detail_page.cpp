@@ -22,6 +22,7 @@
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
+#include "ui/text.h"
 #include "ui/text_field.h"
 #include "ui/theme.h"
 
@@ -264,6 +265,7 @@ private slots:
     void totalBeyondTheLimitIsRefused_data();
     void totalBeyondTheLimitIsRefused();
     void lockedDatabaseKeepsTheTypedVolume();
+    void handPlacedMegabyteNames();
     void longNameCutOnTheCardWholeOnThePage_data();
     void longNameCutOnTheCardWholeOnThePage();
 };
@@ -1060,6 +1062,30 @@ void TestProjectDetailPage::lockedDatabaseKeepsTheTypedVolume() {
     h.click(QStringLiteral("editVolumeUpdate"));
     WAIT_COMPARE(h.overlays(), 0);
     WAIT_COMPARE(h.storedTask(p.galian)->volume, 7.25);
+}
+
+// A file placed by hand with names of a megabyte: the plan opens and shows them cut, and the
+// page answers (the names are clipped before any text layout).
+void TestProjectDetailPage::handPlacedMegabyteNames() {
+    Harness h;
+    const Plan p = makePlan(h);
+    {
+        RawDb raw(h.f.dir.filePath(QStringLiteral("tarsimo.db")));
+        const QString huge = QStringLiteral("x").repeated(1 << 20);
+        QVERIFY(raw.exec(QStringLiteral("UPDATE projects SET name = '%1'; UPDATE project_groups SET name = '%1'; "
+                                        "UPDATE analyses SET name = '%1' WHERE id = %2")
+                             .arg(huge)
+                             .arg(p.galianAnalysis)));
+    }
+    h.open(p.project);
+    WAIT_COMPARE(h.page()->face(), QStringLiteral("content"));
+    WAIT_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (3)"));
+    // Cut at the longest text a field takes, with its mark; the plan's figures as before.
+    const QString shown = h.text(QStringLiteral("projectName"));
+    QCOMPARE(shown.size(), ui::kMaxShownText);
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QCOMPARE(h.total(), QStringLiteral("Rp 1.033.000,50"));
+    QCOMPARE(h.rows().size(), kPlanRows.size());
 }
 
 void TestProjectDetailPage::longNameCutOnTheCardWholeOnThePage_data() {

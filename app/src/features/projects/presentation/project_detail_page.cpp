@@ -19,6 +19,7 @@
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
+#include "ui/text.h"
 #include "ui/text_field.h"
 #include "ui/theme.h"
 
@@ -300,7 +301,7 @@ void ProjectDetailPage::fillPlan(const ProjectDetailState& plan) {
     rows_ = projectPlanRows(plan_);
     int taskCount = 0;
     for (const ProjectSectionView& s : plan_.sections) taskCount += int(s.tasks.size());
-    name_->setText(plan_.project.name);
+    name_->setText(ui::shownText(plan_.project.name));
     total_->setText(rupiahText(plan_.grandTotal));
     heading_->setText(QStringLiteral("Daftar Pekerjaan (%1)").arg(taskCount));
 
