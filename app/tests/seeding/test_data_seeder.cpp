@@ -301,6 +301,35 @@ private slots:
         QCOMPARE(storedRows(f.dbPath, "analyses") + storedRows(f.dbPath, "materials"), 0);
     }
 
+    // A file placed by hand with a text where the program stores a number: the start stops
+    // with the value's table, column and row instead of pricing it as 0; nothing is written.
+    void textInANumberColumnStopsTheStart_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a price") << "UPDATE materials SET price = 'seratus ribu' WHERE name = 'Mandor'"
+                                 << "tabel materials (kolom price, baris id 2)";
+        QTest::newRow("a coefficient") << "UPDATE analysis_items SET coefficient = x'00ff' WHERE id = 3"
+                                       << "tabel analysis_items (kolom coefficient, baris id 3)";
+    }
+    void textInANumberColumnStopsTheStart() {
+        QFETCH(QString, change);
+        QFETCH(QString, named);
+        Fixture f;
+        QCOMPARE(f.seed(f.asset(kSmallAsset)), QString());
+        QVERIFY(RawDb(f.dbPath).exec(change));
+        const QStringList before = RawDb(f.dbPath).rows("SELECT * FROM materials ORDER BY id");
+        AppDatabase db(f.dbPath);
+        DataSeederService seeder(JsonImportService(db), f.prefs, f.asset(kSmallAsset));
+        const QString error = QCoro::waitFor(errorOf([&]() -> QCoro::Task<void> {
+            auto t = seeder.seed();
+            co_await std::move(t);
+        }()));
+        db.close().waitForFinished();
+        QCOMPARE(error, QStringLiteral("Berkas database berisi nilai yang bukan angka di ") + named +
+                            QStringLiteral("; kembalikan salinan database yang benar, lalu buka lagi program ini"));
+        QCOMPARE(RawDb(f.dbPath).rows("SELECT * FROM materials ORDER BY id"), before);
+    }
+
     void unwritableFlagIsReportedAndLeftUnset() {
         Fixture f;
         writeFile(f.dir.filePath("blocker"), "x");

@@ -1,6 +1,7 @@
 #include "core/services/data_seeder_service.h"
 
 #include "core/database/app_database.h"
+#include "core/database/stored_values.h"
 #include "core/services/app_paths.h"
 #include "prefs/preferences.h"
 
@@ -65,6 +66,17 @@ QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
                                      .arg(store->readError())
                                      .toStdString());
     }
+
+    // A file placed by hand whose number columns hold text is not used: its prices would read
+    // as 0 on every page and report. The start stops here with the value named.
+    {
+        AppDatabase& db = importer_.database();
+        QFuture<void> checking = db.run([](orm::Session& s) { checkStoredNumbers(s); });
+        co_await checking;
+    }
+    // Another seeding may have taken the gate meanwhile; nothing is awaited from here to
+    // taking it below.
+    while (gate->busy) co_await qCoro(gate, &SeedGate::released);
 
     const QString startedKey = QString::fromLatin1(kStartedKey);
     const bool flagged = store->getBool(key).value_or(false);

@@ -39,11 +39,12 @@ public:
     // "Seeding database...", imports it (onProgress passed through), sets the flag,
     // prints "SNI 2026 Data seeded successfully via JSON" and calls onProgress(1.0).
     //
-    // Throws only when the flag cannot be read (the preference file exists but
-    // is unreadable; the message names it). Returns "" on success (or when already seeded); on a failure it prints
-    // "Error seeding SNI Data: " + the error, leaves the flag unset and returns the error
-    // text, so a caller can show it. A second seeding of the same store that starts while
-    // one runs waits for it and then reads the flag again, so the two never both import.
+    // Throws when the flag cannot be read (the preference file exists but is unreadable; the
+    // message names it), and when the database holds a text in a number column
+    // (checkStoredNumbers: the message names the value), before anything is read or written. Returns "" on success (or
+    // when already seeded); on a failure it prints "Error seeding SNI Data: " + the error, leaves the flag unset and
+    // returns the error text, so a caller can show it. A second seeding of the same store that starts while one runs
+    // waits for it and then reads the flag again, so the two never both import.
     QCoro::Task<QString> seed(ProgressCallback onProgress = {});
 
 private:
