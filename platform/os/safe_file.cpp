@@ -60,12 +60,18 @@ std::function<void(const QString&)>& recorder() {
 }
 
 void recordFolder(const QString& folder) {
+    // The recorder may itself write safely (a preference store): that write is not recorded.
+    thread_local bool recording = false;
+    if (recording) return;
     std::function<void(const QString&)> r;
     {
         std::lock_guard lock(recorderMutex);
         r = recorder();
     }
-    if (r) r(folder);
+    if (!r) return;
+    recording = true;
+    r(folder);
+    recording = false;
 }
 
 // Fills a new file beside `path` with `fill` and renames it over `path`.

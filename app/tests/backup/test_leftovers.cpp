@@ -51,8 +51,10 @@ private slots:
         plant(reports + QStringLiteral("/RAB_Rumah.pdf"), 3600);
         plant(reports + QStringLiteral("/catatan.part"), 3600);  // not the program's name
         plant(backups + QStringLiteral("/.venkora_backup_20250305_140709.db.J8k9L0.part"), 86400);
+        plant(dir.filePath(QStringLiteral(".preferences.json.R4t5Y6.part")), 60);  // beside the store
 
-        QCOMPARE(Leftovers::sweep(store, temp), 5);
+        QCOMPARE(Leftovers::sweep(store, temp), 6);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral(".preferences.json.R4t5Y6.part"))));
         QCOMPARE(namesIn(temp), (QStringList{"RAB_Rumah.pdf", "snapshot-Zz9Yy8.db"}));
         QCOMPARE(namesIn(reports), (QStringList{".RAB_Rumah.pdf.fG6hI7.part", "RAB_Rumah.pdf", "catatan.part"}));
         QCOMPARE(namesIn(backups), QStringList());

@@ -37,8 +37,10 @@ int removeStaleSnapshots(const QString& folder) {
 }  // namespace
 
 void rememberWriteFolders(std::shared_ptr<prefs::Preferences> store) {
-    os::setPartFolderRecorder([store](const QString& folder) {
+    const QString own = QDir::cleanPath(QFileInfo(store->filePath()).absolutePath());
+    os::setPartFolderRecorder([store, own](const QString& folder) {
         const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        if (path == own) return;  // swept at every start anyway
         auto remember = [store, path] {
             QStringList folders = remembered(*store);
             if (!folders.isEmpty() && folders.first() == path) return;
@@ -63,6 +65,8 @@ int sweep(const std::shared_ptr<prefs::Preferences>& store, const QString& tempo
         if (!temporaryFolder.isEmpty())
             removed += removeStaleSnapshots(temporaryFolder) + os::removeStaleParts(temporaryFolder);
         if (store) {
+            // The preference file's own part files, then those of the folders written last.
+            removed += os::removeStaleParts(QFileInfo(store->filePath()).absolutePath());
             for (const QString& folder : remembered(*store)) removed += os::removeStaleParts(folder);
         }
     } catch (const std::exception& e) {

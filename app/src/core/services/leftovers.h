@@ -18,11 +18,12 @@ namespace venkora::Leftovers {
 inline constexpr const char* kFoldersKey = "part_file_folders";
 
 // From now on every folder a safe write makes its part file in is remembered in `store`
-// (the last few folders).
+// (the last few folders; not the store's own, which is swept anyway).
 void rememberWriteFolders(std::shared_ptr<prefs::Preferences> store);
 
-// Removes the stale snapshot copies and part files in `temporaryFolder` and the part files in
-// every folder `store` remembers. Never fails; returns how many files went.
+// Removes the stale snapshot copies and part files in `temporaryFolder` and the part files
+// beside the preference file and in every folder `store` remembers. Never fails; returns how
+// many files went.
 int sweep(const std::shared_ptr<prefs::Preferences>& store, const QString& temporaryFolder);
 
 }  // namespace venkora::Leftovers
