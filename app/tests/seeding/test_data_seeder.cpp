@@ -62,6 +62,17 @@ struct Fixture {
         db.close().waitForFinished();
         return error;
     }
+    // The error a seeding through a database of its own throws ("" when it throws none).
+    QString seedFailure(const QString& assetFile) {
+        AppDatabase db(dbPath);
+        DataSeederService seeder(JsonImportService(db), prefs, assetFile);
+        const QString error = QCoro::waitFor(errorOf([&]() -> QCoro::Task<void> {
+            auto t = seeder.seed();
+            co_await std::move(t);
+        }()));
+        db.close().waitForFinished();
+        return error;
+    }
     bool flag() const { return prefs::Preferences(prefsPath).getBool(DataSeederService::kSeededKey).value_or(false); }
 };
 
@@ -287,13 +298,7 @@ private slots:
         const QByteArray broken("{\"sni_data_seeded_v6\": true, \"token\": \"ya29.a0Af", 44);
         QVERIFY(writeFile(f.prefsPath, broken));
         f.prefs->reload();
-        AppDatabase db(f.dbPath);
-        DataSeederService seeder(JsonImportService(db), f.prefs, f.asset(kSmallAsset));
-        const QString error = QCoro::waitFor(errorOf([&]() -> QCoro::Task<void> {
-            auto t = seeder.seed();
-            co_await std::move(t);
-        }()));
-        db.close().waitForFinished();
+        const QString error = f.seedFailure(f.asset(kSmallAsset));
         QVERIFY2(error.contains(QDir::toNativeSeparators(f.prefsPath)), qPrintable(error));
         QFile file(f.prefsPath);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -318,15 +323,9 @@ private slots:
         QCOMPARE(f.seed(f.asset(kSmallAsset)), QString());
         QVERIFY(RawDb(f.dbPath).exec(change));
         const QStringList before = RawDb(f.dbPath).rows("SELECT * FROM materials ORDER BY id");
-        AppDatabase db(f.dbPath);
-        DataSeederService seeder(JsonImportService(db), f.prefs, f.asset(kSmallAsset));
-        const QString error = QCoro::waitFor(errorOf([&]() -> QCoro::Task<void> {
-            auto t = seeder.seed();
-            co_await std::move(t);
-        }()));
-        db.close().waitForFinished();
-        QCOMPARE(error, QStringLiteral("Berkas database berisi nilai yang bukan angka di ") + named +
-                            QStringLiteral("; kembalikan salinan database yang benar, lalu buka lagi program ini"));
+        QCOMPARE(f.seedFailure(f.asset(kSmallAsset)),
+                 QStringLiteral("Berkas database berisi nilai yang bukan angka di ") + named +
+                     QStringLiteral("; kembalikan salinan database yang benar, lalu buka lagi program ini"));
         QCOMPARE(RawDb(f.dbPath).rows("SELECT * FROM materials ORDER BY id"), before);
     }
 

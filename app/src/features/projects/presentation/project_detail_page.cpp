@@ -88,6 +88,25 @@ void confirmThenWait(QWidget* from, const QString& name, const QString& title, c
     state::fireAndForget(ui::OverlayHost::of(from)->showDialog(d), "confirmation");
 }
 
+// Runs `write` with `button` busy: done, the dialog closes; refused, it stays open with what was
+// typed in `field` and the reason under it, and the button is ready for another try.
+void saveThenClose(QPointer<ui::DialogFrame> dialog, QPointer<ui::TextField> field, QPointer<ui::Button> button,
+                   std::function<QCoro::Task<ProjectWrite>()> write) {
+    button->setBusy(true);
+    state::spawn(
+        [dialog, field, button, write]() -> QCoro::Task<> {
+            auto run = write();
+            const ProjectWrite refused = co_await std::move(run);
+            if (refused) {
+                if (button) button->setBusy(false);
+                if (field) field->setErrorText(QStringLiteral("Gagal menyimpan: ") + *refused);
+                co_return;
+            }
+            if (dialog) ui::OverlayHost::closeFor(dialog);
+        },
+        "dialog save");
+}
+
 // A dialog with one name field; "save" runs with the text unless it is empty (blanks count). A
 // refused save keeps the dialog open with the typed name and the reason under it.
 void sectionNameDialog(QWidget* from, const QString& title, const QString& start, const QString& saveText,
@@ -111,19 +130,7 @@ void sectionNameDialog(QWidget* from, const QString& title, const QString& start
     QObject::connect(ok, &QAbstractButton::clicked, d, [dialog, input, button, save] {
         const QString name = input->text();
         if (name.isEmpty() || button->isBusy()) return;
-        button->setBusy(true);
-        state::spawn(
-            [dialog, input, button, save, name]() -> QCoro::Task<> {
-                auto run = save(name);
-                const ProjectWrite refused = co_await std::move(run);
-                if (refused) {
-                    if (button) button->setBusy(false);
-                    if (input) input->setErrorText(QStringLiteral("Gagal menyimpan: ") + *refused);
-                    co_return;
-                }
-                if (dialog) ui::OverlayHost::closeFor(dialog);
-            },
-            "section dialog save");
+        saveThenClose(dialog, input, button, [save, name] { return save(name); });
     });
     state::fireAndForget(ui::OverlayHost::of(from)->showDialog(d), "section dialog");
 }
@@ -477,24 +484,9 @@ void ProjectDetailPage::_showEditTaskDialog(const ProjectTaskItemView& line) {
             field->setErrorText(taskTotalTooLargeText());
             return;
         }
-        update->setBusy(true);
         ProjectTask changed = task;  // every other column kept
         changed.volume = *volume;
-        QPointer<ui::TextField> input(field);
-        QPointer<ui::Button> button(update);
-        state::spawn(
-            [dialog, c, changed, input, button]() -> QCoro::Task<> {
-                auto run = c->updateTask(changed);
-                const ProjectWrite refused = co_await std::move(run);
-                if (refused) {
-                    // Not stored: the dialog stays with the typed volume and the reason under it.
-                    if (button) button->setBusy(false);
-                    if (input) input->setErrorText(QStringLiteral("Gagal menyimpan: ") + *refused);
-                    co_return;
-                }
-                if (dialog) ui::OverlayHost::closeFor(dialog);
-            },
-            "edit volume");
+        saveThenClose(dialog, field, update, [c, changed] { return c->updateTask(changed); });
     });
     state::fireAndForget(ui::OverlayHost::of(this)->showDialog(d), "edit volume dialog");
 }
