@@ -411,6 +411,8 @@ void TestMasterPages::typedPriceIsStoredOrRefused() {
         return;
     }
     QCOMPARE(f.find<ui::FieldFrame>("materialPriceField")->errorText(), message);
+    if (QByteArray(QTest::currentDataTag()) == "edit: letter after the decimal")
+        QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_material_price_refused.png")));
     f.settle();
     QCOMPARE(f.router->location(), form);
     QCOMPARE(f.edit("materialPrice")->text(), shown);
