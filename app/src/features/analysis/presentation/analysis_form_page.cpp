@@ -101,12 +101,11 @@ public:
             CurrencyInputFormatter::formatShortest(item.coefficient, CurrencyInputFormatter::kCoefficientDecimals, 3));
         // Only the user's edits count: a field left as it opened keeps the stored value. A text
         // that reads as no number changes nothing; saving then shows why under the field.
-        QObject::connect(coefficient_->lineEdit(), &QLineEdit::textEdited, this,
-                         [this, onCoefficientChanged](const QString& text) {
-                             edited_ = true;
-                             coefficient_->setErrorText(QString());
-                             if (const auto value = typedCoefficient()) onCoefficientChanged(*value);
-                         });
+        QObject::connect(coefficient_->lineEdit(), &QLineEdit::textEdited, this, [this, onCoefficientChanged] {
+            edited_ = true;
+            coefficient_->setErrorText(QString());
+            if (const auto value = typedCoefficient()) onCoefficientChanged(*value);
+        });
         bottom->addWidget(coefficient_, 4);
         auto* right = new QVBoxLayout;
         right->setSpacing(2);
