@@ -1,5 +1,5 @@
 // Feeds arbitrary text to the number readers of the money fields, the calculators and the two
-// importers: none may crash or answer NaN; the money reader answers finite values only; and
+// importers: none may crash or answer NaN; the money reader answers finite values or none; and
 // an amount the money formatter writes reads back as the same amount to the cent.
 #include "core/services/csv_import_service.h"
 #include "core/services/excel_import_service.h"
@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace venkora;
 
@@ -20,8 +21,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    const double money = CurrencyInputFormatter::parse(text);
-    if (!std::isfinite(money)) fuzz::fail(QStringLiteral("CurrencyInputFormatter::parse is not finite for ") + text);
+    if (const auto money = CurrencyInputFormatter::tryParse(text); money && !std::isfinite(*money))
+        fuzz::fail(QStringLiteral("CurrencyInputFormatter::tryParse is not finite for ") + text);
     if (const auto v = parseCalcNumber(text); v && std::isnan(*v))
         fuzz::fail(QStringLiteral("parseCalcNumber gave NaN for ") + text);
     (void)parseCalcWhole(text);
@@ -36,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(&amount, data, sizeof amount);
         if (std::isfinite(amount) && std::fabs(amount) < 1e13) {
             const QString shown = CurrencyInputFormatter::format(amount);
-            const double back = CurrencyInputFormatter::parse(shown);
-            if (std::fabs(back - amount) > 0.005 + 1e-9 * std::fabs(amount))
+            const double back =
+                CurrencyInputFormatter::tryParse(shown, 2).value_or(std::numeric_limits<double>::quiet_NaN());
+            if (!(std::fabs(back - amount) <= 0.005 + 1e-9 * std::fabs(amount)))
                 fuzz::fail(QStringLiteral("%1 is written as %2 and read back as %3")
                                .arg(amount, 0, 'g', 17)
                                .arg(shown)

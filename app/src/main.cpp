@@ -7,8 +7,10 @@
 #include "core/services/app_paths.h"
 #include "core/services/backend_auth_service.h"
 #include "core/services/backup_service.h"
+#include "core/services/leftovers.h"
 #include "core/services/report_memory.h"
 #include "os/plugin_names.h"
+#include "prefs/preferences.h"
 #include "os/plugin_services.h"
 #include "engine/engine_api.h"
 #include "ui/theme.h"
@@ -42,6 +44,12 @@ extern "C" Q_DECL_EXPORT QWidget* venkora_app_main(const engine::EntryContext* c
             BackupService::removeRestoreLeftovers(AppDatabase::defaultPath());
         } catch (const std::exception& e) {
             qWarning().noquote() << "venkora: no database folder yet:" << e.what();
+        }
+        // A backup or a report whose write was killed left its copy or part file behind.
+        {
+            const std::shared_ptr<prefs::Preferences> store = prefs::Preferences::open();
+            Leftovers::sweep(store, AppPaths::temporaryFolder());
+            Leftovers::rememberWriteFolders(store);
         }
         // The splash page and the seeder read the delivered assets from here.
         if (!context->assetFolder.isEmpty()) AppPaths::setAssetFolder(context->assetFolder);

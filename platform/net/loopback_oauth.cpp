@@ -161,6 +161,18 @@ bool taken(const QTcpServer& server) {
            e != QAbstractSocket::UnsupportedSocketOperationError;
 }
 
+// Why `server` could not listen, in the application's words where they name it.
+QString listenFailure(const QTcpServer& server) {
+    switch (server.serverError()) {
+        case QAbstractSocket::AddressInUseError:
+            return texts().portInUse;
+        case QAbstractSocket::SocketAccessError:
+            return texts().portNotPermitted;
+        default:
+            return server.errorString();
+    }
+}
+
 // Listens on 127.0.0.1 and [::1] on `port` (0: any port free on both).
 // Throws OAuthFlowError when either address of the port is taken.
 Listeners listenOnBoth(quint16 port) {
@@ -171,7 +183,7 @@ Listeners listenOnBoth(quint16 port) {
         Listeners l;
         l.v4 = std::make_unique<QTcpServer>();
         if (!l.v4->listen(QHostAddress::LocalHost, port)) {
-            why = l.v4->errorString();
+            why = listenFailure(*l.v4);
             break;
         }
         l.port = tried = l.v4->serverPort();
@@ -181,7 +193,7 @@ Listeners listenOnBoth(quint16 port) {
             l.v6.reset();
             return l;
         }
-        why = l.v6->errorString();
+        why = listenFailure(*l.v6);
         // A port of our own choosing that is taken on [::1]: choose another.
     }
     throw OAuthFlowError(texts().portUnavailable.arg(tried).arg(why).toStdString());

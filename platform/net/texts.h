@@ -29,6 +29,10 @@ struct Texts {
     QString portUnavailable = QStringLiteral(
         "Port %1 on this computer cannot be used for signing in (%2). "
         "Close the other program using it, then try again.");
+    // The system's reasons for a port that cannot be listened on, where they can be named; any
+    // other reason is the system's own text.
+    QString portInUse = QStringLiteral("another program is using it");
+    QString portNotPermitted = QStringLiteral("this user may not use it");
     // The browser could not be started for the sign-in.
     QString browserNotOpened = QStringLiteral("The browser could not be opened for signing in.");
 };

@@ -102,6 +102,7 @@ void Database::workerLoop() {
         std::lock_guard lock(mutex_);
         busy_ = false;
     }
+    connected_ = false;
     session_.reset();
 }
 
@@ -128,8 +129,9 @@ Session& Database::ensureOpen() {
         // Not sticky: the next request tries to open the file again.
         const QString message =
             handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int code = handle ? sqlite3_extended_errcode(handle) : rc;
         sqlite3_close_v2(handle);
-        throw SqliteError(rc, message);
+        throw SqliteError(code, message, path_);
     }
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     auto session = std::make_unique<Session>(handle);
@@ -140,6 +142,7 @@ Session& Database::ensureOpen() {
     migrate(*session);
     prepareOpen(*session);
     session_ = std::move(session);
+    connected_ = true;
     return *session_;
 }
 
@@ -204,6 +207,7 @@ QFuture<void> Database::close() {
         if (started) {
             // The close job is the last one the queue accepts; the worker ends after it.
             queue_.push_back([this, fi](std::exception_ptr) mutable {
+                connected_ = false;
                 session_.reset();
                 fi.reportFinished();
             });

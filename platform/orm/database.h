@@ -76,6 +76,9 @@ public:
     bool isClosed() const;
     // No request is queued or running: every future handed out so far is finished.
     bool isIdle() const;
+    // The file is open: the connection reads what it holds even after the file was moved,
+    // replaced or deleted under it.
+    bool hasOpenConnection() const { return connected_.load(); }
 
     // ---- single-statement requests on table descriptions (T), one job each ----
     template <class T>
@@ -144,6 +147,7 @@ private:
     QString path_;
     std::exception_ptr sticky_;  // opener or migration failure: every later request fails with it
     std::unique_ptr<Session> session_;
+    std::atomic<bool> connected_ = false;  // session_ is set (read from any thread)
 };
 
 // A future that already failed with `error`.

@@ -25,6 +25,9 @@ private:
 class SqliteError : public DatabaseError {
 public:
     SqliteError(int code, const QString& message) : DatabaseError(sqliteMessage(code, message)), code_(code) {}
+    // A failure about the file `file` (its opening): the text names it.
+    SqliteError(int code, const QString& message, const QString& file)
+        : DatabaseError(sqliteMessage(code, message) + QStringLiteral(" (") + file + QLatin1Char(')')), code_(code) {}
     int code() const { return code_; }
 
 private:

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <limits>
+
 namespace orm {
 
 struct Session::Cached {
@@ -95,7 +97,16 @@ Session::~Session() {
     sqlite3_close_v2(db_);
 }
 
-void Session::fail(int rc) { throw SqliteError(rc, QString::fromUtf8(sqlite3_errmsg(db_))); }
+namespace {
+// The extended code of the failure `rc` just returned (sqlite3_step gives the primary one):
+// a file moved under the connection is then told apart from a read-only one.
+int extendedCode(sqlite3* db, int rc) {
+    const int extended = sqlite3_extended_errcode(db);
+    return (extended & 0xff) == (rc & 0xff) ? extended : rc;
+}
+}  // namespace
+
+void Session::fail(int rc) { throw SqliteError(extendedCode(db_, rc), QString::fromUtf8(sqlite3_errmsg(db_))); }
 
 Session::Cached& Session::prepare(const QString& sql) {
     auto it = cache_.find(sql);
@@ -196,7 +207,7 @@ void Session::executeScript(const QString& sql) {
     if (rc != SQLITE_OK) {
         const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(error);
-        throw SqliteError(rc, message);
+        throw SqliteError(extendedCode(db_, rc), message);
     }
 }
 
@@ -281,18 +292,40 @@ void Session::selectJoinedEach(const TableInfo& from, const QList<Join>& joins, 
 }
 
 qint64 Session::insertColumns(const TableInfo& table, const ColumnList& columns) {
-    if (columns.isEmpty()) {
-        execute(QLatin1String("INSERT INTO ") + quoted(table.name()) + QLatin1String(" DEFAULT VALUES"));
+    try {
+        if (columns.isEmpty()) {
+            execute(QLatin1String("INSERT INTO ") + quoted(table.name()) + QLatin1String(" DEFAULT VALUES"));
+            return lastInsertId();
+        }
+        for (const auto& [name, value] : columns) {
+            if (!table.column(name)) throw std::logic_error("unknown column " + name.toStdString());
+        }
+        Cached& c = insertStatement(table, columns);
+        ResetGuard guard{c.stmt};
+        for (int i = 0; i < columns.size(); ++i) bindAt(c.stmt, i + 1, columns[i].second);
+        runToEnd(c.stmt);
         return lastInsertId();
+    } catch (const SqliteError& e) {
+        if ((e.code() & 0xff) == SQLITE_FULL && idsExhausted(table))
+            throw DatabaseError(texts().idsExhausted.arg(table.name()));
+        throw;
     }
-    for (const auto& [name, value] : columns) {
-        if (!table.column(name)) throw std::logic_error("unknown column " + name.toStdString());
+}
+
+bool Session::idsExhausted(const TableInfo& table) {
+    // The largest id stored, or (with AUTOINCREMENT) ever given out, is the largest integer.
+    constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
+    auto atLargest = [](const QList<Row>& rows) {
+        return !rows.isEmpty() && !rows.first().values().isEmpty() &&
+               FieldTraits<qint64>::fromSql(rows.first().values().first()).value_or(0) == kLargest;
+    };
+    try {
+        if (atLargest(query(QLatin1String("SELECT max(rowid) FROM ") + quoted(table.name())))) return true;
+        return hasTable(QStringLiteral("sqlite_sequence")) &&
+               atLargest(query(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table.name()}));
+    } catch (const DatabaseError&) {
+        return false;  // the first failure is the one to tell
     }
-    Cached& c = insertStatement(table, columns);
-    ResetGuard guard{c.stmt};
-    for (int i = 0; i < columns.size(); ++i) bindAt(c.stmt, i + 1, columns[i].second);
-    runToEnd(c.stmt);
-    return lastInsertId();
 }
 
 Session::Cached& Session::insertStatement(const TableInfo& table, const ColumnList& columns) {

@@ -158,6 +158,8 @@ private:
     // Steps the statement until it is done; a failure throws.
     void runToEnd(sqlite3_stmt* stmt);
     Cached& insertStatement(const TableInfo& table, const ColumnList& columns);
+    // An insert into `table` failed as full because no id is left, not the disk.
+    bool idsExhausted(const TableInfo& table);
     void bind(sqlite3_stmt* stmt, const QList<SqlValue>& params);
     void bindAt(sqlite3_stmt* stmt, int position, const SqlValue& value);
     [[noreturn]] void fail(int rc);

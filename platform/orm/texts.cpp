@@ -20,6 +20,8 @@ void setTexts(const Texts& texts) { textTable().set(texts); }
 QString sqliteMessage(int code, const QString& sqliteText) {
     const Texts t = texts();
     QString mapped;
+    if (code == SQLITE_READONLY_DBMOVED) mapped = t.moved;
+    if (!mapped.isEmpty()) return mapped;
     switch (code & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:

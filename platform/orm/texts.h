@@ -24,10 +24,17 @@ struct Texts {
     QString readOnly;      // SQLITE_READONLY: "attempt to write a readonly database"
     QString corrupt;       // SQLITE_CORRUPT: "database disk image is malformed"
     QString ioError;       // SQLITE_IOERR: "disk I/O error"
+    // By extended result code, before the primary one.
+    QString moved;  // SQLITE_READONLY_DBMOVED: the file was moved, replaced or deleted under the connection
+
+    // An insert that found no free id: the table's counter reached the largest integer
+    // (SQLite tells it as SQLITE_FULL, like a full disk). %1: the table.
+    QString idsExhausted = QStringLiteral("No free id is left in table %1");
 };
 
 // The message a SqliteError carries for result code `code` (primary or
-// extended): the text of the table above for its primary code, else `sqliteText`.
+// extended): the text of the table above for its extended code, else for its
+// primary code, else `sqliteText`.
 QString sqliteMessage(int code, const QString& sqliteText);
 
 // A copy of the texts in force.

@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <system_error>
 
 #ifdef _WIN32
@@ -48,6 +51,29 @@ QString systemReason(const QFile& file, const QString& fallback) {
     return why.isEmpty() || file.error() == QFileDevice::NoError ? fallback : why;
 }
 
+const QDateTime kProcessStart = QDateTime::currentDateTimeUtc();
+
+std::mutex recorderMutex;
+std::function<void(const QString&)>& recorder() {
+    static std::function<void(const QString&)> r;
+    return r;
+}
+
+void recordFolder(const QString& folder) {
+    // The recorder may itself write safely (a preference store): that write is not recorded.
+    thread_local bool recording = false;
+    if (recording) return;
+    std::function<void(const QString&)> r;
+    {
+        std::lock_guard lock(recorderMutex);
+        r = recorder();
+    }
+    if (!r) return;
+    recording = true;
+    r(folder);
+    recording = false;
+}
+
 // Fills a new file beside `path` with `fill` and renames it over `path`.
 QString replaceWith(const QString& path, const FileWriteOps& ops,
                     const std::function<bool(QFile& out, QString* why)>& fill, FileWriteStep* failed) {
@@ -55,6 +81,15 @@ QString replaceWith(const QString& path, const FileWriteOps& ops,
     FileWriteStep& step = failed ? *failed : ignored;
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
+    recordFolder(folder);
+    // A failed write also clears what earlier, stopped writes left in this folder.
+    struct SweepOnFailure {
+        const QString& folder;
+        const FileWriteStep& step;
+        ~SweepOnFailure() {
+            if (step != FileWriteStep::None) removeStaleParts(folder);
+        }
+    } sweep{folder, step};
     // The part file is hidden and its name stays short enough for any file system.
     QTemporaryFile part(
         QDir(folder).filePath(QLatin1Char('.') + target.fileName().left(100) + QStringLiteral(".XXXXXX.part")));
@@ -80,6 +115,26 @@ QString replaceWith(const QString& path, const FileWriteOps& ops,
 }
 
 }  // namespace
+
+QDateTime processStartTime() { return kProcessStart; }
+
+int removeStaleParts(const QString& folder, const QDateTime& before) {
+    static const QRegularExpression partName(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}\\.part$"));
+    QDir dir(folder);
+    int removed = 0;
+    const QFileInfoList entries = dir.entryInfoList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& f : entries) {
+        if (f.isSymLink() || !partName.match(f.fileName()).hasMatch()) continue;
+        if (f.lastModified() >= before) continue;
+        if (QFile::remove(f.absoluteFilePath())) ++removed;
+    }
+    return removed;
+}
+
+void setPartFolderRecorder(std::function<void(const QString& folder)> r) {
+    std::lock_guard lock(recorderMutex);
+    recorder() = std::move(r);
+}
 
 FileWriteOps FileWriteOps::system() {
     FileWriteOps ops;

@@ -5,9 +5,11 @@
 // over the old one (and the folder synced). A full disk, a read-only folder,
 // a file locked by another program or a kill half-way leave the old file as
 // it was and no new file behind (a kill may leave the hidden part file,
-// ".<name>.XXXXXX.part", which nothing reads).
+// ".<name>.XXXXXX.part", which nothing reads; removeStaleParts() sweeps it, and a failed
+// write sweeps its folder of those left before this process started).
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -42,5 +44,18 @@ QString replaceFile(const QString& path, const QByteArray& bytes, const FileWrit
 // `source` stays as it is).
 QString replaceFileWithCopy(const QString& path, const QString& source,
                             const FileWriteOps& ops = FileWriteOps::system());
+
+// Leftovers of writes that were stopped half-way (a kill, a power cut).
+//
+// The time this process started (when the library was loaded): files changed before it
+// cannot belong to a write of this process.
+QDateTime processStartTime();
+// Removes the part files replaceFile() leaves in `folder` when killed (".<name>.XXXXXX.part",
+// regular files only) that were last changed before `before`; a newer one may be a write of
+// this process under way. Returns how many were removed.
+int removeStaleParts(const QString& folder, const QDateTime& before = processStartTime());
+// Called with the folder of every part file replaceFile() is about to create (the program
+// remembers them, to sweep them at its next start); none by default.
+void setPartFolderRecorder(std::function<void(const QString& folder)> recorder);
 
 }  // namespace os

@@ -15,6 +15,8 @@
 //   or guard() has its result dropped (generation counter).
 // - guard(op) is the shape of a mutation: loading (without the old value
 //   unless asked), run op, then data or error. It too supersedes earlier builds.
+// - guardWrite(write, reload) is a mutation whose refused write leaves the
+//   state as it was and hands the error to the caller.
 // - A notifier created by a Scope stays alive until its running build has
 //   finished, even when its last watcher let go meanwhile, so a coroutine
 //   never resumes into a destroyed controller.
@@ -33,6 +35,7 @@
 #include <QCoro/QCoroSignal>
 
 #include <concepts>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -42,6 +45,11 @@ class Ref;
 namespace detail {
 struct NotifierAccess;
 }
+
+// What guardWrite() completes with: the error of a refused write, null when it was made.
+struct WriteOutcome {
+    std::exception_ptr refused;
+};
 
 class NotifierBase : public QObject {
     Q_OBJECT
@@ -143,6 +151,36 @@ protected:
         setState(keepPrevious ? state_.reloading() : AsyncValue<T>::loading());
         QCoro::Task<> run = detail_runTask(gen, std::move(op));
         co_await run;
+    }
+
+    // A mutation whose write may be refused (another program holding the file's lock, a
+    // check of the store): loading as guard() shows it, then `write`. When the write throws,
+    // the state goes back to what it was before (the last good plan stays on screen, and the
+    // next action simply tries again) and the error is returned to the caller, which shows it
+    // beside the input it keeps. Otherwise `reload` gives the new state, data or error, as
+    // guard() does, and no error is returned.
+    QCoro::Task<WriteOutcome> guardWrite(std::function<QCoro::Task<>()> write, std::function<QCoro::Task<T>()> reload,
+                                         bool keepPrevious = false) {
+        QPointer<NotifierBase> self(this);
+        auto keep = keepAlive();
+        const quint64 gen = ++generation_;
+        const AsyncValue<T> before = state_;
+        setState(keepPrevious ? state_.reloading() : AsyncValue<T>::loading());
+        std::exception_ptr refused;
+        try {
+            QCoro::Task<> writing = write();
+            co_await writing;
+        } catch (...) {
+            refused = std::current_exception();
+        }
+        if (refused) {
+            if (self && gen == generation_) setState(before);
+            co_return WriteOutcome{refused};
+        }
+        if (!self) co_return WriteOutcome{};
+        QCoro::Task<> run = detail_runTask(gen, std::move(reload));
+        co_await run;
+        co_return WriteOutcome{};
     }
 
 private:

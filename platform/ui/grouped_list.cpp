@@ -2,6 +2,7 @@
 
 #include "ui/icons.h"
 #include "ui/menu.h"
+#include "ui/text.h"
 #include "ui/theme.h"
 
 #include <QHelpEvent>
@@ -42,6 +43,8 @@ bool isLast(const QModelIndex& index) { return index.row() == index.model()->row
 GroupedListModel::GroupedListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void GroupedListModel::setRows(QList<GroupedRow> rows) {
+    for (GroupedRow& r : rows)
+        for (QString* text : {&r.title, &r.subtitle, &r.trailingText, &r.tag}) *text = shownText(*text);
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();

@@ -42,4 +42,9 @@ QString plainFromMnemonic(const QString& text) {
     return out;
 }
 
+QString shownText(const QString& text) {
+    if (text.size() <= kMaxShownText) return text;
+    return text.left(kMaxShownText - 1) + QChar(0x2026);
+}
+
 }  // namespace ui

@@ -19,6 +19,12 @@ QString escapeMnemonics(const QString& plain);
 // mnemonic mark) is dropped.
 QString plainFromMnemonic(const QString& text);
 
+// The most characters of one text a widget lays out: as many as a text field takes, so every
+// text the program itself stores shows whole. A longer one (a file placed by hand) is cut
+// there with "…", so laying it out stays as quick as for a long name.
+inline constexpr qsizetype kMaxShownText = 32767;
+QString shownText(const QString& text);
+
 // Texts that a widget paints cut short with "..." show whole in its tooltip.
 // Whether `text` in `font` is wider than `width`:
 bool isCut(const QString& text, const QFont& font, int width);

@@ -70,6 +70,8 @@ private slots:
     void formSavesTrimmedTextsWithSnapshots();
     void formValidatesAndKeepsInputOnStoreFailure();
     void editKeepsUntouchedCoefficientAndFlag();
+    void typedCoefficientIsStoredOrRefused_data();
+    void typedCoefficientIsStoredOrRefused();
     void editOfMissingAnalysisCannotSave();
 
     void reportTilesWriteRealPdfs_data();
@@ -355,9 +357,9 @@ void TestAnalysisPages::formLinesFollowPickerAndCoefficients() {
     QTest::keyClicks(semen, QStringLiteral("5"));
     QCOMPARE(semen->text(), QStringLiteral("10,5"));
     QCOMPARE(f.text(QStringLiteral("itemSubtotal")), QStringLiteral("Rp 131.250,00"));
+    // A text that reads as no number changes nothing (saving then says why).
     f.type(semen, QString());
-    QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 0,00"));
-    QCOMPARE(f.text(QStringLiteral("itemSubtotal")), QStringLiteral("Rp 0,00"));
+    QCOMPARE(f.text(QStringLiteral("itemSubtotal")), QStringLiteral("Rp 131.250,00"));
     f.type(semen, QStringLiteral("2"));
     QCOMPARE(semen, f.edit(QStringLiteral("itemCoefficient")));  // typing keeps the field (and its focus)
 
@@ -575,10 +577,13 @@ void TestAnalysisPages::editKeepsUntouchedCoefficientAndFlag() {
     const qint64 u = f.unit("m2"), c = f.category("Material");
     const qint64 m = f.material("Semen", 1000, u, c);
     const qint64 tiny = f.material("Aditif", 1000, u, c);
-    const qint64 id = f.analysis("A.1", "S.1", "Lama", true, {{m, 0.1234}, {tiny, 0.0004}});
+    const qint64 mandor = f.material("Mandor", 185000, u, c);
+    const qint64 trace = f.material("Pewarna", 1000, u, c);
+    const qint64 id =
+        f.analysis("A.1", "S.1", "Lama", true, {{m, 0.1234}, {tiny, 0.0004}, {mandor, 0.0025}, {trace, 1e-7}});
     f.open(QStringLiteral("/analysis/edit/%1").arg(id));
     WAIT_VERIFY(f.edit(QStringLiteral("analysisName")));
-    QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 123,80"));
+    QCOMPARE(f.text(QStringLiteral("analysisEstimate")), QStringLiteral("Rp 586,30"));
     // The rows the user sees: rows of an earlier build may still wait for their deletion.
     const auto shown = [&] {
         QStringList texts;
@@ -586,14 +591,79 @@ void TestAnalysisPages::editKeepsUntouchedCoefficientAndFlag() {
             if (e->isVisible()) texts << e->text();
         return texts;
     };
-    WAIT_COMPARE(shown(), (QStringList{"0,123", "0,000"}));
+    // Each with its own decimals, as many as the field takes; a line's subtotal is its
+    // coefficient times the price as shown (0,0025 x 185.000 = 462,50).
+    WAIT_COMPARE(shown(), (QStringList{"0,1234", "0,0004", "0,0025", "0,000"}));
+    QCOMPARE(f.window.findChildren<QLabel*>(QStringLiteral("itemSubtotal")).size(), 4);
     f.type(f.edit(QStringLiteral("analysisName")), QStringLiteral("Baru"));
     f.click(QStringLiteral("analysisSave"));
     WAIT_COMPARE(f.router->location(), QStringLiteral("/home"));
     RawDb raw(f.dir.filePath(QStringLiteral("tarsimo.db")));
     WAIT_COMPARE(raw.rows(QStringLiteral("SELECT name, is_new_update FROM analyses")), QStringList{"Baru|1"});
     WAIT_COMPARE(raw.rows(QStringLiteral("SELECT coefficient FROM analysis_items ORDER BY id")),
-                 (QStringList{"0.1234", "0.0004"}));
+                 (QStringList{"0.1234", "0.0004", "0.0025", "1.0e-07"}));
+}
+
+void TestAnalysisPages::typedCoefficientIsStoredOrRefused_data() {
+    QTest::addColumn<QString>("keys");  // typed over the coefficient 1,000
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QVariant>("stored");  // none: refused
+    QTest::addColumn<QString>("message");  // under the field when refused
+    const QVariant refused;
+    const QString unreadable = QStringLiteral("Koefisien tidak valid: Angka tidak terbaca; tulis seperti 1.250.000,50");
+    // The "." key types the decimal comma here, and a second separator is not typed.
+    QTest::newRow("letter after the decimal") << "120.000,5o"
+                                              << "120,0005o" << refused << unreadable;
+    QTest::newRow("letter in the decimals") << "1.234,5o"
+                                            << "1,2345o" << refused << unreadable;
+    QTest::newRow("letters") << "abc"
+                             << "abc" << refused << unreadable;
+    QTest::newRow("emptied") << ""
+                             << "" << refused << "Koefisien tidak valid: Wajib diisi";
+    QTest::newRow("typed grouping") << "1.250.000"
+                                    << "1,250000" << QVariant(1.25) << "";
+    QTest::newRow("decimal") << "12,5"
+                             << "12,5" << QVariant(12.5) << "";
+    QTest::newRow("four decimals") << "0,0025"
+                                   << "0,0025" << QVariant(0.0025) << "";
+    QTest::newRow("seven decimals") << "0,0000001"
+                                    << "0,0000001" << refused
+                                    << "Koefisien tidak valid: Paling banyak 6 angka di belakang koma";
+}
+
+// A coefficient typed into the real form is stored as it reads, or refused with the reason
+// under its field while the form stays open with the text as typed; never stored as 0.
+void TestAnalysisPages::typedCoefficientIsStoredOrRefused() {
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, message);
+    AnalysisFixture f;
+    const qint64 u = f.unit("OH"), c = f.category("Upah");
+    const qint64 pekerja = f.material("Pekerja", 185000, u, c);
+    const qint64 id = f.analysis("A.1", "S.1", "Galian", false, {{pekerja, 1.0}});
+    const QString form = QStringLiteral("/analysis/edit/%1").arg(id);
+    f.open(form);
+    WAIT_VERIFY(f.edit(QStringLiteral("itemCoefficient")));
+    QLineEdit* field = f.edit(QStringLiteral("itemCoefficient"));
+    QCOMPARE(field->text(), QStringLiteral("1,000"));
+    f.type(field, keys);
+    QCOMPARE(field->text(), shown);
+    f.click(QStringLiteral("analysisSave"));
+    RawDb raw(f.dir.filePath(QStringLiteral("tarsimo.db")));
+    if (stored.isValid()) {
+        WAIT_COMPARE(f.router->location(), QStringLiteral("/home"));
+        QCOMPARE(raw.column(QStringLiteral("SELECT coefficient FROM analysis_items")).value(0).toDouble(),
+                 stored.toDouble());
+        return;
+    }
+    auto* frame = f.lineCardOf(field)->findChild<ui::FieldFrame*>();
+    QVERIFY(frame);
+    QCOMPARE(frame->errorText(), message);
+    f.settle();
+    QCOMPARE(f.router->location(), form);
+    QCOMPARE(f.edit(QStringLiteral("itemCoefficient"))->text(), shown);
+    QCOMPARE(raw.column(QStringLiteral("SELECT coefficient FROM analysis_items")), QStringList{"1.0"});
 }
 
 void TestAnalysisPages::editOfMissingAnalysisCannotSave() {

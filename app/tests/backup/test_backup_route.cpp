@@ -1,6 +1,7 @@
 // The backup page in the running application: the menu's "Backup & Restore"
 // tile opens it on the menu branch (the rail stays), at both window widths,
 // saved as PNGs under the build folder.
+#include "common/seeded_database.h"
 #include "common/wait.h"
 #include "core/database/database_provider.h"
 #include "core/providers/preferences_provider.h"
@@ -32,7 +33,9 @@ private slots:
         store->setBool(QStringLiteral("sni_data_seeded_v6"), true);
         auto scope = std::make_unique<state::Scope>();
         scope->overrideWithValue(preferencesProvider, store);
-        scope->overrideWithValue(databaseProvider, std::make_shared<AppDatabase>(dbPath));
+        auto db = std::make_shared<AppDatabase>(dbPath);
+        venkora::testing::holdReferenceData(*db);
+        scope->overrideWithValue(databaseProvider, db);
         QList<std::shared_ptr<AppDatabase>> splashDbs;
         SplashSeeding seeding;
         seeding.openDatabase = [&] {

@@ -48,49 +48,87 @@ void TestCurrencyFormatter::format() {
     QCOMPARE(CurrencyInputFormatter::format(value, decimals), text);
 }
 
+// A typed text is read strictly: "." only groups thousands in threes, "," marks at most
+// `decimals` decimals; anything else is refused with a reason, never read as 0.
 void TestCurrencyFormatter::parse_data() {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<bool>("read");
     QTest::addColumn<double>("value");
-    QTest::newRow("grouped with decimals") << "1.234.567,50" << 1234567.5;
-    QTest::newRow("decimal comma") << "11,5" << 11.5;
-    QTest::newRow("grouped") << "1.000" << 1000.0;
-    QTest::newRow("leading dot") << ".234" << 234.0;
-    QTest::newRow("typed comma") << "1.234,56" << 1234.56;
-    QTest::newRow("negative") << "-1.500,25" << -1500.25;
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("letters") << "abc" << 0.0;
-    QTest::newRow("inf") << "inf" << 0.0;
-    QTest::newRow("nan") << "nan" << 0.0;
-    QTest::newRow("exponent") << "1e5" << 0.0;
-    QTest::newRow("plus") << "+5" << 0.0;
-    QTest::newRow("two commas") << "1,2,3" << 0.0;
-    QTest::newRow("minus only") << "-" << 0.0;
-    QTest::newRow("space") << "1 000" << 0.0;
+    QTest::addColumn<QString>("why");
+    const QString unreadable = QStringLiteral("Angka tidak terbaca; tulis seperti 1.250.000,50");
+    QTest::newRow("grouped with decimals") << "1.234.567,50" << 2 << true << 1234567.5 << "";
+    QTest::newRow("decimal comma") << "11,5" << 2 << true << 11.5 << "";
+    QTest::newRow("grouped") << "1.000" << 2 << true << 1000.0 << "";
+    QTest::newRow("grouped millions") << "1.250.000" << 2 << true << 1250000.0 << "";
+    QTest::newRow("plain digits") << "1250000" << 2 << true << 1250000.0 << "";
+    QTest::newRow("typed comma") << "1.234,56" << 2 << true << 1234.56 << "";
+    QTest::newRow("comma not yet followed") << "12," << 2 << true << 12.0 << "";
+    QTest::newRow("no whole part") << ",5" << 2 << true << 0.5 << "";
+    QTest::newRow("negative") << "-1.500,25" << 2 << true << -1500.25 << "";
+    QTest::newRow("four decimals") << "0,0025" << 6 << true << 0.0025 << "";
+    QTest::newRow("letter after the comma") << "120.000,5o" << 2 << false << 0.0 << unreadable;
+    QTest::newRow("letter in the decimals") << "1.234,5o" << 2 << false << 0.0 << unreadable;
+    QTest::newRow("empty") << "" << 2 << false << 0.0 << "Wajib diisi";
+    QTest::newRow("letters") << "abc" << 2 << false << 0.0 << unreadable;
+    QTest::newRow("leading dot") << ".234" << 2 << false << 0.0 << unreadable;
+    QTest::newRow("point groups nothing") << "0.5" << 6 << false << 0.0 << unreadable;
+    QTest::newRow("short group") << "1.2.3" << 2 << false << 0.0 << unreadable;
+    QTest::newRow("long first group") << "1234.567" << 2 << false << 0.0 << unreadable;
+    QTest::newRow("point after the comma") << "1,5.0" << 2 << false << 0.0 << unreadable;
+    QTest::newRow("inf") << "inf" << 2 << false << 0.0 << unreadable;
+    QTest::newRow("nan") << "nan" << 2 << false << 0.0 << unreadable;
+    QTest::newRow("exponent") << "1e5" << 2 << false << 0.0 << unreadable;
+    QTest::newRow("plus") << "+5" << 2 << false << 0.0 << unreadable;
+    QTest::newRow("two commas") << "1,2,3" << 2 << false << 0.0 << unreadable;
+    QTest::newRow("minus only") << "-" << 2 << false << 0.0 << unreadable;
+    QTest::newRow("comma only") << "," << 2 << false << 0.0 << unreadable;
+    QTest::newRow("space") << "1 000" << 2 << false << 0.0 << unreadable;
+    QTest::newRow("too many decimals") << "12,345" << 2 << false << 0.0 << "Paling banyak 2 angka di belakang koma";
+    QTest::newRow("huge") << QString(400, QLatin1Char('9')) << 2 << false << 0.0 << "Angka terlalu besar";
 }
 
 void TestCurrencyFormatter::parse() {
     QFETCH(QString, text);
+    QFETCH(int, decimals);
+    QFETCH(bool, read);
     QFETCH(double, value);
-    QCOMPARE(CurrencyInputFormatter::parse(text), value);
+    QFETCH(QString, why);
+    QString reason = QStringLiteral("not set");
+    const std::optional<double> got = CurrencyInputFormatter::tryParse(text, decimals, &reason);
+    QCOMPARE(got.has_value(), read);
+    if (read) QCOMPARE(*got, value);
+    QCOMPARE(reason, why);
 }
 
 void TestCurrencyFormatter::formatShortest_data() {
     QTest::addColumn<double>("value");
+    QTest::addColumn<int>("maxDecimals");
+    QTest::addColumn<int>("minDecimals");
     QTest::addColumn<QString>("text");
-    QTest::newRow("two decimals") << 45.18 << "45,18";
-    QTest::newRow("rounded to two") << 45.184 << "45,18";
-    QTest::newRow("trailing zero dropped") << 37.5 << "37,5";
-    QTest::newRow("whole") << 100.0 << "100";
-    QTest::newRow("rounds up to whole") << 99.999 << "100";
-    QTest::newRow("grouped") << 1234.5 << "1.234,5";
-    QTest::newRow("zero") << 0.0 << "0";
-    QTest::newRow("tiny negative") << -0.001 << "0";
+    QTest::newRow("two decimals") << 45.18 << 2 << 0 << "45,18";
+    QTest::newRow("rounded to two") << 45.184 << 2 << 0 << "45,18";
+    QTest::newRow("trailing zero dropped") << 37.5 << 2 << 0 << "37,5";
+    QTest::newRow("whole") << 100.0 << 2 << 0 << "100";
+    QTest::newRow("rounds up to whole") << 99.999 << 2 << 0 << "100";
+    QTest::newRow("grouped") << 1234.5 << 2 << 0 << "1.234,5";
+    QTest::newRow("zero") << 0.0 << 2 << 0 << "0";
+    QTest::newRow("tiny negative") << -0.001 << 2 << 0 << "0";
+    QTest::newRow("tiny negative, kept decimals") << -0.0001 << 2 << 1 << "0,0";
+    // Stored rates and coefficients as their fields open them.
+    QTest::newRow("rate with two decimals") << 12.25 << 4 << 1 << "12,25";
+    QTest::newRow("whole rate") << 11.0 << 4 << 1 << "11,0";
+    QTest::newRow("small coefficient") << 0.0025 << 6 << 3 << "0,0025";
+    QTest::newRow("coefficient one") << 1.0 << 6 << 3 << "1,000";
+    QTest::newRow("five decimals") << 0.00025 << 6 << 3 << "0,00025";
 }
 
 void TestCurrencyFormatter::formatShortest() {
     QFETCH(double, value);
+    QFETCH(int, maxDecimals);
+    QFETCH(int, minDecimals);
     QFETCH(QString, text);
-    QCOMPARE(CurrencyInputFormatter::formatShortest(value, 2), text);
+    QCOMPARE(CurrencyInputFormatter::formatShortest(value, maxDecimals, minDecimals), text);
 }
 
 void TestCurrencyFormatter::pointKeyTypesTheComma_data() {
@@ -115,34 +153,61 @@ void TestCurrencyFormatter::pointKeyTypesTheComma() {
     QTest::keyClick(&edit, Qt::Key_Period, modifiers);
     QTest::keyClick(&edit, Qt::Key_Comma);
     QCOMPARE(edit.text(), QStringLiteral("12,5"));
-    QCOMPARE(CurrencyInputFormatter::parse(edit.text()), 12.5);
+    QCOMPARE(CurrencyInputFormatter::tryParse(edit.text()), 12.5);
 }
 
 // Each step: keys to press (a lower-case letter, a digit, "," or one of
 // "<" backspace, "^" Home, ">" Right arrow, "{" Left arrow) and the text shown afterwards.
+// Each step: keys to press (a lower-case letter, a digit, "," or one of
+// "<" backspace, "^" Home, ">" Right arrow, "{" Left arrow, "}" End) and the text shown afterwards;
+// then the value the text reads as (none: refused).
 void TestCurrencyFormatter::typing_data() {
     QTest::addColumn<int>("maxDigits");
+    QTest::addColumn<QString>("start");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("grouping while typing")
-        << 15 << QStringList{"1", "2", "3", "4", "5"} << QStringList{"1", "12", "123", "1.234", "12.345"};
-    QTest::newRow("max digits") << 5 << QStringList{"12345", "6"} << QStringList{"12.345", "12.345"};
-    QTest::newRow("decimal comma kept") << 15 << QStringList{"1234", ",", "5", "6"}
-                                        << QStringList{"1.234", "1.234,", "1.234,5", "1.234,56"};
-    QTest::newRow("comma removed regroups") << 15 << QStringList{"1234", ",", "5", "{", "<"}
-                                            << QStringList{"1.234", "1.234,", "1.234,5", "1.234,5", "12.345"};
-    QTest::newRow("letter dropped") << 15 << QStringList{"1234", "a"} << QStringList{"1.234", "1.234"};
-    QTest::newRow("only a letter") << 15 << QStringList{"a"} << QStringList{"a"};
-    QTest::newRow("leading zeros") << 15 << QStringList{"0", "0", "7"} << QStringList{"0", "0", "7"};
+    QTest::addColumn<QVariant>("value");
+    const QVariant none;
+    QTest::newRow("grouping while typing") << 15 << "" << QStringList{"1", "2", "3", "4", "5"}
+                                           << QStringList{"1", "12", "123", "1.234", "12.345"} << QVariant(12345.0);
+    QTest::newRow("max digits") << 5 << "" << QStringList{"12345", "6"} << QStringList{"12.345", "12.345"}
+                                << QVariant(12345.0);
+    QTest::newRow("decimal comma kept") << 15 << "" << QStringList{"1234", ",", "5", "6"}
+                                        << QStringList{"1.234", "1.234,", "1.234,5", "1.234,56"} << QVariant(1234.56);
+    QTest::newRow("comma removed regroups")
+        << 15 << "" << QStringList{"1234", ",", "5", "{", "<"}
+        << QStringList{"1.234", "1.234,", "1.234,5", "1.234,5", "12.345"} << QVariant(12345.0);
+    QTest::newRow("letter dropped") << 15 << "" << QStringList{"1234", "a"} << QStringList{"1.234", "1.234"}
+                                    << QVariant(1234.0);
+    QTest::newRow("only a letter") << 15 << "" << QStringList{"a"} << QStringList{"a"} << none;
+    QTest::newRow("leading zeros") << 15 << "" << QStringList{"0", "0", "7"} << QStringList{"0", "0", "7"}
+                                   << QVariant(7.0);
     QTest::newRow("deleting the first digit")
-        << 15 << QStringList{"1234", "^", ">", "<"} << QStringList{"1.234", "1.234", "1.234", ".234"};
+        << 15 << "" << QStringList{"1234", "^", ">", "<"} << QStringList{"1.234", "1.234", "1.234", ".234"} << none;
+    // A stored price opened as "120.000,00": digits typed before the comma are grouped again.
+    QTest::newRow("digit before the comma")
+        << 15 << "120.000,00" << QStringList{"}", "{", "{", "{", "5", "5"}
+        << QStringList{"120.000,00", "120.000,00", "120.000,00", "120.000,00", "1.200.005,00", "12.000.055,00"}
+        << QVariant(12000055.0);
+    QTest::newRow("digit after the comma")
+        << 15 << "120.000,00" << QStringList{"}", "<", "5"} << QStringList{"120.000,00", "120.000,0", "120.000,05"}
+        << QVariant(120000.05);
+    QTest::newRow("whole part emptied") << 15 << "120.000,00" << QStringList{"}", "{", "{", "{", "<", "<", "<"}
+                                        << QStringList{"120.000,00", "120.000,00", "120.000,00", "120.000,00",
+                                                       "12.000,00",  "1.200,00",   "120,00"}
+                                        << QVariant(120.0);
+    QTest::newRow("letter after the comma stays to be refused")
+        << 15 << "" << QStringList{"120000", ",", "5", "o"}
+        << QStringList{"120.000", "120.000,", "120.000,5", "120.000,5o"} << none;
 }
 
 void TestCurrencyFormatter::typing() {
     QFETCH(int, maxDigits);
+    QFETCH(QString, start);
     QFETCH(QStringList, keys);
     QFETCH(QStringList, shown);
     QLineEdit edit;
+    edit.setText(start);
     CurrencyInputFormatter formatter(maxDigits);
     edit.setValidator(&formatter);
     edit.show();
@@ -157,12 +222,17 @@ void TestCurrencyFormatter::typing() {
             QTest::keyClick(&edit, Qt::Key_Right);
         else if (k == "{")
             QTest::keyClick(&edit, Qt::Key_Left);
+        else if (k == "}")
+            QTest::keyClick(&edit, Qt::Key_End);
         else
             QTest::keyClicks(&edit, k);
         QCOMPARE(edit.text(), shown[i]);
     }
-    if (shown.last() == ".234") QCOMPARE(CurrencyInputFormatter::parse(edit.text()), 234.0);
-    if (shown.last() == "1.234,56") QCOMPARE(CurrencyInputFormatter::parse(edit.text()), 1234.56);
+    // What is shown at the end is either read as the number it shows or refused, never read as 0.
+    QFETCH(QVariant, value);
+    const std::optional<double> read = CurrencyInputFormatter::tryParse(edit.text());
+    QCOMPARE(read.has_value(), value.isValid());
+    if (read) QCOMPARE(*read, value.toDouble());
 }
 
 void TestCurrencyFormatter::editRuleDirect() {

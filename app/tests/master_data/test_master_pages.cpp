@@ -42,6 +42,8 @@ private slots:
     void failedDialogSaveKeepsTheDialog();
     void materialListAndEditForm();
     void materialFormValidation();
+    void typedPriceIsStoredOrRefused_data();
+    void typedPriceIsStoredOrRefused();
     void materialWhoseCategoryIsGone();
     void formsAskBeforeEditsAreLost_data();
     void formsAskBeforeEditsAreLost();
@@ -327,6 +329,97 @@ void TestMasterPages::materialFormValidation() {
     QCOMPARE(rows[0].name, QStringLiteral("Semen"));
     QCOMPARE(rows[0].price, 55000.0);
     WAIT_COMPARE(f.titles(), QStringList{"Semen"});
+}
+
+void TestMasterPages::typedPriceIsStoredOrRefused_data() {
+    QTest::addColumn<bool>("edit");     // the edit form of a material priced 120000, else the add form
+    QTest::addColumn<bool>("clear");    // the field emptied before typing
+    QTest::addColumn<QString>("keys");  // typed into the price field ("{": the caret before the comma)
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QVariant>("stored");  // none: refused
+    QTest::addColumn<QString>("message");  // under the field when refused
+    const QVariant refused;
+    const QString unreadable = QStringLiteral("Harga tidak valid: Angka tidak terbaca; tulis seperti 1.250.000,50");
+    QTest::newRow("edit: letter after the decimal") << true << true << "120.000,5o"
+                                                    << "120.000,5o" << refused << unreadable;
+    QTest::newRow("add: letter after the decimal") << false << true << "1.234,5o"
+                                                   << "1.234,5o" << refused << unreadable;
+    QTest::newRow("add: letters") << false << true << "abc"
+                                  << "abc" << refused << unreadable;
+    QTest::newRow("edit: emptied") << true << true << ""
+                                   << "" << refused << "Harga tidak boleh kosong";
+    QTest::newRow("add: grouped") << false << true << "1.250.000"
+                                  << "1.250.000" << QVariant(1250000.0) << "";
+    QTest::newRow("add: decimal") << false << true << "12,5"
+                                  << "12,5" << QVariant(12.5) << "";
+    QTest::newRow("edit: decimal") << true << true << "120.000,5"
+                                   << "120.000,5" << QVariant(120000.5) << "";
+    QTest::newRow("edit: a digit typed before the comma") << true << false << "{5"
+                                                          << "1.200.005,00" << QVariant(1200005.0) << "";
+    QTest::newRow("edit: a third decimal")
+        << true << false << "5"
+        << "120.000,005" << refused << "Harga tidak valid: Paling banyak 2 angka di belakang koma";
+    QTest::newRow("edit: unchanged") << true << false << ""
+                                     << "120.000,00" << QVariant(120000.0) << "";
+}
+
+// Every price typed into the real form is stored as it reads, or refused with the reason under
+// the field while the form stays open with the text as typed; nothing unreadable becomes 0.
+void TestMasterPages::typedPriceIsStoredOrRefused() {
+    QFETCH(bool, edit);
+    QFETCH(bool, clear);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, message);
+    PageFixture f;
+    const qint64 zak = f.unit(QStringLiteral("zak"));
+    const qint64 cat = f.category(QStringLiteral("Material"));
+    const qint64 id = f.material(QStringLiteral("Pekerja"), 120000, zak, cat);
+    f.open(QStringLiteral("/master/materials"));
+    const QString form =
+        edit ? QStringLiteral("/master/materials/edit/%1").arg(id) : QStringLiteral("/master/materials/add");
+    f.push(form);
+    WAIT_VERIFY(f.edit("materialPrice"));
+    WAIT_VERIFY(f.find<QComboBox>("materialUnit") && f.find<QComboBox>("materialCategory"));
+    QLineEdit* price = f.edit("materialPrice");
+    if (edit) WAIT_COMPARE(price->text(), QStringLiteral("120.000,00"));
+    if (!edit) {
+        f.edit("materialName")->setText(QStringLiteral("Tukang"));
+        f.find<QComboBox>("materialUnit")->setFocus();
+        QTest::keyClick(f.find<QComboBox>("materialUnit"), Qt::Key_Down);
+        f.find<QComboBox>("materialCategory")->setFocus();
+        QTest::keyClick(f.find<QComboBox>("materialCategory"), Qt::Key_Down);
+    }
+    price->setFocus();
+    if (clear) price->clear();
+    QTest::keyClick(price, Qt::Key_End);
+    for (const QChar k : keys) {
+        if (k == QLatin1Char('{'))  // the caret to just before the decimal comma
+            for (int i = 0; i < 3; ++i) QTest::keyClick(price, Qt::Key_Left);
+        else
+            QTest::keyClicks(price, QString(k));
+    }
+    QCOMPARE(price->text(), shown);
+    f.click("materialSubmit");
+    const QString name = edit ? QStringLiteral("Pekerja") : QStringLiteral("Tukang");
+    if (stored.isValid()) {
+        WAIT_COMPARE(f.router->location(), QStringLiteral("/master/materials"));
+        double price = -1;
+        for (const RabMaterial& m : wait(f.repo()->getAllMaterials()))
+            if (m.name == name) price = m.price;
+        QCOMPARE(price, stored.toDouble());
+        return;
+    }
+    QCOMPARE(f.find<ui::FieldFrame>("materialPriceField")->errorText(), message);
+    if (QByteArray(QTest::currentDataTag()) == "edit: letter after the decimal")
+        QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_material_price_refused.png")));
+    f.settle();
+    QCOMPARE(f.router->location(), form);
+    QCOMPARE(f.edit("materialPrice")->text(), shown);
+    const QList<RabMaterial> rows = wait(f.repo()->getAllMaterials());
+    QCOMPARE(rows.size(), 1);           // nothing added
+    QCOMPARE(rows[0].price, 120000.0);  // nothing changed
 }
 
 void TestMasterPages::materialWhoseCategoryIsGone() {

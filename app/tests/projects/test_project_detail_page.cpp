@@ -9,6 +9,7 @@
 #include "features/projects/presentation/project_list_page.h"
 #include "prefs/preferences.h"
 #include "common/page_router.h"
+#include "common/raw_db.h"
 #include "common/wait.h"
 #include "common/widget_lookup.h"
 #include "projects_fixture.h"
@@ -21,6 +22,7 @@
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
+#include "ui/text.h"
 #include "ui/text_field.h"
 #include "ui/theme.h"
 
@@ -262,6 +264,8 @@ private slots:
     void addTaskFromTheKeyboard();
     void totalBeyondTheLimitIsRefused_data();
     void totalBeyondTheLimitIsRefused();
+    void lockedDatabaseKeepsTheTypedVolume();
+    void handPlacedMegabyteNames();
     void longNameCutOnTheCardWholeOnThePage_data();
     void longNameCutOnTheCardWholeOnThePage();
 };
@@ -999,6 +1003,89 @@ void TestProjectDetailPage::totalBeyondTheLimitIsRefused() {
         WAIT_COMPARE(h.overlays(), 0);
         WAIT_VERIFY(edit ? h.storedTask(task)->volume == 1e10 : h.f.storedTasks().last().volume == 1e10);
     }
+}
+
+// Another program holds the file's write lock longer than the busy timeout: the add-task
+// dialog and Edit Volume stay open with the typed volume and the reason, the plan keeps its
+// last good state, and the same action goes through once the lock is gone.
+void TestProjectDetailPage::lockedDatabaseKeepsTheTypedVolume() {
+    Harness h;
+    const Plan p = makePlan(h);
+    h.open(p.project);
+    WAIT_COMPARE(h.rows(), kPlanRows);
+    const QString busy = QStringLiteral("Database sedang dipakai program lain; tutup program itu lalu coba lagi");
+    // The program gives up on the lock after 50 ms instead of 5 s.
+    wait(h.f.db->customStatement(QStringLiteral("PRAGMA busy_timeout = 50")));
+    RawDb other(h.f.dir.filePath(QStringLiteral("tarsimo.db")));
+    QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+    AddTaskSheet* sheet = h.openSheet();
+    QVERIFY(sheet);
+    addTaskList(sheet)->setFocus();
+    addTaskList(sheet)->setCurrentIndex(addTaskList(sheet)->model()->index(0, 0));
+    QTest::keyClick(addTaskList(sheet), Qt::Key_Return);
+    WAIT_VERIFY(h.edit(QStringLiteral("volumeInput")));
+    QTest::keyClicks(h.edit(QStringLiteral("volumeInput")), QStringLiteral("12,5"));
+    h.click(QStringLiteral("volumeSave"));
+    auto errorOf = [&](const QString& input) {
+        QLineEdit* e = h.edit(input);
+        for (QWidget* w = e; w; w = w->parentWidget())
+            if (auto* frame = qobject_cast<ui::FieldFrame*>(w)) return frame->errorText();
+        return QString();
+    };
+    WAIT_COMPARE(errorOf(QStringLiteral("volumeInput")), QStringLiteral("Gagal menambah pekerjaan: ") + busy);
+    QCOMPARE(h.overlays(), 2);  // the sheet and its dialog
+    QCOMPARE(h.edit(QStringLiteral("volumeInput"))->text(), QStringLiteral("12,5"));
+    QCOMPARE(h.page()->face(), QStringLiteral("content"));
+    QCOMPARE(h.rows(), kPlanRows);
+
+    QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+    h.click(QStringLiteral("volumeSave"));
+    WAIT_COMPARE(h.overlays(), 0);
+    WAIT_COMPARE(h.f.storedTasks().size(), 4);
+    QCOMPARE(h.f.storedTasks().last().volume, 12.5);
+
+    // Edit Volume likewise.
+    WAIT_COMPARE(h.page()->face(), QStringLiteral("content"));
+    const QStringList before = h.rows();
+    QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    h.chooseRowMenu(h.rowShowing(QStringLiteral("Galian Tanah")), QStringLiteral("edit"));
+    WAIT_VERIFY(h.edit(QStringLiteral("editVolumeInput")));
+    h.edit(QStringLiteral("editVolumeInput"))->setText(QStringLiteral("7,25"));
+    h.click(QStringLiteral("editVolumeUpdate"));
+    WAIT_COMPARE(errorOf(QStringLiteral("editVolumeInput")), QStringLiteral("Gagal menyimpan: ") + busy);
+    QCOMPARE(h.overlays(), 1);
+    QCOMPARE(h.edit(QStringLiteral("editVolumeInput"))->text(), QStringLiteral("7,25"));
+    QCOMPARE(h.page()->face(), QStringLiteral("content"));
+    QCOMPARE(h.rows(), before);
+    QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+    h.click(QStringLiteral("editVolumeUpdate"));
+    WAIT_COMPARE(h.overlays(), 0);
+    WAIT_COMPARE(h.storedTask(p.galian)->volume, 7.25);
+}
+
+// A file placed by hand with names of a megabyte: the plan opens and shows them cut, and the
+// page answers (the names are clipped before any text layout).
+void TestProjectDetailPage::handPlacedMegabyteNames() {
+    Harness h;
+    const Plan p = makePlan(h);
+    {
+        RawDb raw(h.f.dir.filePath(QStringLiteral("tarsimo.db")));
+        const QString huge = QStringLiteral("x").repeated(1 << 20);
+        QVERIFY(raw.exec(QStringLiteral("UPDATE projects SET name = '%1'; UPDATE project_groups SET name = '%1'; "
+                                        "UPDATE analyses SET name = '%1' WHERE id = %2")
+                             .arg(huge)
+                             .arg(p.galianAnalysis)));
+    }
+    h.open(p.project);
+    WAIT_COMPARE(h.page()->face(), QStringLiteral("content"));
+    WAIT_COMPARE(h.heading(), QStringLiteral("Daftar Pekerjaan (3)"));
+    // Cut at the longest text a field takes, with its mark; the plan's figures as before.
+    const QString shown = h.text(QStringLiteral("projectName"));
+    QCOMPARE(shown.size(), ui::kMaxShownText);
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QCOMPARE(h.total(), QStringLiteral("Rp 1.033.000,50"));
+    QCOMPARE(h.rows().size(), kPlanRows.size());
 }
 
 void TestProjectDetailPage::longNameCutOnTheCardWholeOnThePage_data() {

@@ -109,6 +109,17 @@ private slots:
                                                   << "1:1=30; 1:1=70"
                                                   << "0,100"
                                                   << "0,70";
+        // Weeks at the ends of the 64-bit integers (a file placed by hand): no overflow.
+        QTest::newRow("weeks from the least to the largest integer")
+            << qint64(2) << "1x1@-9223372036854775808-9223372036854775807; 1x1@1-2"
+            << ""
+            << "0,50,100"
+            << "0,0,0";
+        QTest::newRow("weeks from the largest to the least integer")
+            << qint64(2) << "1x1@9223372036854775807--9223372036854775808; 1x1@1-2"
+            << ""
+            << "0,25,50"
+            << "0,0,0";
         QTest::newRow("weeks before 1") << qint64(3) << "1x1@-1-2"
                                         << ""  // n = 4 clamped to W = 3
                                         << "0,33.333333333333336,66.66666666666667,66.66666666666667"

@@ -62,6 +62,17 @@ struct Fixture {
         db.close().waitForFinished();
         return error;
     }
+    // The error a seeding through a database of its own throws ("" when it throws none).
+    QString seedFailure(const QString& assetFile) {
+        AppDatabase db(dbPath);
+        DataSeederService seeder(JsonImportService(db), prefs, assetFile);
+        const QString error = QCoro::waitFor(errorOf([&]() -> QCoro::Task<void> {
+            auto t = seeder.seed();
+            co_await std::move(t);
+        }()));
+        db.close().waitForFinished();
+        return error;
+    }
     bool flag() const { return prefs::Preferences(prefsPath).getBool(DataSeederService::kSeededKey).value_or(false); }
 };
 
@@ -128,15 +139,45 @@ private slots:
         db->close().waitForFinished();
     }
 
+    // A seeded start over the reference data reads no asset and imports nothing.
     void seededStartReadsNothing() {
         Fixture f;
-        QVERIFY(f.prefs->setBool(DataSeederService::kSeededKey, true));
+        QCOMPARE(f.seed(f.asset(kSmallAsset)), QString());
+        QVERIFY(f.flag());
         DebugLines log;
         QList<double> progress;
         QCOMPARE(f.seed(f.dir.filePath("missing.json"), &progress), QString());
         QCOMPARE(progress, QList<double>{1.0});
         QCOMPARE(DebugLines::matching(kSeederLines), QStringList());
-        QVERIFY2(!QFile::exists(f.dbPath), "a statement ran");
+        RawDb raw(f.dbPath);
+        QCOMPARE(raw.count("analyses"), 4);
+    }
+
+    // The flag is set but the database holds no materials and no analyses (it was deleted or
+    // replaced while the program ran, or by hand): the reference data is imported again.
+    void seededFlagOverAnEmptyDatabaseSeeds_data() {
+        QTest::addColumn<bool>("fileKept");
+        QTest::newRow("file deleted") << false;
+        QTest::newRow("file emptied") << true;
+    }
+    void seededFlagOverAnEmptyDatabaseSeeds() {
+        QFETCH(bool, fileKept);
+        Fixture f;
+        QCOMPARE(f.seed(f.asset(kSmallAsset)), QString());
+        if (fileKept) {
+            RawDb raw(f.dbPath);
+            QVERIFY(raw.exec("DELETE FROM analysis_items; DELETE FROM analyses; DELETE FROM materials;"));
+        } else {
+            QVERIFY(QFile::remove(f.dbPath));
+        }
+        QVERIFY(f.flag());
+        DebugLines log;
+        QCOMPARE(f.seed(f.asset(kSmallAsset)), QString());
+        QCOMPARE(DebugLines::matching(kSeederLines), kSeederLines.mid(0, 3));
+        QVERIFY(f.flag());
+        RawDb raw(f.dbPath);
+        QCOMPARE(raw.count("analyses"), 4);
+        QCOMPARE(raw.count("materials"), 4);
     }
 
     // The flag is lost (the preference file deleted to get past a forgotten
@@ -257,18 +298,35 @@ private slots:
         const QByteArray broken("{\"sni_data_seeded_v6\": true, \"token\": \"ya29.a0Af", 44);
         QVERIFY(writeFile(f.prefsPath, broken));
         f.prefs->reload();
-        AppDatabase db(f.dbPath);
-        DataSeederService seeder(JsonImportService(db), f.prefs, f.asset(kSmallAsset));
-        const QString error = QCoro::waitFor(errorOf([&]() -> QCoro::Task<void> {
-            auto t = seeder.seed();
-            co_await std::move(t);
-        }()));
-        db.close().waitForFinished();
+        const QString error = f.seedFailure(f.asset(kSmallAsset));
         QVERIFY2(error.contains(QDir::toNativeSeparators(f.prefsPath)), qPrintable(error));
         QFile file(f.prefsPath);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), broken);
         QCOMPARE(storedRows(f.dbPath, "analyses") + storedRows(f.dbPath, "materials"), 0);
+    }
+
+    // A file placed by hand with a text where the program stores a number: the start stops
+    // with the value's table, column and row instead of pricing it as 0; nothing is written.
+    void textInANumberColumnStopsTheStart_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a price") << "UPDATE materials SET price = 'seratus ribu' WHERE name = 'Mandor'"
+                                 << "tabel materials (kolom price, baris id 2)";
+        QTest::newRow("a coefficient") << "UPDATE analysis_items SET coefficient = x'00ff' WHERE id = 3"
+                                       << "tabel analysis_items (kolom coefficient, baris id 3)";
+    }
+    void textInANumberColumnStopsTheStart() {
+        QFETCH(QString, change);
+        QFETCH(QString, named);
+        Fixture f;
+        QCOMPARE(f.seed(f.asset(kSmallAsset)), QString());
+        QVERIFY(RawDb(f.dbPath).exec(change));
+        const QStringList before = RawDb(f.dbPath).rows("SELECT * FROM materials ORDER BY id");
+        QCOMPARE(f.seedFailure(f.asset(kSmallAsset)),
+                 QStringLiteral("Berkas database berisi nilai yang bukan angka di ") + named +
+                     QStringLiteral("; kembalikan salinan database yang benar, lalu buka lagi program ini"));
+        QCOMPARE(RawDb(f.dbPath).rows("SELECT * FROM materials ORDER BY id"), before);
     }
 
     void unwritableFlagIsReportedAndLeftUnset() {

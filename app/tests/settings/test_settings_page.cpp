@@ -3,6 +3,7 @@
 // card, the lock switches, and the reset with its confirmation. Saves a
 // screenshot under the build folder.
 #include "common/page_router.h"
+#include "common/raw_db.h"
 #include "auth/fake_verifier.h"
 #include "common/task_wait.h"
 #include "common/test_support.h"
@@ -135,7 +136,10 @@ private slots:
     void typedRatesSave();
     void rateOutsideTheRangeIsRefused_data();
     void rateOutsideTheRangeIsRefused();
+    void unreadableRateIsRefused_data();
+    void unreadableRateIsRefused();
     void storedProfileKeepsItsDetails();
+    void storedRatesAreShownAndKept();
     void emptyFieldIsRequired_data();
     void emptyFieldIsRequired();
     void failedSaveShowsTheError();
@@ -187,6 +191,10 @@ void TestSettingsPage::typedRatesSave_data() {
                                                 << "12,5" << 12.5;
     QTest::newRow("one separator only") << "11.5.3"
                                         << "11,53" << 11.53;
+    QTest::newRow("two decimals") << "12,25"
+                                  << "12,25" << 12.25;
+    QTest::newRow("four decimals") << "0,0025"
+                                   << "0,0025" << 0.0025;
     QTest::newRow("leading zeros") << "007"
                                    << "7" << 7.0;
     QTest::newRow("the whole range") << "100"
@@ -243,6 +251,58 @@ void TestSettingsPage::typedRatesSave() {
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].ppnRate, saved);
     QCOMPARE(rows[0].overheadRate, saved);
+}
+
+void TestSettingsPage::unreadableRateIsRefused_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("message");
+    const QString unreadable = QStringLiteral("Angka tidak terbaca; tulis seperti 1.250.000,50");
+    QTest::newRow("letter after the decimal") << "12,5o"
+                                              << "12,5o" << unreadable;
+    QTest::newRow("letters") << "abc"
+                             << "abc" << unreadable;
+    QTest::newRow("typed grouping") << "1.250.000"
+                                    << "1,250000"
+                                    << "Paling banyak 4 angka di belakang koma";
+    QTest::newRow("five decimals") << "12,25001"
+                                   << "12,25001"
+                                   << "Paling banyak 4 angka di belakang koma";
+}
+
+// A rate that does not read as a number is refused with its reason under the field, the text
+// stays as typed and nothing is stored.
+void TestSettingsPage::unreadableRateIsRefused() {
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    Settings s;
+    s.open();
+    s.type(s.ppn(), keys);
+    QCOMPARE(s.ppn()->text(), shown);
+    QTest::mouseClick(s.save(), Qt::LeftButton);
+    QVERIFY(s.errorOf(s.ppn())->isVisible());
+    QCOMPARE(s.errorOf(s.ppn())->text(), message);
+    QVERIFY(s.settle());
+    QVERIFY(s.profiles().isEmpty());
+    QCOMPARE(s.ppn()->text(), shown);
+}
+
+// Stored rates open with their own decimals, and a save without an edit writes back exactly
+// what was stored, also a rate with more decimals than the field takes.
+void TestSettingsPage::storedRatesAreShownAndKept() {
+    Settings s;
+    auto controller = s.f.scope.read(companyInfoControllerProvider);
+    QVERIFY(QCoro::waitFor(
+        controller->saveProfile("PT Karya", std::nullopt, std::nullopt, std::nullopt, 12.25, 10.123456)));
+    s.open();
+    QCOMPARE(s.ppn()->text(), QStringLiteral("12,25"));
+    QCOMPARE(s.overhead()->text(), QStringLiteral("10,1235"));
+    QTest::mouseClick(s.save(), Qt::LeftButton);
+    WAIT_COMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
+    RawDb raw(s.f.dir.filePath(QStringLiteral("tarsimo.db")));
+    QCOMPARE(raw.rows(QStringLiteral("SELECT ppn_rate, overhead_rate FROM companies")),
+             QStringList{QStringLiteral("12.25|10.123456")});
 }
 
 void TestSettingsPage::storedProfileKeepsItsDetails() {

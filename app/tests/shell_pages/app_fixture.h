@@ -2,6 +2,7 @@
 // The whole application (root view, router, shell) over a temporary folder,
 // seeded already, so a test starts on the dashboard as a returning user does.
 
+#include "common/seeded_database.h"
 #include "common/widget_lookup.h"
 #include "core/database/database_provider.h"
 #include "core/providers/preferences_provider.h"
@@ -33,6 +34,7 @@ struct AppFixture {
         store = std::make_shared<prefs::Preferences>(dir.filePath(QStringLiteral("preferences.json")));
         store->setBool(QStringLiteral("sni_data_seeded_v6"), true);
         db = std::make_shared<AppDatabase>(dbPath);
+        holdReferenceData(*db);
         auto scope = std::make_unique<state::Scope>();
         scope->overrideWithValue(preferencesProvider, store);
         scope->overrideWithValue(databaseProvider, db);

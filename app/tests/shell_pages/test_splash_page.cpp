@@ -2,6 +2,7 @@
 // shown on the page, its own database closed in every case, and two pages at
 // once importing the reference data only once.
 #include "common/page_router.h"
+#include "common/seeded_database.h"
 #include "common/test_support.h"
 #include "core/database/app_database.h"
 #include "core/services/app_paths.h"
@@ -118,10 +119,16 @@ void TestSplashPage::progressThenDashboardAfterPause() {
     WAIT_VERIFY(f.opened[0]->isClosed());
 }
 
-// The real seeder with the flag already set: 100 % and the sync text at once.
+// The real seeder with the flag already set over a database holding its data: 100 % and the
+// sync text at once.
 void TestSplashPage::alreadySeededShowsFullAtOnce() {
     prefs::Preferences::open()->setBool(QStringLiteral("sni_data_seeded_v6"), true);
     Fixture f;
+    {
+        AppDatabase db(f.dir.filePath(QStringLiteral("tarsimo.db")));
+        venkora::testing::holdReferenceData(db);
+        db.close().waitForFinished();
+    }
     f.seeding.seed = dataSeederFor(prefs::Preferences::open());
     f.install();
     auto r = f.router();

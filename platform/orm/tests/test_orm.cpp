@@ -87,6 +87,7 @@ private slots:
     void insertsWriteTheirOwnColumns();
     void sqliteFailuresUseTheTextsInForce_data();
     void sqliteFailuresUseTheTextsInForce();
+    void exhaustedIdsAreNotAFullDisk();
     void idleOnlyWhenEveryRequestIsDone();
 };
 
@@ -104,7 +105,9 @@ void TestOrm::openerFailureIsSticky() {
 void TestOrm::openFailureIsRetried() {
     const QString folder = dir_.filePath("later");
     TestDb db([&] { return folder + "/x.db"; });
-    QCOMPARE(failureOf([&] { await(db.select(db.items)); }), QString("unable to open database file"));
+    // The failure to open names the file.
+    QCOMPARE(failureOf([&] { await(db.select(db.items)); }),
+             QString("unable to open database file (") + folder + "/x.db)");
     QDir().mkpath(folder);
     QCOMPARE(await(db.select(db.items)).size(), 0);
 }
@@ -553,14 +556,16 @@ void TestOrm::sqliteFailuresUseTheTextsInForce() {
         TestDb db([&] { return path; });
         return failureOf([&] { await(db.select(db.items)); });
     };
-    QCOMPARE(failure(), sqlite);
+    // A file that cannot be opened is named; one that is no database fails at its first read.
+    const QString named = kind == "no-folder" ? " (" + path + ")" : QString();
+    QCOMPARE(failure(), sqlite + named);
     orm::Texts texts;
     texts.notADatabase = "bukan database";
     texts.cantOpen = "tidak dapat dibuka";
     orm::setTexts(texts);
     const QString mapped = failure();
     orm::setTexts(orm::Texts{});
-    QCOMPARE(mapped, own);
+    QCOMPARE(mapped, own + named);
     // The table by result code, extended codes included; others keep SQLite's text.
     texts.busy = "dipakai";
     texts.full = "penuh";
@@ -571,6 +576,30 @@ void TestOrm::sqliteFailuresUseTheTextsInForce() {
                              orm::sqliteMessage(19, "UNIQUE constraint failed: items.name")};
     orm::setTexts(orm::Texts{});
     QCOMPARE(byCode, (QStringList{"dipakai", "dipakai", "penuh", "dipakai", "UNIQUE constraint failed: items.name"}));
+    // A file moved under the connection has its own text, by its extended code; without one it
+    // is told as read-only.
+    texts.readOnly = "hanya baca";
+    orm::setTexts(texts);
+    const QString movedWithoutText = orm::sqliteMessage(8 | (4 << 8), "attempt to write a readonly database");
+    texts.moved = "dipindahkan";
+    orm::setTexts(texts);
+    const QStringList readOnly{orm::sqliteMessage(8 | (4 << 8), "attempt to write a readonly database"),
+                               orm::sqliteMessage(8, "attempt to write a readonly database")};
+    orm::setTexts(orm::Texts{});
+    QCOMPARE(movedWithoutText, QStringLiteral("hanya baca"));
+    QCOMPARE(readOnly, (QStringList{"dipindahkan", "hanya baca"}));
+}
+
+// An insert that finds no free id (SQLite says "database or disk is full") is told as such,
+// naming the table; a later table with ids left inserts as usual.
+void TestOrm::exhaustedIdsAreNotAFullDisk() {
+    TestDb db([&] { return dir_.filePath("ids.db"); });
+    await(db.insert(db.items, ItemsCompanion::insert({.name = "a"})));
+    await(db.customStatement("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'items'"));
+    QCOMPARE(failureOf([&] { await(db.insert(db.items, ItemsCompanion::insert({.name = "b"}))); }),
+             QStringLiteral("No free id is left in table items"));
+    QCOMPARE(await(db.insert(db.owners, OwnersCompanion::insert({.name = "c"}))), 1);
+    QCOMPARE(await(db.select(db.items)).size(), 1);
 }
 
 void TestOrm::idleOnlyWhenEveryRequestIsDone() {

@@ -87,6 +87,16 @@ class Loader : public state::AsyncNotifier<QString> {
         });
     }
 
+    // A write (refused when `refuse`) and then a reload, through guardWrite.
+    QCoro::Task<state::WriteOutcome> write(bool refuse) {
+        return guardWrite(
+            [refuse]() -> QCoro::Task<> {
+                co_await QCoro::sleepFor(1ms);
+                if (refuse) throw std::runtime_error("database is locked");
+            },
+            [this]() { return build(); });
+    }
+
 protected:
     QCoro::Task<QString> build() override {
         const int n = ++builds;
@@ -151,6 +161,7 @@ private slots:
     void notifierChangeRebuildsDependentsLater();
     void asyncReloadKeepsPreviousAndDropsSuperseded();
     void asyncErrorsBecomeState();
+    void refusedWriteKeepsTheLastGoodState();
     void disposedWhileLoadingDoesNotCrash();
     void overridesAndCycles();
     void fireAndForgetLogsFailures();
@@ -289,6 +300,30 @@ void TestState::asyncErrorsBecomeState() {
     QVERIFY(!loader->state().hasValue());
     WAIT_VERIFY(done);
     QCOMPARE(loader->state().errorMessage(), QStringLiteral("disk full"));
+}
+
+// A refused write hands its error to the caller and leaves the value as it was, loading
+// shown meanwhile; the next write goes through and reloads.
+void TestState::refusedWriteKeepsTheLastGoodState() {
+    state::Scope scope;
+    auto loader = scope.read(loaderP);
+    WAIT_COMPARE(loader->state().valueOrNull() ? *loader->state().valueOrNull() : QString(), QStringLiteral("value 1"));
+    std::optional<std::exception_ptr> refused;
+    auto t = loader->write(true).then([&](state::WriteOutcome e) { refused = e.refused; });
+    QVERIFY(loader->state().isLoading());
+    WAIT_VERIFY(refused.has_value());
+    QVERIFY(*refused);
+    QCOMPARE(state::exceptionMessage(*refused), QStringLiteral("database is locked"));
+    QVERIFY(!loader->state().isLoading());
+    QVERIFY(!loader->state().hasError());
+    QCOMPARE(*loader->state().valueOrNull(), QStringLiteral("value 1"));
+    QCOMPARE(loader->builds, 1);  // no reload after a refused write
+
+    std::optional<std::exception_ptr> passed;
+    auto u = loader->write(false).then([&](state::WriteOutcome e) { passed = e.refused; });
+    WAIT_VERIFY(passed.has_value());
+    QVERIFY(!*passed);
+    QCOMPARE(*loader->state().valueOrNull(), QStringLiteral("value 2"));
 }
 
 void TestState::disposedWhileLoadingDoesNotCrash() {

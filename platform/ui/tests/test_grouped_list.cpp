@@ -1,6 +1,7 @@
 // The grouped list: which clicks and keys reach the page (card body, menu button, footer), and
 // that replacing the rows keeps the scroll position.
 #include "ui/grouped_list.h"
+#include "ui/text.h"
 #include "common/wait.h"
 
 #include <QMenu>
@@ -45,6 +46,7 @@ private slots:
     void menuButtonOpensTheRowsMenu();
     void newRowsKeepTheScrollPosition();
     void cutTextsShowWholeInTheTooltip();
+    void megabyteTextsAreCutBeforeLayout();
 };
 
 void TestGroupedList::clicksAndKeys_data() {
@@ -131,6 +133,27 @@ void TestGroupedList::newRowsKeepTheScrollPosition() {
     const int h0 = v.sizeHintForIndex(v.model()->index(0, 0)).height();
     const int hLast = v.sizeHintForIndex(v.model()->index(1999, 0)).height();
     QCOMPARE(hLast - h0, 80);
+}
+
+// A row's texts longer than a text field takes (a file placed by hand) are cut there with a
+// mark before any layout; every shorter text stays whole.
+void TestGroupedList::megabyteTextsAreCutBeforeLayout() {
+    const QString huge = QString(1 << 20, QLatin1Char('x'));
+    const QString longest = QString(ui::kMaxShownText, QLatin1Char('y'));
+    GroupedListView v;
+    v.resize(400, 300);
+    v.setRows(
+        {GroupedRow{.kind = GroupedRow::Header, .title = huge},
+         GroupedRow{.kind = GroupedRow::Card, .id = 1, .title = longest, .subtitle = huge, .trailingText = huge}});
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    const QString cut = v.model()->index(0, 0).data(Qt::DisplayRole).toString();
+    QCOMPARE(cut.size(), ui::kMaxShownText);
+    QVERIFY(cut.endsWith(QChar(0x2026)));
+    QCOMPARE(cut.left(100), huge.left(100));
+    QCOMPARE(v.model()->index(1, 0).data(Qt::DisplayRole).toString(), longest);
+    QCOMPARE(ui::shownText(huge).size(), ui::kMaxShownText);
+    QCOMPARE(ui::shownText(longest), longest);
 }
 
 // Over a row whose texts its width cuts short, the tooltip shows them whole;

@@ -97,12 +97,14 @@ AppConfig AppConfig::load(const QProcessEnvironment& env, const QString& filePat
         if (!refused.isEmpty()) {
             c.fileProblem_ = refused;
         } else if (!f.open(QIODevice::ReadOnly)) {
-            c.fileProblem_ = QStringLiteral("Berkas rahasia tidak dapat dibaca: ") + f.errorString();
+            c.fileProblem_ = QStringLiteral("Berkas rahasia %1 tidak dapat dibaca: %2")
+                                 .arg(QDir::toNativeSeparators(filePath), f.errorString());
         } else {
             QJsonParseError err{};
             const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
             if (!doc.isObject())
-                c.fileProblem_ = QStringLiteral("Berkas rahasia bukan objek JSON yang valid.");
+                c.fileProblem_ = QStringLiteral("Berkas rahasia %1 bukan objek JSON yang valid.")
+                                     .arg(QDir::toNativeSeparators(filePath));
             else
                 file = doc.object();
         }

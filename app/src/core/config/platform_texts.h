@@ -59,6 +59,9 @@ inline orm::Texts ormTexts() {
     t.readOnly = QStringLiteral("Database hanya dapat dibaca; periksa hak akses berkasnya");
     t.corrupt = QStringLiteral("Berkas database rusak");
     t.ioError = QStringLiteral("Kesalahan baca/tulis disk pada berkas database");
+    t.moved = QStringLiteral(
+        "Berkas database dipindahkan atau dihapus saat program berjalan; tutup lalu buka lagi program ini");
+    t.idsExhausted = QStringLiteral("Nomor urut data di tabel %1 sudah habis; data baru tidak dapat ditambahkan");
     return t;
 }
 
@@ -121,6 +124,8 @@ inline net::Texts netTexts() {
     t.portUnavailable = QStringLiteral(
         "Port %1 di komputer ini tidak dapat dipakai untuk login (%2). "
         "Tutup program lain yang memakainya, lalu coba lagi.");
+    t.portInUse = QStringLiteral("sedang dipakai program lain");
+    t.portNotPermitted = QStringLiteral("pengguna ini tidak diizinkan memakainya");
     t.browserNotOpened = QStringLiteral("Browser tidak dapat dibuka untuk login Google.");
     return t;
 }

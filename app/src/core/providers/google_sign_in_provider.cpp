@@ -194,8 +194,11 @@ GoogleDesktopClient::Options SharedGoogleSignIn::defaultOptions(const AppConfig&
         o.oauth.clientId = google->clientId;
         o.oauth.clientSecret = google->clientSecret;
     } else {
+        // A secrets file that is there but refused says why, so that the user can mend it.
         o.unavailable =
-            QStringLiteral("Login Google belum dikonfigurasi pada aplikasi ini. Hubungi penyedia aplikasi Anda.");
+            config.fileProblem().isEmpty()
+                ? QStringLiteral("Login Google belum dikonfigurasi pada aplikasi ini. Hubungi penyedia aplikasi Anda.")
+                : QStringLiteral("Login Google tidak dapat dipakai: ") + config.fileProblem();
         o.unavailableDetail = config.googleOAuthUnavailable();
     }
     return o;

@@ -266,7 +266,11 @@ const state::Provider<BackendAuth> backendAuthProvider([](state::Ref& ref) {
     } else {
         // The user is told plainly; what is missing, and where it is set,
         // the start of the program writes to standard error.
-        unavailable = QStringLiteral("Login belum dikonfigurasi pada aplikasi ini. Hubungi penyedia aplikasi Anda.");
+        // A secrets file that is there but refused says why, so that the user can mend it.
+        unavailable =
+            config.fileProblem().isEmpty()
+                ? QStringLiteral("Login belum dikonfigurasi pada aplikasi ini. Hubungi penyedia aplikasi Anda.")
+                : QStringLiteral("Login tidak dapat dipakai: ") + config.fileProblem();
     }
     auto auth = std::make_shared<BackendAuth>(options, store, unavailable);
     auth->start();

@@ -4,6 +4,7 @@
 #include "core/services/backup_validator.h"
 #include "core/utils/app_exception.h"
 #include "os/app_temp_folder.h"
+#include "orm/texts.h"
 #include "os/safe_file.h"
 
 #include <QCoro/QCoroFuture>
@@ -73,8 +74,10 @@ void copyOpenDatabase(sqlite3* source, const QString& target) {
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<sqlite3, SqliteCloser> copy(raw);
     auto failed = [&](int rc) {
-        const QString why =
-            copy ? QString::fromUtf8(sqlite3_errmsg(copy.get())) : QString::fromUtf8(sqlite3_errstr(rc));
+        // In the application's words where SQLite's code names the reason (a full folder).
+        const QString why = orm::sqliteMessage(
+            copy ? sqlite3_extended_errcode(copy.get()) : rc,
+            copy ? QString::fromUtf8(sqlite3_errmsg(copy.get())) : QString::fromUtf8(sqlite3_errstr(rc)));
         return fileError(QStringLiteral("Tidak dapat menyalin database ke"), target, why);
     };
     if (opened != SQLITE_OK) throw failed(opened);
@@ -93,8 +96,10 @@ void copyOpenDatabase(sqlite3* source, const QString& target) {
 
 QCoro::Task<void> BackupService::snapshotTo(QString target, QString notFoundMessage) {
     const QString path = _dbPath();
-    if (!QFileInfo(path).isFile()) throw AppException(notFoundMessage);
     std::shared_ptr<AppDatabase> db = database_.current();
+    // A file moved or deleted while the program runs is still read through the open
+    // connection: the copy holds what the pages show. Only with neither is there nothing to copy.
+    if (!QFileInfo(path).isFile() && !(db && db->hasOpenConnection())) throw AppException(notFoundMessage);
     // Queued behind every earlier request: their commits are in the copy.
     QFuture<void> copying = db->run([target](orm::Session& s) { copyOpenDatabase(s.handle(), target); });
     co_await copying;

@@ -1,6 +1,7 @@
 #include "core/services/data_seeder_service.h"
 
 #include "core/database/app_database.h"
+#include "core/database/stored_values.h"
 #include "core/services/app_paths.h"
 #include "prefs/preferences.h"
 
@@ -66,25 +67,34 @@ QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
                                      .toStdString());
     }
 
-    const QString startedKey = QString::fromLatin1(kStartedKey);
-    if (store->getBool(key).value_or(false)) {
-        // A seeding that set the flag but was stopped before it cleared its mark.
-        if (store->contains(startedKey)) {
-            QFuture<bool> clearing = store->removeAsync(startedKey);
-            co_await clearing;
-        }
-        if (onProgress) onProgress(1.0);
-        co_return QString();
+    // A file placed by hand whose number columns hold text is not used: its prices would read
+    // as 0 on every page and report. The start stops here with the value named.
+    {
+        AppDatabase& db = importer_.database();
+        QFuture<void> checking = db.run([](orm::Session& s) { checkStoredNumbers(s); });
+        co_await checking;
     }
+    // Another seeding may have taken the gate meanwhile; nothing is awaited from here to
+    // taking it below.
+    while (gate->busy) co_await qCoro(gate, &SeedGate::released);
+
+    const QString startedKey = QString::fromLatin1(kStartedKey);
+    const bool flagged = store->getBool(key).value_or(false);
 
     gate->busy = true;
     QString error;
     try {
-        // The flag alone is no proof that the database is new: the preference file may have
-        // been deleted (the way out of a forgotten PIN) or edited. The reference data goes
-        // only into a database without materials and analyses, or one whose own seeding
-        // started and did not finish; anything else holds the user's work, which an import
-        // would overwrite (prices, coefficients).
+        // A seeding that set the flag but was stopped before it cleared its mark.
+        if (flagged && store->contains(startedKey)) {
+            QFuture<bool> clearing = store->removeAsync(startedKey);
+            co_await clearing;
+        }
+        // The flag alone says nothing about this database. Unset, the preference file may have
+        // been deleted (the way out of a forgotten PIN) or edited; set, the database may have
+        // been replaced or deleted while the program ran, or the file may be new. The reference
+        // data goes only into a database without materials and analyses, or one whose own
+        // seeding started and did not finish; anything else holds the user's work, which an
+        // import would overwrite (prices, coefficients).
         if (!store->getBool(startedKey).value_or(false)) {
             AppDatabase& db = importer_.database();
             QFuture<bool> probing = db.run([&db](orm::Session& s) {
@@ -96,17 +106,20 @@ QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
             });
             const bool holdsData = co_await probing;
             if (holdsData) {
-                log(QStringLiteral("Reference data already in the database: not imported again, seeded flag set"));
-                QFuture<bool> flagging = store->setAsync(key, true);
-                if (!co_await flagging) {
-                    throw std::runtime_error(
-                        QStringLiteral("Gagal menyimpan pengaturan: %1").arg(store->errorString()).toStdString());
+                if (!flagged) {
+                    log(QStringLiteral("Reference data already in the database: not imported again, seeded flag set"));
+                    QFuture<bool> flagging = store->setAsync(key, true);
+                    if (!co_await flagging) {
+                        throw std::runtime_error(
+                            QStringLiteral("Gagal menyimpan pengaturan: %1").arg(store->errorString()).toStdString());
+                    }
                 }
                 gate->busy = false;
                 emit gate->released();
                 if (onProgress) onProgress(1.0);
                 co_return QString();
             }
+            if (flagged) log(QStringLiteral("Seeded flag set over a database without materials and analyses"));
         }
         log(QStringLiteral("Loading SNI JSON data from assets..."));
         const QString text =

@@ -29,20 +29,22 @@ public:
     explicit DataSeederService(JsonImportService importer, std::shared_ptr<prefs::Preferences> preferences = {},
                                QString assetFile = {});
 
-    // When the flag is set: calls onProgress(1.0) and returns at once, reading nothing.
-    // When it is not, but the database already holds materials or analyses and no seeding of
-    // this store was left unfinished: prints that the data is there, sets the flag and calls
-    // onProgress(1.0); nothing is imported, so the user's prices and coefficients stay.
-    // Otherwise (an empty database, as at a first start or after the reset's clearing, or a
-    // seeding that stopped half-way) prints "Loading SNI JSON data from assets...", loads the asset, prints
+    // When the database already holds materials or analyses and no seeding of this store was
+    // left unfinished: calls onProgress(1.0) and returns; nothing is imported, so the user's
+    // prices and coefficients stay. With the flag unset it first prints that the data is there
+    // and sets the flag.
+    // Otherwise (an empty database, as at a first start, after the reset's clearing or after
+    // the file was replaced or deleted, whatever the flag says, or a seeding that stopped
+    // half-way) prints "Loading SNI JSON data from assets...", loads the asset, prints
     // "Seeding database...", imports it (onProgress passed through), sets the flag,
     // prints "SNI 2026 Data seeded successfully via JSON" and calls onProgress(1.0).
     //
-    // Throws only when the flag cannot be read (the preference file exists but
-    // is unreadable; the message names it). Returns "" on success (or when already seeded); on a failure it prints
-    // "Error seeding SNI Data: " + the error, leaves the flag unset and returns the error
-    // text, so a caller can show it. A second seeding of the same store that starts while
-    // one runs waits for it and then reads the flag again, so the two never both import.
+    // Throws when the flag cannot be read (the preference file exists but is unreadable; the
+    // message names it), and when the database holds a text in a number column
+    // (checkStoredNumbers: the message names the value), before anything is read or written. Returns "" on success (or
+    // when already seeded); on a failure it prints "Error seeding SNI Data: " + the error, leaves the flag unset and
+    // returns the error text, so a caller can show it. A second seeding of the same store that starts while one runs
+    // waits for it and then reads the flag again, so the two never both import.
     QCoro::Task<QString> seed(ProgressCallback onProgress = {});
 
 private:

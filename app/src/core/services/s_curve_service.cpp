@@ -100,7 +100,9 @@ QList<SCurveDataPoint> curveOf(const AppDatabase& db, orm::Session& s, qint64 pr
         const CurveTask& t = tasks[i];
         position.insert(t.id, i);
         shares[i] = t.weight / total * 100.0;
-        const qint64 n = std::clamp<qint64>(t.endWeek - t.startWeek + 1, 1, weeks);
+        // Weeks a hand-placed file may hold (up to ±2^63) would overflow the difference: it is
+        // taken as a double, exact for every span that is not clamped anyway.
+        const qint64 n = qint64(std::clamp(double(t.endWeek) - double(t.startWeek) + 1.0, 1.0, double(weeks)));
         const double perWeek = shares[i] / double(n);
         for (qint64 k = std::max<qint64>(t.startWeek, 1); k <= std::min(t.endWeek, weeks); ++k) planned[k].add(perWeek);
     }

@@ -7,16 +7,20 @@
 //   format(1234567.6, 0)   -> "1.234.568"
 //   format(1105.4999999999998, 0) -> "1.106" (1.005 x 1100: decimal halves away from zero,
 //                                  as roundDecimal of decimal_rounding.h rounds)
-//   parse("1.234.567,50")  -> 1234567.5        (every "." dropped, "," -> ".")
+//   tryParse("1.234.567,50") -> 1234567.5      ("." groups thousands, "," decimals)
 //
-// parse() accepts, after that rewriting, only an optional "-", digits and at
-// most one decimal point; anything else ("abc", "inf", "nan", "1e5", "+3")
-// gives 0, as does the empty text.
+// tryParse() is the one reading of a typed amount, coefficient or rate. It
+// takes an optional "-", the whole part either as plain digits ("1250000") or
+// grouped in threes ("1.250.000"), then optionally "," and at most
+// `maxDecimals` decimals. Anything else is refused (none), never read as 0 or
+// as another number: "abc", "", "120.000,5o", "1.2.3", "0.5" (a point that
+// groups nothing), "1e5", "+3", too many decimals.
 //
 // As a QValidator on a QLineEdit it rewrites the text and the caret after
 // every edit (formatEditUpdate): edits leaving the caret at the very start
-// and texts holding "," are kept as typed; otherwise the digits (at most
-// maxDigits) are regrouped and the caret goes to the end.
+// are kept as typed; otherwise the digits of the whole part (at most
+// maxDigits) are regrouped, before a "," too, and what follows the "," is
+// kept as typed (a letter there is refused by tryParse, with its message).
 
 #include <QString>
 #include <QValidator>
@@ -45,15 +49,23 @@ public:
 
     int maxDigits() const { return maxDigits_; }
 
+    // The most decimals each kind of field takes; a typed value keeps every one of them.
+    static constexpr int kPriceDecimals = 2;        // rupiah prices: sen
+    static constexpr int kRateDecimals = 4;         // PPN and overhead percentages
+    static constexpr int kCoefficientDecimals = 6;  // analysis coefficients (the reference set uses 5)
+
     static QString format(double value, int decimalDigits = 2);
     // The Indonesian style with at most `maxDecimals` decimals and no trailing
-    // zeros: 45.18 gives "45,18", 37.5 gives "37,5", 100 gives "100",
-    // 1234.5 gives "1.234,5". For percentages and other plain figures on screen.
-    static QString formatShortest(double value, int maxDecimals = 2);
-    static double parse(const QString& text);
-    // As parse(), but none (instead of 0) for a text that does not read as a
-    // number, the empty text included.
-    static std::optional<double> tryParse(const QString& text);
+    // zeros beyond `minDecimals`: 45.18 gives "45,18", 37.5 gives "37,5", 100
+    // gives "100", 1234.5 gives "1.234,5"; with 3 to 6 decimals 0.0025 gives
+    // "0,0025" and 1 gives "1,000". For percentages and other plain figures on
+    // screen, and for a stored value opened in its field.
+    static QString formatShortest(double value, int maxDecimals = 2, int minDecimals = 0);
+    // The value of a typed text (see above), or none. `why`, when given, gets
+    // the Indonesian reason of a refusal ("Wajib diisi" for the empty text),
+    // and is emptied when the text is read.
+    static std::optional<double> tryParse(const QString& text, int maxDecimals = kCoefficientDecimals,
+                                          QString* why = nullptr);
 
     // Makes the "." key (main keyboard or numeric keypad) type the decimal
     // comma in `editor`, as the keypad's decimal key does in Indonesian
@@ -66,6 +78,9 @@ public:
     State validate(QString& input, int& pos) const override;
 
 private:
+    // formatEditUpdate of a text holding "," at `comma`.
+    TextEditingValue regroupBeforeComma(const TextEditingValue& value, qsizetype comma) const;
+
     int maxDigits_;
 };
 

@@ -62,7 +62,7 @@ QLabel* label(const QString& text, const QString& objectName, ui::theme::Type ty
 class _AnalysisItemCard : public ui::Card {
 public:
     _AnalysisItemCard(const AnalysisItemDto& item, std::function<void()> onRemove,
-                      std::function<void(const QString&)> onCoefficientChanged)
+                      std::function<void(double)> onCoefficientChanged)
         : ui::Card(ui::Card::Outlined) {
         setObjectName(QStringLiteral("analysisItem_%1").arg(item.material.id));
         setColor(Qt::white);
@@ -97,10 +97,16 @@ public:
         // "." groups thousands in this field, as in every money field: the "." key types the
         // decimal comma, so 10.5 typed gives 10,5.
         CurrencyInputFormatter::typeCommaForPoint(coefficient_->lineEdit());
-        coefficient_->setText(CurrencyInputFormatter::format(item.coefficient, 3));
-        // Only the user's edits count: opening with 3 decimals keeps the stored value.
-        QObject::connect(coefficient_->lineEdit(), &QLineEdit::textEdited, this,
-                         [onCoefficientChanged](const QString& text) { onCoefficientChanged(text); });
+        // The stored coefficient with its own decimals (0.0025 as "0,0025", 1 as "1,000").
+        coefficient_->setText(
+            CurrencyInputFormatter::formatShortest(item.coefficient, CurrencyInputFormatter::kCoefficientDecimals, 3));
+        // Only the user's edits count: a field left as it opened keeps the stored value. A text
+        // that reads as no number changes nothing; saving then shows why under the field.
+        QObject::connect(coefficient_->lineEdit(), &QLineEdit::textEdited, this, [this, onCoefficientChanged] {
+            edited_ = true;
+            coefficient_->setErrorText(QString());
+            if (const auto value = typedCoefficient()) onCoefficientChanged(*value);
+        });
         bottom->addWidget(coefficient_, 4);
         auto* right = new QVBoxLayout;
         right->setSpacing(2);
@@ -121,6 +127,18 @@ public:
         subtotal_->setText(rupiah(item.coefficient * item.material.price));
     }
     QLineEdit* coefficientEdit() const { return coefficient_->lineEdit(); }
+    // The typed coefficient, or none with the reason in `why`.
+    std::optional<double> typedCoefficient(QString* why = nullptr) const {
+        return CurrencyInputFormatter::tryParse(coefficient_->text(), CurrencyInputFormatter::kCoefficientDecimals,
+                                                why);
+    }
+    // An edited field whose text reads as no number shows why; true when the field is fine.
+    bool validate() {
+        QString why;
+        if (!edited_ || typedCoefficient(&why)) return true;
+        coefficient_->setErrorText(QStringLiteral("Koefisien tidak valid: ") + why);
+        return false;
+    }
     QWidget* removeButton() const { return remove_; }
 
 private:
@@ -129,6 +147,7 @@ private:
     QLabel* price_;
     ui::TextField* coefficient_;
     QLabel* subtotal_;
+    bool edited_ = false;  // the user changed the coefficient's text
 };
 
 AnalysisFormPage::AnalysisFormPage(state::Scope& scope, std::optional<qint64> analysisId, QWidget* parent)
@@ -373,8 +392,8 @@ void AnalysisFormPage::renderItems(bool reopen) {
                 [page, indexOf] {
                     if (page) page->controller_->removeItem(indexOf());
                 },
-                [page, indexOf](const QString& text) {
-                    if (page) page->controller_->updateCoefficient(indexOf(), CurrencyInputFormatter::parse(text));
+                [page, indexOf](double value) {
+                    if (page) page->controller_->updateCoefficient(indexOf(), value);
                 });
         } else {
             card->update(line);
@@ -407,6 +426,8 @@ bool AnalysisFormPage::validate() {
         f->setErrorText(empty ? QStringLiteral("Wajib diisi") : QString());
         if (empty) ok = false;
     }
+    for (_AnalysisItemCard* card : std::as_const(cards_))
+        if (!card->validate()) ok = false;
     return ok;
 }
 

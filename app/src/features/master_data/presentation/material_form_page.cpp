@@ -171,7 +171,9 @@ void MaterialFormPage::_loadData() {
             if (!page) co_return;
             if (found) {
                 page->name_->setText(found->name);
-                page->price_->setText(CurrencyInputFormatter::format(found->price));
+                page->storedPrice_ = found->price;
+                page->storedPriceText_ = CurrencyInputFormatter::format(found->price);
+                page->price_->setText(page->storedPriceText_);
                 page->unit_.chosen = found->unitId;
                 page->category_.chosen = found->categoryId;
                 page->renderPickers();
@@ -185,9 +187,15 @@ bool MaterialFormPage::validate() {
     bool ok = true;
     const bool nameEmpty = name_->text().trimmed().isEmpty();
     name_->setErrorText(nameEmpty ? QStringLiteral("Nama tidak boleh kosong") : QString());
-    const bool priceEmpty = price_->text().isEmpty();
-    price_->setErrorText(priceEmpty ? QStringLiteral("Harga tidak boleh kosong") : QString());
-    ok = !nameEmpty && !priceEmpty;
+    // A price that does not read as a number is refused with its reason, never stored as 0;
+    // the text stays as typed.
+    QString priceError;
+    if (price_->text().isEmpty())
+        priceError = QStringLiteral("Harga tidak boleh kosong");
+    else if (!typedPrice(&priceError))
+        priceError = QStringLiteral("Harga tidak valid: ") + priceError;
+    price_->setErrorText(priceError);
+    ok = !nameEmpty && priceError.isEmpty();
     // A picker that shows entries needs one of them chosen; one that failed
     // to load keeps the stored choice of an edited material.
     auto check = [&ok](Picker& p, const QString& message) {
@@ -201,10 +209,16 @@ bool MaterialFormPage::validate() {
     return ok;
 }
 
+std::optional<double> MaterialFormPage::typedPrice(QString* why) const {
+    // The price opened unchanged is the stored one, whatever decimals it holds.
+    if (storedPrice_ && price_->text() == storedPriceText_) return storedPrice_;
+    return CurrencyInputFormatter::tryParse(price_->text(), CurrencyInputFormatter::kPriceDecimals, why);
+}
+
 void MaterialFormPage::_submitForm() {
     if (loading_ || saving_ || !validate()) return;
     const QString name = name_->text().trimmed();
-    const double price = CurrencyInputFormatter::parse(price_->text());
+    const double price = *typedPrice();
     const qint64 unitId = *unit_.chosen;
     const qint64 categoryId = *category_.chosen;
     saving_ = true;

@@ -54,6 +54,8 @@ private:
     void _loadData();
     void _submitForm();
     bool validate();
+    // The price as typed, or none with the reason in `why`.
+    std::optional<double> typedPrice(QString* why = nullptr) const;
     void showForm();
     // The form's values as they stand: name, price, unit and category.
     QStringList values() const;
@@ -71,6 +73,9 @@ private:
     bool loading_ = true;
     bool saving_ = false;
     QStringList shown_;  // the values the form opened with
+    // An edited material's stored price and the text it opened as.
+    std::optional<double> storedPrice_;
+    QString storedPriceText_;
 };
 
 }  // namespace venkora

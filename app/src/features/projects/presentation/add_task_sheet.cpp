@@ -281,17 +281,27 @@ void AddTaskSheet::_showVolumeInput(qint64 analysisId, const QString& name) {
                 QPointer<ui::Button> button(save);
                 state::spawn(
                     [dialog, sheet, c, db, analysisId, v, input, button]() -> QCoro::Task<> {
+                        // Not added: the dialog stays open with the typed volume and the reason
+                        // under it, to try again.
+                        auto refuse = [&](const QString& why) {
+                            if (button) button->setBusy(false);
+                            if (input) input->setErrorText(why);
+                        };
                         // The task's total at the analysis's current price must stay a
                         // finite amount within what sums and reports take.
-                        auto pricing = db->calculateAnalysisPrice(analysisId);
-                        const double price = co_await std::move(pricing);
-                        if (!taskTotalFits(v, price)) {
-                            if (button) button->setBusy(false);
-                            if (input) input->setErrorText(taskTotalTooLargeText());
-                            co_return;
+                        std::optional<double> price;
+                        QString failure;
+                        try {
+                            auto pricing = db->calculateAnalysisPrice(analysisId);
+                            price = co_await std::move(pricing);
+                        } catch (...) {
+                            failure = state::exceptionMessage(std::current_exception());
                         }
+                        if (!price) co_return refuse(QStringLiteral("Gagal menambah pekerjaan: ") + failure);
+                        if (!taskTotalFits(v, *price)) co_return refuse(taskTotalTooLargeText());
                         auto add = c->addTask(analysisId, v);
-                        co_await std::move(add);
+                        const ProjectWrite refused = co_await std::move(add);
+                        if (refused) co_return refuse(QStringLiteral("Gagal menambah pekerjaan: ") + *refused);
                         // Closes the dialog, then the sheet, only while both are still open.
                         if (!dialog || !sheet) co_return;
                         if (ui::OverlayHost::closeFor(dialog)) ui::OverlayHost::closeFor(sheet);

@@ -19,6 +19,7 @@
 #include "ui/overlay_host.h"
 #include "ui/scaffold.h"
 #include "ui/snack_bar.h"
+#include "ui/text.h"
 #include "ui/text_field.h"
 #include "ui/theme.h"
 
@@ -60,7 +61,7 @@ QLabel* iconLabel(const QString& icon, int size, const QColor& color, QWidget* p
 
 // A confirmation whose red "Hapus" waits for `work` and then closes the dialog if it is still open.
 void confirmThenWait(QWidget* from, const QString& name, const QString& title, const QString& text,
-                     std::function<QCoro::Task<>()> work) {
+                     std::function<QCoro::Task<ProjectWrite>()> work) {
     auto* d = new ui::DialogFrame(title);
     d->setObjectName(name);
     d->setText(text);
@@ -69,22 +70,47 @@ void confirmThenWait(QWidget* from, const QString& name, const QString& title, c
     del->setObjectName(name + QStringLiteral("Confirm"));
     del->setColors(Qt::transparent, kRed);
     QPointer<ui::DialogFrame> dialog(d);
-    QObject::connect(del, &QAbstractButton::clicked, d, [dialog, del, work] {
+    QPointer<QWidget> page(from);
+    QObject::connect(del, &QAbstractButton::clicked, d, [dialog, del, work, page] {
         del->setBusy(true);
         state::spawn(
-            [dialog, work]() -> QCoro::Task<> {
+            [dialog, work, page]() -> QCoro::Task<> {
                 auto run = work();
-                co_await std::move(run);
+                const ProjectWrite refused = co_await std::move(run);
                 if (dialog) ui::OverlayHost::closeFor(dialog);
+                // Nothing deleted: the plan stays as it was, and says why.
+                if (refused && page)
+                    ui::SnackBarHost::showMessage(page, QStringLiteral("Gagal menghapus: ") + *refused,
+                                                  ui::SnackKind::Error);
             },
             "confirmed delete");
     });
     state::fireAndForget(ui::OverlayHost::of(from)->showDialog(d), "confirmation");
 }
 
-// A dialog with one name field; "save" runs with the text unless it is empty (blanks count).
+// Runs `write` with `button` busy: done, the dialog closes; refused, it stays open with what was
+// typed in `field` and the reason under it, and the button is ready for another try.
+void saveThenClose(QPointer<ui::DialogFrame> dialog, QPointer<ui::TextField> field, QPointer<ui::Button> button,
+                   std::function<QCoro::Task<ProjectWrite>()> write) {
+    button->setBusy(true);
+    state::spawn(
+        [dialog, field, button, write]() -> QCoro::Task<> {
+            auto run = write();
+            const ProjectWrite refused = co_await std::move(run);
+            if (refused) {
+                if (button) button->setBusy(false);
+                if (field) field->setErrorText(QStringLiteral("Gagal menyimpan: ") + *refused);
+                co_return;
+            }
+            if (dialog) ui::OverlayHost::closeFor(dialog);
+        },
+        "dialog save");
+}
+
+// A dialog with one name field; "save" runs with the text unless it is empty (blanks count). A
+// refused save keeps the dialog open with the typed name and the reason under it.
 void sectionNameDialog(QWidget* from, const QString& title, const QString& start, const QString& saveText,
-                       std::function<void(const QString&)> save) {
+                       std::function<QCoro::Task<ProjectWrite>(const QString&)> save) {
     auto* d = new ui::DialogFrame(title);
     d->setObjectName(QStringLiteral("sectionDialog"));
     auto* field = new ui::TextField(QStringLiteral("Nama Section"));
@@ -97,11 +123,14 @@ void sectionNameDialog(QWidget* from, const QString& title, const QString& start
     d->addAction(QStringLiteral("Batal"), ui::Button::Text)->setObjectName(QStringLiteral("sectionCancel"));
     ui::Button* ok = d->addButton(saveText, ui::Button::Filled, true);
     ok->setObjectName(QStringLiteral("sectionSave"));
-    QObject::connect(ok, &QAbstractButton::clicked, d, [d, field, save] {
-        const QString name = field->text();
-        if (name.isEmpty()) return;
-        save(name);
-        ui::OverlayHost::closeFor(d);
+    QPointer<ui::DialogFrame> dialog(d);
+    QPointer<ui::TextField> input(field);
+    QPointer<ui::Button> button(ok);
+    QObject::connect(field->lineEdit(), &QLineEdit::textChanged, field, [field] { field->setErrorText(QString()); });
+    QObject::connect(ok, &QAbstractButton::clicked, d, [dialog, input, button, save] {
+        const QString name = input->text();
+        if (name.isEmpty() || button->isBusy()) return;
+        saveThenClose(dialog, input, button, [save, name] { return save(name); });
     });
     state::fireAndForget(ui::OverlayHost::of(from)->showDialog(d), "section dialog");
 }
@@ -279,7 +308,7 @@ void ProjectDetailPage::fillPlan(const ProjectDetailState& plan) {
     rows_ = projectPlanRows(plan_);
     int taskCount = 0;
     for (const ProjectSectionView& s : plan_.sections) taskCount += int(s.tasks.size());
-    name_->setText(plan_.project.name);
+    name_->setText(ui::shownText(plan_.project.name));
     total_->setText(rupiahText(plan_.grandTotal));
     heading_->setText(QStringLiteral("Daftar Pekerjaan (%1)").arg(taskCount));
 
@@ -401,7 +430,7 @@ void ProjectDetailPage::_showPdfOptions() { ReportLauncher::open(this, id_); }
 void ProjectDetailPage::_showAddSectionDialog() {
     auto c = controller_;
     sectionNameDialog(this, QStringLiteral("Buat Section Baru"), QString(), QStringLiteral("Simpan"),
-                      [c](const QString& name) { state::fireAndForget(c->addSection(name), "add section"); });
+                      [c](const QString& name) { return c->addSection(name); });
 }
 
 void ProjectDetailPage::_showEditSectionDialog(const ProjectGroup& group) {
@@ -410,7 +439,7 @@ void ProjectDetailPage::_showEditSectionDialog(const ProjectGroup& group) {
                       [c, group](const QString& name) {
                           ProjectGroup renamed = group;  // id, project and order kept
                           renamed.name = name;
-                          state::fireAndForget(c->updateSection(renamed), "rename section");
+                          return c->updateSection(renamed);
                       });
 }
 
@@ -455,16 +484,9 @@ void ProjectDetailPage::_showEditTaskDialog(const ProjectTaskItemView& line) {
             field->setErrorText(taskTotalTooLargeText());
             return;
         }
-        update->setBusy(true);
         ProjectTask changed = task;  // every other column kept
         changed.volume = *volume;
-        state::spawn(
-            [dialog, c, changed]() -> QCoro::Task<> {
-                auto run = c->updateTask(changed);
-                co_await std::move(run);
-                if (dialog) ui::OverlayHost::closeFor(dialog);
-            },
-            "edit volume");
+        saveThenClose(dialog, field, update, [c, changed] { return c->updateTask(changed); });
     });
     state::fireAndForget(ui::OverlayHost::of(this)->showDialog(d), "edit volume dialog");
 }
@@ -523,7 +545,9 @@ QCoro::Task<> ProjectDetailPage::_showMoveTaskDialog(qint64 taskId) {
     const QVariant answer = co_await std::move(shown);
     if (!answer.isValid()) co_return;
     auto move = c->moveTaskToSection(taskId, targetOf(answer));
-    co_await std::move(move);
+    const ProjectWrite refused = co_await std::move(move);
+    if (refused && self)
+        ui::SnackBarHost::showMessage(self, QStringLiteral("Gagal memindahkan: ") + *refused, ui::SnackKind::Error);
 }
 
 void ProjectDetailPage::_confirmDelete() {
@@ -637,17 +661,19 @@ void ProjectDetailPage::runBatch(bool isDelete, std::optional<qint64> sectionId)
             int done = 0, failed = 0;
             QString lastError;
             for (qint64 id : ids) {
+                ProjectWrite refused;
                 if (isDelete) {
                     auto step = c->deleteTask(id);
-                    co_await std::move(step);
+                    refused = co_await std::move(step);
                 } else {
                     auto step = c->moveTaskToSection(id, sectionId);
-                    co_await std::move(step);
+                    refused = co_await std::move(step);
                 }
-                // A step reports its failure only through the plan's error state.
-                if (c->state().hasError()) {
+                // A refused step, or a plan that could not be read again after it.
+                if (!refused && c->state().hasError()) refused = c->state().errorMessage();
+                if (refused) {
                     ++failed;
-                    lastError = c->state().errorMessage();
+                    lastError = *refused;
                 } else {
                     ++done;
                 }

@@ -61,29 +61,27 @@ QCoro::Task<ProjectDetailState> ProjectDetailController::load(std::shared_ptr<Ra
     co_return makeProjectDetailState(project.project, tasks, groups);
 }
 
-QCoro::Task<> ProjectDetailController::mutate(std::function<QCoro::Task<>(RabRepository&)> write) {
+QCoro::Task<ProjectWrite> ProjectDetailController::mutate(std::function<QCoro::Task<>(RabRepository&)> write) {
     auto keep = keepAlive();
-    auto run = guard([this, write = std::move(write)]() -> QCoro::Task<ProjectDetailState> {
-        auto repo = ref_.read(rabRepositoryProvider);
-        auto step = write(*repo);
-        co_await std::move(step);
-        auto rebuilt = load(repo);
-        co_return co_await std::move(rebuilt);
-    });
-    co_await std::move(run);
+    auto repo = ref_.read(rabRepositoryProvider);
+    auto run =
+        guardWrite([repo, write = std::move(write)]() { return write(*repo); }, [this, repo]() { return load(repo); });
+    const state::WriteOutcome outcome = co_await std::move(run);
+    if (outcome.refused) co_return state::exceptionMessage(outcome.refused);
+    co_return std::nullopt;
 }
 
-QCoro::Task<> ProjectDetailController::addSection(QString name) {
+QCoro::Task<ProjectWrite> ProjectDetailController::addSection(QString name) {
     const qint64 project = projectId_;
     auto run = mutate([project, name](RabRepository& repo) -> QCoro::Task<> {
         const auto companion = ProjectGroupsCompanion::insert({.projectId = project, .name = name, .order = 0});
         auto write = repo.createProjectGroup(companion);
         co_await std::move(write);
     });
-    co_await std::move(run);
+    co_return co_await std::move(run);
 }
 
-QCoro::Task<> ProjectDetailController::addTask(qint64 analysisId, double volume) {
+QCoro::Task<ProjectWrite> ProjectDetailController::addTask(qint64 analysisId, double volume) {
     const qint64 project = projectId_;
     auto run = mutate([project, analysisId, volume](RabRepository& repo) -> QCoro::Task<> {
         const auto companion =
@@ -91,47 +89,47 @@ QCoro::Task<> ProjectDetailController::addTask(qint64 analysisId, double volume)
         auto write = repo.addProjectTask(companion);
         co_await std::move(write);
     });
-    co_await std::move(run);
+    co_return co_await std::move(run);
 }
 
-QCoro::Task<> ProjectDetailController::updateTask(ProjectTask task) {
+QCoro::Task<ProjectWrite> ProjectDetailController::updateTask(ProjectTask task) {
     auto run = mutate([task](RabRepository& repo) -> QCoro::Task<> {
         auto write = repo.updateProjectTask(task);
         co_await std::move(write);
     });
-    co_await std::move(run);
+    co_return co_await std::move(run);
 }
 
-QCoro::Task<> ProjectDetailController::deleteTask(qint64 taskId) {
+QCoro::Task<ProjectWrite> ProjectDetailController::deleteTask(qint64 taskId) {
     auto run = mutate([taskId](RabRepository& repo) -> QCoro::Task<> {
         auto write = repo.deleteProjectTask(taskId);
         co_await std::move(write);
     });
-    co_await std::move(run);
+    co_return co_await std::move(run);
 }
 
-QCoro::Task<> ProjectDetailController::moveTaskToSection(qint64 taskId, std::optional<qint64> sectionId) {
+QCoro::Task<ProjectWrite> ProjectDetailController::moveTaskToSection(qint64 taskId, std::optional<qint64> sectionId) {
     auto run = mutate([taskId, sectionId](RabRepository& repo) -> QCoro::Task<> {
         auto write = repo.moveTaskToGroup(taskId, sectionId);
         co_await std::move(write);
     });
-    co_await std::move(run);
+    co_return co_await std::move(run);
 }
 
-QCoro::Task<> ProjectDetailController::updateSection(ProjectGroup section) {
+QCoro::Task<ProjectWrite> ProjectDetailController::updateSection(ProjectGroup section) {
     auto run = mutate([section](RabRepository& repo) -> QCoro::Task<> {
         auto write = repo.updateProjectGroup(section);
         co_await std::move(write);
     });
-    co_await std::move(run);
+    co_return co_await std::move(run);
 }
 
-QCoro::Task<> ProjectDetailController::deleteSection(qint64 sectionId) {
+QCoro::Task<ProjectWrite> ProjectDetailController::deleteSection(qint64 sectionId) {
     auto run = mutate([sectionId](RabRepository& repo) -> QCoro::Task<> {
         auto write = repo.deleteProjectGroup(sectionId);
         co_await std::move(write);
     });
-    co_await std::move(run);
+    co_return co_await std::move(run);
 }
 
 QCoro::Task<ProjectDetailState> ProjectDetailController::future() {

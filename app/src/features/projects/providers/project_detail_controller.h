@@ -25,6 +25,9 @@ namespace venkora {
 ProjectDetailState makeProjectDetailState(const Project& project, const QList<ProjectTaskWithAnalysis>& tasks,
                                           const QList<ProjectGroup>& groups);
 
+// The outcome of a change of the plan: none when it was made, else the message of its refusal.
+using ProjectWrite = std::optional<QString>;
+
 class ProjectDetailController : public state::AsyncNotifier<ProjectDetailState> {
     Q_OBJECT
 public:
@@ -33,19 +36,21 @@ public:
     qint64 projectId() const { return projectId_; }
 
     // Each change shows loading, runs its repository call, then rebuilds the plan. It completes
-    // once the state is set again; a failure of either step becomes the error state, never an
-    // exception to the caller.
-    QCoro::Task<> addSection(QString name);
+    // once the state is set again and never throws. A refused call (another program holding the
+    // file's lock, a failing statement) leaves the plan as it was and completes with its message,
+    // for the dialog that asked to show while it keeps what was typed; a failing rebuild after a
+    // done call becomes the error state.
+    QCoro::Task<ProjectWrite> addSection(QString name);
     // A new task without a section; the repository stores the current unit price as its snapshot
     // and the store's defaults give weeks 1 to 1.
-    QCoro::Task<> addTask(qint64 analysisId, double volume);
-    QCoro::Task<> updateTask(ProjectTask task);
-    QCoro::Task<> deleteTask(qint64 taskId);
+    QCoro::Task<ProjectWrite> addTask(qint64 analysisId, double volume);
+    QCoro::Task<ProjectWrite> updateTask(ProjectTask task);
+    QCoro::Task<ProjectWrite> deleteTask(qint64 taskId);
     // sectionId none takes the task out of every section.
-    QCoro::Task<> moveTaskToSection(qint64 taskId, std::optional<qint64> sectionId);
-    QCoro::Task<> updateSection(ProjectGroup section);
+    QCoro::Task<ProjectWrite> moveTaskToSection(qint64 taskId, std::optional<qint64> sectionId);
+    QCoro::Task<ProjectWrite> updateSection(ProjectGroup section);
     // The section's tasks move to the lines without a section, then the section goes.
-    QCoro::Task<> deleteSection(qint64 sectionId);
+    QCoro::Task<ProjectWrite> deleteSection(qint64 sectionId);
 
     // Completes with the plan once the state has settled (at once when it has); throws the
     // build's error when the state is an error.
@@ -56,8 +61,8 @@ protected:
 
 private:
     QCoro::Task<ProjectDetailState> load(std::shared_ptr<RabRepository> repo);
-    // Runs one change through guard(): the write, then a fresh build.
-    QCoro::Task<> mutate(std::function<QCoro::Task<>(RabRepository&)> write);
+    // Runs one change through guardWrite(): the write, then a fresh build.
+    QCoro::Task<ProjectWrite> mutate(std::function<QCoro::Task<>(RabRepository&)> write);
 
     state::Ref& ref_;
     qint64 projectId_;

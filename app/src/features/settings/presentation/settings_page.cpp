@@ -230,9 +230,9 @@ void SettingsPage::_loadData() {
                 co_return;
             }
             if (!page) co_return;
-            page->ppn_->setText(profile ? CurrencyInputFormatter::format(profile->ppnRate, 1) : QStringLiteral("11,0"));
-            page->overhead_->setText(profile ? CurrencyInputFormatter::format(profile->overheadRate, 1)
-                                             : QStringLiteral("10,0"));
+            // Each rate shows as stored, with its own decimals (12.25 as "12,25").
+            page->showRate(page->ppn_, profile ? profile->ppnRate : 11.0);
+            page->showRate(page->overhead_, profile ? profile->overheadRate : 10.0);
             QCoro::Task<bool> lockTask = auth->isAppLockEnabled();
             const bool lock = co_await lockTask;
             QCoro::Task<bool> bioTask = auth->isBiometricEnabled();
@@ -249,6 +249,19 @@ void SettingsPage::_loadData() {
         "settings: load");
 }
 
+void SettingsPage::showRate(QLineEdit* field, double rate) {
+    const QString text = CurrencyInputFormatter::formatShortest(rate, CurrencyInputFormatter::kRateDecimals, 1);
+    shownRates_[field] = {rate, text};
+    field->setText(text);
+}
+
+std::optional<double> SettingsPage::typedRate(QLineEdit* field, QString* why) const {
+    // A rate saved without an edit is written back exactly as it was stored.
+    const auto shown = shownRates_.constFind(field);
+    if (shown != shownRates_.constEnd() && field->text() == shown->second) return shown->first;
+    return CurrencyInputFormatter::tryParse(field->text(), CurrencyInputFormatter::kRateDecimals, why);
+}
+
 bool SettingsPage::validate() {
     bool ok = true;
     for (ui::TextField* field : {ppnField_, overheadField_}) {
@@ -258,8 +271,8 @@ bool SettingsPage::validate() {
         if (field->text().isEmpty()) {
             error = QStringLiteral("Wajib");
         } else {
-            const std::optional<double> v = CurrencyInputFormatter::tryParse(field->text());
-            if (!v || *v < 0.0 || *v > 100.0) error = QStringLiteral("Masukkan angka 0 sampai 100");
+            const std::optional<double> v = typedRate(field->lineEdit(), &error);
+            if (v && (*v < 0.0 || *v > 100.0)) error = QStringLiteral("Masukkan angka 0 sampai 100");
         }
         field->setErrorText(error);
         ok = ok && error.isEmpty();
@@ -272,8 +285,8 @@ void SettingsPage::_save() {
     saving_ = true;
     save_->setEnabled(false);
     save_->setBusy(true);
-    const double ppn = CurrencyInputFormatter::parse(ppn_->text());
-    const double overhead = CurrencyInputFormatter::parse(overhead_->text());
+    const double ppn = *typedRate(ppn_);
+    const double overhead = *typedRate(overhead_);
     state::spawn(
         [page = QPointer<SettingsPage>(this), company = company_, ppn, overhead]() -> QCoro::Task<> {
             auto finish = [&page] {

@@ -5,10 +5,13 @@
 
 #include "features/settings/account_info.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QLineEdit;
 
@@ -52,6 +55,11 @@ private:
     QWidget* buildSecurityCard();
     void showSwitches();
     bool validate();
+    // Puts a stored rate into its field with its own decimals.
+    void showRate(QLineEdit* field, double rate);
+    // The rate in `field`: the stored one while its text is as shown, else the typed one, or
+    // none with the reason in `why`.
+    std::optional<double> typedRate(QLineEdit* field, QString* why = nullptr) const;
 
     std::shared_ptr<AuthService> _authService;
     std::shared_ptr<CompanyInfoController> company_;
@@ -69,6 +77,7 @@ private:
     ui::TextField* overheadField_ = nullptr;
     QLineEdit* ppn_ = nullptr;
     QLineEdit* overhead_ = nullptr;
+    QHash<QLineEdit*, std::pair<double, QString>> shownRates_;  // each field's stored rate and its text
     ui::Button* save_ = nullptr;
     ui::Switch* lockSwitch_ = nullptr;
     ui::Switch* biometricSwitch_ = nullptr;
