@@ -22,6 +22,8 @@
 // maxDigits) are regrouped, before a "," too, and what follows the "," is
 // kept as typed (a letter there is refused by tryParse, with its message).
 
+#include "core/utils/decimal_rounding.h"
+
 #include <QString>
 #include <QValidator>
 
@@ -50,9 +52,9 @@ public:
     int maxDigits() const { return maxDigits_; }
 
     // The most decimals each kind of field takes; a typed value keeps every one of them.
-    static constexpr int kPriceDecimals = 2;        // rupiah prices: sen
-    static constexpr int kRateDecimals = 4;         // PPN and overhead percentages
-    static constexpr int kCoefficientDecimals = 6;  // analysis coefficients (the reference set uses 5)
+    static constexpr int kPriceDecimals = 2;                                    // rupiah prices: sen
+    static constexpr int kRateDecimals = 4;                                     // PPN and overhead percentages
+    static constexpr int kCoefficientDecimals = venkora::kCoefficientDecimals;  // analysis coefficients
 
     static QString format(double value, int decimalDigits = 2);
     // The Indonesian style with at most `maxDecimals` decimals and no trailing
