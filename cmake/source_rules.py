@@ -117,7 +117,8 @@ LIBRARY_LAYERS = {
 }
 # Where the application's includes are found (its PUBLIC_INCLUDES).
 APP_INCLUDE_ROOT = 'app/src'
-INCLUDE_LINE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.MULTILINE)
+# Both forms: "quoted" (group 1) and <angle-bracket> (group 2).
+INCLUDE_LINE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*(?:"([^"]+)"|<([^>]+)>)', re.MULTILINE)
 
 
 _SPECIAL = re.compile(r'//|/\*|(?:u8|u|U|L)?R"|["\']')
@@ -305,11 +306,14 @@ def generic_violations(path, text):
     return found
 
 
-def resolve_include(path, header, files):
-    """The file of `files` that `#include "header"` in `path` names: beside
-    the including file first, then under the application's include root."""
-    for candidate in (os.path.normpath(os.path.join(os.path.dirname(path), header)),
-                      os.path.normpath(os.path.join(APP_INCLUDE_ROOT, header))):
+def resolve_include(path, header, files, quoted=True):
+    """The file of `files` that an include of `header` in `path` names: a
+    quoted one beside the including file first, then under the application's
+    include root; an angle-bracket one under the include root only."""
+    candidates = [os.path.normpath(os.path.join(APP_INCLUDE_ROOT, header))]
+    if quoted:
+        candidates.insert(0, os.path.normpath(os.path.join(os.path.dirname(path), header)))
+    for candidate in candidates:
         candidate = candidate.replace('\\', '/')
         if candidate in files:
             return candidate
@@ -351,7 +355,8 @@ def layer_violations(files, read_text):
             continue
         text = read_text(path)
         for m in INCLUDE_LINE.finditer(text):
-            header = resolve_include(path, m.group(1), files)
+            quoted = m.group(1) is not None
+            header = resolve_include(path, m.group(1) if quoted else m.group(2), files, quoted)
             if header is None or files[header] == library:
                 continue
             target = files[header]

@@ -16,15 +16,9 @@
 
 namespace host {
 
-namespace {
-int liveWindows = 0;  // touched on the GUI thread only
-}
+HostWindow::HostWindow() = default;
 
-HostWindow::HostWindow() { ++liveWindows; }
-
-HostWindow::~HostWindow() { --liveWindows; }
-
-int HostWindow::liveWindowCount() { return liveWindows; }
+HostWindow::~HostWindow() = default;
 
 bool HostWindow::createNativeWindow(const QString& title, int x, int y, int width, int height) {
     destroyNativeWindow();

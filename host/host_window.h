@@ -24,15 +24,11 @@ public:
     QRect clientBounds() const { return rect(); }
     // Makes `child` the view of the client area: reparented, filling it, focused.
     void attachChildView(QWidget* child);
-    QWidget* childView() const { return child_; }
     // When true, closing the window ends the event loop with exit code 0.
     void setQuitWhenClosed(bool quit) { quitWhenClosed_ = quit; }
     // Shows the window in its normal state, activated; returns whether it
     // was visible before.
     bool showNormalActivated();
-
-    // Number of HostWindow objects alive in the process.
-    static int liveWindowCount();
 
 protected:
     virtual bool onWindowCreated() { return true; }

@@ -117,6 +117,12 @@ class LayerRule(unittest.TestCase):
              '#include "core/router/app_router.h"\n', 1),
             ('report service includes a page state', 'app/src/core/services/pdf_report_service.h',
              '#include "features/projects/providers/project_detail_state.h"\n', 1),
+            ('angle-bracket: data includes a service', 'app/src/core/database/app_database.cpp',
+             '#include <QString>\n#include <core/services/backup_service.h>\n', 2),
+            ('angle-bracket: service includes a page', 'app/src/core/services/backup_service.h',
+             '#pragma once\n  # include <features/clients/presentation/client_list_page.cpp>\n', 2),
+            ('angle-bracket: page includes the route table', 'app/src/features/clients/presentation/client_list_page.cpp',
+             '#include <core/router/app_router.h>\n', 1),
         ]
         for name, path, text, line in cases:
             with self.subTest(name):
@@ -130,7 +136,7 @@ class LayerRule(unittest.TestCase):
                 '#include "core/router/route_paths.h"\n#include "core/services/backup_service.h"\n',
             'app/src/features/clients/presentation/client_list_page.cpp':
                 '#include "features/clients/client_list_controller.h"\n#include "core/router/route_paths.h"\n'
-                '// #include "core/router/app_router.h"\n',
+                '#include <core/database/app_database.h>\n// #include <core/router/app_router.h>\n',
             'app/src/features/clients/client_list_controller.h':
                 '#include "features/master_data/unit_list_controller.h"\n',
             'app/src/core/router/app_router.h':

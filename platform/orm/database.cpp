@@ -53,58 +53,11 @@ Database::Database(Opener opener, int schemaVersion, Migration migration)
 
 Database::~Database() { shutdown(); }
 
-void Database::shutdown() {
-    {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
-}
+void Database::shutdown() { worker_.stop(); }
 
-bool Database::isClosed() const {
-    std::lock_guard lock(mutex_);
-    return closed_;
-}
+bool Database::isClosed() const { return worker_.isClosed(); }
 
-bool Database::isIdle() const {
-    std::lock_guard lock(mutex_);
-    return queue_.empty() && !busy_;
-}
-
-void Database::post(Job job) {
-    {
-        std::unique_lock lock(mutex_);
-        if (closed_) {
-            lock.unlock();
-            job(std::make_exception_ptr(ClosedError()));
-            return;
-        }
-        queue_.push_back(std::move(job));
-        if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
-    }
-    wake_.notify_one();
-}
-
-void Database::workerLoop() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return !queue_.empty() || stopping_; });
-            if (queue_.empty()) break;  // stopping and drained
-            job = std::move(queue_.front());
-            queue_.pop_front();
-            busy_ = true;
-        }
-        job(nullptr);
-        std::lock_guard lock(mutex_);
-        busy_ = false;
-    }
-    connected_ = false;
-    session_.reset();
-}
+bool Database::isIdle() const { return worker_.isIdle(); }
 
 Session& Database::ensureOpen() {
     if (sticky_) std::rethrow_exception(sticky_);
@@ -194,32 +147,21 @@ QFuture<void> Database::customStatement(const QString& sql, const QList<SqlValue
 }
 
 QFuture<void> Database::close() {
-    QFutureInterface<void> fi(QFutureInterfaceBase::Pending);
-    fi.reportStarted();
-    QFuture<void> future = fi.future();
-    bool started;
-    {
-        std::lock_guard lock(mutex_);
-        // A later close completes with the first: only once the file is closed.
-        if (closed_) return closing_.isValid() ? closing_ : (fi.reportFinished(), future);
-        closing_ = future;
-        started = worker_.joinable();
-        if (started) {
-            // The close job is the last one the queue accepts; the worker ends after it.
-            queue_.push_back([this, fi](std::exception_ptr) mutable {
-                connected_ = false;
-                session_.reset();
-                fi.reportFinished();
-            });
-        }
-        closed_ = true;
-        stopping_ = true;
-    }
-    if (started)
-        wake_.notify_one();
-    else
-        fi.reportFinished();
-    return future;
+    std::lock_guard lock(closeMutex_);
+    // A later close completes with the first: only once the file is closed.
+    if (closing_.isValid()) return closing_;
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    closing_ = promise->future();
+    // The close job is the last one the worker accepts; without a running worker there is
+    // no connection to close.
+    if (!worker_.close([this, promise] {
+            connected_ = false;
+            session_.reset();
+            promise->finish();
+        }))
+        promise->finish();
+    return closing_;
 }
 
 }  // namespace orm

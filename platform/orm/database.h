@@ -15,18 +15,16 @@
 #include "orm/schema.h"
 #include "orm/session.h"
 
+#include "support/serial_worker.h"
+
 #include <QFuture>
-#include <QFutureInterface>
 #include <QString>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <type_traits>
 
 namespace orm {
@@ -120,11 +118,6 @@ protected:
     void shutdown();
 
 private:
-    // A job runs on the worker, or is settled at once with `refused` when the database no
-    // longer accepts requests; either way its future is finished.
-    using Job = std::function<void(std::exception_ptr refused)>;
-    void post(Job job);
-    void workerLoop();
     Session& ensureOpen();
     void migrate(Session& s);
     void prepareOpen(Session& s);
@@ -133,13 +126,7 @@ private:
     int schemaVersion_;
     Migration migration_;
 
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> queue_;
-    std::thread worker_;
-    bool closed_ = false;    // no request is accepted any more
-    bool stopping_ = false;  // the worker ends once the queue is empty
-    bool busy_ = false;      // the worker is running a job
+    std::mutex closeMutex_;
     QFuture<void> closing_;  // the first close()
 
     // Worker-thread state.
@@ -148,49 +135,22 @@ private:
     std::exception_ptr sticky_;  // opener or migration failure: every later request fails with it
     std::unique_ptr<Session> session_;
     std::atomic<bool> connected_ = false;  // session_ is set (read from any thread)
+
+    // Last, so that it stops before the state its jobs use goes. A request after close() fails
+    // with ClosedError; the connection closes on the worker after its last job.
+    support::SerialWorker worker_{[] { return std::make_exception_ptr(ClosedError()); },
+                                  [this] {
+                                      connected_ = false;
+                                      session_.reset();
+                                  }};
 };
 
 // A future that already failed with `error`.
-template <class R>
-QFuture<R> failedFuture(std::exception_ptr error) {
-    QFutureInterface<R> fi(QFutureInterfaceBase::Pending);
-    fi.reportStarted();
-    fi.reportException(error);
-    fi.reportFinished();
-    return fi.future();
-}
+using support::failedFuture;
 
 template <class F>
 auto Database::run(F job) -> QFuture<std::invoke_result_t<F&, Session&>> {
-    using R = std::invoke_result_t<F&, Session&>;
-    // Created started on the submitting thread, so an early reader never sees an empty store.
-    QFutureInterface<R> fi(QFutureInterfaceBase::Pending);
-    fi.reportStarted();
-    QFuture<R> future = fi.future();
-    {
-        std::unique_lock lock(mutex_);
-        if (closed_) {
-            lock.unlock();
-            return failedFuture<R>(std::make_exception_ptr(ClosedError()));
-        }
-    }
-    post([this, fi, job = std::move(job)](std::exception_ptr failure) mutable {
-        if (!failure) {
-            try {
-                Session& s = ensureOpen();
-                if constexpr (std::is_void_v<R>) {
-                    job(s);
-                } else {
-                    fi.reportResult(job(s));
-                }
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
-        if (failure) fi.reportException(failure);
-        fi.reportFinished();
-    });
-    return future;
+    return worker_.run([this, job = std::move(job)]() mutable { return job(ensureOpen()); });
 }
 
 }  // namespace orm

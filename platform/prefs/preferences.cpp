@@ -1,6 +1,7 @@
 #include "prefs/preferences.h"
 
 #include "prefs/texts.h"
+#include "support/serial_worker.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -12,7 +13,6 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QMutex>
-#include <QThreadPool>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -245,14 +245,9 @@ QString writeValues(const QString& path, const FileOps& ops, const QJsonObject& 
 
 // The writers of the stores' asynchronous changes: one thread, so that the changes of a
 // store reach its file in the order they were asked for.
-QThreadPool& writerPool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(2000);
-        return p;
-    }();
-    return *pool;
+support::SerialWorker& writer() {
+    static support::SerialWorker instance;
+    return instance;
 }
 
 }  // namespace
@@ -368,7 +363,7 @@ QFuture<bool> Preferences::writeAsync(Change change, const QString& changedKey, 
         std::lock_guard lock(flightsMutex_);
         flights_.push_back(flight);
     }
-    writerPool().start([this, flight, path = path_, ops = ops_, change = std::move(change), changedKey, ticket] {
+    writer().post([this, flight, path = path_, ops = ops_, change = std::move(change), changedKey, ticket] {
         Commit done = commit(path, ops, change, changedKey);
         std::lock_guard lock(flightsMutex_);
         flight->done = done;

@@ -30,62 +30,6 @@ std::vector<QPointF> sampleKnots(const std::vector<QPointF>& knots, int perSegme
 
 }  // namespace
 
-NaturalCubicSpline::NaturalCubicSpline(std::vector<QPointF> knots) : knots_(std::move(knots)) {
-    const size_t n = knots_.size();
-    m_.assign(n, 0.0);
-    if (n < 3) return;
-    // Tridiagonal system for the inner second derivatives (Thomas algorithm);
-    // a segment of zero width breaks the curve into separate splines.
-    size_t start = 0;
-    while (start < n - 1) {
-        size_t end = start;
-        while (end + 1 < n && knots_[end + 1].x() > knots_[end].x()) ++end;
-        const size_t count = end - start + 1;
-        if (count >= 3) {
-            const size_t inner = count - 2;
-            std::vector<double> a(inner), b(inner), c(inner), d(inner);
-            for (size_t i = 0; i < inner; ++i) {
-                const size_t k = start + i + 1;
-                const double h0 = knots_[k].x() - knots_[k - 1].x();
-                const double h1 = knots_[k + 1].x() - knots_[k].x();
-                a[i] = h0;
-                b[i] = 2.0 * (h0 + h1);
-                c[i] = h1;
-                d[i] = 6.0 * ((knots_[k + 1].y() - knots_[k].y()) / h1 - (knots_[k].y() - knots_[k - 1].y()) / h0);
-            }
-            for (size_t i = 1; i < inner; ++i) {
-                const double w = a[i] / b[i - 1];
-                b[i] -= w * c[i - 1];
-                d[i] -= w * d[i - 1];
-            }
-            std::vector<double> x(inner);
-            x[inner - 1] = d[inner - 1] / b[inner - 1];
-            for (size_t i = inner - 1; i-- > 0;) x[i] = (d[i] - c[i] * x[i + 1]) / b[i];
-            for (size_t i = 0; i < inner; ++i) m_[start + i + 1] = x[i];
-        }
-        start = end + 1;
-    }
-}
-
-double NaturalCubicSpline::valueAt(double x) const {
-    const size_t n = knots_.size();
-    if (n == 0) return 0.0;
-    if (n == 1 || x <= knots_.front().x()) return knots_.front().y();
-    if (x >= knots_.back().x()) return knots_.back().y();
-    auto it = std::upper_bound(knots_.begin(), knots_.end(), x, [](double v, const QPointF& p) { return v < p.x(); });
-    const size_t k = size_t(it - knots_.begin());  // knots_[k-1].x <= x < knots_[k].x
-    const QPointF& p0 = knots_[k - 1];
-    const QPointF& p1 = knots_[k];
-    const double h = p1.x() - p0.x();
-    if (h <= 0) return p1.y();
-    const double t0 = p1.x() - x;
-    const double t1 = x - p0.x();
-    return m_[k - 1] * t0 * t0 * t0 / (6 * h) + m_[k] * t1 * t1 * t1 / (6 * h) + (p0.y() / h - m_[k - 1] * h / 6) * t0 +
-           (p1.y() / h - m_[k] * h / 6) * t1;
-}
-
-std::vector<QPointF> NaturalCubicSpline::sample(int perSegment) const { return sampleKnots(knots_, perSegment, *this); }
-
 MonotoneCubicSpline::MonotoneCubicSpline(std::vector<QPointF> knots) : knots_(std::move(knots)) {
     const size_t n = knots_.size();
     t_.assign(n, 0.0);

@@ -1,9 +1,6 @@
 #pragma once
-// Cubic splines through a list of knots.
+// A cubic spline through a list of knots.
 //
-// NaturalCubicSpline: second derivative zero at both ends; smooth, but it
-// swings past the knots (above 100 % on a curve that ends at 100, below 0
-// before a rise).
 // MonotoneCubicSpline: the chart view's spline series. Piecewise cubic
 // Hermite with Fritsch-Butland tangents: monotone knots give a monotone
 // curve, every segment stays between its two knots' values (so the curve
@@ -15,25 +12,6 @@
 #include <vector>
 
 namespace ui {
-
-class NaturalCubicSpline {
-public:
-    // Knots must be sorted by x; knots with equal x are joined by straight
-    // segments. Fewer than three knots give straight lines.
-    explicit NaturalCubicSpline(std::vector<QPointF> knots);
-
-    // The curve's y at x (clamped to the knots' range).
-    double valueAt(double x) const;
-    // Points along the curve: every knot plus `perSegment - 1` points between
-    // consecutive knots.
-    std::vector<QPointF> sample(int perSegment) const;
-
-    const std::vector<QPointF>& knots() const { return knots_; }
-
-private:
-    std::vector<QPointF> knots_;
-    std::vector<double> m_;  // second derivatives at the knots
-};
 
 class MonotoneCubicSpline {
 public:

@@ -38,7 +38,7 @@ QString inputSheet(const char* type) {
 // The outline with the label in its top edge; holds the row of the field.
 class FieldBox : public QWidget {
 public:
-    FieldBox(FieldFrame* field, bool multiline) : QWidget(field), field_(field), multiline_(multiline) {
+    FieldBox(FieldFrame* field, bool multiline) : QWidget(field), field_(field) {
         setObjectName(QStringLiteral("fieldBox"));
         setAttribute(Qt::WA_Hover);
         if (!multiline) setFixedHeight(kNotchTop + theme::kFieldHeight);
@@ -98,7 +98,6 @@ protected:
 
 private:
     FieldFrame* field_;
-    bool multiline_;
 };
 
 FieldFrame::FieldFrame(QWidget* input, bool multiline, QWidget* parent) : QWidget(parent), input_(input) {

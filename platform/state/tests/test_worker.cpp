@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <thread>
 #include <memory>
 #include <stdexcept>
 
@@ -82,6 +83,46 @@ private slots:
         }
         QCOMPARE(ran.load(), 20);
         QVERIFY(last.isFinished());
+    }
+
+    // After close() the queued jobs and the last one run, in order, and every later job is
+    // refused with the worker's own refusal; what lives on the thread is freed there.
+    void closedWorkerRunsItsLastJobAndRefusesLaterOnes() {
+        QList<QString> order;
+        std::thread::id endedOn;
+        std::thread::id ranOn;
+        QFuture<void> queued;
+        {
+            // A worker that never started has nothing to end: its last job is not run.
+            support::SerialWorker idle;
+            bool ran = false;
+            QVERIFY(!idle.close([&ran] { ran = true; }));
+            idle.stop();
+            QVERIFY(!ran);
+        }
+        support::SerialWorker worker([] { return std::make_exception_ptr(std::logic_error("ditutup")); },
+                                     [&endedOn] { endedOn = std::this_thread::get_id(); });
+        queued = worker.run([&order, &ranOn] {
+            ranOn = std::this_thread::get_id();
+            order << QStringLiteral("job");
+        });
+        QVERIFY(worker.close([&order] { order << QStringLiteral("last"); }));
+        QVERIFY(worker.isClosed());
+        QVERIFY(!worker.close([&order] { order << QStringLiteral("again"); }));
+        QFuture<int> refused = worker.run([] { return 1; });
+        QVERIFY(refused.isFinished());
+        QString why;
+        try {
+            refused.waitForFinished();
+        } catch (const std::logic_error& e) {
+            why = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(why, QStringLiteral("ditutup"));
+        worker.stop();
+        QVERIFY(queued.isFinished());
+        QCOMPARE(order, (QList<QString>{QStringLiteral("job"), QStringLiteral("last")}));
+        QCOMPARE(endedOn, ranOn);
+        QVERIFY(endedOn != std::this_thread::get_id());
     }
 };
 

@@ -91,7 +91,6 @@ private slots:
     void scrollBarNeverMovesTheContent();
     void tableHeadingStandsOverItsColumn();
     void scaffoldBackFollowsNavigator();
-    void splineIsNaturalAndInterpolates();
     void monotoneSplineStaysWithinThePoints_data();
     void monotoneSplineStaysWithinThePoints();
     void monotoneSplineShape();
@@ -1370,26 +1369,6 @@ void TestUi::scaffoldBackFollowsNavigator() {
     auto* fab = first->setFloatingButton(ui::icon("add"), "Tambah");
     QVERIFY(fab->isVisible());
     QVERIFY(first->rect().contains(fab->geometry()));
-}
-
-void TestUi::splineIsNaturalAndInterpolates() {
-    ui::NaturalCubicSpline s({{0, 0}, {1, 1}, {2, 0}});
-    QCOMPARE(s.valueAt(0), 0.0);
-    QCOMPARE(s.valueAt(1), 1.0);
-    QCOMPARE(s.valueAt(2), 0.0);
-    // Hand-solved: inner second derivative -3, ends 0.
-    QVERIFY(qAbs(s.valueAt(0.5) - 0.6875) < 1e-12);
-    QVERIFY(qAbs(s.valueAt(1.5) - 0.6875) < 1e-12);
-    // Collinear knots stay a straight line.
-    ui::NaturalCubicSpline line({{0, 0}, {1, 2}, {3, 6}, {4, 8}});
-    for (double x : {0.3, 1.7, 2.5, 3.9}) QVERIFY(qAbs(line.valueAt(x) - 2 * x) < 1e-9);
-    const auto pts = line.sample(4);
-    QCOMPARE(int(pts.size()), 13);
-    QCOMPARE(pts.back(), QPointF(4, 8));
-    // A repeated x does not divide by zero.
-    ui::NaturalCubicSpline flat({{0, 0}, {1, 5}, {1, 7}, {2, 9}});
-    QVERIFY(std::isfinite(flat.valueAt(0.5)));
-    QVERIFY(std::isfinite(flat.valueAt(1.5)));
 }
 
 void TestUi::monotoneSplineStaysWithinThePoints_data() {

@@ -11,7 +11,6 @@ namespace venkora {
 
 struct PackageInfo {
     QString appName;
-    QString packageName;
     QString version;
     QString buildNumber;
 };

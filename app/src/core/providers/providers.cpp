@@ -9,7 +9,7 @@ namespace venkora {
 const state::Provider<AppUnlocked> appUnlockedProvider([](state::Ref&) { return std::make_shared<AppUnlocked>(); });
 
 QCoro::Task<PackageInfo> packageInfo(state::Ref&) {
-    co_return PackageInfo{QStringLiteral("Venkora"), QStringLiteral("venkora"), QStringLiteral(VENKORA_VERSION),
+    co_return PackageInfo{QStringLiteral("Venkora"), QStringLiteral(VENKORA_VERSION),
                           QStringLiteral(VENKORA_BUILD_NUMBER)};
 }
 

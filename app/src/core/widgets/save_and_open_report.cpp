@@ -2,6 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/providers/service_registry_provider.h"
+#include "core/services/report_memory.h"
 #include "os/plugin_names.h"
 #include "os/safe_file.h"
 #include "os/service_registry.h"
@@ -137,8 +138,10 @@ QByteArray documentBytes(const ReportSaveRequest& request) {
 
 }  // namespace
 
-QCoro::Task<ReportSaveOutcome> saveAndOpenReport(QPointer<QWidget> page, ReportSaveDesktop desktop,
-                                                 ReportSaveRequest request) {
+namespace {
+
+QCoro::Task<ReportSaveOutcome> saveAndOpen(QPointer<QWidget> page, ReportSaveDesktop desktop,
+                                           ReportSaveRequest request) {
     ReportSaveOutcome out;
     if (!page) co_return out;
     QString failure;
@@ -178,6 +181,20 @@ QCoro::Task<ReportSaveOutcome> saveAndOpenReport(QPointer<QWidget> page, ReportS
         out.kind = ReportSaveOutcome::Failed;
         out.shareError = shared.message;
     }
+    co_return out;
+}
+
+}  // namespace
+
+QCoro::Task<ReportSaveOutcome> saveAndOpenReport(QPointer<QWidget> page, ReportSaveDesktop desktop,
+                                                 ReportSaveRequest request) {
+    ReportSaveOutcome out;
+    {
+        auto saving = saveAndOpen(std::move(page), std::move(desktop), std::move(request));
+        out = co_await saving;
+    }
+    // The bytes went with the save: what the report left behind goes back to the system.
+    returnFreedReportMemory();
     co_return out;
 }
 

@@ -1,11 +1,9 @@
 #include "features/analysis/presentation/analysis_list_page.h"
 
-#include "core/services/report_memory.h"
 
 #include "core/database/database_provider.h"
 #include "core/services/excel_import_service.h"
 #include "core/services/import_worker_provider.h"
-#include "core/services/report_memory.h"
 #include "features/analysis/presentation/analysis_detail_dialog.h"
 #include "features/analysis/presentation/analysis_widgets.h"
 #include "features/company_info/company_info_controller.h"
@@ -292,8 +290,6 @@ QCoro::Task<> AnalysisListPage::_generatePdf(ReportKindId kind) {
     request.fileName = k.fileName;
     auto saving = saveAndOpenReport(QPointer<QWidget>(this), desktop_, std::move(request));
     const ReportSaveOutcome saved = co_await std::move(saving);
-    // The bytes are gone with the save.
-    returnFreedReportMemory();
     if (!page) co_return;
     if (saved.kind == ReportSaveOutcome::Saved) showMessage(QStringLiteral("Laporan Berhasil Disimpan"), true);
     // A failed save is reported with its reason, and where the shared copy is; a file that was

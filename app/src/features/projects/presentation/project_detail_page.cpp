@@ -43,7 +43,6 @@ const QColor kDeepOrange(0xE6, 0x51, 0x00);
 const QColor kBlue(0x19, 0x76, 0xD2);
 const QColor kSelectedBlue(0x21, 0x96, 0xF3);
 const QColor kRed(0xD3, 0x2F, 0x2F);
-const QColor kWarningOrange(0xEF, 0x6C, 0x00);
 
 QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent = nullptr) {
     auto* l = new QLabel(text, parent);

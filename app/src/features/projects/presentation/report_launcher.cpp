@@ -1,7 +1,6 @@
 #include "features/projects/presentation/report_launcher.h"
 
 #include "core/providers/preferences_provider.h"
-#include "core/services/report_memory.h"
 #include "core/utils/app_exception.h"
 #include "core/widgets/smart_rating_dialog.h"
 #include "features/company_info/company_info_controller.h"
@@ -327,8 +326,6 @@ QCoro::Task<> ReportLauncher::_generateAndShowPdf(ReportKindId kind, std::option
             request.openFailureShares = false;
             auto saving = saveAndOpenReport(page_, desktop_, std::move(request));
             const ReportSaveOutcome saved = co_await std::move(saving);
-            // The bytes are gone with the save.
-            returnFreedReportMemory();
             if (!self) co_return;
             if (saved.kind == ReportSaveOutcome::Saved && saved.opened)
                 showMessage(QStringLiteral("PDF Berhasil Disimpan"), true);
