@@ -1,6 +1,5 @@
 #include "features/analysis/presentation/analysis_list_page.h"
 
-
 #include "core/database/database_provider.h"
 #include "core/services/excel_import_service.h"
 #include "core/services/import_worker_provider.h"
