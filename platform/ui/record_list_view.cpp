@@ -288,7 +288,12 @@ bool RecordListView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            runAction(current.row(), 0, delegate_->actionRect(list_->visualRect(current), 0));
+            // Enter opens: a first action that deletes is never its answer (a
+            // second Enter would confirm the question); the card opens instead.
+            if (actions.first().id == QLatin1String("delete"))
+                emit recordActivated(model_->recordAt(current.row()).id);
+            else
+                runAction(current.row(), 0, delegate_->actionRect(list_->visualRect(current), 0));
             return true;
         }
         if (ke->key() == Qt::Key_Delete) {

@@ -12,7 +12,9 @@
 #include "ui/spinner.h"
 #include "ui/text_field.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSemaphore>
@@ -51,6 +53,7 @@ private slots:
     void boldTitles();
     void failedSaveKeepsTheForm();
     void failedClientDeleteKeepsTheRow();
+    void enterNeverDeletesAClient();
     void clientWithProjectsIsKept_data();
     void clientWithProjectsIsKept();
     void importFlow();
@@ -561,6 +564,30 @@ void TestMasterPages::failedClientDeleteKeepsTheRow() {
     WAIT_COMPARE(f.list()->face(), QStringLiteral("error"));
     QCOMPARE(f.errorText(), QStringLiteral("Error: disk I/O error"));
     QCOMPARE(wait(f.repo()->getAllClients()).size(), 1);
+}
+
+// Enter on a client row does nothing (the row opens nothing), however often it
+// is pressed; the delete question that the Delete key opens answers Enter with "Batal".
+void TestMasterPages::enterNeverDeletesAClient() {
+    PageFixture f;
+    f.client(QStringLiteral("Andi"));
+    f.open(QStringLiteral("/clients"));
+    WAIT_COMPARE(f.titles(), QStringList{"Andi"});
+    QListView* rows = f.list()->listView();
+    rows->setFocus(Qt::TabFocusReason);
+    WAIT_VERIFY(rows->hasFocus() && rows->currentIndex().isValid());
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        f.settle();
+        QVERIFY(!f.find<QWidget>("deleteClient"));
+    }
+    QTest::keyClick(rows, Qt::Key_Delete);
+    WAIT_VERIFY(f.find<QAbstractButton>("deleteClientConfirm"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    WAIT_VERIFY(!f.find<QWidget>("deleteClient"));
+    f.settle();
+    QCOMPARE(wait(f.repo()->getAllClients()).size(), 1);
+    QCOMPARE(f.titles(), QStringList{"Andi"});
 }
 
 void TestMasterPages::clientWithProjectsIsKept_data() {

@@ -64,7 +64,7 @@ void confirmThenWait(QWidget* from, const QString& name, const QString& title, c
     auto* d = new ui::DialogFrame(title);
     d->setObjectName(name);
     d->setText(text);
-    d->addAction(QStringLiteral("Batal"), ui::Button::Text)->setObjectName(name + QStringLiteral("Cancel"));
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text, QVariant(), true)->setObjectName(name + QStringLiteral("Cancel"));
     ui::Button* del = d->addButton(QStringLiteral("Hapus"), ui::Button::Text);
     del->setObjectName(name + QStringLiteral("Confirm"));
     del->setColors(Qt::transparent, kRed);
@@ -446,7 +446,7 @@ void ProjectDetailPage::_showEditTaskDialog(const ProjectTaskItemView& line) {
         if (update->isBusy()) return;
         const std::optional<double> volume = parseVolume(field->text());
         if (!volume || !(*volume > 0)) {
-            ui::SnackBarHost::showMessage(dialog, invalidVolumeText(), ui::SnackKind::Error, 4000);
+            ui::SnackBarHost::showMessage(dialog, volumeRefusalText(field->text()), ui::SnackKind::Error, 4000);
             return;
         }
         // A total (at the current or the stored price) that sums and reports
@@ -532,7 +532,8 @@ void ProjectDetailPage::_confirmDelete() {
     d->setText(
         QStringLiteral("Yakin ingin menghapus proyek ini? Semua data termasuk pekerjaan dan analisa di dalamnya "
                        "akan hilang permanen."));
-    d->addAction(QStringLiteral("Batal"), ui::Button::Text)->setObjectName(QStringLiteral("deleteProjectDialogCancel"));
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text, QVariant(), true)
+        ->setObjectName(QStringLiteral("deleteProjectDialogCancel"));
     ui::Button* del = d->addButton(QStringLiteral("Hapus"), ui::Button::Text);
     del->setObjectName(QStringLiteral("deleteProjectDialogConfirm"));
     del->setColors(Qt::transparent, kRed);
@@ -609,7 +610,8 @@ void ProjectDetailPage::_showBatchDeleteDialog() {
     auto* d = new ui::DialogFrame(QStringLiteral("Konfirmasi Hapus"));
     d->setObjectName(QStringLiteral("batchDeleteDialog"));
     d->setText(QStringLiteral("Yakin ingin menghapus %1 task yang dipilih?").arg(_selectedTaskIds.size()));
-    d->addAction(QStringLiteral("Batal"), ui::Button::Text)->setObjectName(QStringLiteral("batchDeleteDialogCancel"));
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text, QVariant(), true)
+        ->setObjectName(QStringLiteral("batchDeleteDialogCancel"));
     ui::Button* del = d->addAction(QStringLiteral("Hapus"), ui::Button::Filled, true);
     del->setObjectName(QStringLiteral("batchDeleteDialogConfirm"));
     del->setColors(kRed, Qt::white);
