@@ -272,7 +272,7 @@ void AddTaskSheet::_showVolumeInput(qint64 analysisId, const QString& name) {
                 if (save->isBusy()) return;
                 const std::optional<double> volume = parseVolume(field->text());
                 if (!volume || !(*volume > 0)) {
-                    ui::SnackBarHost::showMessage(dialog, invalidVolumeText(), ui::SnackKind::Error, 4000);
+                    ui::SnackBarHost::showMessage(dialog, volumeRefusalText(field->text()), ui::SnackKind::Error, 4000);
                     return;
                 }
                 save->setBusy(true);
