@@ -2,6 +2,7 @@
 
 #include "ui/icons.h"
 #include "ui/menu.h"
+#include "ui/scaffold.h"
 #include "ui/theme.h"
 
 #include <QHelpEvent>
@@ -344,6 +345,12 @@ void GroupedRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
 }
 
 // ---- view ------------------------------------------------------------------
+
+void GroupedListView::showEvent(QShowEvent* e) {
+    // Named for a screen reader after the page it stands on, unless named otherwise.
+    if (accessibleName().isEmpty()) setAccessibleName(Scaffold::titleOf(this));
+    QListView::showEvent(e);
+}
 
 GroupedListView::GroupedListView(QWidget* parent)
     : QListView(parent), model_(new GroupedListModel(this)), delegate_(new GroupedRowDelegate(this)) {

@@ -1,6 +1,7 @@
 #include "ui/list_row.h"
 
 #include "ui/icons.h"
+#include "ui/accessible.h"
 #include "ui/theme.h"
 
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@ namespace ui {
 using namespace theme;
 
 ListRow::ListRow(const QString& headline, const QString& supporting, QWidget* parent) : QWidget(parent) {
+    installAccessibleWidgets();
     setAttribute(Qt::WA_Hover);
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(16, 8, 16, 8);

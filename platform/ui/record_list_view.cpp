@@ -131,6 +131,7 @@ RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(p
 
 void RecordListView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (list_->accessibleName().isEmpty()) list_->setAccessibleName(Scaffold::titleOf(this));
     updateBottomRoom();
 }
 
@@ -186,6 +187,26 @@ void RecordListView::setFilteredExternally(bool external) {
 
 void RecordListView::setCardStyle(const RecordCardStyle& style) {
     delegate_->setCardStyle(style);
+    // The painted buttons, told to a screen reader with the keys that run them:
+    // Enter the first (unless it deletes), Delete the one named "delete".
+    QStringList actions;
+    for (int i = 0; i < style.actions.size(); ++i) {
+        const RecordAction& a = style.actions[i];
+        QStringList names;
+        bool deletes = a.id == QLatin1String("delete");
+        for (const RecordMenuEntry& e : a.menu) {
+            names << e.text;
+            deletes = deletes || e.id == QLatin1String("delete");
+        }
+        QString text =
+            a.menu.isEmpty() ? a.toolTip : a.toolTip + QStringLiteral(": ") + names.join(QStringLiteral(", "));
+        QStringList keys;
+        if (i == 0 && a.id != QLatin1String("delete")) keys << QStringLiteral("Enter");
+        if (deletes) keys << QStringLiteral("Delete");
+        if (!keys.isEmpty()) text += QStringLiteral(" (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
+        actions << text;
+    }
+    model_->setActionsDescription(actions.join(QStringLiteral("; ")));
     list_->doItemsLayout();
 }
 
