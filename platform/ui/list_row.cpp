@@ -146,9 +146,10 @@ void ListRow::keyPressEvent(QKeyEvent* e) {
 }
 
 void ListRow::focusInEvent(QFocusEvent* e) {
-    // The focused row always shows which one Enter picks, unless a click put
-    // the focus there (the pointer shows that).
-    focusRing_ = e->reason() != Qt::MouseFocusReason;
+    // The focused row shows which one Enter picks, unless a click put the
+    // focus there or opened what it stands in (the pointer shows that).
+    focusRing_ =
+        theme::keyboardFocus(e->reason()) || (e->reason() != Qt::MouseFocusReason && theme::lastInputWasKeyboard());
     QWidget::focusInEvent(e);
     // Inside a scrolling list the focused row comes into view.
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())

@@ -338,6 +338,16 @@ QCoro::Task<QVariant> OverlayHost::open(QWidget* content, Kind kind, bool dismis
     layer->raise();
     layer->place();
     layer->setFocus();
+    // A question without an input (its first input, if any, takes the focus
+    // as it shows): the focus on its default button, which Enter answers,
+    // with the ring when the user works with the keyboard.
+    QPointer<OverlayLayer> opened(layer);
+    QTimer::singleShot(0, layer, [opened, content = QPointer<QWidget>(content)] {
+        if (!opened || !content || QApplication::focusWidget() != opened.data()) return;
+        QAbstractButton* b = defaultButton(content);
+        if (b && b->isVisible() && b->isEnabled())
+            b->setFocus(theme::lastInputWasKeyboard() ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    });
     raiseMessages();
     emit overlaysChanged();
     emit topAreaChanged();

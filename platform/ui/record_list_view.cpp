@@ -271,7 +271,7 @@ void RecordListView::triggerAction(int row, int action) {
     runAction(row, action, delegate_->actionRect(list_->visualRect(model_->index(row)), action));
 }
 
-void RecordListView::runAction(int row, int action, const QRect& anchor) {
+void RecordListView::runAction(int row, int action, const QRect& anchor, bool fromKeyboard) {
     const auto& actions = delegate_->cardStyle().actions;
     if (action < 0 || action >= actions.size() || row < 0 || row >= model_->rowCount()) return;
     const qint64 id = model_->recordAt(row).id;
@@ -288,7 +288,7 @@ void RecordListView::runAction(int row, int action, const QRect& anchor) {
         act->setObjectName(e.id);
         connect(act, &QAction::triggered, this, [this, id, entry = e.id] { emit recordAction(id, entry); });
     }
-    menu->popup(list_->viewport()->mapToGlobal(anchor.bottomLeft()));
+    menu->popupWithin(list_->viewport()->mapToGlobal(anchor.bottomLeft()), fromKeyboard);
 }
 
 bool RecordListView::eventFilter(QObject* watched, QEvent* event) {
@@ -314,7 +314,7 @@ bool RecordListView::eventFilter(QObject* watched, QEvent* event) {
             if (actions.first().id == QLatin1String("delete"))
                 emit recordActivated(model_->recordAt(current.row()).id);
             else
-                runAction(current.row(), 0, delegate_->actionRect(list_->visualRect(current), 0));
+                runAction(current.row(), 0, delegate_->actionRect(list_->visualRect(current), 0), true);
             return true;
         }
         if (ke->key() == Qt::Key_Delete) {

@@ -103,7 +103,7 @@ protected:
 private:
     void updateBottomRoom();
     void updateDataFace();
-    void runAction(int row, int action, const QRect& anchor);
+    void runAction(int row, int action, const QRect& anchor, bool fromKeyboard = false);
 
     QString name_;
     class TextField* searchField_ = nullptr;

@@ -386,6 +386,7 @@ const char kKeyboardScroll[] = "_ui_keyboard_scroll";
 const char kBarBeside[] = "_ui_bar_beside";
 
 const char kNamedByToolTip[] = "_ui_named_by_tooltip";
+bool g_lastInputKeyboard = true;
 
 // A button that shows only an icon is named, for a screen reader, after its
 // tooltip (unless it was given a name of its own).
@@ -404,6 +405,10 @@ class StockWidgetPolish : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress)
+            g_lastInputKeyboard = true;
+        else if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::TouchBegin)
+            g_lastInputKeyboard = false;
         if ((e->type() == QEvent::ToolTipChange || e->type() == QEvent::Polish) && o->isWidgetType())
             if (auto* button = qobject_cast<QAbstractButton*>(o)) nameAfterToolTip(button);
         if (e->type() != QEvent::Polish || !o->isWidgetType()) return false;
@@ -437,6 +442,8 @@ public:
 }  // namespace
 
 void keepBarBeside(QScrollArea* area) { area->setProperty(kBarBeside, true); }
+
+bool lastInputWasKeyboard() { return g_lastInputKeyboard; }
 
 void install() {
     static StockWidgetPolish* polish = nullptr;

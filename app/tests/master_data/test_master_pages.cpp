@@ -39,6 +39,8 @@ class TestMasterPages : public QObject {
     Q_OBJECT
 private slots:
     void unitDialog();
+    void unitsPageFocusIsNotTheBackArrow_data();
+    void unitsPageFocusIsNotTheBackArrow();
     void categorySearchEditAndDelete();
     void failedDialogSaveKeepsTheDialog_data();
     void failedDialogSaveKeepsTheDialog();
@@ -113,6 +115,30 @@ void TestMasterPages::unitDialog() {
     WAIT_COMPARE(f.titles(), (QStringList{"m3", "M3"}));
     QCOMPARE(f.lineOf(1), QStringLiteral("Meter Kubik"));
     QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_units.png")));
+}
+
+// The units page opens with the focus on its list (on itself while it is empty), never on the
+// back arrow: Enter does not leave the page.
+void TestMasterPages::unitsPageFocusIsNotTheBackArrow_data() {
+    QTest::addColumn<bool>("units");
+    QTest::newRow("empty") << false;
+    QTest::newRow("with units") << true;
+}
+
+void TestMasterPages::unitsPageFocusIsNotTheBackArrow() {
+    QFETCH(bool, units);
+    PageFixture f;
+    if (units) wait(f.repo()->addUnit(UnitsCompanion::insert({.name = QStringLiteral("m3")})));
+    f.open(QStringLiteral("/master/units"));
+    WAIT_COMPARE(f.list()->face(), units ? QStringLiteral("list") : QStringLiteral("empty"));
+    f.settle();
+    QWidget* back = f.find<QWidget>("backButton");
+    QVERIFY(back);
+    if (units) WAIT_VERIFY(QApplication::focusWidget() == f.list()->listView());
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget() != back);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    f.settle();
+    QCOMPARE(f.router->location(), QStringLiteral("/master/units"));
 }
 
 void TestMasterPages::categorySearchEditAndDelete() {
@@ -574,7 +600,9 @@ void TestMasterPages::enterNeverDeletesAClient() {
     f.open(QStringLiteral("/clients"));
     WAIT_COMPARE(f.titles(), QStringList{"Andi"});
     QListView* rows = f.list()->listView();
-    rows->setFocus(Qt::TabFocusReason);
+    WAIT_VERIFY(f.edit("clientsSearch") && f.edit("clientsSearch")->hasFocus());  // the page's first input
+    f.settle();
+    QTest::keyClick(f.edit("clientsSearch"), Qt::Key_Tab);  // on to the list, as a user goes
     WAIT_VERIFY(rows->hasFocus() && rows->currentIndex().isValid());
     for (int i = 0; i < 3; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -79,6 +79,7 @@ private slots:
     void focusStaysOnThePageWhileItsButtonWorks();
     void ampersandPaintedOnce();
     void dialogLabelNotElidedAt800();
+    void questionFocusesItsDefaultButton();
     void dialogGrowsWithItsError_data();
     void dialogGrowsWithItsError();
     void dialogSizesToWhatItShows_data();
@@ -908,6 +909,36 @@ void TestUi::dialogLabelNotElidedAt800() {
     const QFontMetrics fm(field->lineEdit()->font());
     WAIT_VERIFY(field->lineEdit()->width() >= fm.horizontalAdvance(field->lineEdit()->placeholderText()));
     QVERIFY(host->topArea().width() <= 800 - 48);
+    host->closeAll();
+}
+
+// A dialog without an input (a question, the rating prompt) opens with the
+// focus on its default button; one with an input on the input.
+void TestUi::questionFocusesItsDefaultButton() {
+    QWidget root;
+    root.resize(800, 720);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&root));
+    auto* host = ui::OverlayHost::install(&root);
+    auto* question = new ui::DialogFrame("Hapus Client?");
+    question->setText("Anda yakin?");
+    ui::Button* cancel = question->addAction("Batal", ui::Button::Text, false, true);
+    question->addAction("Hapus", ui::Button::Text, true);
+    auto asked = host->showDialog(question);
+    WAIT_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(cancel));
+    host->closeAll();
+
+    auto* form = new ui::DialogFrame("Tambah Satuan");
+    auto* field = new ui::TextField("Nama Satuan");
+    form->setContent(field);
+    form->setFirstInput(field->lineEdit());
+    form->addAction("Simpan", ui::Button::Filled, true, true);
+    auto filled = host->showDialog(form);
+    WAIT_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field->lineEdit()));
+    QVERIFY(venkora::testing::queuedWorkRan());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field->lineEdit()));
     host->closeAll();
 }
 

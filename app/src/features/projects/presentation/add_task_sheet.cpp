@@ -94,6 +94,7 @@ AddTaskSheet::AddTaskSheet(state::Scope& scope, std::shared_ptr<ProjectDetailCon
     ui::GroupedListStyle style;
     style.badgeBackground = ui::theme::withAlpha(kOrange, 0.15);
     style.badgeForeground = QColor(0xE6, 0x51, 0x00);
+    style.titleLines = 2;  // long analysis names show two lines before they are cut
     list_->setListStyle(style);
     results->addWidget(list_);
 

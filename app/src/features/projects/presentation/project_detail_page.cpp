@@ -64,7 +64,8 @@ void confirmThenWait(QWidget* from, const QString& name, const QString& title, c
     auto* d = new ui::DialogFrame(title);
     d->setObjectName(name);
     d->setText(text);
-    d->addAction(QStringLiteral("Batal"), ui::Button::Text, QVariant(), true)->setObjectName(name + QStringLiteral("Cancel"));
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text, QVariant(), true)
+        ->setObjectName(name + QStringLiteral("Cancel"));
     ui::Button* del = d->addButton(QStringLiteral("Hapus"), ui::Button::Text);
     del->setObjectName(name + QStringLiteral("Confirm"));
     del->setColors(Qt::transparent, kRed);
@@ -145,8 +146,9 @@ ProjectDetailPage::ProjectDetailPage(state::Scope& scope, qint64 id, QWidget* pa
     connect(addEntry(QStringLiteral("delete"), QStringLiteral("delete"), kRed, QStringLiteral("Hapus Proyek")),
             &QAction::triggered, this, &ProjectDetailPage::_confirmDelete);
     connect(selectButton_, &QToolButton::clicked, this, &ProjectDetailPage::_toggleSelectionMode);
-    connect(menuButton_, &QToolButton::clicked, this,
-            [this] { projectMenu_->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height()))); });
+    connect(menuButton_, &QToolButton::clicked, this, [this] {
+        projectMenu_->popupWithin(menuButton_->mapToGlobal(QPoint(0, menuButton_->height())), menuButton_->hasFocus());
+    });
     connect(pdfButton_, &QToolButton::clicked, this, &ProjectDetailPage::_showPdfOptions);
     connect(moveButton_, &QToolButton::clicked, this,
             [this] { state::fireAndForget(_showBatchMoveDialog(), "batch move sheet"); });
