@@ -4,9 +4,11 @@
 // (QStandardPaths::AppDataLocation).
 //
 // - The whole file is read when the store is opened. Every change takes a
-//   lock file beside it (preferences.json.lock; a write waits for it no longer
-//   than a moment, and takes over a lock whose process died, or one of another
-//   host older than a few seconds, whose process cannot be checked from here),
+//   lock file beside it (preferences.json.lock; a write waits for a live writer
+//   of this host until it ends, up to ten seconds, takes over a lock whose
+//   process died, or one of another host older than a few seconds, whose
+//   process cannot be checked from here, and waits for a younger one of another
+//   host no longer than a moment),
 //   reads the file again, changes
 //   only the keys it was asked to change and writes the result whole to a new
 //   file beside it (mode 0600: it holds the PIN hash and sealed tokens),
@@ -26,19 +28,33 @@
 //   file successfully lifts this.
 // - open() hands out one shared store per file, so every reader in the
 //   process sees every writer's change at once; valueChanged() tells them.
+// - The setters wait on the calling thread. On the window's thread use the
+//   asynchronous ones (setAsync(), removeAsync()): the lock wait and the file
+//   work run on a writer thread of their own, one change after another in the
+//   order asked, and the returned future gives the setter's answer once the
+//   store has taken the change in, on the store's thread. While a change is on
+//   its way the getters answer with it; a change that fails is dropped from
+//   memory again (the future answers false, errorString() says why).
 // - Use on one thread (the UI thread); a mutex only guards the cache of open().
 // - The failure texts are those of prefs/texts.h.
 
 #include "os/safe_file.h"
 
 #include <QByteArray>
+#include <QFuture>
+#include <QPromise>
+#include <QJsonValue>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace prefs {
 
@@ -61,6 +77,7 @@ public:
 
     // A private store of its own over `filePath` (tests; use open() in the app).
     explicit Preferences(const QString& filePath, FileOps ops = FileOps::system());
+    ~Preferences() override;
 
     QString filePath() const { return path_; }
 
@@ -79,6 +96,11 @@ public:
 
     // Removes one key (true when nothing needed removing).
     bool remove(const QString& key);
+
+    // The same changes without waiting on this thread; the future answers as the setters do.
+    QFuture<bool> setAsync(const QString& key, const QJsonValue& value);
+    QFuture<bool> removeAsync(const QString& key);
+    QFuture<bool> clearAsync();
     // Removes every key and writes the empty store.
     bool clear();
 
@@ -96,15 +118,47 @@ signals:
     void valueChanged(const QString& key);
 
 private:
-    // Applies `change` to the file's current contents under the lock and writes them.
-    bool write(const std::function<void(QJsonObject&)>& change, const QString& changedKey);
-    bool writeFile(const QJsonObject& values);
+    using Change = std::function<void(QJsonObject&)>;
+    // What a change did to the file: its contents before and after, or why it failed.
+    struct Commit {
+        bool ok = false;
+        QJsonObject current;
+        QJsonObject next;
+        QString error;
+        quint64 sequence = 0;  // the order in which commits of this process reached their files
+    };
+    static Commit commit(const QString& path, const FileOps& ops, const Change& change, const QString& changedKey);
+    // Takes a commit's result into memory and tells the readers.
+    bool apply(const Commit& done, const QString& changedKey);
+    bool write(const Change& change, const QString& changedKey);
+    // `shownValue`: what readers see under `changedKey` until the change is in (undefined: absent).
+    QFuture<bool> writeAsync(Change change, const QString& changedKey, const QJsonValue& shownValue);
+    QJsonValue valueOf(const QString& key) const;
 
     QString path_;
     FileOps ops_;
     QJsonObject values_;
     QString error_;
     QString readError_;
+    quint64 appliedSequence_ = 0;
+    // The asynchronous changes on their way, by key: the newest one's value.
+    struct Pending {
+        quint64 ticket = 0;
+        QJsonValue value;
+    };
+    std::map<QString, Pending> pending_;
+    quint64 lastTicket_ = 0;
+    // The asynchronous changes not yet answered; `done` is set on the writer thread.
+    struct Flight {
+        QPromise<bool> promise;
+        std::optional<Commit> done;
+    };
+    void settle(Flight& flight, bool answer);
+    // Until every change on its way has reached the file (or failed).
+    void waitForFlights();
+    std::mutex flightsMutex_;
+    std::condition_variable landed_;
+    std::vector<std::shared_ptr<Flight>> flights_;
 };
 
 }  // namespace prefs

@@ -41,6 +41,10 @@ class LazyColumn : public QWidget {
     Q_OBJECT
 public:
     struct Delegate {
+        Delegate() = default;
+        Delegate(std::function<QWidget*()> make, std::function<void(QWidget*, qint64)> bind,
+                 std::function<bool(QWidget*)> keep = {})
+            : make(std::move(make)), bind(std::move(bind)), keep(std::move(keep)) {}
         // A new widget, not yet bound to a row; the column becomes its parent.
         std::function<QWidget*()> make;
         // Shows the row of `key` in `widget`: a widget just made, or one whose row changed.

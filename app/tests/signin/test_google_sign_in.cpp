@@ -44,7 +44,9 @@ router::RouterConfig plainTable(state::Scope&, router::Redirect redirect) {
 class TestGoogleSignIn : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QVERIFY(portIsFree()); }
+    // The sign-in's loopback port is the machine's: another program (a second test run on the
+    // same machine) may hold it for a while.
+    void init() { QTRY_VERIFY_WITH_TIMEOUT(portIsFree(), 60000); }
     void firstSignInStoresProtectedCredentials();
     void storedCredentialsNeedNoBrowser();
     void legacyPlainTokenIsRewrittenProtected();

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
+#include <QTimer>
+#include <cmath>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -247,7 +250,7 @@ private slots:
         QTest::newRow("another host, an hour old") << "laptop-lama" << qint64(1) << 3600 << true;
         QTest::newRow("another host, just made") << "kantor-pc" << qint64(4242) << 0 << false;
         QTest::newRow("another host, dated in the future") << "kantor-pc" << qint64(4242) << -600 << true;
-        QTest::newRow("this host, a live writer") << "" << qint64(0) << 3600 << false;
+        QTest::newRow("this host, a live writer that never ends") << "" << qint64(0) << 3600 << false;
     }
     void lockOfAnotherHost() {
         QFETCH(QString, host);
@@ -279,7 +282,12 @@ private slots:
         waited.start();
         const bool written = p.setBool("has_shown_rating_prompt", true);
         const qint64 ms = waited.elapsed();
-        QVERIFY2(ms < 2000, qPrintable(QString::number(ms)));  // the window is never held for long
+        // A lock of another host is not waited for long; a live writer of this host that
+        // does not finish is, for the whole bound.
+        if (!host.isEmpty())
+            QVERIFY2(ms < 2000, qPrintable(QString::number(ms)));
+        else
+            QVERIFY2(ms >= 9000, qPrintable(QString::number(ms)));
         QCOMPARE(written, takenOver);
         if (takenOver) {
             QCOMPARE(Preferences(path).getBool("has_shown_rating_prompt"), std::optional<bool>(true));
@@ -290,6 +298,86 @@ private slots:
             QCOMPARE(bytesOf(path), before);
             QVERIFY(QFile::exists(lockPath));
         }
+    }
+
+    // A live writer that is only slow is waited for: the change lands once it lets go, the
+    // asynchronous write keeps the calling thread's event loop running meanwhile, and both
+    // writers' keys are in the file.
+    void slowLiveWriterIsWaitedFor() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("preferences.json");
+        QVERIFY(!writeKeptStore(path).isEmpty());
+        QLockFile other(path + ".lock");
+        QVERIFY(other.tryLock(0));
+        Preferences p(path);
+        QFuture<bool> writing = p.setAsync("writer_b", 7);
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(10);
+        QTRY_VERIFY(ticks >= 20);
+        QVERIFY(!writing.isFinished());
+        // Readers already see the change on its way; the file does not hold it yet.
+        QCOMPARE(p.getInt("writer_b"), std::optional<qint64>(7));
+        QVERIFY(!Preferences(path).contains("writer_b"));
+        // The other writer finishes its own change, then lets go.
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QJsonObject values = QJsonDocument::fromJson(f.readAll()).object();
+            f.close();
+            values.insert("writer_a", 5);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QJsonDocument(values).toJson());
+        }
+        other.unlock();
+        QTRY_VERIFY(writing.isFinished());
+        QVERIFY(writing.result());
+        QCOMPARE(p.getInt("writer_b"), std::optional<qint64>(7));
+        QCOMPARE(p.getInt("writer_a"), std::optional<qint64>(5));
+        const Preferences onDisk(path);
+        QCOMPARE(onDisk.getInt("writer_a"), std::optional<qint64>(5));
+        QCOMPARE(onDisk.getInt("writer_b"), std::optional<qint64>(7));
+        QCOMPARE(onDisk.getBool("app_lock_enabled"), std::optional<bool>(true));
+    }
+
+    // Asynchronous changes land in the order asked, and a synchronous one between them is kept.
+    void asynchronousChangesKeepTheirOrder() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("preferences.json");
+        Preferences p(path);
+        QFuture<bool> first = p.setAsync("k", QStringLiteral("satu"));
+        QFuture<bool> second = p.setAsync("k", QStringLiteral("dua"));
+        QVERIFY(p.setBool("sync", true));
+        QFuture<bool> gone = p.removeAsync("missing");
+        QTRY_VERIFY(first.isFinished() && second.isFinished() && gone.isFinished());
+        QVERIFY(first.result() && second.result() && gone.result());
+        QCOMPARE(p.getString("k"), std::optional<QString>(QStringLiteral("dua")));
+        QCOMPARE(p.getBool("sync"), std::optional<bool>(true));
+        QCOMPARE(Preferences(path).getString("k"), std::optional<QString>(QStringLiteral("dua")));
+        QCOMPARE(Preferences(path).getBool("sync"), std::optional<bool>(true));
+        // A change that cannot be written is dropped from memory again.
+        QFile blocker(dir.filePath("not-a-folder"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Preferences q(dir.filePath("not-a-folder/preferences.json"));
+        QFuture<bool> failing = q.setAsync("k", QStringLiteral("tiga"));
+        QCOMPARE(q.getString("k"), std::optional<QString>(QStringLiteral("tiga")));
+        QTRY_VERIFY(failing.isFinished());
+        QVERIFY(!failing.result());
+        QVERIFY(!q.contains("k"));
+        QVERIFY(!q.errorString().isEmpty());
+        QFuture<bool> notFinite = p.setAsync("rate", std::nan(""));
+        QVERIFY(notFinite.isFinished() && !notFinite.result());
+        QCOMPARE(p.errorString(), prefs::texts().notFinite);
+        // A store that goes while its change is on the way still writes it and answers.
+        QFuture<bool> last;
+        {
+            Preferences r(path);
+            last = r.setAsync("late", true);
+        }
+        QVERIFY(last.isFinished() && last.result());
+        QCOMPARE(Preferences(path).getBool("late"), std::optional<bool>(true));
     }
 
     void unreadableFileIsNeverOverwritten_data() {

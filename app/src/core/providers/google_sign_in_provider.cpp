@@ -104,11 +104,17 @@ void GoogleDesktopClient::store(const GoogleCredentials& c) const {
     } catch (const std::exception& e) {
         // Never fall back to the clear: the credentials then last this run only.
         qWarning("Google sign-in: the credentials cannot be protected and are not kept: %s", e.what());
-        prefs_->remove(QString::fromLatin1(kTokenKey));
+        prefs_->removeAsync(QString::fromLatin1(kTokenKey));
         return;
     }
-    if (!prefs_->setString(QString::fromLatin1(kTokenKey), QString::fromLatin1(sealed)))
-        qWarning().noquote() << "Google sign-in: the credentials could not be stored:" << prefs_->errorString();
+    // The answer arrives on this thread, from the store, which may be gone by then.
+    const std::weak_ptr<prefs::Preferences> store = prefs_;
+    prefs_->setAsync(QString::fromLatin1(kTokenKey), QString::fromLatin1(sealed)).then([store](bool written) {
+        const auto alive = store.lock();
+        if (!written)
+            qWarning().noquote() << "Google sign-in: the credentials could not be stored:"
+                                 << (alive ? alive->errorString() : QString());
+    });
 }
 
 QCoro::Task<std::optional<GoogleCredentials>> GoogleDesktopClient::signIn() {
@@ -167,7 +173,7 @@ QCoro::Task<std::optional<GoogleCredentials>> GoogleDesktopClient::refresh() {
     co_return renewed;
 }
 
-void GoogleDesktopClient::signOut() { prefs_->remove(QString::fromLatin1(kTokenKey)); }
+void GoogleDesktopClient::signOut() { prefs_->removeAsync(QString::fromLatin1(kTokenKey)); }
 
 QStringList SharedGoogleSignIn::scopes() {
     return {QStringLiteral("email"), QStringLiteral("https://www.googleapis.com/auth/drive.file")};

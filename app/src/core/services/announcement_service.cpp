@@ -56,8 +56,13 @@ bool AnnouncementService::shouldShow(const QString& id) const {
 }
 
 void AnnouncementService::markAsShown(const QString& id) {
-    if (!prefs_->setString(preferenceKey(id), formatShownAt(host_.now())))
-        qDebug().noquote() << "Error saving announcement date: " + prefs_->errorString();
+    // The answer arrives on this thread, from the store, which may be gone by then.
+    const std::weak_ptr<prefs::Preferences> store = prefs_;
+    prefs_->setAsync(preferenceKey(id), formatShownAt(host_.now())).then([store](bool written) {
+        const auto alive = store.lock();
+        if (!written)
+            qDebug().noquote() << "Error saving announcement date: " + (alive ? alive->errorString() : QString());
+    });
 }
 
 }  // namespace venkora

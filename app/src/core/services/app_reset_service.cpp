@@ -50,16 +50,18 @@ QCoro::Task<void> AppResetService::resetApp(AppResetOptions options) {
     // although the database may still hold data (without the mark, which a
     // store that cannot be written lacks, only into an emptied database).
     // When the flag cannot be removed, nothing has been touched.
-    store->setBool(QString::fromLatin1(DataSeederService::kStartedKey), true);
-    if (!store->remove(QString::fromLatin1(DataSeederService::kSeededKey)))
-        throw std::runtime_error(preferenceFailure(*store).toStdString());
+    QFuture<bool> marking = store->setAsync(QString::fromLatin1(DataSeederService::kStartedKey), true);
+    co_await marking;
+    QFuture<bool> unflagging = store->removeAsync(QString::fromLatin1(DataSeederService::kSeededKey));
+    if (!co_await unflagging) throw std::runtime_error(preferenceFailure(*store).toStdString());
     // 1.
     auto db = options.databasePath.isEmpty() ? std::make_unique<AppDatabase>()
                                              : std::make_unique<AppDatabase>(options.databasePath);
     // 2.
     co_await db->clearAllData();
     // 3. The rest of the preferences, once the data is gone.
-    if (!store->clear()) throw std::runtime_error(preferenceFailure(*store).toStdString());
+    QFuture<bool> clearing = store->clearAsync();
+    if (!co_await clearing) throw std::runtime_error(preferenceFailure(*store).toStdString());
     // 4. A failed seeding has printed its error; the reset goes on.
     DataSeederService seeder(JsonImportService(*db), store, options.assetFile);
     co_await seeder.seed();

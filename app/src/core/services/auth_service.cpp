@@ -69,8 +69,9 @@ QCoro::Task<bool> AuthService::isAppLockEnabled() const {
 }
 
 QCoro::Task<> AuthService::setAppLockEnabled(bool enabled) const {
-    writeOrThrow(store_->setBool(kAppLockEnabledKey, enabled), *store_);
-    co_return;
+    const std::shared_ptr<prefs::Preferences> store = store_;
+    QFuture<bool> writing = store->setAsync(kAppLockEnabledKey, enabled);
+    writeOrThrow(co_await writing, *store);
 }
 
 QCoro::Task<bool> AuthService::isBiometricEnabled() const {
@@ -78,8 +79,9 @@ QCoro::Task<bool> AuthService::isBiometricEnabled() const {
 }
 
 QCoro::Task<> AuthService::setBiometricEnabled(bool enabled) const {
-    writeOrThrow(store_->setBool(kBiometricEnabledKey, enabled), *store_);
-    co_return;
+    const std::shared_ptr<prefs::Preferences> store = store_;
+    QFuture<bool> writing = store->setAsync(kBiometricEnabledKey, enabled);
+    writeOrThrow(co_await writing, *store);
 }
 
 QCoro::Task<bool> AuthService::hasPin() const { co_return !store_->getString(kPinKey).value_or(QString()).isEmpty(); }
@@ -89,7 +91,8 @@ QCoro::Task<> AuthService::savePin(QString pin) const {
     const std::shared_ptr<prefs::Preferences> store = store_;
     QFuture<QString> hashing = QtConcurrent::run([pin] { return hashPin(pin); });
     const QString hash = co_await hashing;
-    writeOrThrow(store->setString(kPinKey, hash), *store);
+    QFuture<bool> writing = store->setAsync(kPinKey, hash);
+    writeOrThrow(co_await writing, *store);
 }
 
 QCoro::Task<bool> AuthService::verifyPin(QString entered) const {

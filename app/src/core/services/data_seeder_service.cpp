@@ -69,7 +69,10 @@ QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
     const QString startedKey = QString::fromLatin1(kStartedKey);
     if (store->getBool(key).value_or(false)) {
         // A seeding that set the flag but was stopped before it cleared its mark.
-        if (store->contains(startedKey)) store->remove(startedKey);
+        if (store->contains(startedKey)) {
+            QFuture<bool> clearing = store->removeAsync(startedKey);
+            co_await clearing;
+        }
         if (onProgress) onProgress(1.0);
         co_return QString();
     }
@@ -94,7 +97,8 @@ QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
             const bool holdsData = co_await probing;
             if (holdsData) {
                 log(QStringLiteral("Reference data already in the database: not imported again, seeded flag set"));
-                if (!store->setBool(key, true)) {
+                QFuture<bool> flagging = store->setAsync(key, true);
+                if (!co_await flagging) {
                     throw std::runtime_error(
                         QStringLiteral("Gagal menyimpan pengaturan: %1").arg(store->errorString()).toStdString());
                 }
@@ -110,17 +114,23 @@ QCoro::Task<QString> DataSeederService::seed(ProgressCallback onProgress) {
         // Marks the seeding as started before its first write, so that one stopped half-way
         // is completed by the next start. Without the mark (the store cannot be written) the
         // import still runs; the flag then cannot be written either and says nothing was seeded.
-        if (!store->contains(startedKey) && !store->setBool(startedKey, true))
-            log(QStringLiteral("Seeding mark not written: ") + store->errorString());
+        if (!store->contains(startedKey)) {
+            QFuture<bool> marking = store->setAsync(startedKey, true);
+            if (!co_await marking) log(QStringLiteral("Seeding mark not written: ") + store->errorString());
+        }
         log(QStringLiteral("Seeding database..."));
         // One commit per progress step: a first start takes about a second
         // instead of a disk sync per statement.
         co_await importer_.importFromJson(text, onProgress, JsonImportService::Commit::EachProgressStep);
-        if (!store->setBool(key, true)) {
+        QFuture<bool> flagging = store->setAsync(key, true);
+        if (!co_await flagging) {
             throw std::runtime_error(
                 QStringLiteral("Gagal menyimpan pengaturan: %1").arg(store->errorString()).toStdString());
         }
-        if (store->contains(startedKey)) store->remove(startedKey);
+        if (store->contains(startedKey)) {
+            QFuture<bool> clearing = store->removeAsync(startedKey);
+            co_await clearing;
+        }
         log(QStringLiteral("SNI 2026 Data seeded successfully via JSON"));
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());

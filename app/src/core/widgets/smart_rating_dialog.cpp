@@ -29,7 +29,7 @@ namespace rating {
 
 bool countOpeningAndCheck(prefs::Preferences& store) {
     const qint64 count = store.getInt(QString::fromLatin1(kOpenCountKey)).value_or(0) + 1;
-    store.setInt(QString::fromLatin1(kOpenCountKey), count);
+    store.setAsync(QString::fromLatin1(kOpenCountKey), count);
     return !isAnswered(store) && count > 4;
 }
 
@@ -147,8 +147,7 @@ void SmartRatingDialog::answer(bool positive) {
 
 void SmartRatingDialog::_handlePositiveFeedback() {
     // The desktop has no in-app review service: the answer only ends the question.
-    auto store = store_;
-    QTimer::singleShot(0, [store] { store->setBool(QString::fromLatin1(rating::kAnsweredKey), true); });
+    store_->setAsync(QString::fromLatin1(rating::kAnsweredKey), true);
 }
 
 void SmartRatingDialog::_handleNegativeFeedback() {
@@ -159,7 +158,7 @@ void SmartRatingDialog::_handleNegativeFeedback() {
     const QUrl url = chatNumber_.isEmpty() ? QUrl() : rating::supportChatUrl(chatEndpoint_, chatNumber_);
     QTimer::singleShot(0, [store, launcherObj, launcher, url] {
         // A failed write only means the question comes again next time.
-        store->setBool(QString::fromLatin1(rating::kAnsweredKey), true);
+        store->setAsync(QString::fromLatin1(rating::kAnsweredKey), true);
         if (launcherObj && url.isValid() && !url.isEmpty()) launcher->openUrl(url);
     });
 }

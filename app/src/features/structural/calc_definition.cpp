@@ -100,6 +100,8 @@ CalcSession::CalcSession(CalcDefinition definition) : definition_(std::move(defi
             case CalcInputKind::Text:
             case CalcInputKind::Heading:
             case CalcInputKind::Divider:
+            case CalcInputKind::Arrow:
+            case CalcInputKind::Result:
                 break;
         }
     }

@@ -56,7 +56,7 @@ ui::DialogFrame* disclaimerDialog(std::shared_ptr<prefs::Preferences> store) {
     ok->setObjectName(QStringLiteral("templateDisclaimerButton"));
     QObject::connect(ok, &QPushButton::clicked, ok, [ok, store] {
         // The write is not awaited.
-        store->setBool(QString::fromLatin1(kTemplateDisclaimerKey), true);
+        store->setAsync(QString::fromLatin1(kTemplateDisclaimerKey), true);
         ui::OverlayHost::closeFor(ok, true);
     });
     frame->setFirstInput(ok);
