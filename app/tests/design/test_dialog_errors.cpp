@@ -93,23 +93,12 @@ void TestDialogErrors::errorsStandInTheCard() {
         const QWidget* host = overlays;
         const QRect card = overlays->topArea();
         const QRect whole(message->mapTo(host, QPoint(0, 0)), message->size());
-        if (qEnvironmentVariableIsSet("DEBUG_CHAIN"))
-            for (const QWidget* p = message; p && p != host; p = p->parentWidget()) {
-                const QRect r(p->mapTo(host, QPoint(0, 0)), p->size());
-                qWarning("%s %s %d,%d %dx%d hint %d hfw %d", p->metaObject()->className(), qPrintable(p->objectName()),
-                         r.x(), r.y(), r.width(), r.height(), p->sizeHint().height(),
-                         p->hasHeightForWidth() ? p->heightForWidth(p->width()) : -1);
-            }
-        WAIT_VERIFY2(visiblePart(message, host) == QRect(message->mapTo(host, QPoint(0, 0)), message->size()),
-                     qPrintable(name + QStringLiteral(": the message is clipped: %1,%2 %3x%4 of %5,%6 %7x%8")
-                                           .arg(visiblePart(message, host).x())
-                                           .arg(visiblePart(message, host).y())
-                                           .arg(visiblePart(message, host).width())
-                                           .arg(visiblePart(message, host).height())
-                                           .arg(whole.x())
-                                           .arg(whole.y())
-                                           .arg(whole.width())
-                                           .arg(whole.height())));
+        const auto text = [](const QRect& r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        WAIT_VERIFY2(visiblePart(message, host) == whole,
+                     qPrintable(name + QStringLiteral(": the message is clipped: ") + text(visiblePart(message, host)) +
+                                QStringLiteral(" of ") + text(whole)));
         QVERIFY2(card.contains(whole), qPrintable(name + QStringLiteral(": the message leaves the card")));
         QVERIFY2(message->height() >= message->heightForWidth(message->width()),
                  qPrintable(name + QStringLiteral(": the message is cut short")));

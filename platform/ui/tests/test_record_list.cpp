@@ -40,6 +40,16 @@ RecordCardStyle editDelete() {
     return s;
 }
 
+// One menu button holding "Edit" and "Hapus".
+RecordCardStyle editDeleteMenu() {
+    RecordCardStyle s;
+    s.actions = {RecordAction{.id = "menu",
+                              .icon = "more_vert",
+                              .menu = {RecordMenuEntry{"edit", "Edit", "edit", Qt::blue},
+                                       RecordMenuEntry{"delete", "Hapus", "delete", Qt::red}}}};
+    return s;
+}
+
 }  // namespace
 
 class TestRecordList : public QObject {
@@ -139,12 +149,7 @@ void TestRecordList::actionsByMouseAndKey() {
 
 void TestRecordList::menuEntryBecomesTheAction() {
     RecordListView v(QStringLiteral("things"));
-    RecordCardStyle s;
-    s.actions = {RecordAction{.id = "menu",
-                              .icon = "more_vert",
-                              .menu = {RecordMenuEntry{"edit", "Edit", "edit", Qt::blue},
-                                       RecordMenuEntry{"delete", "Hapus", "delete", Qt::red}}}};
-    v.setCardStyle(s);
+    v.setCardStyle(editDeleteMenu());
     v.resize(500, 400);
     v.show();
     v.showRecords(clients());
@@ -165,12 +170,7 @@ void TestRecordList::menuEntryBecomesTheAction() {
 // chooses it) and stands inside the window even for the lowest card.
 void TestRecordList::keyboardMenuHasACurrentEntryAndStaysInTheWindow() {
     RecordListView v(QStringLiteral("things"));
-    RecordCardStyle s;
-    s.actions = {RecordAction{.id = "menu",
-                              .icon = "more_vert",
-                              .menu = {RecordMenuEntry{"edit", "Edit", "edit", Qt::blue},
-                                       RecordMenuEntry{"delete", "Hapus", "delete", Qt::red}}}};
-    v.setCardStyle(s);
+    v.setCardStyle(editDeleteMenu());
     v.resize(500, 260);
     v.show();
     v.showRecords(clients());
