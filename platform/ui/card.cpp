@@ -1,5 +1,6 @@
 #include "ui/card.h"
 
+#include "ui/accessible.h"
 #include "ui/theme.h"
 
 #include <QColor>
@@ -13,6 +14,7 @@ namespace ui {
 using namespace theme;
 
 Card::Card(Kind kind, QWidget* parent) : QFrame(parent), kind_(kind) {
+    installAccessibleWidgets();
     setAttribute(Qt::WA_Hover);
     if (kind == Elevated) applySoftShadow(this, 12, 2, 28);
 }

@@ -45,7 +45,10 @@ public:
     int radius() const { return radius_; }
     // A clickable card takes the focus, shows a state layer and emits
     // clicked() on a click, Enter or Space.
+    // To a screen reader it is a button named after its first text (its
+    // title), unless given an accessible name.
     void setClickable(bool clickable);
+    bool isClickable() const { return clickable_; }
     // The card paints its soft shadow itself, in the bottom kPaintedShadowDepth px of its
     // own rectangle, in place of a shadow effect (which renders the whole card anew on
     // every paint: too dear for a column of thousands of cards).

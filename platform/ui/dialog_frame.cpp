@@ -69,6 +69,7 @@ DialogFrame::DialogFrame(const QString& title, QWidget* parent) : QWidget(parent
     iv->addLayout(body_, 1);
     scroll_->setWidget(inner_);
     scroll_->installEventFilter(this);
+    inner_->installEventFilter(this);
     v->addWidget(scroll_, 1);
     actions_ = new QHBoxLayout;
     actions_->setContentsMargins(0, 8, 0, 0);
@@ -78,6 +79,13 @@ DialogFrame::DialogFrame(const QString& title, QWidget* parent) : QWidget(parent
 }
 
 bool DialogFrame::eventFilter(QObject* watched, QEvent* event) {
+    // What the body shows changed height (an error line under a field): the
+    // scroll area would take it in silently, so the frame asks to be measured
+    // again and the overlay fits its card to it.
+    if ((watched == inner_ || (watched == content_ && slot_)) && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        layout()->invalidate();
+    }
     // The body shows its scrollbar only when it does not fit: a bar left from
     // an earlier, lower size would narrow the text and keep itself needed.
     if (watched == scroll_ && event->type() == QEvent::Resize) {
@@ -186,6 +194,7 @@ void DialogFrame::setContent(QWidget* content) {
         scroll_->setVisible(!title_->isHidden() || !icon_->isHidden());
     }
     content->setParent(slot_);
+    content->installEventFilter(this);
     content->setGeometry(slot_->rect());
     content->show();
     slot_->setMinimumSize(content->minimumSizeHint().expandedTo(content->minimumSize()));

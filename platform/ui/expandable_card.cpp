@@ -3,6 +3,7 @@
 #include "ui/card.h"
 #include "ui/icons.h"
 #include "ui/text.h"
+#include "ui/accessible.h"
 #include "ui/theme.h"
 
 #include <QEvent>
@@ -35,6 +36,7 @@ constexpr int kMinHeader = 56;
 }  // namespace
 
 ExpandableCard::ExpandableCard(QWidget* parent) : QWidget(parent) {
+    installAccessibleWidgets();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -42,6 +44,8 @@ ExpandableCard::ExpandableCard(QWidget* parent) : QWidget(parent) {
 
 void ExpandableCard::setTitle(const QString& title) {
     if (title == title_) return;
+    // Its title row is what a screen reader names it by.
+    if (accessibleName().isEmpty() || accessibleName() == title_) setAccessibleName(title);
     title_ = title;
     measuredWidth_ = -1;
     updateGeometry();
@@ -50,6 +54,7 @@ void ExpandableCard::setTitle(const QString& title) {
 
 void ExpandableCard::setSubtitle(const QString& subtitle) {
     if (subtitle == subtitle_) return;
+    setAccessibleDescription(subtitle);
     subtitle_ = subtitle;
     updateGeometry();
     update();

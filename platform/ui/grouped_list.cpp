@@ -3,6 +3,7 @@
 #include "ui/icons.h"
 #include "ui/menu.h"
 #include "ui/text.h"
+#include "ui/scaffold.h"
 #include "ui/theme.h"
 
 #include <QHelpEvent>
@@ -100,7 +101,7 @@ QSize GroupedRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
         case GroupedRow::Card: {
             const QFontMetrics title(semiBoldFont(option.font));
             const QFontMetrics body(option.font);
-            const int text = title.height() + 2 + body.height();
+            const int text = title.height() * std::max(1, style_.titleLines) + 2 + body.height();
             h = std::max({kBadge, text, kAction}) + kPadding * 2 + kOuterV * 2;
             break;
         }
@@ -147,6 +148,29 @@ std::pair<int, int> GroupedRowDelegate::textSpan(const GroupedRow& row, const QR
     return {inner.left() + kBadge + kPadding, right};
 }
 
+namespace {
+
+// `text` wrapped at word boundaries into at most `lines` lines of `width`,
+// the last one cut short with "…" when the text goes on.
+QStringList wrappedLines(const QString& text, const QFontMetrics& fm, int width, int lines) {
+    QStringList out;
+    QString rest = text;
+    while (!rest.isEmpty() && out.size() < lines - 1) {
+        if (fm.horizontalAdvance(rest) <= width) break;
+        int cut = rest.size();
+        while (cut > 0 && fm.horizontalAdvance(rest.left(cut)) > width) --cut;
+        const int space = rest.lastIndexOf(QLatin1Char(' '), cut);
+        if (space > 0) cut = space;
+        if (cut <= 0) break;
+        out << rest.left(cut);
+        rest = rest.mid(cut).trimmed();
+    }
+    if (!rest.isEmpty() || out.isEmpty()) out << fm.elidedText(rest, Qt::ElideRight, width);
+    return out;
+}
+
+}  // namespace
+
 QStringList GroupedRowDelegate::cutTexts(const GroupedRow& row, const QRect& rect, const QFont& font) const {
     const auto [left, right] = textSpan(row, rect, font);
     const int width = right - left;
@@ -163,7 +187,10 @@ QStringList GroupedRowDelegate::cutTexts(const GroupedRow& row, const QRect& rec
         case GroupedRow::Footer:
             break;
         case GroupedRow::Card:
-            if (QFontMetrics(semiBoldFont(font)).horizontalAdvance(row.title) > width) cut << row.title;
+            if (const QStringList lines =
+                    wrappedLines(row.title, QFontMetrics(semiBoldFont(font)), width, std::max(1, style_.titleLines));
+                lines.join(QLatin1Char(' ')) != row.title)
+                cut << row.title;
             if (!row.tag.isEmpty() && QFontMetrics(theme::scaled(font, 0.9)).horizontalAdvance(row.tag) > width - 12)
                 cut << row.tag;
             if (row.tag.isEmpty() && QFontMetrics(font).horizontalAdvance(row.subtitle) > width) cut << row.subtitle;
@@ -316,12 +343,15 @@ void GroupedRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
             const QFont tf = semiBoldFont(option.font);
             const QFontMetrics tfm(tf);
             const QFontMetrics bfm(option.font);
-            int y = cr.center().y() - (tfm.height() + 2 + bfm.height()) / 2;
+            const QStringList titleLines = wrappedLines(r.title, tfm, width, std::max(1, style_.titleLines));
+            int y = cr.center().y() - (tfm.height() * int(titleLines.size()) + 2 + bfm.height()) / 2;
             p->setFont(tf);
             p->setPen(theme::kOnSurface);
-            p->drawText(QRect(left, y, width, tfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                        tfm.elidedText(r.title, Qt::ElideRight, width));
-            y += tfm.height() + 2;
+            for (const QString& line : titleLines) {
+                p->drawText(QRect(left, y, width, tfm.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+                y += tfm.height();
+            }
+            y += 2;
             p->setFont(option.font);
             if (!r.tag.isEmpty()) {
                 QFont sf = option.font;
@@ -347,6 +377,12 @@ void GroupedRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
 }
 
 // ---- view ------------------------------------------------------------------
+
+void GroupedListView::showEvent(QShowEvent* e) {
+    // Named for a screen reader after the page it stands on, unless named otherwise.
+    if (accessibleName().isEmpty()) setAccessibleName(Scaffold::titleOf(this));
+    QListView::showEvent(e);
+}
 
 GroupedListView::GroupedListView(QWidget* parent)
     : QListView(parent), model_(new GroupedListModel(this)), delegate_(new GroupedRowDelegate(this)) {
@@ -379,7 +415,7 @@ void GroupedListView::setRows(QList<GroupedRow> rows) {
     verticalScrollBar()->setValue(scroll);
 }
 
-void GroupedListView::openMenu(int row) {
+void GroupedListView::openMenu(int row, bool fromKeyboard) {
     if (row < 0 || row >= model_->rowCount()) return;
     const GroupedRow& r = model_->rowAt(row);
     if (r.menu.isEmpty()) return;
@@ -392,8 +428,9 @@ void GroupedListView::openMenu(int row) {
         act->setObjectName(e.id);
         connect(act, &QAction::triggered, this, [this, row, entry = e.id] { emit menuChosen(row, entry); });
     }
-    menu->popup(
-        viewport()->mapToGlobal(anchor.isEmpty() ? visualRect(model_->index(row)).center() : anchor.bottomLeft()));
+    menu->popupWithin(
+        viewport()->mapToGlobal(anchor.isEmpty() ? visualRect(model_->index(row)).center() : anchor.bottomLeft()),
+        fromKeyboard);
 }
 
 void GroupedListView::activate(int row) {
@@ -453,7 +490,7 @@ void GroupedListView::keyPressEvent(QKeyEvent* e) {
             return;
         }
         if (enter && !r.menu.isEmpty()) {
-            openMenu(current.row());
+            openMenu(current.row(), true);
             return;
         }
         if (e->key() == Qt::Key_Delete) {

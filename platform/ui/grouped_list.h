@@ -57,6 +57,7 @@ struct GroupedListStyle {
     QColor trailingColor{};    // invalid: primary
     QColor highlightColor{};   // border of a checked card; invalid: primary
     int bottomSpace = 0;       // room below the last row
+    int titleLines = 1;        // lines a card's title wraps to before it is cut short with "…"
 };
 
 class GroupedListModel : public QAbstractListModel {
@@ -120,7 +121,7 @@ public:
     // Opens the menu of `row` under its menu button, as a click would (the
     // menu is named "groupedListMenu"; its actions carry the entry ids as
     // object names).
-    void openMenu(int row);
+    void openMenu(int row, bool fromKeyboard = false);
     // Acts as a click on the body of `row` (an activatable card emits rowActivated, the footer clicks).
     void activate(int row);
 
@@ -130,6 +131,7 @@ signals:
     void footerClicked();
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

@@ -36,13 +36,18 @@ public:
         });
     }
     void setInput(QWidget* input) {
+        if (input_) input_->removeEventFilter(this);
         input_ = input;
+        // An input that shows only later (a list once its rows arrived) takes
+        // the first focus then.
+        if (input) input->installEventFilter(this);
         firstDone_ = false;
         if (scope_->isVisible()) schedule();
     }
     void setFocusSelf(bool on) { focusSelf_ = on; }
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched == scope_ && e->type() == QEvent::Show) schedule();
+        if (watched == input_ && e->type() == QEvent::Show && !firstDone_ && scope_ && scope_->isVisible()) schedule();
         if (watched == parked_ && (e->type() == QEvent::EnabledChange || e->type() == QEvent::Show)) giveBack();
         return false;
     }
@@ -89,7 +94,13 @@ private:
         QWidget* now = QApplication::focusWidget();
         const bool inside = usable(now) && (now == scope_ || scope_->isAncestorOf(now));
         if (!firstDone_ && input_) {
-            if (!usable(input_)) return;  // not shown yet (a loading face): the next show
+            // Not shown yet (a loading or empty face): the next show; meanwhile
+            // a scope that keeps the focus holds it rather than the first tab
+            // stop the toolkit picked (the back arrow).
+            if (!usable(input_)) {
+                if (focusSelf_ && now != scope_) scope_->setFocus(Qt::OtherFocusReason);
+                return;
+            }
             firstDone_ = true;
             if (now != input_) input_->setFocus(Qt::OtherFocusReason);
             return;

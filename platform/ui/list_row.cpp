@@ -1,6 +1,7 @@
 #include "ui/list_row.h"
 
 #include "ui/icons.h"
+#include "ui/accessible.h"
 #include "ui/theme.h"
 
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@ namespace ui {
 using namespace theme;
 
 ListRow::ListRow(const QString& headline, const QString& supporting, QWidget* parent) : QWidget(parent) {
+    installAccessibleWidgets();
     setAttribute(Qt::WA_Hover);
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(16, 8, 16, 8);
@@ -144,9 +146,10 @@ void ListRow::keyPressEvent(QKeyEvent* e) {
 }
 
 void ListRow::focusInEvent(QFocusEvent* e) {
-    // The focused row always shows which one Enter picks, unless a click put
-    // the focus there (the pointer shows that).
-    focusRing_ = e->reason() != Qt::MouseFocusReason;
+    // The focused row shows which one Enter picks, unless a click put the
+    // focus there or opened what it stands in (the pointer shows that).
+    focusRing_ =
+        theme::keyboardFocus(e->reason()) || (e->reason() != Qt::MouseFocusReason && theme::lastInputWasKeyboard());
     QWidget::focusInEvent(e);
     // Inside a scrolling list the focused row comes into view.
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())

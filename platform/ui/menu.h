@@ -4,7 +4,7 @@
 //
 //   auto* menu = new ui::Menu(this);
 //   QAction* edit = menu->addEntry(ui::icon("edit"), QStringLiteral("Edit & copy"));
-//   menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+//   menu->popupWithin(button->mapToGlobal(QPoint(0, button->height())), fromKeyboard);
 
 #include <QMenu>
 
@@ -17,6 +17,11 @@ public:
     // An entry with a plain-text label.
     QAction* addEntry(const QIcon& icon, const QString& label);
     QAction* addEntry(const QString& label);
+    // Shows the menu with its top-left at `globalAt`, moved as far as needed
+    // to stand inside the window of its parent. Opened from the keyboard, the
+    // first entry (that is not named "delete") is current, so Enter chooses
+    // it and the arrows move from it.
+    void popupWithin(const QPoint& globalAt, bool fromKeyboard);
 };
 
 }  // namespace ui

@@ -107,9 +107,17 @@ public:
             // than the content's least width, never wider than its greatest
             // width or the window less its margins.
             const int room = std::max(0, avail.width() - 2 * kWindowMargin - mw);
-            int cw = std::clamp(content_->sizeHint().width(), 280 - mw, 560 - mw);
+            // Shown already in a window of this size: what changed is the
+            // content (an error line, a hint), so the card keeps its width
+            // and its top edge and only grows or shrinks in height.
+            const bool kept = isVisible() && keptAvail_ == avail && keptWidth_ > 0;
+            int cw = kept ? keptWidth_ : std::clamp(content_->sizeHint().width(), 280 - mw, 560 - mw);
             cw = std::max(cw, leastWidth());
             cw = std::min({cw, content_->maximumWidth(), room});
+            if (isVisible()) {
+                keptAvail_ = avail;
+                keptWidth_ = cw;
+            }
             const int maxH = std::max(0, avail.height() - 2 * kWindowMargin - mh);
             int ch = contentHeight(cw);
             // Content that cannot give up height scrolls in the card, its bar
@@ -124,6 +132,8 @@ public:
             }
             const int w = std::max(0, cw + mw), h = std::min(ch, maxH) + mh;
             g = QRect((avail.width() - w) / 2, (avail.height() - h) / 2, w, h);
+            if (kept && card_->width() == w)
+                g.moveTop(std::max(kWindowMargin, std::min(card_->y(), avail.height() - kWindowMargin - h)));
         } else {
             const int w = std::min(avail.width(), 640);
             const int cw = std::min(w - mw, content_->maximumWidth());
@@ -220,6 +230,9 @@ private:
     QPointer<QWidget> content_;
     QFrame* card_;
     QScrollArea* scroll_;
+    // The window size and content width the shown card was placed at.
+    QSize keptAvail_;
+    int keptWidth_ = 0;
 };
 
 OverlayHost::OverlayHost(QWidget* root) : QWidget(root), root_(root) {
@@ -232,6 +245,9 @@ OverlayHost::OverlayHost(QWidget* root) : QWidget(root), root_(root) {
 }
 
 OverlayHost::~OverlayHost() {
+    // The layers' widgets give up the focus as they are deleted below: no
+    // longer an overlay host by then, this one must not hear of it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     for (auto& l : layers_) router::detail::complete(l.completion);
 }
 
@@ -322,6 +338,16 @@ QCoro::Task<QVariant> OverlayHost::open(QWidget* content, Kind kind, bool dismis
     layer->raise();
     layer->place();
     layer->setFocus();
+    // A question without an input (its first input, if any, takes the focus
+    // as it shows): the focus on its default button, which Enter answers,
+    // with the ring when the user works with the keyboard.
+    QPointer<OverlayLayer> opened(layer);
+    QTimer::singleShot(0, layer, [opened, content = QPointer<QWidget>(content)] {
+        if (!opened || !content || QApplication::focusWidget() != opened.data()) return;
+        QAbstractButton* b = defaultButton(content);
+        if (b && b->isVisible() && b->isEnabled())
+            b->setFocus(theme::lastInputWasKeyboard() ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    });
     raiseMessages();
     emit overlaysChanged();
     emit topAreaChanged();

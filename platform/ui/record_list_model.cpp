@@ -90,6 +90,12 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
             return r.title;
+        case Qt::AccessibleDescriptionRole: {
+            QStringList parts;
+            for (const RecordLine& line : r.lines) parts << line.text;
+            if (!actions_.isEmpty()) parts << actions_;
+            return parts.join(QStringLiteral(", "));
+        }
         case IdRole:
             return r.id;
         default:

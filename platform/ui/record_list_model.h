@@ -74,6 +74,9 @@ public:
 
     // The record shown in `row` (0 <= row < rowCount()).
     const Record& recordAt(int row) const;
+    // What a screen reader says a row offers besides its title (its painted
+    // buttons and their keys), the same for every row.
+    void setActionsDescription(const QString& text) { actions_ = text; }
 
 private:
     void refilter();
@@ -82,6 +85,7 @@ private:
     QList<QStringList> keys_;  // lower-case search keys per record
     QList<int> visible_;
     QString query_;
+    QString actions_;
     bool filtering_ = true;
     // Rows made on demand (setRows): their count, the maker and the records made so far.
     int count_ = 0;

@@ -131,6 +131,7 @@ RecordListView::RecordListView(const QString& name, QWidget* parent) : QWidget(p
 
 void RecordListView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (list_->accessibleName().isEmpty()) list_->setAccessibleName(Scaffold::titleOf(this));
     updateBottomRoom();
 }
 
@@ -186,6 +187,26 @@ void RecordListView::setFilteredExternally(bool external) {
 
 void RecordListView::setCardStyle(const RecordCardStyle& style) {
     delegate_->setCardStyle(style);
+    // The painted buttons, told to a screen reader with the keys that run them:
+    // Enter the first (unless it deletes), Delete the one named "delete".
+    QStringList actions;
+    for (int i = 0; i < style.actions.size(); ++i) {
+        const RecordAction& a = style.actions[i];
+        QStringList names;
+        bool deletes = a.id == QLatin1String("delete");
+        for (const RecordMenuEntry& e : a.menu) {
+            names << e.text;
+            deletes = deletes || e.id == QLatin1String("delete");
+        }
+        QString text =
+            a.menu.isEmpty() ? a.toolTip : a.toolTip + QStringLiteral(": ") + names.join(QStringLiteral(", "));
+        QStringList keys;
+        if (i == 0 && a.id != QLatin1String("delete")) keys << QStringLiteral("Enter");
+        if (deletes) keys << QStringLiteral("Delete");
+        if (!keys.isEmpty()) text += QStringLiteral(" (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
+        actions << text;
+    }
+    model_->setActionsDescription(actions.join(QStringLiteral("; ")));
     list_->doItemsLayout();
 }
 
@@ -250,7 +271,7 @@ void RecordListView::triggerAction(int row, int action) {
     runAction(row, action, delegate_->actionRect(list_->visualRect(model_->index(row)), action));
 }
 
-void RecordListView::runAction(int row, int action, const QRect& anchor) {
+void RecordListView::runAction(int row, int action, const QRect& anchor, bool fromKeyboard) {
     const auto& actions = delegate_->cardStyle().actions;
     if (action < 0 || action >= actions.size() || row < 0 || row >= model_->rowCount()) return;
     const qint64 id = model_->recordAt(row).id;
@@ -267,7 +288,7 @@ void RecordListView::runAction(int row, int action, const QRect& anchor) {
         act->setObjectName(e.id);
         connect(act, &QAction::triggered, this, [this, id, entry = e.id] { emit recordAction(id, entry); });
     }
-    menu->popup(list_->viewport()->mapToGlobal(anchor.bottomLeft()));
+    menu->popupWithin(list_->viewport()->mapToGlobal(anchor.bottomLeft()), fromKeyboard);
 }
 
 bool RecordListView::eventFilter(QObject* watched, QEvent* event) {
@@ -288,7 +309,12 @@ bool RecordListView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            runAction(current.row(), 0, delegate_->actionRect(list_->visualRect(current), 0));
+            // Enter opens: a first action that deletes is never its answer (a
+            // second Enter would confirm the question); the card opens instead.
+            if (actions.first().id == QLatin1String("delete"))
+                emit recordActivated(model_->recordAt(current.row()).id);
+            else
+                runAction(current.row(), 0, delegate_->actionRect(list_->visualRect(current), 0), true);
             return true;
         }
         if (ke->key() == Qt::Key_Delete) {

@@ -21,8 +21,9 @@
 // <name>Error.
 //
 // Keyboard: in the list, Enter runs the card's first action (opening its menu
-// when it has one), or opens the card (recordActivated) when it has none;
-// Delete runs the action or menu entry named "delete". A click on a card
+// when it has one), or opens the card (recordActivated) when it has none or
+// when the first is "delete" (Enter never deletes); Delete runs the action or
+// menu entry named "delete". A click on a card
 // outside its buttons emits recordActivated.
 
 #include "ui/record_list_delegate.h"
@@ -102,7 +103,7 @@ protected:
 private:
     void updateBottomRoom();
     void updateDataFace();
-    void runAction(int row, int action, const QRect& anchor);
+    void runAction(int row, int action, const QRect& anchor, bool fromKeyboard = false);
 
     QString name_;
     class TextField* searchField_ = nullptr;

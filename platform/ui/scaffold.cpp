@@ -91,6 +91,11 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    bool event(QEvent* e) override {
+        // A button of an icon alone is named after its tooltip.
+        if (e->type() == QEvent::ToolTipChange && text().isEmpty()) setAccessibleName(toolTip());
+        return QPushButton::event(e);
+    }
     void focusInEvent(QFocusEvent* e) override {
         ring_ = theme::keyboardFocus(e->reason());
         QPushButton::focusInEvent(e);
@@ -189,6 +194,7 @@ Scaffold::Scaffold(const QString& title, QWidget* parent) : QWidget(parent) {
     back_->setObjectName(QStringLiteral("backButton"));
     back_->setIcon(icon(QStringLiteral("arrow_back"), theme::kOnSurface));
     back_->setToolTip(texts().back);
+    back_->setAccessibleName(texts().back);
     back_->hide();
     connect(back_, &QToolButton::clicked, this, &Scaffold::goBack);
     title_ = new QLabel(title, appBar_);
@@ -223,6 +229,12 @@ void Scaffold::setTitleBold(bool bold) {
     title_->setFont(f);
 }
 QString Scaffold::title() const { return title_->text(); }
+
+QString Scaffold::titleOf(const QWidget* w) {
+    for (const QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* s = qobject_cast<const Scaffold*>(p)) return s->title();
+    return {};
+}
 
 void Scaffold::setBody(QWidget* body) {
     if (body_) {

@@ -40,6 +40,9 @@ public:
     // The title in bold where it stays after the back button.
     void setTitleBold(bool bold);
     QString title() const;
+    // The title of the page `w` stands on (its nearest scaffold), or "" —
+    // what a list without a name of its own is called for a screen reader.
+    static QString titleOf(const QWidget* w);
     // Replaces the body (the scaffold takes ownership; the old body is deleted later).
     void setBody(QWidget* body);
     QWidget* body() const { return body_; }

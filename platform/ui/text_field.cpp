@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -152,7 +153,7 @@ QWidget* FieldFrame::box() const { return box_; }
 
 int FieldFrame::valueWidth() const { return 24; }
 
-int FieldFrame::contentWidth() const {
+int FieldFrame::contentWidth(bool withError) const {
     int row = row_->contentsMargins().left() + row_->contentsMargins().right() + 8;  // the two 4 px spacers
     int items = 0;
     for (QLabel* l : {icon_, prefixLabel_, suffixLabel_}) {
@@ -170,7 +171,7 @@ int FieldFrame::contentWidth() const {
     const int label = labelWidget_->text().isEmpty()
                           ? 0
                           : labelWidget_->fontMetrics().horizontalAdvance(labelWidget_->text()) + 1 + 2 * kSidePadding;
-    const QString message = error_.isEmpty() ? helper_ : error_;
+    const QString message = error_.isEmpty() || !withError ? helper_ : error_;
     const int messageWidth =
         message.isEmpty()
             ? 0
@@ -180,14 +181,21 @@ int FieldFrame::contentWidth() const {
 }
 
 QSize FieldFrame::minimumSizeHint() const {
+    // An error that comes later wraps within the width the field has rather
+    // than widening what holds it (a dialog keeps its width).
     QSize s = QWidget::minimumSizeHint();
-    s.setWidth(std::max(s.width(), contentWidth()));
+    s.setWidth(std::max(s.width(), contentWidth(false)));
+    // The lines of its supporting text at the width it has, not at its least width.
+    if (width() > 0 && !supporting_->isHidden() && hasHeightForWidth()) s.setHeight(heightForWidth(width()));
     return s;
 }
 
 QSize FieldFrame::sizeHint() const {
     QSize s = QWidget::sizeHint();
     s.setWidth(std::max(s.width(), contentWidth()));
+    // A wrapped helper or error text: as high as its lines need at the width
+    // the field has (its height is fixed to this hint, not to the one-line one).
+    if (width() > 0 && !supporting_->isHidden() && hasHeightForWidth()) s.setHeight(heightForWidth(width()));
     return s;
 }
 
@@ -201,12 +209,22 @@ void FieldFrame::fitContent() {
         setMaximumWidth(need);
 }
 
+void FieldFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Another width may wrap the supporting text to another number of lines.
+    if (!supporting_->isHidden() && event->oldSize().width() != event->size().width()) updateGeometry();
+}
+
 void FieldFrame::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     fitContent();
 }
 
 void FieldFrame::setLabel(const QString& label) {
+    // A screen reader names the input after the label it paints in its
+    // outline (unless it was named otherwise).
+    if (input_->accessibleName().isEmpty() || input_->accessibleName() == labelWidget_->text())
+        input_->setAccessibleName(label);
     labelWidget_->setText(label);
     labelWidget_->setVisible(!label.isEmpty());
     placeLabel();
@@ -307,7 +325,11 @@ TextField::TextField(const QString& label, QWidget* parent)
 QString TextField::text() const { return edit_->text(); }
 void TextField::setText(const QString& text) { edit_->setText(text); }
 void TextField::setHint(const QString& hint) {
+    // The hint describes the input; with no label (a search field) it names it too.
+    if (label().isEmpty() && (edit_->accessibleName().isEmpty() || edit_->accessibleName() == edit_->placeholderText()))
+        edit_->setAccessibleName(hint);
     edit_->setPlaceholderText(hint);
+    edit_->setAccessibleDescription(hint);
     fitContent();
 }
 

@@ -22,7 +22,9 @@
 // therefore share their right edge. It is never narrower than its content
 // needs: the label in the outline, the value or hint with prefix and suffix,
 // and the helper or error text on one line (up to kMaxMessageWidth); a
-// field given a fixed width that is too small for that widens to fit. Give the object name a test looks for to
+// field given a fixed width that is too small for that widens to fit. An
+// expanding field prefers its error on one line but may be narrower: the
+// error then wraps (a dialog keeps its width when an error appears). Give the object name a test looks for to
 // the input (lineEdit(), comboBox(), textEdit()), or to the field itself.
 
 #include <QIcon>
@@ -74,8 +76,9 @@ public:
     static constexpr int kMaxMessageWidth = 280;
     // The widest hint the field widens for (a dialog's width less its padding).
     static constexpr int kMaxHintWidth = 460;
-    // The least width that shows the label, value, affixes and message whole.
-    int contentWidth() const;
+    // The least width of label, value, affixes and the helper text (and the
+    // error text, unless `withError` is false) on one line.
+    int contentWidth(bool withError = true) const;
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
@@ -84,6 +87,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // The width the value itself takes (the text or hint of a line edit).
     virtual int valueWidth() const;
     // Widens a fixed width that is too small for the content.

@@ -1,5 +1,8 @@
 #include "ui/theme.h"
 
+#include "ui/scaffold.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -323,6 +326,8 @@ private:
                     break;
                 }
         area_->setFocusPolicy(scrolls && !stops ? Qt::StrongFocus : Qt::NoFocus);
+        // A tab stop of its own: named for a screen reader after its page, unless named otherwise.
+        if (scrolls && !stops && area_->accessibleName().isEmpty()) area_->setAccessibleName(Scaffold::titleOf(area_));
         if (!scrolls || stops) ring_->hide();
     }
 
@@ -380,12 +385,32 @@ private:
 const char kKeyboardScroll[] = "_ui_keyboard_scroll";
 const char kBarBeside[] = "_ui_bar_beside";
 
+const char kNamedByToolTip[] = "_ui_named_by_tooltip";
+bool g_lastInputKeyboard = true;
+
+// A button that shows only an icon is named, for a screen reader, after its
+// tooltip (unless it was given a name of its own).
+void nameAfterToolTip(QAbstractButton* button) {
+    if (!button->text().isEmpty()) return;
+    // The name given here last: one given since (by the button's maker) stays.
+    const QString ours = button->property(kNamedByToolTip).toString();
+    if (!button->accessibleName().isEmpty() && button->accessibleName() != ours) return;
+    button->setAccessibleName(button->toolTip());
+    button->setProperty(kNamedByToolTip, button->toolTip());
+}
+
 // Gives the stock widgets the theme's behaviour as each is first polished:
-// selectors, tables and scroll areas.
+// icon-only buttons, selectors, tables and scroll areas.
 class StockWidgetPolish : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress)
+            g_lastInputKeyboard = true;
+        else if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::TouchBegin)
+            g_lastInputKeyboard = false;
+        if ((e->type() == QEvent::ToolTipChange || e->type() == QEvent::Polish) && o->isWidgetType())
+            if (auto* button = qobject_cast<QAbstractButton*>(o)) nameAfterToolTip(button);
         if (e->type() != QEvent::Polish || !o->isWidgetType()) return false;
         // The list of a selector draws its rows through the style, so that
         // they take the sheet's height, padding and colours (the selector's
@@ -417,6 +442,8 @@ public:
 }  // namespace
 
 void keepBarBeside(QScrollArea* area) { area->setProperty(kBarBeside, true); }
+
+bool lastInputWasKeyboard() { return g_lastInputKeyboard; }
 
 void install() {
     static StockWidgetPolish* polish = nullptr;

@@ -91,6 +91,11 @@ inline bool keyboardFocus(Qt::FocusReason reason) {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
+// Whether the user's last input was a key (true until the first click): a
+// focus that follows it without a reason of its own (a sheet focusing its
+// first row as it opens) shows its ring only then.
+bool lastInputWasKeyboard();
+
 // Fixed sizes shared by the widgets.
 inline constexpr int kFieldHeight = 48;  // the outlined box of a text field
 inline constexpr int kButtonHeight = 40;

@@ -133,7 +133,9 @@ private slots:
     void entryKeys();
     void seventhDigitWhileCheckingIsIgnored();
     void enterOnAFocusedKeyPressesIt();
+    void wrongPinMessageLeavesTheKeysFree_data();
     void wrongPinMessageLeavesTheKeysFree();
+    void mismatchMessageLeavesTheDotsFree();
     void biometrics_data();
     void biometrics();
     void setupKeys_data();
@@ -194,10 +196,20 @@ void TestPinPages::seventhDigitWhileCheckingIsIgnored() {
     QCOMPARE(f.snack(), QStringLiteral("PIN Salah, silakan coba lagi"));
 }
 
-// The wrong-PIN message stands above the keypad: its bottom row (0,
-// backspace, check) takes clicks while the message shows.
+void TestPinPages::wrongPinMessageLeavesTheKeysFree_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("480x800") << QSize(480, 800);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("800x720") << QSize(800, 720);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// The wrong-PIN message stands clear of the dots and of the keypad: its
+// bottom row (0, backspace, check) takes clicks while the message shows.
 void TestPinPages::wrongPinMessageLeavesTheKeysFree() {
+    QFETCH(QSize, size);
     Fixture f;
+    f.window.resize(size);
     waitTask(f.auth().savePin("246802"));
     f.open("/auth");
     auto* page = f.page<PinLoginPage>();
@@ -206,13 +218,18 @@ void TestPinPages::wrongPinMessageLeavesTheKeysFree() {
     WAIT_VERIFY(snacks->isShowing());
     WAIT_VERIFY(!busy(page));
     auto* keypad = page->findChild<PinKeypad*>();
-    const QRect keys(keypad->mapTo(&f.window, QPoint(0, 0)), keypad->size());
-    QVERIFY2(!snacks->geometry().intersects(keys), qPrintable(QStringLiteral("message %1..%2, keypad %3..%4")
-                                                                  .arg(snacks->geometry().top())
-                                                                  .arg(snacks->geometry().bottom())
-                                                                  .arg(keys.top())
-                                                                  .arg(keys.bottom())));
-    f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/screenshots/pin_wrong_message.png"));
+    for (QWidget* watched : {static_cast<QWidget*>(keypad), page->findChild<QWidget*>(QStringLiteral("pinDots"))}) {
+        QVERIFY(watched);
+        const QRect r(watched->mapTo(&f.window, QPoint(0, 0)), watched->size());
+        QVERIFY2(!snacks->geometry().intersects(r), qPrintable(QStringLiteral("message %1..%2, %3 %4..%5")
+                                                                   .arg(snacks->geometry().top())
+                                                                   .arg(snacks->geometry().bottom())
+                                                                   .arg(watched->objectName())
+                                                                   .arg(r.top())
+                                                                   .arg(r.bottom())));
+    }
+    f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/screenshots/pin_wrong_message_%1.png")
+                             .arg(QString::fromLatin1(QTest::currentDataTag())));
     // The right PIN, clicked where the keys stand, while the message is still up.
     for (const QChar c : QStringLiteral("246802")) {
         QWidget* key = keypad->key(QStringLiteral("key_") + c);
@@ -222,6 +239,26 @@ void TestPinPages::wrongPinMessageLeavesTheKeysFree() {
         QTest::mouseClick(key, Qt::LeftButton);
     }
     WAIT_COMPARE(f.router->location(), QStringLiteral("/dashboard"));
+}
+
+// On the setup page a second PIN that differs says so clear of the dots.
+void TestPinPages::mismatchMessageLeavesTheDotsFree() {
+    Fixture f;
+    f.open("/pin-setup");
+    QPointer<PinSetupPage> page = f.page<PinSetupPage>();
+    press(page.data(), QStringLiteral("123456"), false);
+    WAIT_COMPARE(labelText(page, "pinTitle"), QStringLiteral("Ulangi PIN Anda"));
+    press(page.data(), QStringLiteral("654321"), false);
+    auto* snacks = ui::SnackBarHost::of(&f.window);
+    WAIT_COMPARE(f.snack(), QStringLiteral("PIN tidak cocok, silakan ulangi dari awal"));
+    WAIT_VERIFY(snacks->isShowing());
+    for (QWidget* watched :
+         {static_cast<QWidget*>(page->findChild<PinKeypad*>()), page->findChild<QWidget*>(QStringLiteral("pinDots"))}) {
+        QVERIFY(watched);
+        QVERIFY2(!snacks->geometry().intersects(QRect(watched->mapTo(&f.window, QPoint(0, 0)), watched->size())),
+                 qPrintable(watched->objectName()));
+    }
+    f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/screenshots/pin_setup_mismatch.png"));
 }
 
 void TestPinPages::enterOnAFocusedKeyPressesIt() {

@@ -12,7 +12,9 @@
 #include "ui/spinner.h"
 #include "ui/text_field.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSemaphore>
@@ -37,6 +39,8 @@ class TestMasterPages : public QObject {
     Q_OBJECT
 private slots:
     void unitDialog();
+    void unitsPageFocusIsNotTheBackArrow_data();
+    void unitsPageFocusIsNotTheBackArrow();
     void categorySearchEditAndDelete();
     void failedDialogSaveKeepsTheDialog_data();
     void failedDialogSaveKeepsTheDialog();
@@ -54,6 +58,7 @@ private slots:
     void boldTitles();
     void failedSaveKeepsTheForm();
     void failedClientDeleteKeepsTheRow();
+    void enterNeverDeletesAClient();
     void clientWithProjectsIsKept_data();
     void clientWithProjectsIsKept();
     void importFlow();
@@ -113,6 +118,30 @@ void TestMasterPages::unitDialog() {
     WAIT_COMPARE(f.titles(), (QStringList{"m3", "M3"}));
     QCOMPARE(f.lineOf(1), QStringLiteral("Meter Kubik"));
     QVERIFY(f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/master_units.png")));
+}
+
+// The units page opens with the focus on its list (on itself while it is empty), never on the
+// back arrow: Enter does not leave the page.
+void TestMasterPages::unitsPageFocusIsNotTheBackArrow_data() {
+    QTest::addColumn<bool>("units");
+    QTest::newRow("empty") << false;
+    QTest::newRow("with units") << true;
+}
+
+void TestMasterPages::unitsPageFocusIsNotTheBackArrow() {
+    QFETCH(bool, units);
+    PageFixture f;
+    if (units) wait(f.repo()->addUnit(UnitsCompanion::insert({.name = QStringLiteral("m3")})));
+    f.open(QStringLiteral("/master/units"));
+    WAIT_COMPARE(f.list()->face(), units ? QStringLiteral("list") : QStringLiteral("empty"));
+    f.settle();
+    QWidget* back = f.find<QWidget>("backButton");
+    QVERIFY(back);
+    if (units) WAIT_VERIFY(QApplication::focusWidget() == f.list()->listView());
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget() != back);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    f.settle();
+    QCOMPARE(f.router->location(), QStringLiteral("/master/units"));
 }
 
 void TestMasterPages::categorySearchEditAndDelete() {
@@ -679,6 +708,32 @@ void TestMasterPages::failedClientDeleteKeepsTheRow() {
     WAIT_COMPARE(f.list()->face(), QStringLiteral("error"));
     QCOMPARE(f.errorText(), QStringLiteral("Error: disk I/O error"));
     QCOMPARE(wait(f.repo()->getAllClients()).size(), 1);
+}
+
+// Enter on a client row does nothing (the row opens nothing), however often it
+// is pressed; the delete question that the Delete key opens answers Enter with "Batal".
+void TestMasterPages::enterNeverDeletesAClient() {
+    PageFixture f;
+    f.client(QStringLiteral("Andi"));
+    f.open(QStringLiteral("/clients"));
+    WAIT_COMPARE(f.titles(), QStringList{"Andi"});
+    QListView* rows = f.list()->listView();
+    WAIT_VERIFY(f.edit("clientsSearch") && f.edit("clientsSearch")->hasFocus());  // the page's first input
+    f.settle();
+    QTest::keyClick(f.edit("clientsSearch"), Qt::Key_Tab);  // on to the list, as a user goes
+    WAIT_VERIFY(rows->hasFocus() && rows->currentIndex().isValid());
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        f.settle();
+        QVERIFY(!f.find<QWidget>("deleteClient"));
+    }
+    QTest::keyClick(rows, Qt::Key_Delete);
+    WAIT_VERIFY(f.find<QAbstractButton>("deleteClientConfirm"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    WAIT_VERIFY(!f.find<QWidget>("deleteClient"));
+    f.settle();
+    QCOMPARE(wait(f.repo()->getAllClients()).size(), 1);
+    QCOMPARE(f.titles(), QStringList{"Andi"});
 }
 
 void TestMasterPages::clientWithProjectsIsKept_data() {

@@ -83,6 +83,17 @@ void TestProjectPlanRows::parseVolume_data() {
     QTest::newRow("overflows to infinity") << "1e400" << false << 0.0;
     QTest::newRow("hex") << "0x10" << false << 0.0;
     QTest::newRow("inner blank") << "1 2" << false << 0.0;
+    // A "." before exactly three digits, nothing else: grouping or decimal point, refused.
+    QTest::newRow("1.250") << "1.250" << false << 0.0;
+    QTest::newRow("12.500 signed") << "-12.500" << false << 0.0;
+    QTest::newRow("999.999") << " 999.999 " << false << 0.0;
+    QTest::newRow("1,250 comma") << "1,250" << true << 1.25;
+    QTest::newRow("0.125") << "0.125" << true << 0.125;
+    QTest::newRow("1234.567") << "1234.567" << true << 1234.567;
+    QTest::newRow("1.25") << "1.25" << true << 1.25;
+    QTest::newRow("1.2500") << "1.2500" << true << 1.25;
+    QTest::newRow("1250") << "1250" << true << 1250.0;
+    QTest::newRow("1.250e0") << "1.250e0" << true << 1.25;
 }
 
 void TestProjectPlanRows::parseVolume() {
@@ -95,6 +106,10 @@ void TestProjectPlanRows::parseVolume() {
 }
 
 void TestProjectPlanRows::texts() {
+    QCOMPARE(volumeRefusalText(QStringLiteral(" 1.250 ")),
+             QStringLiteral("\"1.250\" tidak jelas: tulis 1250 atau 1,25"));
+    QCOMPARE(volumeRefusalText(QStringLiteral("2.000")), QStringLiteral("\"2.000\" tidak jelas: tulis 2000 atau 2"));
+    QCOMPARE(volumeRefusalText(QStringLiteral("abc")), invalidVolumeText());
     QCOMPARE(volumeEditText(10.0), QStringLiteral("10.0"));
     QCOMPARE(volumeEditText(2.5), QStringLiteral("2.5"));
     QCOMPARE(volumeEditText(0.1), QStringLiteral("0.1"));

@@ -206,7 +206,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, error);
         QFETCH(int, stored);
-        PageFixture f(4, {"1-2"});
+        PageFixture f(4, {"1-1"});
         f.changeDuration();
         QCOMPARE(f.overlays()->count(), 1);
         auto* field = f.inDialog<QLineEdit>("durationField");
@@ -227,6 +227,59 @@ private slots:
         QCOMPARE(box->errorText(), error);
         QTest::keyClick(field, Qt::Key_1);  // typing clears the error
         QCOMPARE(box->errorText(), QString());
+    }
+
+    // Shortening below the last planned week asks first ("Batal" is the default), and the
+    // page then says how many tasks lie outside and that the plan cannot reach 100 %.
+    void shorteningBelowTheLastWeekAsksAndTells() {
+        PageFixture f(8, {"1-2", "3-6", "5-8"});
+        auto* notice = f.page->findChild<QLabel*>(QStringLiteral("scheduleOutsideNotice"));
+        QVERIFY(notice && notice->isHidden());
+        f.changeDuration();
+        f.inDialog<QLineEdit>("durationField")->setText("5");
+        f.inDialog<QAbstractButton>("durationSave")->click();
+        WAIT_COMPARE(f.overlays()->count(), 2);
+        QCOMPARE(f.inDialog<QLabel>("dialogText")->text(),
+                 QStringLiteral("Pekerjaan terakhir dijadwalkan sampai minggu 8. Dengan durasi 5 minggu, 2 pekerjaan "
+                                "berada di luar durasi dan kurva rencana tidak dapat mencapai 100% sampai jadwalnya "
+                                "dipindahkan."));
+        QTest::keyClick(f.overlays()->topContent(), Qt::Key_Return);  // Enter answers "Batal"
+        WAIT_COMPARE(f.overlays()->count(), 1);
+        f.settle();
+        QCOMPARE(f.rows("SELECT duration_weeks FROM projects"), QStringList{"8"});
+        QVERIFY(notice->isHidden());
+
+        f.inDialog<QAbstractButton>("durationSave")->click();
+        WAIT_COMPARE(f.overlays()->count(), 2);
+        f.inDialog<QAbstractButton>("shortenDurationConfirm")->click();
+        WAIT_COMPARE(f.overlays()->count(), 0);
+        f.settle();
+        QCOMPARE(f.rows("SELECT duration_weeks FROM projects"), QStringList{"5"});
+        // The stored weeks stay; the plan stops below 100 % and the page says why.
+        QCOMPARE(f.rows("SELECT end_week FROM project_tasks ORDER BY id"), (QStringList{"2", "6", "8"}));
+        WAIT_VERIFY(!notice->isHidden());
+        QCOMPARE(notice->text(), QStringLiteral("2 pekerjaan dijadwalkan di luar durasi 5 minggu. Kurva rencana tidak "
+                                                "dapat mencapai 100% sampai jadwalnya dipindahkan ke dalam durasi."));
+        QVERIFY(f.page->chart()->points().last().planned < 100.0);
+        f.page->tabs()->setCurrentIndex(1);
+        QVERIFY(notice->isVisible());  // over both tabs
+        f.window.grab().save(QStringLiteral(VENKORA_BINARY_DIR "/screenshots/schedule_outside_notice.png"));
+
+        // Moving a task inside the duration leaves one outside.
+        QComboBox* end1 = f.page->endPicker(f.tasks[1]);
+        end1->setCurrentIndex(4);
+        emit end1->activated(4);  // Minggu 5
+        f.settle();
+        WAIT_COMPARE(notice->text(), QStringLiteral("1 pekerjaan dijadwalkan di luar durasi 5 minggu. Kurva rencana "
+                                                    "tidak dapat mencapai 100% sampai jadwalnya dipindahkan ke dalam "
+                                                    "durasi."));
+        // A duration that holds every week asks nothing.
+        f.changeDuration();
+        f.inDialog<QLineEdit>("durationField")->setText("8");
+        f.inDialog<QAbstractButton>("durationSave")->click();
+        WAIT_COMPARE(f.overlays()->count(), 0);
+        f.settle();
+        WAIT_VERIFY(notice->isHidden());
     }
 
     void durationDialogCancelAndFailure() {

@@ -170,6 +170,12 @@ void TestSettingsPage::noProfileShowsDefaultsAndSaveCreatesOne() {
     QCOMPARE(s.snacks()->currentText(), QStringLiteral("Pengaturan disimpan"));
     QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Default);
     QVERIFY(s.save()->isEnabled());
+    // The message covers none of the page's buttons.
+    for (const char* name : {"settingsReset", "settingsSave"})
+        if (auto* b = s.window.findChild<QWidget*>(QString::fromLatin1(name)); b && b->isVisible())
+            QVERIFY2(!QRect(s.snacks()->mapTo(&s.window, QPoint(0, 0)), s.snacks()->size())
+                          .intersects(QRect(b->mapTo(&s.window, QPoint(0, 0)), b->size())),
+                     name);
     const auto rows = s.profiles();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].name, QStringLiteral("Nama Perusahaan"));

@@ -105,6 +105,8 @@ void TestGoogleLoginPage::showsWhatItMust() {
     QVERIFY(h.page->findChild<QWidget*>("app_logo")->property("logoLoaded").toBool());
     WAIT_COMPARE(h.page->findChild<QLabel*>("loginVersion")->text(), QString("v" EXPECTED_VERSION));
     QVERIFY(h.page->findChild<QLabel*>("loginVersion")->isVisible());
+    // With a login backend the sign-in can be completed: no way past it yet.
+    QVERIFY(h.page->findChild<QWidget*>("continueWithoutSignIn")->isHidden());
     h.root.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&h.root));
     WAIT_VERIFY(h.agreement()->hasFocus());
@@ -172,6 +174,8 @@ void TestGoogleLoginPage::unfinishedSignInIsSilent() {
     QVERIFY(!h.snacks()->isShowing());
     QVERIFY(h.button()->isEnabled());
     QCOMPARE(h.f.browser.opened.size(), 1);
+    // Given up: the page now offers the way back to the program.
+    QVERIFY(h.page->findChild<QWidget*>("continueWithoutSignIn")->isVisible());
 }
 
 void TestGoogleLoginPage::failedSignInSaysWhy() {

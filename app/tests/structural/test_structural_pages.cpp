@@ -129,8 +129,9 @@ void TestStructuralPages::tilesOpenTheirPages() {
 
 void TestStructuralPages::infoIconOpensOnlyTheDialog() {
     ToolsFixture f;
-    auto* info = f.tile(2)->findChild<QToolButton*>(QStringLiteral("tileInfo"));
+    auto* info = f.tile(2)->findChild<QAbstractButton*>(QStringLiteral("tileInfo"));
     QVERIFY(info);
+    QCOMPARE(info->accessibleName(), QStringLiteral("Info Beton"));
     QTest::mouseClick(info, Qt::LeftButton);
     QVERIFY(f.pushed.empty());
     auto* dialog = f.page.findChild<QWidget*>(QStringLiteral("infoDialog"));

@@ -47,6 +47,7 @@ private slots:
     void newRowsKeepTheScrollPosition();
     void cutTextsShowWholeInTheTooltip();
     void megabyteTextsAreCutBeforeLayout();
+    void titleWrapsToTheLinesOfTheStyle();
 };
 
 void TestGroupedList::clicksAndKeys_data() {
@@ -187,5 +188,32 @@ void TestGroupedList::cutTextsShowWholeInTheTooltip() {
     QCOMPARE(tooltipOver(2), note);
     QCOMPARE(tooltipOver(3), QString());
 }
+// A style of two title lines: a name that needs two shows whole (its tooltip
+// stays empty) in a taller row; one that needs more is cut at the second.
+void TestGroupedList::titleWrapsToTheLinesOfTheStyle() {
+    const QString two = QStringLiteral("Pemasangan 1 m2 dinding bata merah tebal 1/2 batu");
+    const QString many = QStringLiteral(
+        "Pemasangan 1 m2 dinding bata merah tebal 1/2 batu campuran 1 PC : 4 PP dan "
+        "plesteran halus kedua sisi dengan acian semen");
+    GroupedListView v;
+    v.resize(420, 500);
+    v.setRows({GroupedRow{.kind = GroupedRow::Card, .id = 1, .title = two, .subtitle = "SNI"},
+               GroupedRow{.kind = GroupedRow::Card, .id = 2, .title = many, .subtitle = "SNI"}});
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    const QRect oneLine = v.visualRect(v.model()->index(0, 0));
+    const QRect& rect = oneLine;
+    const GroupedRow& first = v.rowModel()->rowAt(0);
+    QCOMPARE(v.rowDelegate()->cutTexts(first, rect, v.font()), QStringList{two});
+    GroupedListStyle style;
+    style.titleLines = 2;
+    v.setListStyle(style);
+    WAIT_VERIFY(v.visualRect(v.model()->index(0, 0)).height() > oneLine.height());
+    const QRect taller = v.visualRect(v.model()->index(0, 0));
+    QVERIFY(v.rowDelegate()->cutTexts(first, taller, v.font()).isEmpty());
+    QCOMPARE(v.rowDelegate()->cutTexts(v.rowModel()->rowAt(1), v.visualRect(v.model()->index(1, 0)), v.font()),
+             QStringList{many});
+}
+
 QTEST_MAIN(TestGroupedList)
 #include "test_grouped_list.moc"

@@ -40,6 +40,16 @@ RecordCardStyle editDelete() {
     return s;
 }
 
+// One menu button holding "Edit" and "Hapus".
+RecordCardStyle editDeleteMenu() {
+    RecordCardStyle s;
+    s.actions = {RecordAction{.id = "menu",
+                              .icon = "more_vert",
+                              .menu = {RecordMenuEntry{"edit", "Edit", "edit", Qt::blue},
+                                       RecordMenuEntry{"delete", "Hapus", "delete", Qt::red}}}};
+    return s;
+}
+
 }  // namespace
 
 class TestRecordList : public QObject {
@@ -50,6 +60,7 @@ private slots:
     void facesFollowWholeAndFilteredList();
     void actionsByMouseAndKey();
     void menuEntryBecomesTheAction();
+    void keyboardMenuHasACurrentEntryAndStaysInTheWindow();
     void externallyFilteredFacesFollowTheQuery();
     void cardOpensByClickAndEnter();
     void rowsAreMadeWhenShown();
@@ -138,12 +149,7 @@ void TestRecordList::actionsByMouseAndKey() {
 
 void TestRecordList::menuEntryBecomesTheAction() {
     RecordListView v(QStringLiteral("things"));
-    RecordCardStyle s;
-    s.actions = {RecordAction{.id = "menu",
-                              .icon = "more_vert",
-                              .menu = {RecordMenuEntry{"edit", "Edit", "edit", Qt::blue},
-                                       RecordMenuEntry{"delete", "Hapus", "delete", Qt::red}}}};
-    v.setCardStyle(s);
+    v.setCardStyle(editDeleteMenu());
     v.resize(500, 400);
     v.show();
     v.showRecords(clients());
@@ -158,6 +164,33 @@ void TestRecordList::menuEntryBecomesTheAction() {
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy[0][0].toLongLong(), 10);
     QCOMPARE(spy[0][1].toString(), QStringLiteral("delete"));
+}
+
+// A menu opened with Enter has its first entry current (a second Enter
+// chooses it) and stands inside the window even for the lowest card.
+void TestRecordList::keyboardMenuHasACurrentEntryAndStaysInTheWindow() {
+    RecordListView v(QStringLiteral("things"));
+    v.setCardStyle(editDeleteMenu());
+    v.resize(500, 260);
+    v.show();
+    v.showRecords(clients());
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QListView* list = v.listView();
+    list->setFocus();
+    const int last = v.model()->rowCount() - 1;
+    list->setCurrentIndex(v.model()->index(last));
+    list->scrollTo(v.model()->index(last));
+    QTest::keyClick(list, Qt::Key_Return);
+    QMenu* menu = nullptr;
+    WAIT_VERIFY((menu = v.findChild<QMenu*>("thingsMenu")) && menu->isVisible());
+    QCOMPARE(menu->activeAction(), menu->actions().value(0));
+    const QRect window(v.mapToGlobal(QPoint(0, 0)), v.size());
+    QVERIFY2(window.contains(menu->geometry()), qPrintable(QStringLiteral("menu %1..%2 in %3..%4")
+                                                               .arg(menu->geometry().top())
+                                                               .arg(menu->geometry().bottom())
+                                                               .arg(window.top())
+                                                               .arg(window.bottom())));
+    menu->close();
 }
 
 void TestRecordList::externallyFilteredFacesFollowTheQuery() {

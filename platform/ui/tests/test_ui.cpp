@@ -79,6 +79,9 @@ private slots:
     void focusStaysOnThePageWhileItsButtonWorks();
     void ampersandPaintedOnce();
     void dialogLabelNotElidedAt800();
+    void questionFocusesItsDefaultButton();
+    void dialogGrowsWithItsError_data();
+    void dialogGrowsWithItsError();
     void dialogSizesToWhatItShows_data();
     void dialogSizesToWhatItShows();
     void fieldFitsValueSuffixAndMessage();
@@ -905,6 +908,94 @@ void TestUi::dialogLabelNotElidedAt800() {
     const QFontMetrics fm(field->lineEdit()->font());
     WAIT_VERIFY(field->lineEdit()->width() >= fm.horizontalAdvance(field->lineEdit()->placeholderText()));
     QVERIFY(host->topArea().width() <= 800 - 48);
+    host->closeAll();
+}
+
+// A dialog without an input (a question, the rating prompt) opens with the
+// focus on its default button; one with an input on the input.
+void TestUi::questionFocusesItsDefaultButton() {
+    QWidget root;
+    root.resize(800, 720);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    root.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&root));
+    auto* host = ui::OverlayHost::install(&root);
+    auto* question = new ui::DialogFrame("Hapus Client?");
+    question->setText("Anda yakin?");
+    ui::Button* cancel = question->addAction("Batal", ui::Button::Text, false, true);
+    question->addAction("Hapus", ui::Button::Text, true);
+    auto asked = host->showDialog(question);
+    WAIT_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(cancel));
+    host->closeAll();
+
+    auto* form = new ui::DialogFrame("Tambah Satuan");
+    auto* field = new ui::TextField("Nama Satuan");
+    form->setContent(field);
+    form->setFirstInput(field->lineEdit());
+    form->addAction("Simpan", ui::Button::Filled, true, true);
+    auto filled = host->showDialog(form);
+    WAIT_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field->lineEdit()));
+    QVERIFY(venkora::testing::queuedWorkRan());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field->lineEdit()));
+    host->closeAll();
+}
+
+void TestUi::dialogGrowsWithItsError_data() {
+    QTest::addColumn<QString>("error");
+    QTest::newRow("short") << QStringLiteral("Masukkan bilangan bulat");
+    QTest::newRow("longer than the card") << QStringLiteral(
+        "Volume terlalu besar: total pekerjaan melebihi Rp 1.000.000.000.000.000 dan tidak dapat disimpan");
+}
+
+// An error line under a field of a shown dialog: the card is measured again
+// and grows downwards to show it whole, keeping its width, left edge and top;
+// the body never scrolls it out of sight. Cleared, the card shrinks back.
+void TestUi::dialogGrowsWithItsError() {
+    QFETCH(QString, error);
+    QWidget root;
+    root.resize(800, 720);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    auto* host = ui::OverlayHost::install(&root);
+    auto* frame = new ui::DialogFrame("Tambah Satuan");
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* field = new ui::TextField("Nama Satuan");
+    col->addWidget(field);
+    col->addWidget(new ui::TextField("Keterangan (Opsional)"));
+    frame->setContent(content);
+    frame->addAction("Batal");
+    frame->addAction("Simpan", ui::Button::Filled, true, true);
+    auto t = host->showDialog(frame);
+    WAIT_VERIFY(!host->topArea().isEmpty());
+    QVERIFY(venkora::testing::queuedWorkRan());
+    const QRect before = host->topArea();
+
+    field->setErrorText(error);
+    QLabel* message = field->supportingLabel();
+    WAIT_VERIFY(message->isVisible() && host->topArea().height() > before.height());
+    QVERIFY(venkora::testing::queuedWorkRan());
+    const QRect card = host->topArea();
+    QCOMPARE(card.width(), before.width());
+    QCOMPARE(card.left(), before.left());
+    QCOMPARE(card.top(), before.top());
+    // Whole on screen: inside the card, clipped by none of the widgets it lies in, all its lines.
+    QRect shown(message->mapTo(host, QPoint(0, 0)), message->size());
+    const QRect whole = shown;
+    for (QWidget* p = message->parentWidget(); p && p != host; p = p->parentWidget())
+        shown &= QRect(p->mapTo(host, QPoint(0, 0)), p->size());
+    QCOMPARE(shown, whole);
+    QVERIFY(card.contains(whole));
+    QVERIFY(message->height() >= message->heightForWidth(message->width()));
+    auto* body = frame->findChild<QScrollArea*>(QStringLiteral("dialogBody"));
+    QVERIFY(body);
+    QCOMPARE(body->verticalScrollBar()->maximum(), 0);
+
+    field->setErrorText(QString());
+    WAIT_COMPARE(host->topArea().height(), before.height());
+    QCOMPARE(host->topArea(), before);
     host->closeAll();
 }
 

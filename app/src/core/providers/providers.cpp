@@ -2,11 +2,16 @@
 #include "core/providers/package_info_provider.h"
 #include "core/providers/preferences_provider.h"
 #include "core/providers/service_registry_provider.h"
+#include "core/providers/sign_in_memo.h"
 #include "venkora_version.h"
 
 namespace venkora {
 
 const state::Provider<AppUnlocked> appUnlockedProvider([](state::Ref&) { return std::make_shared<AppUnlocked>(); });
+
+const state::Provider<RouterSignInMemo> routerSignInMemoProvider([](state::Ref&) {
+    return std::make_shared<RouterSignInMemo>();
+});
 
 QCoro::Task<PackageInfo> packageInfo(state::Ref&) {
     co_return PackageInfo{QStringLiteral("Venkora"), QStringLiteral(VENKORA_VERSION),

@@ -258,10 +258,6 @@ std::shared_ptr<router::Router> makeAppRouter(state::Ref& ref, const RouteTable&
     return std::make_shared<router::Router>(std::move(config));
 }
 
-const state::Provider<RouterSignInMemo> routerSignInMemoProvider([](state::Ref&) {
-    return std::make_shared<RouterSignInMemo>();
-});
-
 const state::AutoDisposeProvider<router::Router> goRouterProvider(&goRouter);
 
 }  // namespace venkora

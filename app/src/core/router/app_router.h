@@ -3,6 +3,7 @@
 // branches, the redirect gate and the provider that rebuilds the router when
 // the unlock (or sign-in) state changes.
 
+#include "core/providers/sign_in_memo.h"
 #include "core/router/app_redirect.h"
 #include "core/router/route_paths.h"
 #include "router/router.h"
@@ -30,15 +31,6 @@ std::shared_ptr<router::Router> goRouter(state::Ref& ref);
 // goRouter over another table (tests give a table of their own pages).
 using RouteTable = std::function<router::RouterConfig(state::Scope&, router::Redirect)>;
 std::shared_ptr<router::Router> makeAppRouter(state::Ref& ref, const RouteTable& table);
-
-// What the routers built so far saw of the sign-in: whether the last one was
-// built signed in, and whether the user signed out since (new routers then
-// start at /google-login until the next sign-in). Lives as long as the scope.
-struct RouterSignInMemo {
-    std::optional<bool> signedIn;
-    bool signedOut = false;
-};
-extern const state::Provider<RouterSignInMemo> routerSignInMemoProvider;
 
 // Rebuilt (a new router starting again at /splash, or at /google-login after a sign-out) whenever what it watches
 // changes (the unlock state, the sign-in service, the backend's auth state). The root view listens to it.

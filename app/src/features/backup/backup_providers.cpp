@@ -3,51 +3,23 @@
 #include "core/config/app_config.h"
 #include "core/database/database_provider.h"
 #include "core/providers/google_sign_in_provider.h"
+#include "core/widgets/documents_file_dialog.h"
 
 #include <QApplication>
-#include <QCoro/QCoroSignal>
-#include <QDir>
-#include <QFileDialog>
 #include <QPointer>
 #include <QProcess>
-#include <QStandardPaths>
 
 namespace venkora {
-
-namespace {
-
-QCoro::Task<std::optional<QString>> runDialog(QFileDialog* raw) {
-    QPointer<QFileDialog> dialog = raw;
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    std::optional<QString> path;
-    if (dialog) {
-        const QStringList files = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !files.isEmpty() && !files.first().isEmpty()) path = files.first();
-        dialog->deleteLater();
-    }
-    co_return path;
-}
-
-}  // namespace
 
 std::shared_ptr<BackupDesktop> nativeBackupDesktop() {
     auto d = std::make_shared<BackupDesktop>();
     d->saveFile = [](QString title, QString proposed) -> QCoro::Task<std::optional<QString>> {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        auto* dialog = new QFileDialog(QApplication::activeWindow(), title, QDir(folder).filePath(proposed));
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setFileMode(QFileDialog::AnyFile);
-        auto running = runDialog(dialog);
-        co_return co_await running;
+        auto choosing = chooseFile(documentsSaveDialog(title, proposed));
+        co_return co_await choosing;
     };
     d->openFile = [](QString filter) -> QCoro::Task<std::optional<QString>> {
-        auto* dialog = new QFileDialog(QApplication::activeWindow(), QString(), QString(), filter);
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        auto running = runDialog(dialog);
-        co_return co_await running;
+        auto choosing = chooseFile(documentsOpenDialog(QString(), filter));
+        co_return co_await choosing;
     };
     d->relaunch = [] {
         const QStringList arguments = QCoreApplication::arguments().mid(1);

@@ -63,9 +63,10 @@ QCoro::Task<bool> confirmDelete(QWidget* from, const QString& title, const QStri
     d->setObjectName(objectName);
     d->titleLabel()->setObjectName(objectName + QStringLiteral("Title"));
     d->setContent(plainLabel(text, objectName + QStringLiteral("Text")));
-    d->addAction(QStringLiteral("Batal"), ui::Button::Text, false)
+    // Enter answers "Batal": a delete is never the default.
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text, false, true)
         ->setObjectName(objectName + QStringLiteral("Cancel"));
-    ui::Button* yes = d->addAction(QStringLiteral("Hapus"), ui::Button::Filled, true, true);
+    ui::Button* yes = d->addAction(QStringLiteral("Hapus"), ui::Button::Filled, true);
     yes->setObjectName(objectName + QStringLiteral("Confirm"));
     yes->setColors(kRed, Qt::white);
     auto shown = ui::OverlayHost::of(from)->showDialog(d);

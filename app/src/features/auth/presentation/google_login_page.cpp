@@ -3,10 +3,13 @@
 #include "core/config/app_config.h"
 #include "core/providers/package_info_provider.h"
 #include "core/providers/service_registry_provider.h"
+#include "core/providers/sign_in_memo.h"
+#include "core/router/route_paths.h"
 #include "core/services/app_paths.h"
 #include "core/services/google_sign_in_service.h"
 #include "os/plugin_names.h"
 #include "os/plugin_services.h"
+#include "router/router.h"
 #include "state/scope.h"
 #include "state/task.h"
 #include "ui/button.h"
@@ -235,7 +238,19 @@ GoogleLoginPage::GoogleLoginPage(state::Scope& scope, QWidget* parent)
     button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     ui::applySoftShadow(button_, 10, 3, 50);
     col->addWidget(button_);
-    col->addSpacing(24);
+    // The way back to the program where the sign-in cannot be completed, as
+    // a start without sign-in goes on to it: from the first moment when this
+    // build has no login backend, else once an attempt failed or was given up.
+    withoutSignIn_ = new ui::Button(QStringLiteral("Lanjutkan tanpa Login"), ui::Button::Text, column);
+    withoutSignIn_->setObjectName(QStringLiteral("continueWithoutSignIn"));
+    withoutSignIn_->setColors(Qt::transparent, Qt::white);
+    std::shared_ptr<GoogleAuthService> service = scope_.read(googleAuthServiceProvider);
+    withoutSignIn_->setVisible(!service->auth->isConfigured() ||
+                               !service->sharedSignIn->desktopClient().options().unavailable.isEmpty());
+    connect(withoutSignIn_, &QAbstractButton::clicked, this, &GoogleLoginPage::continueWithoutSignIn);
+    col->addSpacing(8);
+    col->addWidget(withoutSignIn_, 0, Qt::AlignHCenter);
+    col->addSpacing(16);
 
     // 5. The version badge: nothing while it loads or when it cannot be read.
     version_ = new ui::Badge(QString(), column);
@@ -300,6 +315,13 @@ void GoogleLoginPage::launchUrl(const QString& address) {
     if (!opened) ui::SnackBarHost::showMessage(this, QStringLiteral("Tidak dapat membuka link: ") + address);
 }
 
+void GoogleLoginPage::continueWithoutSignIn() {
+    // New routers start where a start without sign-in does again, until the
+    // next sign-out.
+    scope_.read(routerSignInMemoProvider)->signedOut = false;
+    if (router::Router* r = router::Router::of(this)) r->go(routes::dashboard);
+}
+
 void GoogleLoginPage::handleGoogleSignIn() {
     if (busy_ || !agreed_) return;
     setBusy(true);
@@ -327,6 +349,7 @@ void GoogleLoginPage::handleGoogleSignIn() {
                 ui::SnackBarHost::showMessage(self, QStringLiteral("Login berhasil! Selamat datang di Venkora"),
                                               ui::SnackKind::Success, 4000);
             }
+            if (!user) self->withoutSignIn_->show();
             self->setBusy(false);
         },
         "Google sign-in");

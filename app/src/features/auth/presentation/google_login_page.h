@@ -34,6 +34,7 @@ private:
     void launchUrl(const QString& address);
     void setBusy(bool busy);
     void updateButton();
+    void continueWithoutSignIn();
 
     state::Scope& scope_;
     bool busy_ = false;
@@ -42,6 +43,9 @@ private:
     QString termsOfUseUrl_;
     ui::CheckBox* agreement_ = nullptr;
     ui::Button* button_ = nullptr;
+    // Shown where the sign-in cannot be completed: no login backend in this
+    // build, or an attempt that failed or was given up.
+    ui::Button* withoutSignIn_ = nullptr;
     ui::Badge* version_ = nullptr;
     std::shared_ptr<void> packageInfo_;
 };

@@ -41,6 +41,7 @@ void PinEntry::clear() {
 
 PinDots::PinDots(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pinDots"));
+    ui::SnackBarHost::keepClear(this);  // nor the dots the user watches while typing
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedSize(sizeHint());
 }

@@ -156,6 +156,7 @@ QWidget* DashboardPage::buildContent() {
 
     scroll_ = new QScrollArea(content);
     scroll_->setObjectName(QStringLiteral("dashboardScroll"));
+    scroll_->setAccessibleName(QStringLiteral("Dashboard"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget;

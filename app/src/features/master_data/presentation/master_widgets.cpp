@@ -103,9 +103,10 @@ QCoro::Task<bool> confirm(QWidget* from, const QString& title, const QString& te
     auto* d = new ui::DialogFrame(title);
     d->setObjectName(objectName);
     d->setContent(plainLabel(text, objectName + QStringLiteral("Text")));
-    d->addAction(QStringLiteral("Batal"), ui::Button::Text, false)
+    // A question that deletes: Enter answers "Batal".
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text, false, true)
         ->setObjectName(objectName + QStringLiteral("Cancel"));
-    ui::Button* ok = d->addAction(yes, ui::Button::Text, true, true);
+    ui::Button* ok = d->addAction(yes, ui::Button::Text, true);
     ok->setObjectName(objectName + QStringLiteral("Confirm"));
     ok->setColors(Qt::transparent, kRed);
     auto shown = ui::OverlayHost::of(from)->showDialog(d);

@@ -5,12 +5,14 @@
 #include "state/task.h"
 #include "ui/button.h"
 #include "ui/icons.h"
+#include "ui/keyboard.h"
 #include "ui/overlay_host.h"
 #include "ui/record_list_view.h"
 #include "ui/scaffold.h"
 #include "ui/theme.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -39,6 +41,11 @@ UnitsPage::UnitsPage(state::Scope& scope, QWidget* parent) : QWidget(parent), sc
     list_ = new ui::RecordListView(QStringLiteral("units"));
     list_->setEmptyState(QStringLiteral("straighten"), QStringLiteral("Belum ada data satuan"));
     scaffold_->setBody(list_);
+    // The page opens on its list (it has no search field), or on itself while
+    // the list is empty; never on the back arrow, where Enter would leave.
+    setFocusPolicy(Qt::StrongFocus);
+    ui::setFirstInput(this, list_->listView());
+    ui::keepFocus(this);
     QPushButton* add = scaffold_->setFloatingButton(ui::icon(QStringLiteral("add"), ui::theme::kOnPrimaryContainer),
                                                     QStringLiteral("Tambah"));
     connect(add, &QPushButton::clicked, this, &UnitsPage::_showAddUnitDialog);

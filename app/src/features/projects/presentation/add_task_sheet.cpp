@@ -94,6 +94,7 @@ AddTaskSheet::AddTaskSheet(state::Scope& scope, std::shared_ptr<ProjectDetailCon
     ui::GroupedListStyle style;
     style.badgeBackground = ui::theme::withAlpha(kOrange, 0.15);
     style.badgeForeground = QColor(0xE6, 0x51, 0x00);
+    style.titleLines = 2;  // long analysis names show two lines before they are cut
     list_->setListStyle(style);
     results->addWidget(list_);
 
@@ -272,7 +273,7 @@ void AddTaskSheet::_showVolumeInput(qint64 analysisId, const QString& name) {
                 if (save->isBusy()) return;
                 const std::optional<double> volume = parseVolume(field->text());
                 if (!volume || !(*volume > 0)) {
-                    ui::SnackBarHost::showMessage(dialog, invalidVolumeText(), ui::SnackKind::Error, 4000);
+                    ui::SnackBarHost::showMessage(dialog, volumeRefusalText(field->text()), ui::SnackKind::Error, 4000);
                     return;
                 }
                 save->setBusy(true);

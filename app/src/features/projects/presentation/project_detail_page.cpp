@@ -64,7 +64,8 @@ void confirmThenWait(QWidget* from, const QString& name, const QString& title, c
     auto* d = new ui::DialogFrame(title);
     d->setObjectName(name);
     d->setText(text);
-    d->addAction(QStringLiteral("Batal"), ui::Button::Text)->setObjectName(name + QStringLiteral("Cancel"));
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text, QVariant(), true)
+        ->setObjectName(name + QStringLiteral("Cancel"));
     ui::Button* del = d->addButton(QStringLiteral("Hapus"), ui::Button::Text);
     del->setObjectName(name + QStringLiteral("Confirm"));
     del->setColors(Qt::transparent, kRed);
@@ -173,8 +174,9 @@ ProjectDetailPage::ProjectDetailPage(state::Scope& scope, qint64 id, QWidget* pa
     connect(addEntry(QStringLiteral("delete"), QStringLiteral("delete"), kRed, QStringLiteral("Hapus Proyek")),
             &QAction::triggered, this, &ProjectDetailPage::_confirmDelete);
     connect(selectButton_, &QToolButton::clicked, this, &ProjectDetailPage::_toggleSelectionMode);
-    connect(menuButton_, &QToolButton::clicked, this,
-            [this] { projectMenu_->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height()))); });
+    connect(menuButton_, &QToolButton::clicked, this, [this] {
+        projectMenu_->popupWithin(menuButton_->mapToGlobal(QPoint(0, menuButton_->height())), menuButton_->hasFocus());
+    });
     connect(pdfButton_, &QToolButton::clicked, this, &ProjectDetailPage::_showPdfOptions);
     connect(moveButton_, &QToolButton::clicked, this,
             [this] { state::fireAndForget(_showBatchMoveDialog(), "batch move sheet"); });
@@ -474,7 +476,7 @@ void ProjectDetailPage::_showEditTaskDialog(const ProjectTaskItemView& line) {
         if (update->isBusy()) return;
         const std::optional<double> volume = parseVolume(field->text());
         if (!volume || !(*volume > 0)) {
-            ui::SnackBarHost::showMessage(dialog, invalidVolumeText(), ui::SnackKind::Error, 4000);
+            ui::SnackBarHost::showMessage(dialog, volumeRefusalText(field->text()), ui::SnackKind::Error, 4000);
             return;
         }
         // A total (at the current or the stored price) that sums and reports
@@ -555,7 +557,8 @@ void ProjectDetailPage::_confirmDelete() {
     d->setText(
         QStringLiteral("Yakin ingin menghapus proyek ini? Semua data termasuk pekerjaan dan analisa di dalamnya "
                        "akan hilang permanen."));
-    d->addAction(QStringLiteral("Batal"), ui::Button::Text)->setObjectName(QStringLiteral("deleteProjectDialogCancel"));
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text, QVariant(), true)
+        ->setObjectName(QStringLiteral("deleteProjectDialogCancel"));
     ui::Button* del = d->addButton(QStringLiteral("Hapus"), ui::Button::Text);
     del->setObjectName(QStringLiteral("deleteProjectDialogConfirm"));
     del->setColors(Qt::transparent, kRed);
@@ -632,7 +635,8 @@ void ProjectDetailPage::_showBatchDeleteDialog() {
     auto* d = new ui::DialogFrame(QStringLiteral("Konfirmasi Hapus"));
     d->setObjectName(QStringLiteral("batchDeleteDialog"));
     d->setText(QStringLiteral("Yakin ingin menghapus %1 task yang dipilih?").arg(_selectedTaskIds.size()));
-    d->addAction(QStringLiteral("Batal"), ui::Button::Text)->setObjectName(QStringLiteral("batchDeleteDialogCancel"));
+    d->addAction(QStringLiteral("Batal"), ui::Button::Text, QVariant(), true)
+        ->setObjectName(QStringLiteral("batchDeleteDialogCancel"));
     ui::Button* del = d->addAction(QStringLiteral("Hapus"), ui::Button::Filled, true);
     del->setObjectName(QStringLiteral("batchDeleteDialogConfirm"));
     del->setColors(kRed, Qt::white);

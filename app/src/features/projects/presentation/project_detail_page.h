@@ -24,6 +24,7 @@ class Scope;
 namespace ui {
 class AsyncView;
 class GroupedListView;
+class Menu;
 class Scaffold;
 }  // namespace ui
 
@@ -80,7 +81,7 @@ private:
     QLabel* total_ = nullptr;
     QLabel* heading_ = nullptr;
     ui::GroupedListView* list_ = nullptr;
-    QMenu* projectMenu_ = nullptr;
+    ui::Menu* projectMenu_ = nullptr;
     QToolButton* selectButton_ = nullptr;
     QToolButton* menuButton_ = nullptr;
     QToolButton* pdfButton_ = nullptr;

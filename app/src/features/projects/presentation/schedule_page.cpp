@@ -103,6 +103,28 @@ DurationInput parseDurationText(const QString& text) {
     return {n, QString()};
 }
 
+int tasksOutsideDuration(const QList<ProjectTaskItemView>& tasks, qint64 weeks) {
+    int outside = 0;
+    for (const ProjectTaskItemView& t : tasks)
+        if (std::max(t.task.startWeek, t.task.endWeek) > weeks) ++outside;
+    return outside;
+}
+
+qint64 lastScheduledWeek(const QList<ProjectTaskItemView>& tasks) {
+    qint64 last = 0;
+    for (const ProjectTaskItemView& t : tasks) last = std::max({last, t.task.startWeek, t.task.endWeek});
+    return last;
+}
+
+QString outsideDurationNotice(int tasks, qint64 weeks) {
+    if (tasks <= 0) return {};
+    return QStringLiteral(
+               "%1 pekerjaan dijadwalkan di luar durasi %2 minggu. Kurva rencana tidak dapat mencapai "
+               "100% sampai jadwalnya dipindahkan ke dalam durasi.")
+        .arg(tasks)
+        .arg(weeks);
+}
+
 // ---- error panel ----
 
 _ScheduleErrorPanel::_ScheduleErrorPanel(QWidget* parent) : QWidget(parent) {
@@ -162,6 +184,12 @@ ProjectSchedulePage::ProjectSchedulePage(state::Scope& scope, qint64 id, QWidget
     tabs_->addTab(QStringLiteral("Grafik Kurva S"));
     tabs_->addTab(QStringLiteral("Pengaturan Jadwal"));
     bl->addWidget(tabs_);
+    outsideNotice_ = plainLabel(QString(), body, QStringLiteral("scheduleOutsideNotice"));
+    outsideNotice_->setWordWrap(true);
+    outsideNotice_->setContentsMargins(16, 12, 16, 0);
+    setTextStyle(outsideNotice_, Type::BodyMedium, ui::theme::kError);
+    outsideNotice_->hide();
+    bl->addWidget(outsideNotice_);
     tabPages_ = new QStackedWidget(body);
     tabPages_->addWidget(buildChartTab());
     tabPages_->addWidget(buildScheduleTab());
@@ -274,6 +302,11 @@ QWidget* ProjectSchedulePage::buildScheduleTab() {
 void ProjectSchedulePage::render() {
     const ProjectDetailState* plan = detail_->state().valueOrNull();
     planTasks_ = plan ? plan->tasks() : QList<ProjectTaskItemView>();
+    const QString notice = plan ? outsideDurationNotice(tasksOutsideDuration(planTasks_, plan->project.durationWeeks),
+                                                        plan->project.durationWeeks)
+                                : QString();
+    outsideNotice_->setText(notice);
+    outsideNotice_->setVisible(!notice.isEmpty());
     renderChartTab();
     renderScheduleTab();
 }
@@ -528,9 +561,39 @@ void ProjectSchedulePage::openDurationDialog() {
             field->setErrorText(input.error);
             return;
         }
-        startWrite(schedule_->updateProjectDuration(id_, *input.weeks));
-        invalidateDetail();
-        ui::OverlayHost::closeFor(save, true);
+        const qint64 weeks = *input.weeks;
+        QPointer<ProjectSchedulePage> self(this);
+        QPointer<ui::Button> button(save);
+        auto commit = [self, button, weeks] {
+            if (!self) return;
+            self->startWrite(self->schedule_->updateProjectDuration(self->id_, weeks));
+            self->invalidateDetail();
+            if (button) ui::OverlayHost::closeFor(button, true);
+        };
+        // Shorter than the weeks already planned: asked first, as the plan
+        // then cannot reach 100 % until those tasks are moved.
+        const qint64 last = lastScheduledWeek(planTasks_);
+        if (weeks >= last) return commit();
+        auto* ask = new ui::DialogFrame(QStringLiteral("Persingkat Durasi?"));
+        ask->setObjectName(QStringLiteral("shortenDurationDialog"));
+        ask->setText(QStringLiteral("Pekerjaan terakhir dijadwalkan sampai minggu %1. Dengan durasi %2 minggu, %3 "
+                                    "pekerjaan berada di luar durasi dan kurva rencana tidak dapat mencapai 100% "
+                                    "sampai jadwalnya dipindahkan.")
+                         .arg(last)
+                         .arg(weeks)
+                         .arg(tasksOutsideDuration(planTasks_, weeks)));
+        ask->addAction(QStringLiteral("Batal"), ui::Button::Text, false, true)
+            ->setObjectName(QStringLiteral("shortenDurationCancel"));
+        ask->addAction(QStringLiteral("Tetap Simpan"), ui::Button::Filled, true)
+            ->setObjectName(QStringLiteral("shortenDurationConfirm"));
+        state::spawn(
+            [ask, host = QPointer<ui::OverlayHost>(ui::OverlayHost::of(this)), commit]() -> QCoro::Task<> {
+                if (!host) co_return;
+                auto asked = host->showDialog(ask);
+                const QVariant answer = co_await std::move(asked);
+                if (answer.isValid() && answer.toBool()) commit();
+            },
+            "shorten duration");
     });
 
     ui::OverlayHost* host = ui::OverlayHost::of(this);

@@ -107,6 +107,8 @@ private:
     QStackedWidget* scheduleStack_ = nullptr;
     _ScheduleErrorPanel* scheduleError_ = nullptr;
     QLabel* durationText_ = nullptr;
+    // Over both tabs: how many tasks lie beyond the duration.
+    QLabel* outsideNotice_ = nullptr;
     QMap<qint64, QStandardItemModel*> weekLists_;  // by number of weeks
 
     // The plan's tasks in order, as the tiles and the cards show them (one list shared by both).
@@ -128,5 +130,12 @@ struct DurationInput {
     QString error;
 };
 DurationInput parseDurationText(const QString& text);
+
+// The tasks whose stored weeks reach beyond a duration of `weeks` (the planned
+// curve cannot reach 100 % while they do), and the latest stored week of any task.
+int tasksOutsideDuration(const QList<ProjectTaskItemView>& tasks, qint64 weeks);
+qint64 lastScheduledWeek(const QList<ProjectTaskItemView>& tasks);
+// What the page says of them ("" when there are none).
+QString outsideDurationNotice(int tasks, qint64 weeks);
 
 }  // namespace venkora

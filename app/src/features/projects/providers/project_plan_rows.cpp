@@ -23,8 +23,21 @@ QList<ProjectPlanRow> projectPlanRows(const ProjectDetailState& plan) {
     return rows;
 }
 
+namespace {
+
+// "1.250": one to three digits (the first not 0), "." and exactly three digits, nothing else.
+// The page writes volumes with "." grouping thousands ("1.250,00") while the field takes "." as
+// a decimal mark too: such a text reads either way, so it is refused rather than guessed.
+bool groupingOrDecimal(const QString& trimmed) {
+    static const QRegularExpression ambiguous(QStringLiteral("^[+-]?[1-9]\\d{0,2}\\.\\d{3}$"));
+    return ambiguous.match(trimmed).hasMatch();
+}
+
+}  // namespace
+
 std::optional<double> parseVolume(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (groupingOrDecimal(text.trimmed())) return std::nullopt;
     // "," is a decimal mark as "." is: a volume has no thousands grouping.
     const QString t = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
     if (!number.match(t).hasMatch()) return std::nullopt;
@@ -46,6 +59,16 @@ QString taskTotalTooLargeText() {
 }
 
 QString invalidVolumeText() { return QStringLiteral("Masukkan volume yang valid (lebih dari 0)"); }
+
+QString volumeRefusalText(const QString& text) {
+    const QString t = text.trimmed();
+    if (!groupingOrDecimal(t)) return invalidVolumeText();
+    // Both readings spelled out: "1.250" -> "1250" or "1,25".
+    QString decimal = QString(t).replace(QLatin1Char('.'), QLatin1Char(','));
+    while (decimal.endsWith(QLatin1Char('0'))) decimal.chop(1);
+    if (decimal.endsWith(QLatin1Char(','))) decimal.chop(1);
+    return QStringLiteral("\"%1\" tidak jelas: tulis %2 atau %3").arg(t, QString(t).remove(QLatin1Char('.')), decimal);
+}
 
 QString volumeEditText(double volume) {
     QString s = QString::number(volume, 'g', QLocale::FloatingPointShortest);

@@ -25,13 +25,17 @@ QList<ProjectPlanRow> projectPlanRows(const ProjectDetailState& plan);
 
 // A volume typed by the user: "." or "," as the decimal mark (one of them, once), blanks around
 // it ignored, an optional sign and an exponent allowed; no thousands grouping ("1.250,5" is
-// refused). Texts that spell infinity or not-a-number, and values too large to be finite, are
-// refused too. None when the text is not such a number.
+// refused). A "." before exactly three digits and no other mark ("1.250") reads as grouping as
+// well as a decimal point and is refused. Texts that spell infinity or not-a-number, and values too large to be finite,
+// are refused too. None when the text is not such a number.
 std::optional<double> parseVolume(const QString& text);
 
 // The message of a volume refused because it is no number or not above 0, shown by the add-task
 // sheet and the edit-volume dialog alike.
 QString invalidVolumeText();
+// The message for a refused volume text: for one that reads two ways ("1.250") the hint to write
+// "1250" or "1,25", else invalidVolumeText().
+QString volumeRefusalText(const QString& text);
 
 // The volume as the edit dialog starts it: the shortest decimal text that reads back to the same
 // number, always with a decimal point (10 -> "10.0", 2.5 -> "2.5").

@@ -132,6 +132,7 @@ SettingsPage::SettingsPage(state::Scope& scope, QWidget* parent) : QWidget(paren
     reset_->setColors(Qt::transparent, kRed);
     reset_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(reset_, &QPushButton::clicked, this, &SettingsPage::_showResetConfirmation);
+    ui::SnackBarHost::keepClear(reset_);  // "Pengaturan disimpan" stands above it, not on it
     col->addWidget(reset_);
     auto* note =
         label(QStringLiteral("Menghapus semua proyek dan klien, mengembalikan data material & analisa ke awal"), body,

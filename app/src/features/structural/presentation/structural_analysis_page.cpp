@@ -41,7 +41,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <QToolButton>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
@@ -108,16 +107,15 @@ public:
         v->addWidget(title);
         v->addStretch();
 
-        info_ = new QToolButton(this);
+        // The design system's icon button: a round focus ring, and a name
+        // that says which tool it tells about.
+        info_ = new ui::IconButton(QStringLiteral("info"), QStringLiteral("Info"), this);
         info_->setObjectName(QStringLiteral("tileInfo"));
-        info_->setAutoRaise(true);
-        info_->setIcon(ui::icon(QStringLiteral("info"), QColor(0x9e, 0x9e, 0x9e)));
-        info_->setIconSize(QSize(20, 20));
-        info_->setToolTip(QStringLiteral("Info"));
-        info_->setCursor(Qt::PointingHandCursor);
+        info_->setIconColor(QColor(0x9e, 0x9e, 0x9e));
+        info_->setAccessibleName(QStringLiteral("Info ") + entry.title);
     }
 
-    QToolButton* infoButton() const { return info_; }
+    ui::IconButton* infoButton() const { return info_; }
 
     // The card's elevation: a soft shadow under it (a tile carries either
     // this or the fade of its entry animation).
@@ -131,11 +129,11 @@ protected:
     void resizeEvent(QResizeEvent* e) override {
         ui::Card::resizeEvent(e);
         const QSize s = info_->sizeHint();
-        info_->setGeometry(width() - 8 - s.width(), 8, s.width(), s.height());
+        info_->setGeometry(width() - 2 - s.width(), 2, s.width(), s.height());
     }
 
 private:
-    QToolButton* info_;
+    ui::IconButton* info_;
 };
 
 // Lays out the tiles in two columns of square cells, 16 px apart, and runs
@@ -341,7 +339,7 @@ StructuralAnalysisPage::StructuralAnalysisPage(QWidget* parent)
 QWidget* StructuralAnalysisPage::buildTile(const CalculatorEntry& entry, int index) {
     auto* tile = new Tile(entry, index, this);
     tile->onTap = [this, index] { openEntry(index); };
-    connect(tile->infoButton(), &QToolButton::clicked, this, [this, index] { showInfo(index); });
+    connect(tile->infoButton(), &QAbstractButton::clicked, this, [this, index] { showInfo(index); });
     return tile;
 }
 
