@@ -177,9 +177,18 @@ void TestDialogErrors::errorsStandInTheCard() {
                 sheet->face() != QLatin1String("loading"));
     auto* list = sheet->findChild<ui::GroupedListView*>(QStringLiteral("addTaskList"));
     QVERIFY(list);
-    WAIT_VERIFY(list->model()->rowCount() > 0);
+    // The project's own analysis, among the reference set the first start brought.
+    auto* search = sheet->findChild<QLineEdit*>(QStringLiteral("addTaskSearch"));
+    QVERIFY(search);
+    search->setText(name);
+    const auto rowOf = [list, &name] {
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (list->model()->index(r, 0).data(Qt::DisplayRole).toString() == name) return r;
+        return -1;
+    };
+    WAIT_VERIFY(rowOf() >= 0);
     list->setFocus();
-    list->setCurrentIndex(list->model()->index(0, 0));
+    list->setCurrentIndex(list->model()->index(rowOf(), 0));
     QTest::keyClick(list, Qt::Key_Return);
     WAIT_VERIFY((volume = venkora::testing::edit(f.app.get(), QStringLiteral("volumeInput"))));
     noteCard();
