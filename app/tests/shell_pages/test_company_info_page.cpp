@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSet>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -205,10 +206,17 @@ void TestCompanyInfoPage::storedSaveWithFailedReloadIsReportedAsSaved() {
     wait(f.db->customStatement(
         QStringLiteral("CREATE TRIGGER twice AFTER INSERT ON companies WHEN (SELECT COUNT(*) FROM companies) = 1 "
                        "BEGIN INSERT INTO companies (name) VALUES (NEW.name); END")));
+    // The database's worker is held, so the save is certainly still running when the form is
+    // looked at.
+    QSemaphore hold;
+    QFuture<void> holding = f.db->run([&hold](orm::Session&) { hold.acquire(); });
     s.name()->setText(QStringLiteral("PT Tersimpan"));
     QTest::mouseClick(s.save(), Qt::LeftButton);
     // The form stays on screen while the save runs.
-    QVERIFY(s.formShown());
+    const bool shownWhileSaving = s.formShown();
+    hold.release();
+    wait(holding);
+    QVERIFY(shownWhileSaving);
     WAIT_VERIFY(s.snacks()->isShowing());
     QCOMPARE(s.snacks()->currentText(), QStringLiteral("Data perusahaan tersimpan!"));
     QCOMPARE(s.snacks()->currentKind(), ui::SnackKind::Default);
