@@ -9,6 +9,8 @@
 // - Weeks of a schedule: 1 to 520.
 #pragma once
 
+#include "core/utils/currency_input_formatter.h"
+
 #include <QString>
 
 #include <cmath>
@@ -23,15 +25,11 @@ inline bool isStorableNumber(double value) { return std::isfinite(value) && std:
 inline bool isStorableText(const QString& text) { return text.size() <= kMaxStoredTextLength; }
 
 // The bounds as the messages show them: "1.000.000.000.000.000" and "32.767".
-inline QString storedNumberLimitText() { return QStringLiteral("1.000.000.000.000.000"); }
-inline QString storedTextLimitText() { return QStringLiteral("32.767"); }
+inline QString storedNumberLimitText() { return CurrencyInputFormatter::format(kMaxStoredNumber, 0); }
+inline QString storedTextLimitText() { return CurrencyInputFormatter::format(kMaxStoredTextLength, 0); }
 
-// A text's length grouped as the messages show it: 40012 gives "40.012".
-inline QString groupedCount(qint64 n) {
-    QString digits = QString::number(n < 0 ? -n : n);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char('.'));
-    return n < 0 ? QLatin1Char('-') + digits : digits;
-}
+// A count grouped as the messages show it: 40012 gives "40.012".
+inline QString groupedCount(qint64 n) { return CurrencyInputFormatter::format(double(n), 0); }
 
 // The message of a form's text field holding more than kMaxStoredTextLength characters.
 inline QString textTooLongMessage(qsizetype length) {

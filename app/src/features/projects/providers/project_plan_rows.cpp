@@ -55,7 +55,7 @@ bool taskTotalFits(double volume, double unitPrice) {
 }
 
 QString taskTotalTooLargeText() {
-    return QStringLiteral("Volume terlalu besar: total pekerjaan melebihi Rp 1.000.000.000.000.000");
+    return QStringLiteral("Volume terlalu besar: total pekerjaan melebihi Rp ") + storedNumberLimitText();
 }
 
 QString invalidVolumeText() { return QStringLiteral("Masukkan volume yang valid (lebih dari 0)"); }
